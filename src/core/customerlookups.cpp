@@ -48,10 +48,8 @@ std::string openDocumentsSql() {
            "(SZ_BIZTIP.FIX = 'N' or SZ_BIZTIP.FIX is null) and "
            "FORGFEJ.UGYFELKOD = :ugyfelkod and (FORGFEJ.SZAMLAJEL IN ('E','R',' ') or "
            "FORGFEJ.SZAMLAJEL is null OR FORGFEJ.SZAMLAJEL='' or FORGFEJ.TIPUS = :elolegszamla) "
-           "and "
-           "(FORGFEJ.STORNOJEL='N' or " +
-           CancelledWithPaymentsCondition("FORGFEJ") +
-           ") and "
+           "and " +
+           StandsOrOwesBackCondition("FORGFEJ") + " and "
            "FORGFEJ.AKTIV='I' and ( FORGFEJ.TILOSAP is null or FORGFEJ.TILOSAP= '' )";
 }
 constexpr const char* kUserByName = "Select Nev2 From Sz_Juzer Where nev = :nev";

@@ -140,8 +140,16 @@ int versionInForce(Td& td, const std::string& type, const std::string& number) {
     return s.fetch() ? static_cast<int>(s.value("VERZIO").asInteger()) : 0;
 }
 
-// The advance numbers of an ELOLEGEK list ("E1,E2,").
-std::vector<std::string> advanceList(const std::string& list) {
+
+void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
+                    const std::vector<std::string>& numbers, double deducted, int forintDecimals,
+                    int currencyDecimals, const std::string& vatMark, const std::string& vatDate);
+// Rounds the sums, drops the codes that come to nothing and totals the document.
+void finish(DocumentAmounts& a, int forintDecimals, int currencyDecimals);
+
+}  // namespace
+
+std::vector<std::string> AdvanceNumbersOf(const std::string& list) {
     std::vector<std::string> out;
     std::size_t from = 0;
     while (from <= list.size()) {
@@ -154,14 +162,6 @@ std::vector<std::string> advanceList(const std::string& list) {
     }
     return out;
 }
-
-void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
-                    const std::vector<std::string>& numbers, double deducted, int forintDecimals,
-                    int currencyDecimals, const std::string& vatMark, const std::string& vatDate);
-// Rounds the sums, drops the codes that come to nothing and totals the document.
-void finish(DocumentAmounts& a, int forintDecimals, int currencyDecimals);
-
-}  // namespace
 
 bool IsAdvanceDocumentType(std::string_view type) {
     for (std::string_view t : {"EBE", "EUE", "EEE", "EBG", "VBE", "VUE", "VEE"})
@@ -319,7 +319,7 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         items.close();
     }
     if (options.advancesDeducted && deducted > 0 && !advanceType.empty())
-        deductAdvances(td, a, advanceType, advanceList(advanceNumbers), deducted, forintDecimals,
+        deductAdvances(td, a, advanceType, AdvanceNumbersOf(advanceNumbers), deducted, forintDecimals,
                        currencyDecimals, vatMark, vatDate);
     finish(a, forintDecimals, currencyDecimals);
     return a;

@@ -94,6 +94,9 @@ struct DocumentAmountOptions {
 // An advance document or the refund of one (EBE, EUE, EEE, EBG, VBE, VUE, VEE).
 bool IsAdvanceDocumentType(std::string_view type);
 
+// The advance numbers a final invoice's ELOLEGEK lists ("E1,E2,"), trimmed, in their order.
+std::vector<std::string> AdvanceNumbersOf(const std::string& list);
+
 // An advance document's amounts: its gross in forints (at forintDecimals) and in its currency
 // (at currencyDecimals) split over its lines' rates (type, number, version; amounts unsigned)
 // in proportion to each rate's gross; without lines at the code its VAT mark gives (AFAS "I":

@@ -258,6 +258,10 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
                         const std::function<void()>& alsoInTransaction) {
     const StornoType type = readStornoType(td, docType);
     db::Transaction storno(td.db1);
+    // A correction or return of the document another workstation stores now waits for the
+    // storno, and one stored since the checks above is seen here, before anything is written.
+    LockDocumentHeaders(td, docType, docNumber);
+    if (!linksAllowStorno(td, docType, docNumber)) return std::string(NoDocNumber);
     int counter = 0;
     const std::string number =
         silent == StornoQuestion::Silent
@@ -269,6 +273,7 @@ std::string writeStorno(Td& td, const std::string& docType, const std::string& d
     copyEndValueItems(td, docType, docNumber, version, number);
     markCancelled(td, docType, docNumber, number);
     RestoreRetiredSources(td, docType, docNumber);
+    RestoreDeductedAdvances(td, docType, docNumber, version);
     reverseBookStock(td, docType, docNumber, version, type);
     bookCashVoucher(td, docType, h, type);
     // The two settle each other: their payment states say so from now on.
@@ -309,10 +314,10 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
     HeldDocLock lock(td, DocType, DocNumber, Version);
     if (!lock.take()) return;
     // Another workstation may have cancelled the document between the checks and the lock:
-    // read it again now that no one else can.
+    // read it again now that no one else can. The linked documents are read again inside the
+    // storno's transaction.
     openHeader(td, DocType, DocNumber, Version);
     if (!StornoAllowed(td, td.q_forgfej, checkPeriod)) return;
-    if (!linksAllowStorno(td, DocType, DocNumber)) return;
 
     const db::Dataset* sender = Grid ? Grid->DataSet : nullptr;
     std::string number;

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/doclock.h"
+#include "core/lockwait.h"
+#include "core/replication.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -12,6 +16,9 @@ namespace zerib::core {
 
 namespace {
 
+constexpr const char* kLockHeaders =
+    "Select TIPUS From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat For Update With "
+    "Lock";
 // The correcting invoices of the document that stand: not cancelled, in force.
 constexpr const char* kStandingCorrections =
     "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and ALAPBIZSZ = :bizonylat and "
@@ -22,6 +29,22 @@ constexpr const char* kStandingReturns =
     "Select F.BIZONYLAT From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus Where F.TIPUS = "
     "B.KODPARJA and F.TIPUS <> :tipus and B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and "
     "F.STORNOJEL = 'N' and F.AKTIV = 'I' Order By F.BIZONYLAT";
+// The final invoices in force that deduct the advance invoice (its number in their ELOLEGEK).
+constexpr const char* kStandingFinalInvoices =
+    "Select TIPUS || ' ' || BIZONYLAT From FORGFEJ Where MOZGASKOD = :tipus and STORNOJEL = 'N' "
+    "and AKTIV = 'I' and Coalesce(ELOLEG, 0) <> 0 and (',' || Replace(ELOLEGEK, ' ', '')) "
+    "containing (',' || :bizonylat || ',') Order By TIPUS, BIZONYLAT";
+// What the version deducted, and of which advance invoices.
+constexpr const char* kDeductedAdvances =
+    "Select MOZGASKOD, ELOLEGEK, ELOLEG From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = "
+    ":bizonylat and VERZIO = :verzio";
+// The advance's version in force, locked: what was deducted from it is read as committed now.
+constexpr const char* kAdvanceInvoice =
+    "Select VERZIO, ELOLEGBESZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "AKTIV = 'I' and STORNOJEL = 'N' For Update With Lock";
+constexpr const char* kAdvanceGivenBack =
+    "Update FORGFEJ Set ELOLEGBESZ = ELOLEGBESZ - :elolegbesz Where TIPUS = :tipus and BIZONYLAT "
+    "= :bizonylat and VERZIO = :verzio";
 constexpr const char* kCorrectionHeader =
     "Select HELYESBITO, ALAPBIZSZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
     "and VERZIO = :verzio";
@@ -117,6 +140,18 @@ std::string listed(const std::vector<std::string>& numbers) {
 
 }  // namespace
 
+void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber) {
+    RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement lock(td.db1, kLockHeaders);
+        lock.setParam("tipus", DocType);
+        lock.setParam("bizonylat", DocNumber);
+        lock.open();
+        while (lock.fetch()) {
+        }
+        lock.close();
+    });
+}
+
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
     const std::vector<std::string> corrections =
         numbersOf(td, kStandingCorrections, DocType, DocNumber);
@@ -127,6 +162,13 @@ std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::str
     if (!returns.empty())
         return "A bizonylat nem stornózható, mert visszárut készítettek róla: " + listed(returns) +
                ".\rElőször a visszárut stornózza!";
+    if (IsAdvanceDocumentType(DocType)) {
+        const std::vector<std::string> finals =
+            numbersOf(td, kStandingFinalInvoices, DocType, DocNumber);
+        if (!finals.empty())
+            return "A bizonylat nem stornózható, mert végszámla vonta le: " + listed(finals) +
+                   ".\rElőször a végszámlát stornózza!";
+    }
     // The remainder of an order it was made from has gone on into another document: the order
     // could not come back as it was.
     for (const RetiredSource& source : retiredSources(td, DocType, DocNumber))
@@ -205,11 +247,72 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
     }
 }
 
+void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string& AdvanceNumbers,
+                      double Advance) {
+    if (Advance <= 0) return;
+    db::Transaction tr(td.db1);
+    double remaining = Advance;
+    for (const std::string& number : AdvanceNumbersOf(AdvanceNumbers)) {
+        if (remaining <= 0) break;
+        int version = 0;
+        double deducted = 0;
+        const bool found = RepeatAfterLockConflicts(td.db1, [&] {
+            db::Statement read(td.db1, kAdvanceInvoice);
+            read.setParam("tipus", AdvanceType);
+            read.setParam("bizonylat", number);
+            read.open();
+            if (!read.fetch()) return false;
+            version = static_cast<int>(read.value("VERZIO").asInteger());
+            deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
+            read.close();
+            return true;
+        });
+        if (!found || deducted <= 0) continue;
+        const double back = deducted > remaining ? remaining : deducted;
+        remaining -= back;
+        db::Statement update(td.db1, kAdvanceGivenBack);
+        update.setParam("elolegbesz", back);
+        update.setParam("tipus", AdvanceType);
+        update.setParam("bizonylat", number);
+        update.setParam("verzio", version);
+        update.execute();
+        QueueSentVersionResend(td, AdvanceType, number, version);
+    }
+    tr.commit();
+}
+
+void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version) {
+    db::Statement s(td.db1, kDeductedAdvances);
+    s.setParam("tipus", DocType);
+    s.setParam("bizonylat", DocNumber);
+    s.setParam("verzio", Version);
+    s.open();
+    if (!s.fetch()) return;
+    const std::string type = s.value(0).isNull() ? "" : text::trim(s.value(0).asString());
+    const std::string numbers = s.value(1).isNull() ? "" : s.value(1).asString();
+    const double advance = s.value(2).isNull() ? 0 : s.value(2).asDouble();
+    s.close();
+    if (!type.empty() && !text::trim(numbers).empty()) GiveBackAdvances(td, type, numbers, advance);
+}
+
 std::string CancelledWithPaymentsCondition(const std::string& Header) {
     return "(" + Header + ".STORNOJEL = 'X' and exists (select 1 from PENZUGY CP where " +
-           "CP.STORNOJEL = 'N' and CP.FTIPUS = " + Header +
-           ".TIPUS and (CP.FBIZONYLAT = " + Header + ".BIZONYLAT or CP.FBIZONYLAT = " + Header +
-           ".STORNOBIZ)))";
+           "CP.STORNOJEL = 'N' and CP.FTIPUS = " + Header + ".TIPUS and " +
+           SettlingItemsCondition("CP", Header) + "))";
+}
+
+std::string StandsOrOwesBackCondition(const std::string& Header) {
+    return "(" + Header + ".STORNOJEL = 'N' or " + CancelledWithPaymentsCondition(Header) + ")";
+}
+
+std::string SettlingItemsCondition(const std::string& Item, const std::string& Header) {
+    return "(" + Item + ".FBIZONYLAT = " + Header + ".BIZONYLAT or (" + Header +
+           ".STORNOJEL = 'X' and " + Item + ".FBIZONYLAT = " + Header + ".STORNOBIZ))";
+}
+
+std::string CountedHeaderAmount(const std::string& Header, const std::string& Expression) {
+    return "iif(" + Header + ".STORNOJEL = 'X', 0, " + Expression + ")";
 }
 
 }  // namespace zerib::core

@@ -8,10 +8,18 @@ namespace zerib::core {
 
 class Td;
 
+// Holds every version of the document's header for the caller's transaction: a storno of it and
+// a correction or return made from it, stored by two workstations at once, wait for each other,
+// and the one that comes second reads (read committed) what the first stored. A wait for a
+// transaction that has ended is tried again; one that ran out of time goes to the caller.
+void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber);
+
 // Why the document may not be cancelled now: a correcting invoice or a return of it that is
-// not cancelled still stands on it, and cancelling it first would leave that one standing
-// against nothing (its VAT with no invoice, its goods counted twice). The message names the
-// documents to cancel first; empty when nothing stands in the way.
+// not cancelled still stands on it, or (an advance invoice) a final invoice that deducts it, and
+// cancelling it first would leave that one standing against nothing (its VAT with no invoice,
+// its goods counted twice, an advance deducted that no longer exists). The message names the
+// documents to cancel first; empty when nothing stands in the way. The storno reads it again
+// inside its transaction, under LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // The documents it was made from that the store retired for it (AKTIV 'N', SORS "-> type
@@ -30,9 +38,34 @@ void RestoreRetiredSources(Td& td, const std::string& DocType, const std::string
 void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string& DocNumber,
                            int Version);
 
+// Gives an advance deducted on a cancelled invoice back to its advance invoices, in one
+// transaction (inside the caller's, when one is open): Advance is spread over AdvanceNumbers
+// (an ELOLEGEK list, "E1,E2,") first to last, each locked and taking back at most what it had
+// deducted (ELOLEGBESZ). Cancelled and inactive advance invoices are skipped.
+void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string& AdvanceNumbers,
+                      double Advance);
+
+// A final invoice being cancelled gives back what its version deducted of its advance invoices
+// (MOZGASKOD, ELOLEGEK, ELOLEG), so that they can be deducted again. Nothing for any other
+// document. Runs inside the storno's transaction.
+void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version);
+
 // A cancelled document on which money moved stays in the finance lists until it is paid back:
 // the SQL condition "a cancelled version with a valid finance item on it or on its storno" on the
 // FORGFEJ row named Header. Its open balance is what was paid and not given back.
 std::string CancelledWithPaymentsCondition(const std::string& Header);
+
+// What every finance reader lists as owing or owed on the FORGFEJ row Header: a document that
+// stands, and a cancelled one while what was paid on it is not given back.
+std::string StandsOrOwesBackCondition(const std::string& Header);
+
+// The finance items (PENZUGY row Item) that settle the FORGFEJ row Header: its own and, for a
+// cancelled document, its storno's, as the open balance takes them.
+std::string SettlingItemsCondition(const std::string& Item, const std::string& Header);
+
+// An amount of the FORGFEJ row Header (Expression) as a balance counts it: nothing on a
+// cancelled document, which its storno settles; what is paid on the two is all that is left.
+std::string CountedHeaderAmount(const std::string& Header, const std::string& Expression);
 
 }  // namespace zerib::core

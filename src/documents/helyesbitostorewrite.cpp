@@ -11,9 +11,11 @@
 #include "core/replication.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/docexchange.h"
 #include "documents/docprinting.h"
+#include "documents/helyesbitoindit.h"
 #include "documents/helyesbitostore.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -30,6 +32,10 @@ namespace {
 
 // The counter stayed busy and the user gave up on it.
 struct NumberRefused {};
+// The corrected invoice was cancelled by another workstation meanwhile.
+struct InvoiceCancelled {
+    std::string message;
+};
 
 constexpr const char* kDraftArticles =
     "Select ARUKOD, RAKTAR, Min(TETELSOR) ELSO From FORGSOR Where TIPUS = :tipus And BIZONYLAT "
@@ -244,6 +250,13 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     std::string number;
     try {
         db::Transaction transaction(td.db1);
+        // A storno of the invoice stored now waits for the correction, or the correction for it
+        // and then finds the invoice cancelled.
+        core::LockDocumentHeaders(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
+        if (std::string cancelled =
+                CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
+            !cancelled.empty())
+            throw InvoiceCancelled{std::move(cancelled)};
         int drawn = 0;
         number = core::NextDocNumber(td, st.type.SORSZAM, st.orig.OrigDocTypeCode, drawn, true,
                                      true, true, 0);
@@ -253,6 +266,9 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
         transaction.commit();
     } catch (const NumberRefused&) {
         core::showUserMessage(kCorrectionNoNumber);
+        return false;
+    } catch (const InvoiceCancelled& refused) {
+        core::showUserMessage(refused.message);
         return false;
     } catch (const SilentAbort&) {
         return false;

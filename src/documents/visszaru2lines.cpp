@@ -8,6 +8,7 @@
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
+#include "documents/helyesbitoindit.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -108,6 +109,11 @@ std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& s
         }
         lock.close();
     });
+    // A storno of the source committed while this one waited for the row: nothing to return.
+    if (std::string cancelled =
+            CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
+        !cancelled.empty())
+        return cancelled;
     db::Statement lines(td.db1,
                         "Select TETELSOR, ARUKOD, RAKTAR, MENNYISEG From FORGSOR Where TIPUS = "
                         ":tipus And BIZONYLAT = :bizonylat And VERZIO = 1 Order By TETELSOR");

@@ -1,11 +1,9 @@
 #include "documents/vszamla.h"
 
 #include "core/dat.h"
-#include "core/lockwait.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
-#include "platform/text/utf8.h"
 
 namespace zerib::documents {
 
@@ -23,28 +21,6 @@ constexpr const char* kNoteOlderVersionsFree =
 constexpr const char* kNoteLinesBack =
     "UPDATE FORGSOR SET AKTIV='I' WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = "
     ":verzio";
-// The advance's version in force, locked: what was deducted from it is read as committed now.
-constexpr const char* kAdvanceInvoice =
-    "SELECT VERZIO, BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = "
-    ":bizonylat AND AKTIV = 'I' AND STORNOJEL = 'N' FOR UPDATE WITH LOCK";
-constexpr const char* kAdvanceGivenBack =
-    "UPDATE FORGFEJ SET ELOLEGBESZ = ELOLEGBESZ - :elolegbesz WHERE TIPUS = :tipus AND "
-    "BIZONYLAT = :bizonylat AND VERZIO = :verzio";
-
-std::vector<std::string> listItems(const std::string& list) {
-    std::vector<std::string> items;
-    std::string item;
-    for (const char c : list + ",") {
-        if (c != ',') {
-            item += c;
-            continue;
-        }
-        item = text::trim(item);
-        if (!item.empty()) items.push_back(item);
-        item.clear();
-    }
-    return items;
-}
 
 }  // namespace
 
@@ -118,39 +94,5 @@ void ReactivateDeliveryNotes(core::Td& td, const std::string& InvoiceNumber,
     tr.commit();
 }
 
-void GiveBackAdvances(core::Td& td, const std::string& AdvanceType,
-                      const std::string& AdvanceNumbers, double Advance) {
-    if (Advance <= 0) return;
-    db::Transaction tr(td.db1);
-    double remaining = Advance;
-    for (const std::string& number : listItems(AdvanceNumbers)) {
-        if (remaining <= 0) break;
-        int version = 0;
-        double deducted = 0;
-        const bool found = core::RepeatAfterLockConflicts(td.db1, [&] {
-            db::Statement read(td.db1, kAdvanceInvoice);
-            read.setParam("tipus", AdvanceType);
-            read.setParam("bizonylat", number);
-            read.open();
-            if (!read.fetch()) return false;
-            version = static_cast<int>(read.value("VERZIO").asInteger());
-            deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
-            read.close();
-            return true;
-        });
-        if (!found) continue;
-        if (deducted <= 0) continue;
-        const double back = deducted > remaining ? remaining : deducted;
-        remaining -= back;
-        db::Statement update(td.db1, kAdvanceGivenBack);
-        update.setParam("elolegbesz", back);
-        update.setParam("tipus", AdvanceType);
-        update.setParam("bizonylat", number);
-        update.setParam("verzio", version);
-        update.execute();
-        core::QueueSentVersionResend(td, AdvanceType, number, version);
-    }
-    tr.commit();
-}
 
 }  // namespace zerib::documents

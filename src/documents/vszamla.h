@@ -6,7 +6,8 @@
 #include "documents/doclist.h"
 
 // The invoice list: its queries, its sort choices, and what follows the storno of an invoice
-// (the delivery notes it was made from and the advances it had deducted are given back).
+// (the delivery notes it was made from are given back when the user says so; the advances it
+// had deducted the storno itself gives back, core::RestoreDeductedAdvances).
 namespace zerib::core {
 class Td;
 }
@@ -42,12 +43,5 @@ std::string DeliveryNotesQuestion(const std::vector<InvoicedDeliveryNote>& Notes
 // "Visszaaktiválva". Superseded versions stay inactive, so the goods are counted once.
 void ReactivateDeliveryNotes(core::Td& td, const std::string& InvoiceNumber,
                              const std::vector<InvoicedDeliveryNote>& Notes);
-
-// Gives an advance deducted on a cancelled invoice back to its advance invoices, in one
-// transaction (inside the caller's, when one is open): Advance is spread over AdvanceNumbers
-// (each followed by a comma) first to last, each locked and taking back at most what it had
-// deducted (ELOLEGBESZ). Cancelled and inactive advance invoices are skipped.
-void GiveBackAdvances(core::Td& td, const std::string& AdvanceType,
-                      const std::string& AdvanceNumbers, double Advance);
 
 }  // namespace zerib::documents

@@ -104,7 +104,7 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
         "and sz_biztip.kod = forgfej.tipus", "and UGYFEL.KOD = forgfej.UGYFELKOD",
         "and SZ_FIZMOD.KOD = forgfej.fizmod",
         // A cancelled invoice stays while what was paid on it is not given back.
-        "and (forgfej.stornojel = 'N' or " + core::CancelledWithPaymentsCondition("forgfej") + ")",
+        "and " + core::StandsOrOwesBackCondition("forgfej"),
         "and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')",
         "and SZ_FIZMOD.PENZUGYI = 'I'"};
     if (!text::trim(s.Groups).empty())

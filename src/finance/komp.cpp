@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -15,6 +16,18 @@
 #include "platform/text/utf8.h"
 
 namespace zerib::finance {
+
+std::string komp_Q_partner() {
+    return "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
+           "FORGFEJ.UGYFELKOD, FORGFEJ.AKTIV, FORGFEJ.DEVIZANEM, FORGFEJ.SZAMLAKELT FROM "
+           "SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND FORGFEJ.BRUTTOERT <> 0 AND "
+           "SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR FORGFEJ.SZAMLAJEL IS "
+           "NULL ) AND " +
+           core::StandsOrOwesBackCondition("FORGFEJ") +
+           " AND FORGFEJ.UGYFELKOD = :ugyfelkod AND FORGFEJ.DEVIZANEM = :devizanem AND "
+           "(FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR FORGFEJ.TILOSAP=' ' ) AND "
+           "(AKTIV<>'N' OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
+}
 
 namespace {
 
@@ -160,7 +173,7 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
                                          std::string_view Devizanem) {
     core::Td& td = P.td();
     std::vector<OffsetLine> lines;
-    db::Statement s(td.db1, kkomp_Q_partner);
+    db::Statement s(td.db1, komp_Q_partner());
     s.setParam("ugyfelkod", text::trim(Ugyfelkod));
     s.setParam("devizanem", currencyOrHuf(Devizanem));
     s.open();

@@ -17,17 +17,10 @@ class TP;
 
 // ---- statements ----
 // The partner's documents that offsetting may settle, on either side: a type that allows
-// offsetting, not settled, not cancelled, not excluded from balances, in the currency. Which
-// side each belongs to is decided by its open balance; a header without AKTIV counts on the
-// credit side only.
-inline constexpr const char* kkomp_Q_partner =
-    "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
-    "FORGFEJ.UGYFELKOD, FORGFEJ.AKTIV, FORGFEJ.DEVIZANEM, FORGFEJ.SZAMLAKELT FROM "
-    "SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND FORGFEJ.BRUTTOERT <> 0 AND "
-    "SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR FORGFEJ.SZAMLAJEL IS NULL ) AND "
-    "FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod AND FORGFEJ.DEVIZANEM = :devizanem "
-    "AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR FORGFEJ.TILOSAP=' ' ) AND (AKTIV<>'N' "
-    "OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
+// offsetting, not settled, not excluded from balances, in the currency; not cancelled, or
+// cancelled while what was paid on it is not given back. Which side each belongs to is decided
+// by its open balance; a header without AKTIV counts on the credit side only.
+std::string komp_Q_partner();
 // Holds a ticked document while its open balance is read again and settled.
 inline constexpr const char* kkomp_Q_lock =
     "select BIZONYLAT from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat with lock";

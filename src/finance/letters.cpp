@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "core/textfile.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -16,38 +17,53 @@ namespace zerib::finance {
 
 namespace {
 
-// Customer-side types that cash vouchers, bank items or offsetting may settle, not cancelled,
-// the active version, paid by a mode that finance follows.
-constexpr const char* kLettersInvoiceWhere =
-    " sz_biztip.vevoi = 'I' and (forgfej.tilosap is null or forgfej.tilosap = '')"
-    " and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = 'I')"
-    " and (sz_biztip.fix = 'N' or sz_biztip.fix is null)"
-    " and SZ_FIZMOD.PENZUGYI = 'I' and forgfej.stornojel = 'N'"
-    " and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')";
+// Customer-side types that cash vouchers, bank items or offsetting may settle, the active
+// version, paid by a mode that finance follows; not cancelled, or cancelled while what was paid
+// on it is not given back.
+std::string lettersInvoiceWhere() {
+    return " sz_biztip.vevoi = 'I' and (forgfej.tilosap is null or forgfej.tilosap = '')"
+           " and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = "
+           "'I') and (sz_biztip.fix = 'N' or sz_biztip.fix is null)"
+           " and SZ_FIZMOD.PENZUGYI = 'I' and " +
+           core::StandsOrOwesBackCondition("forgfej") +
+           " and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')";
+}
 constexpr const char* kLettersInvoiceColumns =
     "select forgfej.ugyfelkod, forgfej.ugyfelnev, forgfej.tipus, forgfej.bizonylat, "
     "forgfej.szamlaszam, forgfej.stornojel, forgfej.szamlajel, forgfej.teljkelt, "
     "forgfej.fizhatido, forgfej.szamlakelt, forgfej.bizkelt, ";
+// An amount of the invoice as the letters count it: a cancelled invoice owes only what was paid
+// on it and on its storno.
+std::string lettersAmount(const std::string& expression, const char* name) {
+    return core::CountedHeaderAmount("forgfej", expression) + " " + name + ", ";
+}
 // The reminder takes every invoice as stored.
-constexpr const char* kLettersReminderGross = "forgfej.bruttoert, forgfej.brutto, ";
+std::string lettersReminderGross() {
+    return lettersAmount("forgfej.bruttoert", "bruttoert") +
+           lettersAmount("forgfej.brutto", "brutto");
+}
 // The notice values an advance invoice at what later invoices used of it, less its payments as
 // every invoice: what was paid and not used stands to the customer's credit, as the account
 // statement counts it.
-constexpr const char* kLettersNoticeGross =
-    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.bruttoert) bruttoert, "
-    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.brutto) brutto, ";
+std::string lettersNoticeGross() {
+    return lettersAmount("iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.bruttoert)",
+                         "bruttoert") +
+           lettersAmount("iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.brutto)",
+                         "brutto");
+}
 // The invoices come with their finance items (cancelled ones never count) in one statement.
 constexpr const char* kLettersInvoiceTail =
-    "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
-    "penzugy.teljkelt pteljkelt, penzugy.ertek, penzugy.sconto psconto, "
+    "forgfej.sconto, forgfej.devizanem, sz_biztip.tartozik, penzugy.teljkelt pteljkelt, "
+    "penzugy.ertek, penzugy.sconto psconto, "
     "penzugy.devizanem pdevizanem, "
     "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = forgfej.tipus "
     "join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
 constexpr const char* kLettersGroupJoin =
     "join ugyfel on ugyfel.kod = forgfej.ugyfelkod and ugyfel.csoport = :CSOPORT ";
-constexpr const char* kLettersItemsJoin =
-    "left join penzugy on penzugy.ftipus = forgfej.tipus and penzugy.fbizonylat = "
-    "forgfej.bizonylat and penzugy.stornojel = 'N' ";
+std::string lettersItemsJoin() {
+    return "left join penzugy on penzugy.ftipus = forgfej.tipus and " +
+           core::SettlingItemsCondition("penzugy", "forgfej") + " and penzugy.stornojel = 'N' ";
+}
 constexpr const char* kLettersItemsUpTo = "and penzugy.teljkelt <= :DATUM ";
 constexpr const char* kLettersItemType =
     "left join sz_biztip pbiztip on pbiztip.kod = penzugy.ptipus where";
@@ -76,13 +92,14 @@ struct Invoice {
 
 std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer, bool group) {
     std::string sql = kLettersInvoiceColumns;
-    sql += kind == LetterKind::Notice ? kLettersNoticeGross : kLettersReminderGross;
+    sql += kind == LetterKind::Notice ? lettersNoticeGross() : lettersReminderGross();
+    sql += lettersAmount("forgfej.eloleg", "eloleg");
     sql += kLettersInvoiceTail;
     if (group) sql += kLettersGroupJoin;
-    sql += kLettersItemsJoin;
+    sql += lettersItemsJoin();
     if (kind == LetterKind::Notice) sql += kLettersItemsUpTo;
     sql += kLettersItemType;
-    sql += kLettersInvoiceWhere;
+    sql += lettersInvoiceWhere();
     if (kind == LetterKind::Notice)
         sql += " and forgfej.teljkelt <= :DATUM";
     else

@@ -34,8 +34,7 @@ TP* registered = nullptr;
 // The documents a payment may name: those not cancelled, and a cancelled one while money moved
 // on it.
 std::string payableCondition() {
-    return "and (F.STORNOJEL = 'N' or F.STORNOJEL is null or " +
-           core::CancelledWithPaymentsCondition("F") + ")";
+    return "and (F.STORNOJEL is null or " + core::StandsOrOwesBackCondition("F") + ")";
 }
 
 }  // namespace
@@ -303,16 +302,21 @@ TP& FinanceModuleOf(core::Td& td) {
 }
 
 namespace {
-constexpr const char* kSettledDocumentGross =
-    "select devizanem, brutto, bruttoert, eloleg, sconto from forgfej where tipus = :tipus and "
-    "bizonylat = "
-    ":bizonylat order by case when coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio "
-    "desc";
+std::string settledDocumentGrossSql() {
+    const auto counted = [](const char* column) {
+        return core::CountedHeaderAmount("forgfej", std::string("forgfej.") + column) + " " +
+               column;
+    };
+    return "select forgfej.devizanem, " + counted("brutto") + ", " + counted("bruttoert") + ", " +
+           counted("eloleg") +
+           ", forgfej.sconto from forgfej where tipus = :tipus and bizonylat = :bizonylat order "
+           "by case when coalesce(aktiv, '') in ('I', '') then 0 else 1 end, verzio desc";
+}
 }  // namespace
 
 std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view Tipus,
                                                   std::string_view Bizonylat) {
-    db::Statement s(td.db1, kSettledDocumentGross);
+    db::Statement s(td.db1, settledDocumentGrossSql());
     s.setParam("tipus", Tipus);
     s.setParam("bizonylat", Bizonylat);
     s.open();

@@ -181,7 +181,9 @@ class TP {
 // A document's currency and its gross payable in that currency, of the version the open
 // balance counts (the active one, else the newest): BRUTTOERT for a currency document, BRUTTO
 // for a forint one; and the cash discount its invoice grants off that gross (after the advance),
-// which is let go and not paid. Nothing when the document has no row.
+// which is let go and not paid. A cancelled document's gross is none: its storno settles it, and
+// only what was paid on the two is left (core::CountedHeaderAmount). Nothing when the document
+// has no row.
 struct DocumentGross {
     std::string Devizanem;
     double Gross = 0;

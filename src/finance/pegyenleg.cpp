@@ -7,6 +7,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -58,6 +59,24 @@ std::string fieldPegyenleg(const db::Query& q, std::string_view name) {
 }
 
 }  // namespace
+
+std::vector<std::string> Pegyenleg_q_forgfej() {
+    return {"SELECT forgfej.tipus, forgfej.bizonylat, forgfej.szamlajel, forgfej.fizhatido,",
+            " " + core::CountedHeaderAmount("forgfej", "forgfej.bruttoert") +
+                " bruttoert, forgfej.sconto, " +
+                core::CountedHeaderAmount("forgfej", "forgfej.eloleg") +
+                " eloleg, forgfej.devizanem, sz_biztip.tartozik",
+            " from forgfej, sz_biztip where forgfej.tilosap is null",
+            " and ( sz_biztip.PVALASZT='I' or sz_biztip.BVALASZT='I' )",
+            " and ( sz_biztip.fix = 'N' or sz_biztip.fix is null )",
+            " and sz_biztip.kod=forgfej.tipus",
+            " and forgfej.aktiv = 'I'",
+            " and " + core::StandsOrOwesBackCondition("forgfej"),
+            " and ( forgfej.szamlajel='E' or forgfej.szamlajel = 'R' or forgfej.szamlajel = ' ' "
+            "or forgfej.szamlajel = '' or forgfej.szamlajel is null )",
+            " and forgfej.fizhatido <= :datum",
+            " order by forgfej.tipus, forgfej.bizonylat"};
+}
 
 bool PegyenlegForecastDay(std::string_view date, std::string_view today) {
     return text::trim(date) > text::trim(today);
@@ -124,7 +143,7 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
     const bool itemised = run.Itemised && forecastDay;
     if (forecastDay) {
         db::Query docs(td.db1, "q_forgfej");
-        docs.SQL().Assign(kPegyenleg_q_forgfej);
+        docs.SQL().Assign(Pegyenleg_q_forgfej());
         docs.ParamByName("datum").SetAsString(D);
         docs.Open();
         const int total = docs.RecordCount();

@@ -26,20 +26,9 @@ inline constexpr const char* kPegyenleg_q_szbanksz =
     "select KOD,SZAMLASZAM,DEVIZANEM from sz_banksz where aktiv is null or aktiv ='I' order by "
     "kod";
 // The open documents due by :datum that cash or bank items settle: the active version only,
-// not excluded from balances, not cancelled, not settled, no fixed account.
-inline const std::vector<std::string> kPegyenleg_q_forgfej{
-    "SELECT forgfej.tipus, forgfej.bizonylat, forgfej.szamlajel, forgfej.fizhatido,",
-    " forgfej.bruttoert, forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik",
-    " from forgfej, sz_biztip where forgfej.tilosap is null",
-    " and ( sz_biztip.PVALASZT='I' or sz_biztip.BVALASZT='I' )",
-    " and ( sz_biztip.fix = 'N' or sz_biztip.fix is null )",
-    " and sz_biztip.kod=forgfej.tipus",
-    " and forgfej.aktiv = 'I'",
-    " and forgfej.stornojel='N'",
-    " and ( forgfej.szamlajel='E' or forgfej.szamlajel = 'R' or forgfej.szamlajel = ' ' or "
-    "forgfej.szamlajel = '' or forgfej.szamlajel is null )",
-    " and forgfej.fizhatido <= :datum",
-    " order by forgfej.tipus, forgfej.bizonylat"};
+// not excluded from balances, not settled, no fixed account; not cancelled, or cancelled while
+// what was paid on it is not given back.
+std::vector<std::string> Pegyenleg_q_forgfej();
 
 // Section keys of the work table's rows.
 inline constexpr std::string_view kPegyenlegDeskKey = "10";

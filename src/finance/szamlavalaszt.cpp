@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "core/stornolinks.h"
 #include "finance/cashvoucherprint.h"
 #include "platform/db/query.h"
 
@@ -10,16 +11,20 @@ namespace zerib::finance {
 std::vector<std::string> q_szamlaBaseLines() {
     return {
         "SELECT F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
-        "F.BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
+        // A cancelled invoice is worth nothing: what was paid on it is all it owes back.
+        core::CountedHeaderAmount("F", "F.BRUTTO") +
+            " BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
         // What the valid items paid and discounted, signed as the open balance counts them.
         "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))), 0) KIEGYENLITES",
         "FROM FORGFEJ F join SZ_BIZTIP FB ON FB.KOD = F.TIPUS left outer join PENZUGY P ON "
-        "P.FTIPUS=F.TIPUS AND P.FBIZONYLAT=F.BIZONYLAT AND P.STORNOJEL = 'N' left outer join "
-        "SZ_BIZTIP PB ON PB.KOD = P.PTIPUS",
+        "P.FTIPUS=F.TIPUS AND " + core::SettlingItemsCondition("P", "F") +
+            " AND P.STORNOJEL = 'N' left outer join SZ_BIZTIP PB ON PB.KOD = P.PTIPUS",
         "WHERE F.TIPUS = :tipus",
         "",
         // Only the version that counts: the active one, else the latest.
-        "and (F.STORNOJEL ='N' or F.STORNOJEL ='' or F.STORNOJEL is null ) and F.VERZIO = "
+        // Not cancelled, or cancelled while what was paid on it is not given back.
+        "and (F.STORNOJEL ='' or F.STORNOJEL is null or " +
+            core::StandsOrOwesBackCondition("F") + ") and F.VERZIO = "
         "(select first 1 G.VERZIO from FORGFEJ G where G.TIPUS = F.TIPUS and G.BIZONYLAT = "
         "F.BIZONYLAT order by case when coalesce(G.AKTIV, '') in ('I', '') then 0 else 1 end, "
         "G.VERZIO desc)",
@@ -27,7 +32,8 @@ std::vector<std::string> q_szamlaBaseLines() {
         "",
         "",
         "GROUP BY F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
-        "F.BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT",
+        "F.BRUTTO, F.STORNOJEL, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, "
+        "F.KOMMENT",
         "ORDER BY UGYFELNEV, FIZHATIDO",
     };
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/stornolinks.h"
 #include "documents/doclist.h"
 #include "documents/vszamla.h"
 
@@ -149,7 +150,7 @@ TEST_F(InvoiceListTest, AdvancesAreGivenBackFirstToLast) {
                 "BRUTTO, ELOLEGBESZ) values ('EBE', '" +
                 a.number + "', 1, '" + a.active + "', '" + a.stornojel + "', '1', 200, " +
                 std::to_string(a.deducted) + ")");
-        GiveBackAdvances(td, "EBE", c.numbers, c.advance);
+        core::GiveBackAdvances(td, "EBE", c.numbers, c.advance);
         EXPECT_EQ(column("select BIZONYLAT || ' ' || cast(ELOLEGBESZ as integer) from FORGFEJ "
                          "where TIPUS = 'EBE' order by BIZONYLAT"),
                   c.after);

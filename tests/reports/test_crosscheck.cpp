@@ -9,13 +9,17 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/altproc.h"
@@ -43,6 +47,7 @@
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/pegyenleg.h"
 #include "finance/ptfel.h"
 #include "finance/szamlanaplo.h"
 #include "finance/szamlavalaszt.h"
@@ -1521,15 +1526,17 @@ TEST_F(StornoRestoresTest, ACancelledCreditNoteGivesTheInvoiceLineBack) {
     EXPECT_NEAR(listed, 40800, 0.5) << "the warehouse stock list";
 }
 
-// An invoice something still stands on is not cancelled: Béta's January invoice while its credit
-// note stands, Alfa's while its return stands. The message names what to cancel first; no
-// number is drawn, no row written, the invoice stays as it was.
+// A document something still stands on is not cancelled: Béta's January invoice while its
+// credit note stands, Alfa's while its return stands, Alfa's June advance while the July final
+// invoice deducts it. The message names what to cancel first; no number is drawn, no row
+// written, the document stays as it was.
 TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelled) {
     const struct {
-        std::string invoice, standing, words;
+        std::string type, invoice, standing, words;
     } cases[] = {
-        {history.janBeta, history.creditNote, "helyesbítő számlát stornózza"},
-        {history.janAlfa, history.customerReturn, "visszárut stornózza"},
+        {"EBN", history.janBeta, history.creditNote, "helyesbítő számlát stornózza"},
+        {"EBN", history.janAlfa, history.customerReturn, "visszárut stornózza"},
+        {"EBE", history.junAdvance27, history.julFinal, "végszámlát stornózza"},
     };
     const auto counters = [this] {
         return column(
@@ -1543,7 +1550,7 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
         const double lines = number("select count(*) from FORGSOR");
         const double items = number("select count(*) from PENZUGY");
         const std::vector<std::string> drawn = counters();
-        EXPECT_EQ(cancel("EBN", c.invoice), core::NoDocNumber);
+        EXPECT_EQ(cancel(c.type, c.invoice), core::NoDocNumber);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find(c.standing), std::string::npos) << messages[0];
         EXPECT_NE(messages[0].find(c.words), std::string::npos) << messages[0];
@@ -1551,10 +1558,20 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
         EXPECT_EQ(number("select count(*) from FORGSOR"), lines);
         EXPECT_EQ(number("select count(*) from PENZUGY"), items);
         EXPECT_EQ(counters(), drawn);
-        EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
-                         c.invoice + "'"),
+        EXPECT_EQ(column("select STORNOJEL from FORGFEJ where TIPUS = '" + c.type +
+                         "' and BIZONYLAT = '" + c.invoice + "'"),
                   (std::vector<std::string>{"N"}));
     }
+    // Once the final invoice is cancelled, the 127 000 it deducted is the advance's again (none
+    // of it used), and the advance may go.
+    const auto used = [this] {
+        return number("select ELOLEGBESZ from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = '" +
+                      history.junAdvance27 + "' and AKTIV = 'I'");
+    };
+    EXPECT_NEAR(used(), 127000, 0.005);
+    ASSERT_NE(cancel("EBN", history.julFinal), core::NoDocNumber);
+    EXPECT_NEAR(used(), 0, 0.005);
+    EXPECT_NE(cancel("EBE", history.junAdvance27), core::NoDocNumber);
     // Once the credit note is cancelled the invoice may go, and B002 in warehouse 1 stands as
     // without either: 20 in the book at the end of April (18 on hand, the open note's 2 gone),
     // the credit note's 1 taken back by its storno, the invoice's 4 back by its own.
@@ -1563,6 +1580,125 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
     EXPECT_EQ(column("select cast(ZAROMENNY as integer) || ' ' || cast(RAKTARON as integer) from "
                      "KESZLET where ARUKOD = 'B002' and RAKTAR = '1'"),
               (std::vector<std::string>{"23 21"}));
+}
+
+// Two workstations: this one cancels Kovács's invoice of 4 B001 while another has started a
+// credit note of it (its start passed before the storno's checks). The storno holds
+// the invoice's header rows until it commits; the credit note's store waits for them, reads the
+// invoice cancelled and is refused with the storno mark's reason. No credit note stands on the
+// cancelled invoice, its line is not marked replaced, and B001 in warehouse 1 stands as without
+// either: 72 in the book and on hand, at 600.
+TEST_F(StornoRestoresTest, ACreditNoteStartedElsewhereIsRefusedOnceTheInvoiceIsCancelled) {
+    test::StoredDocuments stored(td);
+    test::EntryHeader header;
+    header.customer = "V000003";
+    header.date = day("08.03");
+    const std::string invoice =
+        stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+
+    core::Td other;
+    db::ConnectionSettings settings = td.db1.settings();
+    settings.lockTimeoutSeconds = 30;
+    other.db1.setSettings(settings);
+    other.db1.connect();
+    test::SettleHistorySession(other);
+
+    // Both workstations talk to the user from their own thread.
+    std::mutex saying;
+    std::vector<std::string> told;
+    const core::MessageSinkInstallation sink([&](const std::string& text) {
+        const std::lock_guard<std::mutex> hold(saying);
+        told.push_back(text);
+    });
+    const core::ChoiceAskerInstallation asker(
+        [&](const std::string& text, int, const core::TmsgButtons&) {
+            const std::lock_guard<std::mutex> hold(saying);
+            told.push_back(text);
+            return 0;
+        });
+
+    std::promise<void> started;
+    std::atomic<bool> signalled{false};
+    const auto signal = [&] {
+        if (!signalled.exchange(true)) started.set_value();
+    };
+    std::thread elsewhere;
+    std::string creditNote = "-";
+    std::exception_ptr failure;
+    std::string cancelled;
+    core::StornoDocument(td, "EBN", invoice, nullptr, core::StornoQuestion::Ask, "",
+                         core::StornoPeriodCheck::Skip, 1, cancelled, [&] {
+                             elsewhere = std::thread([&] {
+                                 try {
+                                     creditNote = test::StoreCorrection(
+                                         other, "EBN", invoice, 10, "3", day("08.05"), signal);
+                                 } catch (...) {
+                                     failure = std::current_exception();
+                                 }
+                                 signal();
+                             });
+                             started.get_future().wait();
+                         });
+    ASSERT_TRUE(elsewhere.joinable());
+    elsewhere.join();
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            FAIL() << "the other workstation's correction: " << e.what();
+        }
+    }
+    EXPECT_NE(cancelled, core::NoDocNumber);
+    EXPECT_EQ(creditNote, "") << "the credit note stored on the cancelled invoice";
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+        return text.find("stornójele") != std::string::npos;
+    })) << "the credit note's refusal";
+    EXPECT_EQ(number("select count(*) from FORGFEJ where TIPUS = 'EBN' and ALAPBIZSZ = '" +
+                     invoice + "' and HELYESBITO = 'H'"),
+              0);
+    EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
+                     "BIZONYLAT = '" +
+                     invoice + "'"),
+              (std::vector<std::string>{"-"}));
+    EXPECT_EQ(b001(), (std::vector<std::string>{"72 43200 72"}));
+}
+
+// Two workstations the other way round: the other one stores a credit note of the invoice while
+// this one's storno asks the user, after its first check. The storno reads the credit note in
+// its transaction and is refused naming it; nothing of it is written.
+TEST_F(StornoRestoresTest, AStornoAskedWhileACreditNoteIsStoredElsewhereIsRefused) {
+    test::StoredDocuments stored(td);
+    test::EntryHeader header;
+    header.customer = "V000003";
+    header.date = day("08.03");
+    const std::string invoice =
+        stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    test::SettleHistorySession(other);
+
+    std::vector<std::string> told;
+    std::string creditNote;
+    const core::MessageSinkInstallation sink([&](const std::string& text) { told.push_back(text); });
+    const core::ChoiceAskerInstallation asker(
+        [&](const std::string& text, int, const core::TmsgButtons&) {
+            told.push_back(text);
+            if (text.find("Stornózza a bizonylatot?") != std::string::npos)
+                creditNote = test::StoreCorrection(other, "EBN", invoice, 10, "3", day("08.05"));
+            return 0;
+        });
+    const double headers = number("select count(*) from FORGFEJ");
+    EXPECT_EQ(cancel("EBN", invoice), core::NoDocNumber);
+    ASSERT_FALSE(creditNote.empty());
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+        return text.find("helyesbítő számlát stornózza") != std::string::npos &&
+               text.find(creditNote) != std::string::npos;
+    })) << "the storno's refusal";
+    EXPECT_EQ(number("select count(*) from FORGFEJ"), headers + 1) << "the credit note alone";
+    EXPECT_EQ(column("select distinct STORNOJEL from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT "
+                     "in ('" + invoice + "', '" + creditNote + "')"),
+              (std::vector<std::string>{"N"}));
 }
 
 // Gamma's receipt of 4 A002 at 19 000 with 2 000 of freight spread onto it, cancelled: the
@@ -1599,12 +1735,61 @@ TEST_F(StornoRestoresTest, ACancelledReceiptWithSpreadCostsNetsToNothing) {
 // Alfa's invoice of 127 000, 20 000 of it paid at the desk, cancelled: the 20 000 is owed back to
 // Alfa on every finance reader until it is paid back, and the desk and the bank take the refund
 // against the cancelled invoice. The history paid it back at the desk: 0 everywhere. With that
-// voucher cancelled, -20 000 everywhere; paid back by bank, 0 again.
+// voucher cancelled, -20 000 everywhere (the bank's "paid so far" 20 000, the invoice's gross
+// settled by its storno); paid back by bank, 0 again.
 TEST_F(StornoRestoresTest, WhatACancelledInvoiceOwesBackShowsUntilItIsPaidBack) {
     const std::string& invoice = history.augPaidInvoice;
     const double elsewhere = kOwedNowInForints.at("V000001");
     const auto readers = [&] {
         Sums got;
+        finance::TP P(td);
+        // The balance notice and the reminder: the invoice's open amount.
+        finance::LetterSelection letter;
+        letter.Date = letter.Today = core::TodayText();
+        letter.CustomerCode = "V000001";
+        for (const auto& [kind, reader] :
+             {std::pair{finance::LetterKind::Notice, "the balance notice"},
+              std::pair{finance::LetterKind::Reminder, "the reminder"}}) {
+            finance::LetterRun letters(td, kind);
+            letters.Build(letter);
+            got[reader] = number("select coalesce(sum(KIADAS), 0) from " + letters.WorkTable() +
+                                 " where BIZONYLAT = '" + invoice + "'");
+        }
+        // The financial-balance forecast of the year's end, itemised.
+        finance::FinancialBalance balance(P);
+        const finance::BalanceOutcome forecast =
+            balance.Build({history.year + ".12.31", true, core::TodayText()});
+        got["the forecast"] = number("select coalesce(sum(ERTEK), 0) from " + forecast.Table +
+                                     " where SORREND = '500' and MEGNEVEZES = 'EBN " + invoice +
+                                     "'");
+        // The picker offers it while it owes back, and the desk proposes the refund.
+        db::Query q_szamla(td.db1, "q_szamla");
+        finance::SearchOpenInvoices(q_szamla, {.Tipus = "EBN", .UgyfelKod = "V000001"});
+        got["the picker"] = 0;
+        got["the desk's proposal"] = 0;
+        for (; !q_szamla.Eof(); q_szamla.Next()) {
+            if (text::trim(q_szamla.FieldByName("BIZONYLAT").AsString()) != invoice) continue;
+            got["the picker"] = q_szamla.FieldByName("BRUTTO").AsFloat() -
+                                q_szamla.FieldByName("KIEGYENLITES").AsFloat();
+            for (const bool receipt : {false, true})
+                for (const finance::CashDocType& t : finance::CashDocTypes(td, receipt))
+                    if (t.Kod == "EBN" && got["the desk's proposal"] == 0)
+                    got["the desk's proposal"] = core::ParseNumber(
+                        finance::ProposeForDocument(P, t, finance::ReadSettledDocument(q_szamla),
+                                                    finance::OfferedCashDesks(td).front())
+                            .Ertek);
+        }
+        const finance::BankDocumentFigures bank = finance::BankDocumentFiguresOf(P, "EBN", invoice);
+        got["the bank's proposal"] = bank.Open;
+        got["the bank's paid so far"] = -bank.PaidSoFar;
+        // The offsetting offers it on the side its open amount falls on.
+        got["the offsetting"] = 0;
+        for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+            for (const finance::OffsetLine& line :
+                 finance::OfferedDocuments(P, side, "V000001", "HUF"))
+                if (line.Doc.Bizonylat == invoice)
+                    got["the offsetting"] +=
+                        side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
         got["the open balance"] = core::OpenBalance(td, "EBN", invoice, false, true);
         finance::AccountStatement statement(td);
         finance::StatementSelection all;
@@ -1624,10 +1809,14 @@ TEST_F(StornoRestoresTest, WhatACancelledInvoiceOwesBackShowsUntilItIsPaidBack) 
         return got;
     };
     const auto everywhere = [](double owed) {
-        return Sums{{"the open balance", owed},
-                    {"the account statement", owed},
-                    {"the credit-limit list", owed},
-                    {"the debt panel", owed}};
+        Sums all;
+        for (const char* reader :
+             {"the open balance", "the account statement", "the credit-limit list",
+              "the debt panel", "the balance notice", "the reminder", "the forecast",
+              "the picker", "the desk's proposal", "the bank's proposal", "the bank's paid so far",
+              "the offsetting"})
+            all[reader] = owed;
+        return all;
     };
     const auto expectOwed = [&](double owed, const std::string& when) {
         const Sums got = readers();

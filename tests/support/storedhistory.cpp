@@ -97,7 +97,8 @@ CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) 
 // as its form calls them, the correcting invoice dated; its number, empty when a routine
 // refused.
 std::string storeCorrection(core::Td& td, const std::string& type, const std::string& number,
-                            int tetelsor, const std::string& quantity, const std::string& date) {
+                            int tetelsor, const std::string& quantity, const std::string& date,
+                            const std::function<void()>& started = {}) {
     CorrectionQueries q(td);
     CorrectionState st;
     // The version in force, as the correction's start dialog hands it over.
@@ -106,6 +107,7 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
         {{"t", type}, {"b", number}});
     st.orig = {type, number, version.empty() ? 1 : std::stoi(version), number, "VNAGYKER"};
     if (!StartCorrection(td, st, q)) return {};
+    if (started) started();
     // A refusal closes the form, which drops its draft.
     const auto refuse = [&]() {
         DiscardCorrectionDraft(td, st);
@@ -1139,8 +1141,9 @@ void SettleHistorySession(core::Td& td) {
 }
 
 std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
-                            int line, const std::string& quantity, const std::string& date) {
-    return storeCorrection(td, type, number, line, quantity, date);
+                            int line, const std::string& quantity, const std::string& date,
+                            const std::function<void()>& started) {
+    return storeCorrection(td, type, number, line, quantity, date, started);
 }
 
 // ---- A return of part of a document

@@ -175,9 +175,11 @@ void SettleHistorySession(core::Td& td);
 
 // The line (TETELSOR) of the document corrected to the quantity through the correction's
 // routines as its form calls them, the correcting invoice performed on the date given; its
-// number, empty when a routine refused.
+// number, empty when a routine refused. started runs once the correction's start has passed
+// (its form open on the draft).
 std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
-                            int line, const std::string& quantity, const std::string& date);
+                            int line, const std::string& quantity, const std::string& date,
+                            const std::function<void()>& started = {});
 
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check

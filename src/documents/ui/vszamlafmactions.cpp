@@ -45,16 +45,13 @@ void Tvszamlafm::NewInvoice() {
 void Tvszamlafm::Storno() {
     if (!hasRow()) return;
     const std::string number = rowText("BIZONYLAT");
-    const std::string advanceType = rowText("MOZGASKOD"), advances = rowText("ELOLEGEK");
-    const double advance = q_forgfej.FieldByName("ELOLEG").AsFloat();
     // What the storno gives back is written in its own transaction, so the delivery-note
-    // question is asked first: no user is waited for while the storno holds its rows.
+    // question is asked first: no user is waited for while the storno holds its rows. The
+    // advances the invoice deducted the storno itself gives back.
     const std::vector<InvoicedDeliveryNote> notes = DeliveryNotesOfInvoice(td_, number);
     const bool reactivate =
         !notes.empty() && core::AskChoice(DeliveryNotesQuestion(notes), 0, {"Igen", "Nem"}) == 0;
     stornoRow({core::StornoPeriodCheck::Check, 0, [&] {
-                   if (advance > 0 && !text::trim(advances).empty())
-                       GiveBackAdvances(td_, advanceType, advances, advance);
                    if (reactivate) ReactivateDeliveryNotes(td_, number, notes);
                }});
 }
