@@ -81,6 +81,14 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "03.02", .target = 0}),
           giveBack({.date = "03.04", .target = 0, .share = 1})},
          2},
+        // A cash invoice, its gross rounded to 5 forints, fully corrected by a credit note: the
+        // credit note stayed 2 forints open that the offsetting and the reminder did not show
+        // (seed 3).
+        {"a cash invoice fully corrected leaves nothing open",
+         {sale({.date = "05.12", .partner = "V000003", .payMode = "1",
+                .lines = {{"K001", 1.5, 2858.8, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 1})},
+         -1},
     };
     return cases;
 }
