@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -160,7 +161,9 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
                                          std::string_view Devizanem) {
     core::Td& td = P.td();
     std::vector<OffsetLine> lines;
-    db::Statement s(td.db1, kkomp_Q_partner);
+    db::Statement s(td.db1, std::string(kkomp_Q_partnerSelect) + "(FORGFEJ.STORNOJEL = 'N' or " +
+                                core::CancelledWithPaymentsCondition("FORGFEJ") + ")" +
+                                kkomp_Q_partnerRest);
     s.setParam("ugyfelkod", text::trim(Ugyfelkod));
     s.setParam("devizanem", currencyOrHuf(Devizanem));
     s.open();

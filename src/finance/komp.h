@@ -20,12 +20,15 @@ class TP;
 // offsetting, not settled, not cancelled, not excluded from balances, in the currency. Which
 // side each belongs to is decided by its open balance; a header without AKTIV counts on the
 // credit side only.
-inline constexpr const char* kkomp_Q_partner =
+// The partner's documents not settled; a cancelled one while money moved on it (what was paid
+// is owed back), the condition between the two parts.
+inline constexpr const char* kkomp_Q_partnerSelect =
     "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
     "FORGFEJ.UGYFELKOD, FORGFEJ.AKTIV, FORGFEJ.DEVIZANEM, FORGFEJ.SZAMLAKELT FROM "
     "SZ_BIZTIP,FORGFEJ WHERE SZ_BIZTIP.KOD=FORGFEJ.TIPUS AND FORGFEJ.BRUTTOERT <> 0 AND "
-    "SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR FORGFEJ.SZAMLAJEL IS NULL ) AND "
-    "FORGFEJ.STORNOJEL='N' AND FORGFEJ.UGYFELKOD = :ugyfelkod AND FORGFEJ.DEVIZANEM = :devizanem "
+    "SZ_BIZTIP.KVALASZT='I' AND ( NOT FORGFEJ.SZAMLAJEL = 'T' OR FORGFEJ.SZAMLAJEL IS NULL ) AND ";
+inline constexpr const char* kkomp_Q_partnerRest =
+    " AND FORGFEJ.UGYFELKOD = :ugyfelkod AND FORGFEJ.DEVIZANEM = :devizanem "
     "AND (FORGFEJ.TILOSAP IS NULL OR FORGFEJ.TILOSAP='' OR FORGFEJ.TILOSAP=' ' ) AND (AKTIV<>'N' "
     "OR AKTIV IS NULL) ORDER BY TIPUS,SZAMLASZAM";
 // Holds a ticked document while its open balance is read again and settled.

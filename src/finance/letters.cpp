@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "core/textfile.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -16,13 +17,14 @@ namespace zerib::finance {
 
 namespace {
 
-// Customer-side types that cash vouchers, bank items or offsetting may settle, not cancelled,
-// the active version, paid by a mode that finance follows.
+// Customer-side types that cash vouchers, bank items or offsetting may settle, the active
+// version, paid by a mode that finance follows; not cancelled, or cancelled while money moved
+// on it (invoiceSql adds that condition).
 constexpr const char* kLettersInvoiceWhere =
     " sz_biztip.vevoi = 'I' and (forgfej.tilosap is null or forgfej.tilosap = '')"
     " and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = 'I')"
     " and (sz_biztip.fix = 'N' or sz_biztip.fix is null)"
-    " and SZ_FIZMOD.PENZUGYI = 'I' and forgfej.stornojel = 'N'"
+    " and SZ_FIZMOD.PENZUGYI = 'I'"
     " and (forgfej.aktiv = 'I' or forgfej.aktiv is null or forgfej.aktiv = '')";
 constexpr const char* kLettersInvoiceColumns =
     "select forgfej.ugyfelkod, forgfej.ugyfelnev, forgfej.tipus, forgfej.bizonylat, "
@@ -83,6 +85,8 @@ std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer,
     if (kind == LetterKind::Notice) sql += kLettersItemsUpTo;
     sql += kLettersItemType;
     sql += kLettersInvoiceWhere;
+    sql += " and (forgfej.stornojel = 'N' or " + core::CancelledWithPaymentsCondition("forgfej") +
+           ")";
     if (kind == LetterKind::Notice)
         sql += " and forgfej.teljkelt <= :DATUM";
     else
@@ -228,8 +232,11 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
         const double advance =
             gross - core::PayableAfterCashDiscount(gross, inv.eloleg, inv.sconto, forint);
         const bool debit = inv.tartozik == "I";
-        double dr = debit ? gross : advance;
-        double cr = debit ? advance : gross;
+        // A cancelled invoice owes nothing, its storno settled it: only what was paid on it
+        // stays open, owed back, as the open balance states it.
+        const bool cancelled = text::trim(inv.stornojel) == "X";
+        double dr = cancelled ? 0.0 : debit ? gross : advance;
+        double cr = cancelled ? 0.0 : debit ? advance : gross;
         if (forint) {
             dr = roundedForint(dr);
             cr = roundedForint(cr);

@@ -89,6 +89,13 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"K001", 1.5, 2858.8, 5}}}),
           creditNote({.date = "12.15", .target = 0, .share = 1})},
          -1},
+        // A paid invoice cancelled: what was paid is owed back to the customer, yet the
+        // offsetting did not offer it and the payment reminder did not state it (seed 11).
+        {"a paid invoice cancelled is owed back on every reader",
+         {sale({.date = "05.05", .partner = "V000001", .lines = {{"S001", 1.5, 1673.55, 27}}}),
+          bankReceipt({.date = "05.07", .target = 0, .share = 1}),
+          storno({.date = "05.09", .target = 0})},
+         -1},
     };
     return cases;
 }
