@@ -47,9 +47,11 @@ constexpr const char* kLettersInvoiceTail =
     "join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
 constexpr const char* kLettersGroupJoin =
     "join ugyfel on ugyfel.kod = forgfej.ugyfelkod and ugyfel.csoport = :CSOPORT ";
+// A cancelled invoice's items are those of its storno too (the storno's cash voucher pays back).
 constexpr const char* kLettersItemsJoin =
-    "left join penzugy on penzugy.ftipus = forgfej.tipus and penzugy.fbizonylat = "
-    "forgfej.bizonylat and penzugy.stornojel = 'N' ";
+    "left join penzugy on penzugy.ftipus = forgfej.tipus and (penzugy.fbizonylat = "
+    "forgfej.bizonylat or (forgfej.stornojel = 'X' and penzugy.fbizonylat = forgfej.stornobiz)) "
+    "and penzugy.stornojel = 'N' ";
 constexpr const char* kLettersItemsUpTo = "and penzugy.teljkelt <= :DATUM ";
 constexpr const char* kLettersItemType =
     "left join sz_biztip pbiztip on pbiztip.kod = penzugy.ptipus where";
@@ -243,7 +245,9 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
         }
         const std::string state =
             LetterSettlementState(inv.devizanem, inv.fizhatido, last, dr, cr, ie, ne);
-        if (!s.Check || state == "E" || state == "R") {
+        // A cancelled invoice whose money went back is no one's concern.
+        const bool repaid = cancelled && !LetterAmountOpen(inv.devizanem, ie - ne);
+        if (!repaid && (!s.Check || state == "E" || state == "R")) {
             const std::pair<const char*, db::Value> values[] = {
                 {"ugyfelkod", inv.ugyfelkod},
                 {"ugyfelnev", inv.ugyfelnev},
