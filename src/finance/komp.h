@@ -17,11 +17,10 @@ class TP;
 
 // ---- statements ----
 // The partner's documents that offsetting may settle, on either side: a type that allows
-// offsetting, not settled, not cancelled, not excluded from balances, in the currency. Which
-// side each belongs to is decided by its open balance; a header without AKTIV counts on the
-// credit side only.
-// The partner's documents not settled; a cancelled one while money moved on it (what was paid
-// is owed back), the condition between the two parts.
+// offsetting, not settled, not excluded from balances, in the currency; not cancelled, or
+// cancelled while money moved on it (what was paid is owed back: that condition goes between
+// the two parts). Which side each belongs to is decided by its open balance; a header without
+// AKTIV counts on the credit side only.
 inline constexpr const char* kkomp_Q_partnerSelect =
     "select SZ_BIZTIP.ROVIDNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.SZAMLASZAM, "
     "FORGFEJ.UGYFELKOD, FORGFEJ.AKTIV, FORGFEJ.DEVIZANEM, FORGFEJ.SZAMLAKELT FROM "
