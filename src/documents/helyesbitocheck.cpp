@@ -1,4 +1,5 @@
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
@@ -256,7 +257,8 @@ CorrectionTotals ComputeCorrectionTotals(core::Td& td, const CorrectionState& st
     t.netto = a.NETTOERT;
     t.afa = a.BRUTTOERT - a.NETTOERT;
     t.brutto = a.BRUTTO;
-    t.fizetendo = a.BRUTTO;
+    t.fizetendo = core::RoundForPayment(td, core::TodayText(), edit("FIZMOD").value_or(""),
+                                        currency, a.BRUTTO);
     return t;
 }
 

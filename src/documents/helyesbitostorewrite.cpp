@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/cashvoucher.h"
@@ -148,7 +149,10 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     setParam(u, "BRUTTOERT", db::Value(a.BRUTTOERT));
     setParam(u, "NETTOFT", db::Value(a.NETTOFT));
     setParam(u, "BRUTTOFT", db::Value(a.BRUTTOFT));
-    setParam(u, "BRUTTO", db::Value(a.BRUTTO));
+    // The amount to pay, as the cash voucher pays it: a cash correction's forints rounded to
+    // the coin as its invoice's were, so that the pair nets to what was really paid.
+    setParam(u, "BRUTTO", db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"),
+                                                          currency, a.BRUTTO)));
     setParam(u, "HELYESBITO", db::Value(std::string("H")));
     setParam(u, "VERSION", db::Value(td.ProgramVersion));
     setParam(u, "ATAD", db::Value(0));

@@ -81,6 +81,39 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "03.02", .target = 0}),
           giveBack({.date = "03.04", .target = 0, .share = 1})},
          2},
+        // A cash invoice, its gross rounded to 5 forints, fully corrected by a credit note: the
+        // credit note stayed 2 forints open that the offsetting and the reminder did not show
+        // (seed 3).
+        {"a cash invoice fully corrected leaves nothing open",
+         {sale({.date = "05.12", .partner = "V000003", .payMode = "1",
+                .lines = {{"K001", 1.5, 2858.8, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 1})},
+         -1},
+        // A paid invoice cancelled: what was paid is owed back to the customer, yet the
+        // offsetting did not offer it and the payment reminder did not state it (seed 11).
+        {"a paid invoice cancelled is owed back on every reader",
+         {sale({.date = "05.05", .partner = "V000001", .lines = {{"S001", 1.5, 1673.55, 27}}}),
+          bankReceipt({.date = "05.07", .target = 0, .share = 1}),
+          storno({.date = "05.09", .target = 0})},
+         -1},
+        // A cash invoice cancelled: its storno's cash voucher paid the money back, yet the
+        // payment reminder stated the invoice's payment as still owed back (seed 27).
+        {"a cash invoice cancelled is owed back nothing",
+         {sale({.date = "03.02", .partner = "V000002", .payMode = "1",
+                .lines = {{"B001", 2.5, 1146.6, 27}}}),
+          storno({.date = "03.04", .target = 0})},
+         -1},
+        // A paid invoice's second version for cash: the desk pays the difference to the coin,
+        // and what the rounding leaves is settled, offered and reminded of by no reader
+        // (seed 37).
+        {"a paid invoice's cash version leaves its rounding settled",
+         {sale({.date = "02.04", .partner = "V000001",
+                .lines = {{"A002", 3.5, 20721.23, 27}, {"B002", 3, 5185.74, 18}}}),
+          deskReceipt({.date = "04.03", .target = 0, .share = 1}),
+          nextVersion({.date = "05.04", .partner = "V000001", .payMode = "1",
+                       .lines = {{"B002", 0.5, 4487.94, 27}}, .items = {{"ENG", "-", "192.92"}},
+                       .target = 0})},
+         -1},
     };
     return cases;
 }

@@ -1206,7 +1206,7 @@ class Checker {
     // offsetting's offer and the payment reminder state the same per currency; a document with
     // something open is offered with it.
     void openAmounts() {
-        Sums balances;
+        Sums balances, unsettled;
         std::map<std::string, double> perDocument;
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
@@ -1224,8 +1224,12 @@ class Checker {
             const double open = core::OpenBalance(td, type, number, false, false);
             const double signed_ = credit ? -std::abs(open) : open;
             balances[customer + " " + currency] += signed_;
-            perDocument[type + " " + number] = signed_;
             customers.insert(customer + " " + currency);
+            // What is left within the settling tolerance (a cash rounding difference) is
+            // settled: neither offered nor reminded of.
+            if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
+            unsettled[customer + " " + currency] += signed_;
+            perDocument[type + " " + number] = signed_;
         }
 
         finance::AccountStatement statement(td);
@@ -1261,7 +1265,7 @@ class Checker {
                     offeredDocs[line.Doc.Tipus + " " + line.Doc.Bizonylat] += v;
                 }
         }
-        compare(broken, "the offsetting's offer = the open balances", offered, balances, 0.5);
+        compare(broken, "the offsetting's offer = the open balances", offered, unsettled, 0.5);
         Sums wantDocs;
         for (const auto& [doc, open] : perDocument)
             if (std::abs(open) >= 0.5) wantDocs[doc] = open;
@@ -1285,7 +1289,7 @@ class Checker {
         // A customer who owes something is reminded of it; one who is reminded is reminded of
         // his whole balance, credits included.
         Sums owed;
-        for (const auto& [k, v] : balances)
+        for (const auto& [k, v] : unsettled)
             if (v > 0.5 || reminded.count(k)) owed[k] = v;
         compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
     }
