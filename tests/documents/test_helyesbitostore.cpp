@@ -254,7 +254,7 @@ TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
     const CorrectionSums sums = ReadCorrectionSums(td, st);
     EXPECT_EQ(sums.NETTODEV, -10000);
     EXPECT_EQ(sums.AFADEV, -2700);
-    const CorrectionAmounts a = ComputeCorrectionAmounts(sums, 10, false, 1, 0.27);
+    const CorrectionAmounts a = ComputeCorrectionAmounts(sums, 10, false, 0.27);
     EXPECT_EQ(a.CostNet, -1000);
     EXPECT_EQ(a.CostVat, -270);
     const CorrectionTotals shown = ComputeCorrectionTotals(td, st, form().header);
