@@ -291,6 +291,21 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     return t;
 }
 
+HeaderForints HeaderForintsOf(const EntryTotals& t) {
+    return {t.HufNetTotal + t.EndItemsNet,
+            core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross)};
+}
+
+HeaderForints ReadHeaderForints(core::Td& td, const EntryKey& key) {
+    const int decimals = ReadHeaderForintDecimals(td, key);
+    TotalsHeader h;
+    h.K = decimals;
+    h.docType = key.tipus;
+    h.date = core::TodayText();
+    return HeaderForintsOf(ComputeEntryTotals(td, ReadEntryLineSums(td, key, 2, decimals),
+                                              ReadEndItemSums(td, key, decimals), h));
+}
+
 bool MonthlyCashOverLimit(double monthCash, double payable, int limit) {
     return monthCash + payable > limit;
 }

@@ -148,6 +148,18 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
 // The month's cash purchases with this document, and whether they pass the monthly limit.
 bool MonthlyCashOverLimit(double monthCash, double payable, int limit);
 
+// The forints an ordinary document's header states (NETTOFT, BRUTTOFT), whatever its currency:
+// its lines' and end-value items' own forint net, and that net with their VAT (the lines' at
+// the header's decimals) in whole forints. Every store that writes a header from its lines
+// (the entry store, a correction, a return) states these, so the header is what its lines and
+// items add up to, as the tax lists read them.
+struct HeaderForints {
+    double net = 0, gross = 0;
+};
+HeaderForints HeaderForintsOf(const EntryTotals& totals);
+// The same of a version's stored lines and end-value items at its header's decimals.
+HeaderForints ReadHeaderForints(core::Td& td, const EntryKey& key);
+
 // ---- search and comments
 
 // The dataset filter of the lines whose article code starts with the typed text; a quote in

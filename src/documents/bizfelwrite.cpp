@@ -152,7 +152,8 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     const std::string currency = textOf(header, "DEVIZANEM");
     const bool forint = currency == "HUF" || currency == "FT";
     if (!TypeInList(AdvanceAndRequestTypes, docType)) {
-        setNumberBizfelwrite(header, "NETTOFT", t.HufNetTotal + t.EndItemsNet);
+        const HeaderForints forints = HeaderForintsOf(t);
+        setNumberBizfelwrite(header, "NETTOFT", forints.net);
         if (!forint) {
             // The end-value items count in the currency totals as they do in the forint ones.
             setNumberBizfelwrite(header, "NETTOERT", t.DocNetTotal + t.EndItemsDocNet);
@@ -167,8 +168,7 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
             setNumberBizfelwrite(header, "BRUTTOERT", gross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.HufDiscountTotal);
         }
-        setNumberBizfelwrite(header, "BRUTTOFT",
-                             core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross));
+        setNumberBizfelwrite(header, "BRUTTOFT", forints.gross);
         if (numberOf(header, "ELOLEG") == numberOf(header, "BRUTTO")) {
             setText(header, "SZAMLAJEL", "T");
             setText(header, "PAROSKELT", today);

@@ -72,7 +72,7 @@ CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st) {
 }
 
 CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double percent,
-                                           bool foreignCurrency, double rate, double costVatRate) {
+                                           bool foreignCurrency, double costVatRate) {
     CorrectionAmounts a;
     if (percent != 0) {
         a.CostNet = core::RoundDecimals(
@@ -88,17 +88,13 @@ CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double pe
         a.NETTOERT = core::RoundDecimals(2, sums.lines.DEVNETTO + costNet);
         a.BRUTTOERT = core::RoundDecimals(
             2, a.NETTOERT + sums.lines.DEVAFA + core::RoundDecimals(2, costNet * costVatRate));
-        a.NETTOFT = core::RoundDecimals(2, rate * a.NETTOERT);
         a.BRUTTO = a.BRUTTOERT;
-        a.BRUTTOFT = core::RoundDecimals(2, rate * a.BRUTTOERT);
         return a;
     }
     const double costVat = static_cast<double>(core::RoundHalfAway(costNet * costVatRate));
     a.NETTOERT = sums.lines.HUFNETTO + costNet;
     a.BRUTTOERT = static_cast<double>(core::RoundHalfAway(sums.lines.HUFAFA + costVat) +
                                       core::RoundHalfAway(a.NETTOERT));
-    a.NETTOFT = a.NETTOERT;
-    a.BRUTTOFT = a.BRUTTOERT;
     a.BRUTTO = a.BRUTTOERT;
     return a;
 }

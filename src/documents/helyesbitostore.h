@@ -33,8 +33,8 @@ inline constexpr const char* kMarkCorrectedLine =
     "VERZIO = :verzio And TETELSOR = :tetelsor";
 inline constexpr const char* kInsertHandlingCost =
     "Insert Into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, DEVIZANEM, ELOJEL, ARFOLYAM, SZAZALEK, "
-    "FTERTEK, ERTEK, FAKTOR, AFAKULCS, AFASZORZO) Values (:tipus, :bizonylat, 1, 'KK', 'HUF', "
-    "'-', 1, :szazalek, :ertek, :ertek, :faktor, :afakulcs, :afaszorzo)";
+    "FTERTEK, ERTEK, FAKTOR, AFAKULCS, AFASZORZO) Values (:tipus, :bizonylat, 1, 'KK', "
+    ":devizanem, '-', :arfolyam, :szazalek, :ftertek, :ertek, :faktor, :afakulcs, :afaszorzo)";
 
 // The handling-cost percentage the header's DBE_KEZKOLTSEG gives: 0 without the edit or text.
 double HandlingCostPercent(const EditorText& header);
@@ -66,10 +66,12 @@ CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st);
 struct CorrectionAmounts {
     double CostNet = 0, CostVat = 0;
     int CostFactor = 1;
-    double NETTOERT = 0, BRUTTOERT = 0, NETTOFT = 0, BRUTTOFT = 0, BRUTTO = 0;
+    // In the correction's currency (the forints for a forint one); the header's forints are
+    // its lines' and items' (ReadHeaderForints).
+    double NETTOERT = 0, BRUTTOERT = 0, BRUTTO = 0;
 };
 CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double percent,
-                                           bool foreignCurrency, double rate, double costVatRate);
+                                           bool foreignCurrency, double costVatRate);
 
 // What the form lends the store: the header's edits as texts, the writable edits copied into
 // the header's update statement, and the refresh of the totals shown.

@@ -143,12 +143,32 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     const double rate = given > 0 ? given : 1.0;
     const std::string fulfilment = paramText(u, "TELJKELT");
     const HandlingCostVat vat = HandlingCostVatOf(td, paramText(u, "AFAS"), fulfilment);
-    const CorrectionAmounts a = ComputeCorrectionAmounts(
-        ReadCorrectionSums(td, st), percent, currency != "HUF" && currency != "FT", rate, vat.rate);
+    const bool foreign = currency != "HUF" && currency != "FT";
+    const CorrectionAmounts a =
+        ComputeCorrectionAmounts(ReadCorrectionSums(td, st), percent, foreign, vat.rate);
+    // The handling cost is an end-value item of the draft (it moves with the header's key), in
+    // the correction's currency and in forints at its rate; the header's forints are then what
+    // the lines and the item add up to, as the entry store states a document's.
+    const EntryKey draft{st.orig.OrigDocTypeCode, st.DraftNumber, 1};
+    if (percent != 0) {
+        db::Statement item(td.db1, kInsertHandlingCost);
+        item.setParam("tipus", draft.tipus);
+        item.setParam("bizonylat", draft.bizonylat);
+        item.setParam("devizanem", foreign ? currency : std::string("HUF"));
+        item.setParam("arfolyam", foreign ? rate : 1.0);
+        item.setParam("szazalek", percent);
+        item.setParam("ertek", a.CostNet);
+        item.setParam("ftertek", foreign ? rate * a.CostNet : a.CostNet);
+        item.setParam("faktor", a.CostFactor);
+        item.setParam("afakulcs", vat.code);
+        item.setParam("afaszorzo", vat.rate);
+        item.execute();
+    }
+    const HeaderForints forints = ReadHeaderForints(td, draft);
     setParam(u, "NETTOERT", db::Value(a.NETTOERT));
     setParam(u, "BRUTTOERT", db::Value(a.BRUTTOERT));
-    setParam(u, "NETTOFT", db::Value(a.NETTOFT));
-    setParam(u, "BRUTTOFT", db::Value(a.BRUTTOFT));
+    setParam(u, "NETTOFT", db::Value(forints.net));
+    setParam(u, "BRUTTOFT", db::Value(forints.gross));
     // The amount to pay, as the cash voucher pays it: a cash correction's forints rounded to
     // the coin as its invoice's were, so that the pair nets to what was really paid.
     setParam(u, "BRUTTO", db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"),
@@ -164,17 +184,6 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     setParam(u, "SORSZAM", db::Value(drawn));
     setParam(u, "VERZIO", db::Value(1));
     u.ExecSQL();
-
-    if (percent == 0) return;
-    db::Statement item(td.db1, kInsertHandlingCost);
-    item.setParam("tipus", st.orig.OrigDocTypeCode);
-    item.setParam("bizonylat", number);
-    item.setParam("szazalek", percent);
-    item.setParam("ertek", a.CostNet);
-    item.setParam("faktor", a.CostFactor);
-    item.setParam("afakulcs", vat.code);
-    item.setParam("afaszorzo", vat.rate);
-    item.execute();
 }
 
 // Steps 14 to 16: the marks on the corrected version, the book stock, the cash voucher.

@@ -117,13 +117,32 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
 
     const ReturnTotals t = ComputeReturnTotals(td, st, percent);
     const double rate = paramNumber(u, "ARFOLYAM") > 0 ? paramNumber(u, "ARFOLYAM") : 1.0;
+    const std::string fulfilment = paramText(u, "TELJKELT");
+    // The handling cost is an end-value item of the draft (it moves with the header's key).
+    const EntryKey draft{st.ReturnTypeCode, st.DraftNumber, 1};
+    if (percent != 0) {
+        const HandlingCostVat vat = HandlingCostVatOf(td, st.HeaderVatMode, fulfilment);
+        db::Statement item(td.db1, kInsertReturnHandlingCost);
+        item.setParam("tipus", draft.tipus);
+        item.setParam("bizonylat", draft.bizonylat);
+        item.setParam("devizanem", paramText(u, "DEVIZANEM"));
+        item.setParam("arfolyam", rate);
+        item.setParam("szazalek", percent);
+        item.setParam("ftertek", t.CostNetHuf);
+        item.setParam("ertek", t.CostNetDoc);
+        item.setParam("afakulcs", vat.code);
+        item.setParam("afaszorzo", vat.rate);
+        item.execute();
+    }
     double grossDoc = 0;
     if (t.DEVIZANEM != "HUF") {
+        // Its forints are what its lines and items add up to, as the entry store states a
+        // currency invoice's, not its currency gross at the rate.
+        const HeaderForints forints = ReadHeaderForints(td, draft);
         grossDoc = t.BRUTTODEV - t.CostNetDoc - t.CostVatDoc;
         setParam(u, "NETTOERT", db::Value(t.NETTODEV - t.CostNetDoc));
-        setParam(u, "NETTOFT", db::Value(t.NETTO - t.CostNetHuf));
-        setParam(u, "BRUTTOFT",
-                 db::Value(static_cast<double>(core::RoundHalfAway(rate * grossDoc))));
+        setParam(u, "NETTOFT", db::Value(forints.net));
+        setParam(u, "BRUTTOFT", db::Value(forints.gross));
     } else {
         grossDoc = static_cast<double>(core::RoundHalfAway(t.BRUTTO)) - t.CostNetHuf - t.CostVatHuf;
         setParam(u, "NETTOERT", db::Value(t.NETTO - t.CostNetHuf));
@@ -143,27 +162,12 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     setParam(u, "RKESZLET", db::Value(-st.SourceStockDirection));
     if (!edited(form, "ELOLEG")) setParam(u, "ELOLEG", db::Value(0));
     setParam(u, "EV", db::Value(td.WorkingYear));
-    const std::string fulfilment = paramText(u, "TELJKELT");
     setParam(u, "AFAKELT", db::Value(fulfilment));
     setParam(u, "AFAHONAP", db::Value(firstChars(fulfilment, 7)));
     setParam(u, "VERSION", db::Value(td.ProgramVersion));
     setParam(u, "BRUTTOSULY", db::Value(core::RoundDecimals(2, t.BRUTTOSULY)));
     setParam(u, "SORSZAM", db::Value(drawn));
     u.ExecSQL();
-
-    if (percent == 0) return;
-    const HandlingCostVat vat = HandlingCostVatOf(td, st.HeaderVatMode, fulfilment);
-    db::Statement item(td.db1, kInsertReturnHandlingCost);
-    item.setParam("tipus", st.ReturnTypeCode);
-    item.setParam("bizonylat", number);
-    item.setParam("devizanem", paramText(u, "DEVIZANEM"));
-    item.setParam("arfolyam", rate);
-    item.setParam("szazalek", percent);
-    item.setParam("ftertek", t.CostNetHuf);
-    item.setParam("ertek", t.CostNetDoc);
-    item.setParam("afakulcs", vat.code);
-    item.setParam("afaszorzo", vat.rate);
-    item.execute();
 }
 
 void writeCashVoucher(core::Td& td, const ReturnState& st, const std::string& number,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/docamounts.h"
 #include "core/onlineinvoice.h"
 #include "core/stockservices.h"
 #include "documents/dat2.h"
@@ -254,7 +255,7 @@ TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
     const CorrectionSums sums = ReadCorrectionSums(td, st);
     EXPECT_EQ(sums.NETTODEV, -10000);
     EXPECT_EQ(sums.AFADEV, -2700);
-    const CorrectionAmounts a = ComputeCorrectionAmounts(sums, 10, false, 1, 0.27);
+    const CorrectionAmounts a = ComputeCorrectionAmounts(sums, 10, false, 0.27);
     EXPECT_EQ(a.CostNet, -1000);
     EXPECT_EQ(a.CostVat, -270);
     const CorrectionTotals shown = ComputeCorrectionTotals(td, st, form().header);
@@ -325,6 +326,32 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
     EXPECT_EQ(shown.netto, net);
     EXPECT_EQ(shown.brutto, net + vat);
     EXPECT_EQ(column("select FAKTOR from FORGVEG where BIZONYLAT = '26N0501'"), Rows{"1"});
+}
+
+// A euro invoice raised with 10 % handling cost: the cost item is in euro and in forints at the
+// rate (it was stored as forints of its euro amount), and the header's forints are what its
+// lines and item add up to as every tax list reads them, not its euro amounts at the rate.
+TEST_F(CorrectionStoreTest, AEuroCorrectionsHeaderStatesTheForintsOfItsLinesAndCostItem) {
+    const double rate = 390.6135;
+    invoice("26N0004", 0);
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 390.6135 where BIZONYLAT = '26N0004'");
+    exec("update FORGSOR set INPUTAR = 10.27, NETTOAR = 10.27 * 390.6135 where BIZONYLAT = "
+         "'26N0004' and TETELSOR = 10");
+    start("26N0004");
+    correct(10, "10");
+    edits = {{"TELJKELT", "2026.11.02"}, {"KEZKOLTSEG", "10"}};
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    EXPECT_EQ(column("select DEVIZANEM || ' ' || FAKTOR || ' ' || "
+                     "cast(round(FTERTEK - ERTEK * ARFOLYAM, 4) as numeric(9, 2)) from FORGVEG "
+                     "where BIZONYLAT = '26N0501'"),
+              Rows{"EUR 1 0.00"});
+    EXPECT_NEAR(std::stod(column("select ARFOLYAM from FORGVEG where BIZONYLAT = '26N0501'")[0]),
+                rate, 1e-9);
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, "EBN", "26N0501", 1);
+    ASSERT_TRUE(a.found);
+    EXPECT_GT(a.rates.at(0).itemsNet, 0);
+    EXPECT_NEAR(std::stod(header("26N0501", "NETTOFT")), a.net, 0.001);
+    EXPECT_NEAR(std::stod(header("26N0501", "BRUTTOFT")), a.gross(), 0.001);
 }
 
 // A correction of the correction names the chain's first invoice, marks only the corrected

@@ -114,6 +114,21 @@ const std::vector<FixedCase>& fixedCases() {
                        .lines = {{"B002", 0.5, 4487.94, 27}}, .items = {{"ENG", "-", "192.92"}},
                        .target = 0})},
          -1},
+        // A euro credit note stated its forints as its euro net and gross at the rate, not as
+        // what its lines add up to: the header was 3 Ft away from its lines (seed 2; dated in
+        // the test day's month, where a lowering correction is dated without a warning).
+        {"a euro credit note's header states its lines' forints",
+         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}}, .items = {{"ENG", "-", "11.34"}}}),
+          creditNote({.date = "12.01", .target = 0, .share = 0.5})},
+         -1},
+        // A euro return stated its gross forints as its euro gross at the rate, 1 Ft away from
+        // its lines (seed 16).
+        {"a euro return's header states its lines' forints",
+         {sale({.date = "06.04", .partner = "V000001", .euro = true, .rate = "392.2787",
+                .lines = {{"A002", 2.5, 55.61, 27}, {"K001", 3.5, 8.36, 5}}}),
+          giveBack({.date = "10.02", .target = 0, .share = 1})},
+         -1},
     };
     return cases;
 }
