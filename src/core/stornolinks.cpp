@@ -115,18 +115,35 @@ std::string listed(const std::vector<std::string>& numbers) {
     return list;
 }
 
-}  // namespace
-
-std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
+// The correcting invoices and returns that stand on the document: the refusal of what (its
+// opening words) names them; empty when none stands.
+std::string standingLinksRefusal(Td& td, const std::string& DocType, const std::string& DocNumber,
+                                 const std::string& what) {
     const std::vector<std::string> corrections =
         numbersOf(td, kStandingCorrections, DocType, DocNumber);
     if (!corrections.empty())
-        return "A bizonylat nem stornózható, mert helyesbítő számlája van: " + DocType + " " +
-               listed(corrections) + ".\rElőször a helyesbítő számlát stornózza!";
+        return what + ", mert helyesbítő számlája van: " + DocType + " " + listed(corrections) +
+               ".\rElőször a helyesbítő számlát stornózza!";
     const std::vector<std::string> returns = numbersOf(td, kStandingReturns, DocType, DocNumber);
     if (!returns.empty())
-        return "A bizonylat nem stornózható, mert visszárut készítettek róla: " + listed(returns) +
+        return what + ", mert visszárut készítettek róla: " + listed(returns) +
                ".\rElőször a visszárut stornózza!";
+    return {};
+}
+
+}  // namespace
+
+std::string NewVersionLinkRefusal(Td& td, const std::string& DocType,
+                                  const std::string& DocNumber) {
+    return standingLinksRefusal(td, DocType, DocNumber,
+                                "A " + DocNumber + " bizonylatról nem készíthető új verzió");
+}
+
+std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
+    if (std::string refusal =
+            standingLinksRefusal(td, DocType, DocNumber, "A bizonylat nem stornózható");
+        !refusal.empty())
+        return refusal;
     // The remainder of an order it was made from has gone on into another document: the order
     // could not come back as it was.
     for (const RetiredSource& source : retiredSources(td, DocType, DocNumber))

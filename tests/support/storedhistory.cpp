@@ -314,6 +314,15 @@ StoredEntryDocument EntryStore::store(double rate) {
     return StoreEntryDocument(td_, d2, header, doc);
 }
 
+void EntryStore::leave() {
+    db::Transaction transaction(td_.db1);
+    core::DeleteDocumentVersion(td_, doc.docType, doc.tempNumber,
+                                static_cast<int>(header.FieldByName("VERZIO").AsInteger()));
+    documents::ReleaseTakenVersions(td_, doc.takenVersions);
+    transaction.commit();
+    doc.takenVersions.clear();
+}
+
 StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
     settleNumberingSession(td, "ADMIN");
     // The working year as login takes it: the company's current one.
@@ -367,7 +376,13 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
-    return entry_.store(rate).key.bizonylat;
+    try {
+        return entry_.store(rate).key.bizonylat;
+    } catch (...) {
+        // A refused store: the user leaves the form.
+        entry_.leave();
+        throw;
+    }
 }
 
 std::string StoredDocuments::storno(const std::string& type, const std::string& number) {
