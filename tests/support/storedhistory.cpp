@@ -104,7 +104,15 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     const std::string version = firstValue(
         td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
         {{"t", type}, {"b", number}});
-    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), number, "VNAGYKER"};
+    // A correction corrected hands over the first invoice of its chain, as the start dialog
+    // does.
+    const std::string first = firstValue(
+        td,
+        "select ALAPBIZSZ from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I' and "
+        "HELYESBITO = 'H'",
+        {{"t", type}, {"b", number}});
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version),
+               first.empty() ? number : first, "VNAGYKER"};
     if (!StartCorrection(td, st, q)) return {};
     // A refusal closes the form, which drops its draft.
     const auto refuse = [&]() {
@@ -125,7 +133,7 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b "
                       "and HELYESBITO = 'H' and AKTIV = 'I'",
-                      {{"t", type}, {"b", number}});
+                      {{"t", type}, {"b", st.orig.FirstInvoiceNumber}});
 }
 
 }  // namespace
