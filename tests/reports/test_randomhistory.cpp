@@ -121,6 +121,13 @@ const std::vector<FixedCase>& fixedCases() {
                        .items = {{"ENG", "-", "1704.05"}}, .target = 0}),
           creditNote({.date = "12.01", .target = 0, .share = 1})},
          -1},
+        // A corrected line given back whole: more goods came back than the correction left
+        // sold. The return reaches no further than the line was corrected to.
+        {"a corrected line is given back no further than it was corrected to",
+         {sale({.date = "02.03", .partner = "V000003", .lines = {{"B002", 0.5, 5095.3, 27}}}),
+          creditNote({.date = "12.01", .target = 0, .share = 0.5}),
+          giveBack({.date = "12.02", .target = 0, .share = 1})},
+         2},
     };
     return cases;
 }
