@@ -1,6 +1,7 @@
 #include "core/stornolinks.h"
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "core/dat.h"
@@ -45,6 +46,19 @@ constexpr const char* kAdvanceInvoice =
 constexpr const char* kAdvanceGivenBack =
     "Update FORGFEJ Set ELOLEGBESZ = ELOLEGBESZ - :elolegbesz Where TIPUS = :tipus and BIZONYLAT "
     "= :bizonylat and VERZIO = :verzio";
+// The corrections of the chain that stand on a line of the correction: a replacement or added
+// line of it (numbered by tens, its reversals between them) that a later correction replaced
+// (HELYESBITO 'M'), that correction's reversal being the line with its quantity negated.
+constexpr const char* kCorrectionsOnCorrection =
+    "Select Distinct C.BIZONYLAT From FORGFEJ O Join FORGSOR L On L.TIPUS = O.TIPUS and "
+    "L.BIZONYLAT = O.BIZONYLAT and L.VERZIO = O.VERZIO Join FORGFEJ C On C.TIPUS = O.TIPUS and "
+    "C.ALAPBIZSZ = O.ALAPBIZSZ and C.HELYESBITO = 'H' and C.STORNOJEL = 'N' and C.AKTIV = 'I' "
+    "and C.BIZONYLAT <> O.BIZONYLAT Join FORGSOR R On R.TIPUS = C.TIPUS and R.BIZONYLAT = "
+    "C.BIZONYLAT and R.VERZIO = C.VERZIO and R.HELYESBITO = 'M' and R.ARUKOD = L.ARUKOD and "
+    "Coalesce(R.RAKTAR, '') = Coalesce(L.RAKTAR, '') and R.MENNYISEG = -L.MENNYISEG and "
+    "R.NETTOAR = L.NETTOAR Where O.TIPUS = :tipus and O.BIZONYLAT = :bizonylat and O.AKTIV = "
+    "'I' and O.HELYESBITO = 'H' and L.HELYESBITO = 'M' and Mod(L.TETELSOR, 10) = 0 Order By "
+    "C.BIZONYLAT";
 constexpr const char* kCorrectionHeader =
     "Select HELYESBITO, ALAPBIZSZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
     "and VERZIO = :verzio";
@@ -52,13 +66,17 @@ constexpr const char* kCorrectionHeader =
 constexpr const char* kReversalLines =
     "Select ARUKOD, RAKTAR, MENNYISEG, NETTOAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT "
     "= :bizonylat and VERZIO = :verzio and HELYESBITO = 'M' Order By TETELSOR";
-// The invoice's replaced lines in force that such a reversal took out, the lowest first.
+// The replaced lines in force that such a reversal took out: of the invoice, or of another
+// standing correction of its chain when a correction was corrected; the invoice's first, the
+// lowest first.
 constexpr const char* kReplacedLines =
-    "Select S.VERZIO, S.TETELSOR From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
-    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and S.BIZONYLAT = "
-    ":bizonylat and F.AKTIV = 'I' and S.HELYESBITO = 'M' and S.ARUKOD = :arukod and "
-    "Coalesce(S.RAKTAR, '') = :raktar and S.MENNYISEG = :mennyiseg and S.NETTOAR = :nettoar "
-    "Order By S.TETELSOR";
+    "Select S.VERZIO, S.TETELSOR, S.BIZONYLAT From FORGSOR S Join FORGFEJ F On F.TIPUS = "
+    "S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
+    "(F.BIZONYLAT = :bizonylat or (F.HELYESBITO = 'H' and F.ALAPBIZSZ = :bizonylat and "
+    "F.STORNOJEL = 'N' and F.BIZONYLAT <> :sajat)) and F.AKTIV = 'I' and S.HELYESBITO = 'M' "
+    "and S.ARUKOD = :arukod and Coalesce(S.RAKTAR, '') = :raktar and S.MENNYISEG = :mennyiseg "
+    "and S.NETTOAR = :nettoar Order By Iif(F.BIZONYLAT = :bizonylat, 0, 1), F.BIZONYLAT, "
+    "S.TETELSOR";
 constexpr const char* kLineCountsAgain =
     "Update FORGSOR Set HELYESBITO = Null Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio and TETELSOR = :tetelsor";
@@ -138,6 +156,22 @@ std::string listed(const std::vector<std::string>& numbers) {
     return list;
 }
 
+// The correcting invoices and returns that stand on the document: the refusal of what (its
+// opening words) names them; empty when none stands.
+std::string standingLinksRefusal(Td& td, const std::string& DocType, const std::string& DocNumber,
+                                 const std::string& what) {
+    const std::vector<std::string> corrections =
+        numbersOf(td, kStandingCorrections, DocType, DocNumber);
+    if (!corrections.empty())
+        return what + ", mert helyesbítő számlája van: " + DocType + " " + listed(corrections) +
+               ".\rElőször a helyesbítő számlát stornózza!";
+    const std::vector<std::string> returns = numbersOf(td, kStandingReturns, DocType, DocNumber);
+    if (!returns.empty())
+        return what + ", mert visszárut készítettek róla: " + listed(returns) +
+               ".\rElőször a visszárut stornózza!";
+    return {};
+}
+
 }  // namespace
 
 void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber) {
@@ -152,16 +186,23 @@ void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& 
     });
 }
 
+std::string NewVersionLinkRefusal(Td& td, const std::string& DocType,
+                                  const std::string& DocNumber) {
+    return standingLinksRefusal(td, DocType, DocNumber,
+                                "A " + DocNumber + " bizonylatról nem készíthető új verzió");
+}
+
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber) {
-    const std::vector<std::string> corrections =
-        numbersOf(td, kStandingCorrections, DocType, DocNumber);
-    if (!corrections.empty())
-        return "A bizonylat nem stornózható, mert helyesbítő számlája van: " + DocType + " " +
-               listed(corrections) + ".\rElőször a helyesbítő számlát stornózza!";
-    const std::vector<std::string> returns = numbersOf(td, kStandingReturns, DocType, DocNumber);
-    if (!returns.empty())
-        return "A bizonylat nem stornózható, mert visszárut készítettek róla: " + listed(returns) +
-               ".\rElőször a visszárut stornózza!";
+    if (std::string refusal =
+            standingLinksRefusal(td, DocType, DocNumber, "A bizonylat nem stornózható");
+        !refusal.empty())
+        return refusal;
+    // A correction that a later correction corrected: that one's reversals stand on its lines.
+    if (const std::vector<std::string> later =
+            numbersOf(td, kCorrectionsOnCorrection, DocType, DocNumber);
+        !later.empty())
+        return "A bizonylat nem stornózható, mert helyesbítették: " + DocType + " " +
+               listed(later) + ".\rElőször azt a helyesbítő számlát stornózza!";
     if (IsAdvanceDocumentType(DocType)) {
         const std::vector<std::string> finals =
             numbersOf(td, kStandingFinalInvoices, DocType, DocNumber);
@@ -217,7 +258,7 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
 
     // Each reversal gives back one line; two equal lines of the invoice are told apart by their
     // order, which changes no figure.
-    std::set<std::pair<int, int>> given;
+    std::set<std::tuple<std::string, int, int>> given;
     for (const Reversal& r : lines) {
         db::Statement replaced(td.db1, kReplacedLines);
         replaced.setParam("tipus", DocType);
@@ -226,23 +267,26 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
         replaced.setParam("raktar", r.warehouse);
         replaced.setParam("mennyiseg", -r.quantity.asDouble());
         replaced.setParam("nettoar", r.price);
+        replaced.setParam("sajat", DocNumber);
         replaced.open();
-        std::pair<int, int> line{0, 0};
+        std::tuple<std::string, int, int> line{"", 0, 0};
         while (replaced.fetch()) {
-            const std::pair<int, int> key{static_cast<int>(replaced.value(0).asInteger()),
-                                          static_cast<int>(replaced.value(1).asInteger())};
+            const std::tuple<std::string, int, int> key{
+                text::trim(replaced.value(2).asString()),
+                static_cast<int>(replaced.value(0).asInteger()),
+                static_cast<int>(replaced.value(1).asInteger())};
             if (given.insert(key).second) {
                 line = key;
                 break;
             }
         }
         replaced.close();
-        if (line.second == 0) continue;
+        if (std::get<2>(line) == 0) continue;
         db::Statement back(td.db1, kLineCountsAgain);
         back.setParam("tipus", DocType);
-        back.setParam("bizonylat", invoice);
-        back.setParam("verzio", line.first);
-        back.setParam("tetelsor", line.second);
+        back.setParam("bizonylat", std::get<0>(line));
+        back.setParam("verzio", std::get<1>(line));
+        back.setParam("tetelsor", std::get<2>(line));
         back.execute();
     }
 }

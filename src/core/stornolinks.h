@@ -22,6 +22,14 @@ void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& 
 // inside its transaction, under LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
 
+// Why the document may get no new version now: a correcting invoice or a return of it that is
+// not cancelled still stands on it and refers to its lines, which the new version would
+// replace (the correction's reversals and the return's quantities then stand against lines
+// that are gone). The message names the documents to cancel first; empty when nothing stands
+// in the way.
+std::string NewVersionLinkRefusal(Td& td, const std::string& DocType,
+                                  const std::string& DocNumber);
+
 // The documents it was made from that the store retired for it (AKTIV 'N', SORS "-> type
 // number") and that feed an order, reservation or goods-received counter (SZ_RENDELT,
 // V_RENDELT, FOGLALVA, IDEGEN): orders and reservations whose remainder lives on as their next

@@ -12,6 +12,7 @@
 #include "core/docroutines.h"
 #include "core/financeservices.h"
 #include "core/onlineinvoice.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
 #include "documents/bizfelstore.h"
@@ -28,6 +29,16 @@ namespace {
 
 // The counter stayed busy and the user gave up on it.
 struct NumberRefused {};
+
+// A new version the documents standing on the stored one do not allow: the user's message.
+struct VersionRefused {
+    std::string message;
+};
+
+// A stored document entered again under its own number: its next version.
+bool isNextVersion(const EntryDocument& doc) {
+    return !doc.isNew && doc.baseDocType == doc.docType && doc.baseNumbers.rfind("TR", 0) != 0;
+}
 
 std::string field(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
@@ -93,8 +104,7 @@ void writePairedDocument(core::Td& td, Td2& d2, const db::Dataset& header, const
 // type's next (SORSZAM set to what was drawn).
 std::string documentNumber(core::Td& td, db::Dataset& header, const EntryDocument& doc,
                            std::string& trace) {
-    if (!doc.isNew && doc.baseDocType == doc.docType && doc.baseNumbers.rfind("TR", 0) != 0)
-        return doc.baseNumbers;
+    if (isNextVersion(doc)) return doc.baseNumbers;
     trace = "kodgen";
     int drawn = 0;
     const std::string text =
@@ -115,6 +125,11 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     // Before anything is written or a number drawn: the bases are still this entry's.
     trace = "q_forgfej1 ellenorzes";
     CheckTakenVersionsHeld(td, doc.takenVersions);
+    // Read under the lock just taken on the version in force.
+    if (isNextVersion(doc))
+        if (std::string refusal = core::NewVersionLinkRefusal(td, doc.docType, doc.baseNumbers);
+            !refusal.empty())
+            throw VersionRefused{std::move(refusal)};
     header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
     trace = IsAdvanceDocument(doc.docType) ? "elolegszla" : "normalbiz";
     SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial,
@@ -256,6 +271,8 @@ StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& heade
             core::showUserMessage(
                 "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen vissza "
                 "tárolás nélkül.");
+        } catch (const VersionRefused& refused) {
+            core::showUserMessage(refused.message);
         } catch (const AdvanceNoLongerAvailable& refused) {
             core::showUserMessage(refused.message);
         } catch (const core::ProcessedMeanwhile& refused) {

@@ -153,7 +153,7 @@ std::vector<std::pair<std::string, std::string>> ProposedHeaderValues(core::Td& 
     return values;
 }
 
-void OpenReferenceLines(core::Td&, const CorrectionState& st, CorrectionQueries& q) {
+void OpenReferenceLines(core::Td& td, CorrectionState& st, CorrectionQueries& q) {
     std::vector<std::string> numbers;
     for (q.q_forgfej.First(); !q.q_forgfej.Eof(); q.q_forgfej.Next())
         numbers.push_back(text(q.q_forgfej, "BIZONYLAT"));
@@ -166,12 +166,27 @@ void OpenReferenceLines(core::Td&, const CorrectionState& st, CorrectionQueries&
     }
     in += ")";
     q.q_forgsor.Close();
-    q.q_forgsor.SQL().Assign({kSelectReferenceLinesHead, in, kSelectReferenceLinesOrder});
+    q.q_forgsor.SQL().Assign(
+        {kSelectReferenceLinesHead, in, kReferenceLinesOfVersion, kSelectReferenceLinesOrder});
     q.q_forgsor.ParamByName("tipus").SetAsString(st.orig.OrigDocTypeCode);
+    q.q_forgsor.ParamByName("korrigalt").SetAsString(st.orig.OrigDocNumber);
+    q.q_forgsor.ParamByName("korrverzio").SetAsInteger(st.orig.OrigDocVersion);
     for (std::size_t i = 0; i < numbers.size(); ++i)
         q.q_forgsor.ParamByName("b" + std::to_string(i)).SetAsString(numbers[i]);
     q.q_forgsor.Open();
     q.q_forgsor.First();
+
+    st.CorrectedBefore.clear();
+    db::Statement corrected(td.db1, kSelectLinesCorrectedBy);
+    corrected.setParam("elso", st.orig.FirstInvoiceNumber);
+    corrected.setParam("tipus", st.orig.OrigDocTypeCode);
+    corrected.setParam("bizonylat", st.orig.OrigDocNumber);
+    corrected.setParam("verzio", st.orig.OrigDocVersion);
+    corrected.open();
+    while (corrected.fetch())
+        st.CorrectedBefore[static_cast<int>(corrected.value(0).asInteger())] =
+            corrected.value(1).isNull() ? std::string() : text::trim(corrected.value(1).asString());
+    corrected.close();
 }
 
 void ReadCorrectionCustomer(core::Td& td, CorrectionState& st) {

@@ -34,6 +34,21 @@ inline constexpr const char* kSelectCorrectionHeaders =
 inline constexpr const char* kSelectReferenceLinesHead =
     "Select * From FORGSOR Where TIPUS = :tipus";
 inline constexpr const char* kSelectReferenceLinesOrder = "Order By ARUKOD,BIZONYLAT,TETELSOR";
+// Of the corrected invoice only the version corrected: a superseded version's lines are no
+// longer the invoice's.
+inline constexpr const char* kReferenceLinesOfVersion =
+    "And (BIZONYLAT <> :korrigalt Or VERZIO = :korrverzio)";
+// The corrected invoice's lines that a standing correction already replaced (HELYESBITO 'M'),
+// each with the correction whose reversal line took it out (the reversal is the line copied
+// with its quantity negated), the latest first; empty when none is found.
+inline constexpr const char* kSelectLinesCorrectedBy =
+    "Select S.TETELSOR, (Select Max(R.BIZONYLAT) From FORGSOR R Join FORGFEJ C On C.TIPUS = "
+    "R.TIPUS And C.BIZONYLAT = R.BIZONYLAT And C.VERZIO = R.VERZIO Where R.TIPUS = S.TIPUS And "
+    "C.HELYESBITO = 'H' And C.ALAPBIZSZ = :elso And C.STORNOJEL = 'N' And C.AKTIV = 'I' And "
+    "C.BIZONYLAT <> S.BIZONYLAT And R.HELYESBITO = 'M' And R.ARUKOD = S.ARUKOD And "
+    "Coalesce(R.RAKTAR, '') = Coalesce(S.RAKTAR, '') And R.MENNYISEG = -S.MENNYISEG And "
+    "R.NETTOAR = S.NETTOAR) From FORGSOR S Where S.TIPUS = :tipus And S.BIZONYLAT = :bizonylat "
+    "And S.VERZIO = :verzio And S.HELYESBITO = 'M'";
 inline constexpr const char* kSelectDraftLines =
     "Select * From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio "
     "Order By TETELSOR";
@@ -79,6 +94,14 @@ inline constexpr const char* kNoDraftNumber =
     "Nem lehet sorszámot kiadni.\rProbálja meg később!\r(Az aktuális évi adatbázist használja?)";
 inline constexpr const char* kAlreadyCorrected =
     "A kiválasztott sor már szerepel a helyesbítő sorok között.";
+// A line an earlier correction replaced: its figures stand on that correction.
+inline std::string LineCorrectedBeforeRefusal(const std::string& type,
+                                              const std::string& correction) {
+    return "Ezt a sort már helyesbítette " +
+           (correction.empty() ? std::string("egy korábbi helyesbítő számla")
+                               : "a(z) " + type + " " + correction + " helyesbítő számla") +
+           ".\rA további helyesbítést arról a helyesbítő számláról indítsa!";
+}
 inline constexpr const char* kNegativeLineFixed =
     "Ez sor a helyesbített számla eredeti sora, nem módosítható";
 inline constexpr const char* kOnlyReplacementChanges = "Csak a helyesbítő sor módosítható.";
@@ -115,6 +138,10 @@ struct CorrectionState {
     // Each draft line of a correction (its reversal and its replacement) to the invoice line it
     // corrects; kept here because a changed replacement line no longer names it in TKULD.
     std::map<int, int> CorrectedLineOf;
+    // The corrected invoice's lines a stored correction already replaced, each with that
+    // correction's number (empty when it is not found): such a line is corrected further on
+    // that correction, never again from the invoice.
+    std::map<int, std::string> CorrectedBefore;
     int LineCounter = 0;
     std::string EditMode = "browse";  // "modify", "insert", "update"
     bool Stored = false;
@@ -183,7 +210,9 @@ void OpenCorrectedInvoice(core::Td& td, CorrectionState& st, CorrectionQueries& 
 std::vector<std::pair<std::string, std::string>> ProposedHeaderValues(core::Td& td,
                                                                       const CorrectionState& st,
                                                                       CorrectionQueries& q);
-void OpenReferenceLines(core::Td& td, const CorrectionState& st, CorrectionQueries& q);
+// The lines of the corrected invoice's version and of its earlier corrections; which of the
+// invoice's lines an earlier correction replaced.
+void OpenReferenceLines(core::Td& td, CorrectionState& st, CorrectionQueries& q);
 // The customer of the corrected invoice; an inactive or deleted one is said.
 void ReadCorrectionCustomer(core::Td& td, CorrectionState& st);
 // The draft's header: the corrected invoice's header under the temporary number, version 1.

@@ -163,12 +163,17 @@ CorrectionLineEdits LineEditsOf(const db::Dataset& row) {
 }
 
 CorrectRefusal CheckLineToCorrect(const CorrectionState& st, const CorrectionLine& upper) {
-    if (upper.BIZONYLAT != st.orig.OrigDocNumber)
+    if (upper.BIZONYLAT != st.orig.OrigDocNumber || upper.VERZIO != st.orig.OrigDocVersion)
         return {"Csak a kiválasztott számla (" + st.orig.OrigDocNumber +
                     ") sorait helyesbítheti.\rA többi sor a helyesbítések történe, információs "
                     "jelleggel.",
                 false};
     if (upper.MENNYISEG < 0) return {kNegativeLineFixed, false};
+    // Corrected a second time from the invoice, its reversal would take out again what the
+    // earlier correction already took out.
+    if (const auto before = st.CorrectedBefore.find(upper.TETELSOR);
+        before != st.CorrectedBefore.end())
+        return {LineCorrectedBeforeRefusal(st.orig.OrigDocTypeCode, before->second), false};
     if (st.ReplacedLines.count(upper.TETELSOR)) return {kAlreadyCorrected, true};
     return {};
 }
@@ -270,8 +275,7 @@ bool CorrectAllToZero(core::Td& td, CorrectionState& st, CorrectionQueries& q, i
     std::vector<CorrectionLine> toZero;
     for (q.q_forgsor.First(); !q.q_forgsor.Eof(); q.q_forgsor.Next()) {
         const CorrectionLine line = ReadCorrectionLine(q.q_forgsor);
-        if (line.BIZONYLAT == st.orig.OrigDocNumber && line.MENNYISEG > 0 &&
-            !st.ReplacedLines.count(line.TETELSOR))
+        if (line.MENNYISEG > 0 && CheckLineToCorrect(st, line).message.empty())
             toZero.push_back(line);
     }
     bool completed = true;

@@ -43,9 +43,16 @@ inline constexpr const char* kSelectReturnedQuantity =
 inline constexpr const char* kLockSourceHeader =
     "Select TIPUS From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
     ":verzio For Update With Lock";
+// What the source sells of an article in a warehouse as it stands: its lines that no standing
+// correction replaced (HELYESBITO 'M') and the replacement and added lines of its corrections
+// that stand, as the book stock counts them; a corrected line is returned no further than it
+// was corrected to.
 inline constexpr const char* kSelectSourceQuantity =
-    "Select Sum(MENNYISEG) SUMDB From FORGSOR Where TIPUS= :tipus And BIZONYLAT = :bizonylat "
-    "And VERZIO = :verzio AND RAKTAR = :raktar And ARUKOD= :arukod";
+    "Select Sum(S.MENNYISEG) SUMDB From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And "
+    "F.BIZONYLAT = S.BIZONYLAT And F.VERZIO = S.VERZIO Where S.TIPUS = :tipus And "
+    "((F.BIZONYLAT = :bizonylat And F.VERZIO = :verzio) Or (F.HELYESBITO = 'H' And F.ALAPBIZSZ "
+    "= :bizonylat And F.STORNOJEL = 'N' And F.AKTIV = 'I')) And S.RAKTAR = :raktar And "
+    "S.ARUKOD = :arukod And (S.HELYESBITO Is Null Or S.HELYESBITO <> 'M')";
 inline constexpr const char* kSelectMirrorWarehouse =
     "SELECT S.RAKTAR FROM FORGSOR S JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT ="
     " S.BIZONYLAT AND F.VERZIO = S.VERZIO WHERE S.TIPUS = :tipus AND S.BIZONYLAT = :bizonylat"

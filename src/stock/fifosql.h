@@ -25,7 +25,7 @@ inline constexpr const char* kFifoCardFrom =
 // A line replaced by a correction is not a receipt or a sale of its own.
 inline constexpr const char* kFifoNotReplaced =
     " and Not Exists (Select 1 From FORGSOR H Where H.TIPUS = K.TIPUS and H.BIZONYLAT = "
-    "K.BIZONYLAT and H.TETELSOR = K.TETELSOR and H.HELYESBITO = 'M')";
+    "K.BIZONYLAT and H.VERZIO = K.VERZIO and H.TETELSOR = K.TETELSOR and H.HELYESBITO = 'M')";
 
 inline constexpr const char* kFifoLayerColumns =
     "RAKTAR, ARUKOD, ARUCSOPORT, TIPUS, BIZONYLAT, TETELSOR, TELJKELT, MENNYISEG, NETTOAR, "

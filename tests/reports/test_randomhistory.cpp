@@ -129,6 +129,54 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A002", 2.5, 55.61, 27}, {"K001", 3.5, 8.36, 5}}}),
           giveBack({.date = "10.02", .target = 0, .share = 1})},
          -1},
+         -1},
+        // An invoice line corrected a second time from the invoice: the second reversal took
+        // out again what the first correction had taken out, on hand fell short of the book
+        // (seed 13; the credit notes dated in the test's month, where the store asks nothing).
+        {"an invoice line a correction replaced is corrected on that correction only",
+         {sale({.date = "02.03", .partner = "V000003",
+                .lines = {{"B002", 0.5, 5095.3, 27}, {"K001", 1.09, 3523.7, 5},
+                          {"A001", 1, 4624.62, 27}}}),
+          creditNote({.date = "12.01", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.02", .target = 0, .share = 0.5})},
+         2},
+        // A corrected invoice got a new version: the correction's reversal stood against a line
+        // that was gone, on hand and the book parted (seed 6).
+        {"a corrected invoice takes no new version",
+         {sale({.date = "01.05", .partner = "V000002",
+                .lines = {{"K001", 3, 3432.71, 5}, {"K001", 3.5, 2452.52, 5}},
+                .items = {{"SZK", "+", "518.6"}}}),
+          creditNote({.date = "12.01", .target = 0, .share = 0.5}),
+          nextVersion({.date = "12.01", .partner = "V000002",
+                       .lines = {{"S001", 0.338, 1958.7, 18}},
+                       .items = {{"ENG", "-", "2453.51"}}, .target = 0})},
+         2},
+        // A returned invoice likewise: the return's quantities stand against its lines.
+        {"a returned invoice takes no new version",
+         {sale({.date = "01.05", .partner = "V000002", .lines = {{"K001", 3, 3432.71, 5}}}),
+          giveBack({.date = "01.06", .target = 0, .share = 0.5}),
+          nextVersion({.date = "01.07", .partner = "V000002",
+                       .lines = {{"K001", 1, 3400, 5}}, .target = 0})},
+         2},
+        // A credit note of a second version corrected the first version's line, which the
+        // correction's list still offered: on hand rose, the book did not (seed 9; paid by
+        // transfer here, the credit note in the test's month).
+        {"a second version is corrected in its own lines",
+         {sale({.date = "02.05", .partner = "V000001",
+                .lines = {{"K001", 2, 3302.29, 5}, {"S001", 1.25, 2110.49, 18},
+                          {"A001", 1, 4442.66, 27, 15}}}),
+          nextVersion({.date = "03.04", .partner = "V000001",
+                       .lines = {{"S001", 5, 1905.79, 27}, {"B002", 1.5, 5153.96, 27}},
+                       .items = {{"ENG", "-", "1704.05"}}, .target = 0}),
+          creditNote({.date = "12.01", .target = 0, .share = 1})},
+         -1},
+        // A corrected line given back whole: more goods came back than the correction left
+        // sold. The return reaches no further than the line was corrected to.
+        {"a corrected line is given back no further than it was corrected to",
+         {sale({.date = "02.03", .partner = "V000003", .lines = {{"B002", 0.5, 5095.3, 27}}}),
+          creditNote({.date = "12.01", .target = 0, .share = 0.5}),
+          giveBack({.date = "12.02", .target = 0, .share = 1})},
+         2},
     };
     return cases;
 }

@@ -379,6 +379,36 @@ TEST_F(BookPathsTest, AModifiedDocumentCountsOnce) {
     expectEveryPathAgrees();
 }
 
+// An invoice line corrected, the correction's line corrected in turn: each replaced line
+// counts no more, in the book as on hand; cancelled, the last correction gives its replaced
+// line back, and the first one goes only after the one standing on it.
+TEST_F(BookPathsTest, ACorrectedCorrectionCountsOnceAndItsStornoGivesItsLineBack) {
+    setOpening("A001", "1", 40, 4000, 100);
+    const std::string sale = store("EBN", "12.01", {{"A001", "1", 4, 3900}});
+    const std::string first = StoreCorrection(td, "EBN", sale, 10, "3", day("12.15"));
+    ASSERT_FALSE(first.empty()) << testing::PrintToString(messages);
+    // The replacement line of the first correction (its reversal is line 5).
+    const std::string second = StoreCorrection(td, "EBN", first, 10, "2", day("12.15"));
+    ASSERT_FALSE(second.empty()) << testing::PrintToString(messages);
+    const auto expectQuantity = [&](double want, const std::string& step) {
+        EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), want, 1e-9) << step;
+        EXPECT_NEAR(book("A001", "1", "RAKTARON"), want, 1e-9) << step << ": on hand";
+        expectEveryPathAgrees();
+    };
+    expectQuantity(38, "corrected twice");
+
+    messages.clear();
+    EXPECT_EQ(storno("EBN", first), core::NoDocNumber) << "the first before the second";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().find(second), std::string::npos) << messages.front();
+    expectQuantity(38, "the first correction refused");
+
+    ASSERT_NE(storno("EBN", second), core::NoDocNumber);
+    expectQuantity(37, "the second cancelled");
+    ASSERT_NE(storno("EBN", first), core::NoDocNumber);
+    expectQuantity(36, "both cancelled");
+}
+
 // A document dated before a movement already booked is posted where the replay puts it.
 TEST_F(BookPathsTest, ABackDatedReceiptCostsTheLaterSale) {
     setOpening("A001", "1", 10, 1000, 100);

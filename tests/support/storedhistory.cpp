@@ -105,7 +105,15 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     const std::string version = firstValue(
         td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
         {{"t", type}, {"b", number}});
-    st.orig = {type, number, version.empty() ? 1 : std::stoi(version), number, "VNAGYKER"};
+    // A correction corrected hands over the first invoice of its chain, as the start dialog
+    // does.
+    const std::string first = firstValue(
+        td,
+        "select ALAPBIZSZ from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I' and "
+        "HELYESBITO = 'H'",
+        {{"t", type}, {"b", number}});
+    st.orig = {type, number, version.empty() ? 1 : std::stoi(version),
+               first.empty() ? number : first, "VNAGYKER"};
     if (!StartCorrection(td, st, q)) return {};
     if (started) started();
     // A refusal closes the form, which drops its draft.
@@ -127,7 +135,7 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b "
                       "and HELYESBITO = 'H' and AKTIV = 'I'",
-                      {{"t", type}, {"b", number}});
+                      {{"t", type}, {"b", st.orig.FirstInvoiceNumber}});
 }
 
 }  // namespace
@@ -327,6 +335,15 @@ StoredEntryDocument EntryStore::store(double rate) {
     return StoreEntryDocument(td_, d2, header, doc);
 }
 
+void EntryStore::leave() {
+    db::Transaction transaction(td_.db1);
+    core::DeleteDocumentVersion(td_, doc.docType, doc.tempNumber,
+                                static_cast<int>(header.FieldByName("VERZIO").AsInteger()));
+    documents::ReleaseTakenVersions(td_, doc.takenVersions);
+    transaction.commit();
+    doc.takenVersions.clear();
+}
+
 StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
     settleNumberingSession(td, "ADMIN");
     // The working year as login takes it: the company's current one.
@@ -382,7 +399,13 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
-    return entry_.store(rate).key.bizonylat;
+    try {
+        return entry_.store(rate).key.bizonylat;
+    } catch (...) {
+        // A refused store: the user leaves the form.
+        entry_.leave();
+        throw;
+    }
 }
 
 std::string StoredDocuments::storno(const std::string& type, const std::string& number) {

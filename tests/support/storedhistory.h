@@ -84,6 +84,9 @@ class EntryStore {
     void discountLine(double percent);
     // The totals as the entry's panel computes them at the exchange rate, then the store.
     documents::StoredEntryDocument store(double rate = 1);
+    // Leaving the entry without a store, as the form's close does: the draft deleted and the
+    // versions its opening took given back.
+    void leave();
 
     db::Query types;
     db::Query header;

@@ -3,6 +3,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/ui/bizfelfmfields.h"
 #include "platform/db/errors.h"
@@ -28,6 +29,15 @@ bool Tbizfelfm::takeOverBaseDocuments() {
         core::showUserMessage(mismatch);
         return false;
     }
+    // A new version is refused at its opening already while a correction or a return stands
+    // on the document (the store refuses it too).
+    if (!IsNewDocument && BaseDocTypeCode == DocTypeCode && numbers.size() == 1)
+        if (const std::string refusal =
+                core::NewVersionLinkRefusal(td_, DocTypeCode, numbers.front());
+            !refusal.empty()) {
+            core::showUserMessage(refusal);
+            return false;
+        }
     const bool keepPrices = takeOverHeader(numbers);
     q_forgfej.Post();
     q_forgfej.Edit();
