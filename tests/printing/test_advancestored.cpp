@@ -19,6 +19,8 @@
 #include "printing/matrixinvoice.h"
 #include "printing/matrixtext.h"
 #include "printing/ui/layoutregistry.h"
+#include "printing/ui/qr_eszamla.h"
+#include "printing/ui/qr_eszamlad.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
@@ -163,6 +165,16 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
         docs.store(final, {{.article = "S001", .quantity = 1, .price = 500, .vatPercent = 5},
                            {.article = "S001", .quantity = 1, .price = 100}});
 
+    // The advance invoice's own VAT line states its lines' 5 %.
+    {
+        Tqreszamlad& layout = registry.get<Tqreszamlad>();
+        layout.DocTypeCode = "EBE";
+        layout.DocNumber = advanceNumber;
+        layout.IsPreview = false;
+        EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+                  " kulcs:  5% alap: 200 EUR (80 000 HUF)  adó értéke: 10 EUR (4 000 HUF)");
+    }
+
     const RateTable amounts = amountsOf("EBD", number, true);
     ASSERT_EQ(amounts, (RateTable{{"5", {300, 15}}, {"27", {100, 27}}}));
     struct Layout {
@@ -181,6 +193,20 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
         EXPECT_EQ(table, amounts);
         EXPECT_DOUBLE_EQ(payable, grossOf(table));
     }
+}
+
+// May's advance invoice of 105 000 for goods at 5 %: its VAT line states the 5 % its lines and
+// its online-invoice file state, not the default code.
+TEST_F(StoredAdvancePrint, AdvanceInvoiceStatesItsVatAtItsLinesRate) {
+    const std::string& number = history.mayAdvance5;
+    ASSERT_EQ(amountsOf("EBE", number, false), (RateTable{{"5", {100000, 5000}}}));
+    Tqreszamla& layout = registry.get<Tqreszamla>();
+    layout.DocTypeCode = "EBE";
+    layout.DocNumber = number;
+    layout.IsPreview = false;
+    const report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qrl_afaszoveg"),
+              " alap: 100 000 kulcs:  5%  adó értéke: 5 000");
 }
 
 }  // namespace
