@@ -22,6 +22,7 @@
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_eszamlad.h"
 #include "printing/ui/qr_exporta2.h"
+#include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
@@ -133,6 +134,7 @@ TEST_F(StoredAdvancePrint, ForintLayoutsStateTheAdvanceAtItsOwnRate) {
         {"forint invoice", &StoredAdvancePrint::printed<Tqrszamla>},
         {"forint invoice of current documents", &StoredAdvancePrint::printed<Tqrszamla3>},
         {"export invoice", &StoredAdvancePrint::printed<Tqrexporta2>},
+        {"bilingual export invoice", &StoredAdvancePrint::printed<Tqrexpszamla>},
         {"dot-matrix invoice", &StoredAdvancePrint::matrixPrinted},
     };
     for (const Layout& l : layouts) {
