@@ -346,10 +346,13 @@ void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
         d.exchangeRate = d.found ? advance.exchangeRate : a.exchangeRate;
         std::vector<Weighted> weights = weightsOf(advance.rates);
         if (!d.found || weights.empty()) weights = {markCode(td, vatMark, vatDate)};
-        d.rates =
-            splitOver(weights, RoundDecimals(forintDecimals, d.grossCurrency * d.exchangeRate),
-                      d.grossCurrency, forintDecimals, currencyDecimals,
-                      a.currency == "HUF" ? 0 : d.exchangeRate);
+        // A forint invoice deducts forints, whatever currency the advance was invoiced in.
+        const bool forint = a.currency == "HUF";
+        d.rates = splitOver(
+            weights,
+            forint ? d.grossCurrency
+                   : RoundDecimals(forintDecimals, d.grossCurrency * d.exchangeRate),
+            d.grossCurrency, forintDecimals, currencyDecimals, forint ? 0 : d.exchangeRate);
         if (d.found) {
             db::Statement h(td.db1, kAmountsHeaderSql);
             bind(h, std::string_view(advanceType), std::string_view(d.number), d.version);

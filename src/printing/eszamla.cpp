@@ -71,4 +71,13 @@ std::string AdvanceVatText(std::string_view afas, std::string_view sign, double 
            "% " + " adó értéke: " + s + text::formatFloat("###,###,###", vat);
 }
 
+std::vector<core::RateAmounts> PrintedAdvanceRates(core::Td& td, const std::string& type,
+                                                   const std::string& number, int version,
+                                                   double advance, int decimals,
+                                                   const std::string& afas,
+                                                   const std::string& vatDate) {
+    return core::AdvanceRates(td, type, number, version, advance, advance, decimals, decimals,
+                              afas, vatDate);
+}
+
 }  // namespace zerib::printing

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "printing/layoutframe.h"
 
 namespace zerib::core {
@@ -49,5 +50,15 @@ std::string ForintWords(double amount);
 // away from zero and the VAT the rest.
 std::string AdvanceVatText(std::string_view afas, std::string_view sign, double advance,
                            std::string_view code, double rate);
+
+// The printed advance of an advance document (type, number, version) split as the tax lists
+// split it (core::AdvanceRates: over its lines' rates in proportion to each rate's gross;
+// without lines at the code its VAT mark gives on its VAT date), each share unsigned at the
+// decimals given.
+std::vector<core::RateAmounts> PrintedAdvanceRates(core::Td& td, const std::string& type,
+                                                   const std::string& number, int version,
+                                                   double advance, int decimals,
+                                                   const std::string& afas,
+                                                   const std::string& vatDate);
 
 }  // namespace zerib::printing

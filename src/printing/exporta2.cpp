@@ -28,19 +28,12 @@ std::string Exporta2OwedText(double gross, double advance, const std::string& ma
     return text::formatFloat(mask, std::max(0.0, gross - advance));
 }
 
-double Exporta2AdvanceRate(core::Td& td, std::string_view currency, double documentRate,
-                           const std::string& advanceType, std::string_view advanceNumbers) {
-    if (IsForintDocument(currency)) return 1;
-    for (const std::string& number : documents::AdvanceNumbers(advanceNumbers)) {
-        db::Statement read(td.db1, kExporta2AdvanceRateSql);
-        read.setParam("tipus", advanceType);
-        read.setParam("bizonylat", number);
-        read.open();
-        if (read.fetch() && !read.value("ARFOLYAM").isNull() &&
-            read.value("ARFOLYAM").asDouble() != 0)
-            return read.value("ARFOLYAM").asDouble();
-    }
-    return documentRate;
+std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,
+                                                    const std::vector<CurrencyAdvance>& advance) {
+    for (const CurrencyAdvance& part : advance) rows.push_back({part.code, -part.net, -part.vat});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Exporta2VatRow& a, const Exporta2VatRow& b) { return a.net < b.net; });
+    return rows;
 }
 
 Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 
 namespace zerib::core {
 class Td;
@@ -36,10 +37,9 @@ inline constexpr const char* kExporta2LinesSql =
     "  AND FORGSOR.VERZIO = :verzio"
     " order by ARU.KSHKOD,FORGSOR.ARUKOD";
 
-// Forint VAT sums of the lines, the end items and the advance, smallest net first. UNION ALL,
-// so a line group and an end-item group of equal figures stay two rows. The advance (ELOLEG,
-// in the document's currency) is taken into forints at :elolegarfolyam and split at the 27 %
-// of its code; a document without an advance adds no row.
+// Forint VAT sums of the lines and the end items, smallest net first. UNION ALL, so a line
+// group and an end-item group of equal figures stay two rows. The advance deducted joins them
+// per rate (Exporta2RowsWithAdvance).
 inline constexpr const char* kExporta2VatSumsSql =
     "SELECT CAST(SUM(MENNYISEG * NETTOAR) AS DOUBLE PRECISION) SUMNETTO,"
     " CAST(SUM(MENNYISEG * NETTOAR * AFASZORZO) AS DOUBLE PRECISION) SUMAFA,"
@@ -54,18 +54,7 @@ inline constexpr const char* kExporta2VatSumsSql =
     " AFAKULCS, CAST(AFASZORZO AS DOUBLE PRECISION)"
     " FROM FORGVEG WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio"
     " GROUP BY AFAKULCS, AFASZORZO"
-    " UNION ALL"
-    " SELECT CAST(-ADVANCE / 1.27 AS DOUBLE PRECISION),"
-    " CAST(-ADVANCE + ADVANCE / 1.27 AS DOUBLE PRECISION), CAST(-ADVANCE AS DOUBLE PRECISION),"
-    " CAST('27' AS VARCHAR(2)), CAST(0.27 AS DOUBLE PRECISION)"
-    " FROM (SELECT ELOLEG * CAST(:elolegarfolyam AS DOUBLE PRECISION) ADVANCE FROM FORGFEJ"
-    "  WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio AND ELOLEG <> 0)"
     " ORDER BY 1";
-
-// The exchange rate of an advance invoice (:tipus, :bizonylat), its version in force first.
-inline constexpr const char* kExporta2AdvanceRateSql =
-    "SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat"
-    " ORDER BY CASE WHEN AKTIV = 'I' THEN 0 ELSE 1 END, VERZIO DESC";
 
 // The payment method's name (:fizmod).
 inline constexpr const char* kExporta2PaymentMethodSql =
@@ -86,12 +75,6 @@ std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int
 // The credit sign goes on afterwards, as on every amount.
 std::string Exporta2OwedText(double gross, double advance, const std::string& mask);
 
-// The forint rate of the advance a document deducts (ELOLEG is in the document's currency):
-// 1 on a forint document; else the rate stored on the first advance invoice the list names
-// that has one (advanceType: the header's MOZGASKOD), the document's own rate when none has.
-double Exporta2AdvanceRate(core::Td& td, std::string_view currency, double documentRate,
-                           const std::string& advanceType, std::string_view advanceNumbers);
-
 // One row of the VAT sums.
 struct Exporta2VatRow {
     std::string code;
@@ -105,6 +88,10 @@ struct Exporta2Breakdown {
     std::string bases, codes, taxes;
 };
 Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows);
+// The rows of the lines and items with the advance the document deducts (in forints, per rate:
+// DeductedAdvanceRates) as a negative row of each of its rates, smallest net first.
+std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,
+                                                    const std::vector<CurrencyAdvance>& advance);
 
 // The copy marking. With the company's copy-marking switch off none of it prints.
 struct Exporta2Copies {

@@ -161,15 +161,19 @@ void appendAdvance(const MatrixInvoiceData& d, int sign, Totals& t, std::vector<
     out.push_back(MatrixTotalLine(
         "Előleg befizetve " + h.text("ELOLEGEK") + " számú előleg számlán:", "##,###,###",
         -advance * sign));
-    const double part = core::RoundDecimals(0, advance / (1 + d.advanceVatRate));
-    t.net -= part * sign;
-    t.vat -= (advance - part) * sign;
+    // Each rate's part at the rates of the advance invoice, as the tax lists count it; a
+    // deposit paid on another document lowers the payable alone.
     t.gross -= advance * sign;
-    t.rates.add(d.advanceVatCode, -part * sign, -(advance - part) * sign);
+    for (const CurrencyAdvance& part : d.advanceRates) {
+        t.net -= part.net * sign;
+        t.vat -= part.vat * sign;
+        t.rates.add(part.code, -part.net * sign, -part.vat * sign);
+    }
     t.vat = withoutRemainder(t.vat);
     t.gross = withoutRemainder(t.gross);
     for (MatrixVatRates::Rate& rate : t.rates.rates())
-        if (rate.code == d.advanceVatCode) rate.vat = withoutRemainder(rate.vat);
+        for (const CurrencyAdvance& part : d.advanceRates)
+            if (rate.code == part.code) rate.vat = withoutRemainder(rate.vat);
 }
 
 }  // namespace

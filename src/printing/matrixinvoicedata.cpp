@@ -90,20 +90,12 @@ void lookUpCodes(core::Td& td, const MatrixInvoiceData& d, std::vector<MatrixLin
     }
 }
 
-// The advance's code and rate by the advance invoice's VAT date, as the other invoice
-// layouts find them.
-void findAdvanceRate(core::Td& td, MatrixInvoiceData& d) {
-    const double advance = d.header.number("ELOLEG");
-    if (advance <= 0) return;
-    const MatrixRow invoice =
-        firstRow(td, joined(AdvanceInvoiceSql()),
-                 docParams(text::trim(d.header.text("MOZGASKOD")),
-                           FirstAdvanceNumber(d.header.text("ELOLEGEK"), td.DocNumberWidth)));
-    std::string date = invoice.text("AFAKELT");
-    if (invoice.values.empty()) date = d.header.text("AFAKELT");
-    const CurrencyAdvance found = DeductedAdvance(td, advance, date, invoice.text("AFAS"));
-    d.advanceVatCode = found.code;
-    d.advanceVatRate = found.rate;
+// The advance deducted per rate, in forints, as the tax lists count it.
+void findAdvanceRates(core::Td& td, const std::string& type, const std::string& number,
+                      MatrixInvoiceData& d) {
+    if (d.header.number("ELOLEG") <= 0) return;
+    d.advanceRates = DeductedAdvanceRates(td, type, number,
+                                          static_cast<int>(d.header.number("VERZIO")), false);
 }
 
 }  // namespace
@@ -150,7 +142,7 @@ MatrixInvoiceData ReadMatrixInvoice(core::Td& td, const std::string& type,
     d.lines = readLines(td, type, number, order);
     if (invoiceText) lookUpCodes(td, d, d.lines);
     d.items = readItems(td, type, number);
-    findAdvanceRate(td, d);
+    findAdvanceRates(td, type, number, d);
     return d;
 }
 

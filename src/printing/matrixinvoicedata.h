@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/value.h"
+#include "printing/szamlad.h"
 
 namespace zerib::core {
 class Td;
@@ -55,9 +56,9 @@ struct MatrixInvoiceData {
     std::string userName, agentName;
     std::vector<MatrixLine> lines;
     std::vector<MatrixEndItem> items;
-    // The code and rate the advance was paid at.
-    std::string advanceVatCode;
-    double advanceVatRate = 0;
+    // The advance deducted per rate, in forints, at the advance invoices' rates
+    // (DeductedAdvanceRates); empty for a deposit paid on another document.
+    std::vector<CurrencyAdvance> advanceRates;
 };
 
 // Reads the document. The invoice text lists the lines by line number (by barcode for the

@@ -26,7 +26,7 @@ std::size_t MatrixRateCount(const MatrixInvoiceData& d, bool withItems) {
     for (const MatrixLine& line : d.lines) codes.insert(text::trim(line.row.text("AFAKULCS")));
     if (withItems) {
         for (const MatrixEndItem& item : d.items) codes.insert(item.vatCode);
-        if (d.header.number("ELOLEG") > 0) codes.insert(d.advanceVatCode);
+        for (const CurrencyAdvance& part : d.advanceRates) codes.insert(part.code);
     }
     return codes.size();
 }

@@ -9,6 +9,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 
 namespace zerib::printing {
 
@@ -16,28 +17,6 @@ namespace {
 
 double rounded(double x) {
     return static_cast<double>(core::RoundHalfAway(x));
-}
-
-// The VAT date of the advance invoice (its current version); empty when it is not stored.
-std::string advanceVatDate(core::Td& td, const std::string& type, const std::string& numbers) {
-    const std::size_t comma = numbers.find(',');
-    const std::string number =
-        comma == std::string::npos ? std::string() : numbers.substr(0, comma);
-    db::Statement q(td.db1,
-                    "SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT FROM FORGFEJ "
-                    "WHERE " +
-                        DocKeyCondition(DocKey{}));
-    q.setParam("tipus", type);
-    q.setParam("bizonylat", number);
-    q.open();
-    return q.fetch() ? q.value(5).asString() : std::string();
-}
-
-// The VAT code and rate in force on the date, from the defaults.
-void vatCodeAt(core::Td& td, const std::string& date, std::string& code, double& rate) {
-    code = td.DefaultVatCode;
-    rate = td.DefaultVatRate;
-    core::VatCodeAtDate(td, date, code, rate, {}, {});
 }
 
 }  // namespace
@@ -69,6 +48,9 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
     t.net = printed.net;
     t.vat = printed.vat;
     t.gross = printed.gross;
+    if (h.advance > 0 && !text::trim(h.advanceType).empty())
+        t.advanceRates = DeductedAdvanceRates(td, key.type, key.number,
+                                              key.byVersion ? key.version : 0, false);
 
     // The cash discount is shown only: it lowers neither the payable nor the VAT table.
     if (h.cashDiscount > 0) {
@@ -90,7 +72,7 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
     return t;
 }
 
-void AddEndItemRows(core::Td& td, InvoiceTotals3& t, const InvoiceTotalsHeader& h,
+void AddEndItemRows(core::Td&, InvoiceTotals3& t, const InvoiceTotalsHeader& h,
                     const std::vector<EndValueItem>& items, InvoiceValue value) {
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     // What prints is what adds up: each amount formatted, then read back.
@@ -108,44 +90,31 @@ void AddEndItemRows(core::Td& td, InvoiceTotals3& t, const InvoiceTotalsHeader& 
     }
 
     if (h.advance > 0 && !text::trim(h.advanceType).empty()) {
-        std::string date = advanceVatDate(td, h.advanceType, h.advanceNumbers);
-        if (date.empty()) date = h.vatDate;
-        std::string advanceCode;
-        double rate = 0;
-        vatCodeAt(td, date, advanceCode, rate);
-        double net = -rounded(h.advance / (1 + rate));
-        double vat = rounded(net * rate);
-        std::string code;
-        vatCodeAt(td, h.vatDate, code, rate);
+        // The advance at the rates it was invoiced at, as the tax lists count it.
+        const CurrencyAdvance total = AdvanceTotal(t.advanceRates);
         const std::string name =
             "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.";
         if (h.advanceMode == "N") {
-            // The advance is deducted once, from the rate it was paid at (the first rate when
-            // the invoice has none such): deducting it from every rate would count it once
-            // per rate and the table would no longer match the invoice.
-            auto entry = t.rates.begin();
-            for (auto r = t.rates.begin(); r != t.rates.end(); ++r)
-                if (r->AFAKULCS == advanceCode) {
-                    entry = r;
-                    break;
-                }
-            if (entry != t.rates.end()) {
-                entry->net += net;
+            // The advance is deducted once, each rate's part from its own rate (the first rate
+            // when the invoice has none such): deducting it from every rate would count it
+            // once per rate and the table would no longer match the invoice.
+            for (const CurrencyAdvance& part : t.advanceRates) {
+                auto entry = t.rates.begin();
+                for (auto r = t.rates.begin(); r != t.rates.end(); ++r)
+                    if (r->AFAKULCS == part.code) {
+                        entry = r;
+                        break;
+                    }
+                if (entry == t.rates.end()) continue;
+                entry->net -= part.net;
                 entry->VAT = entry->net * entry->AFASZORZO;
                 entry->gross = entry->net + entry->VAT;
             }
-            t.rows.add(name, amount(net), amount(vat), amount(-h.advance));
+            t.rows.add(name, amount(-total.net), amount(-total.vat), amount(-h.advance));
         } else {
-            net = rounded(h.advance / (1 + rate));
-            vat = rounded(net * rate);
-            for (documents::TAFAtombItem& r : t.rates) {
-                if (r.AFAKULCS != code) continue;
-                r.net -= net;
-                r.VAT -= vat;
-                r.gross = r.net + r.VAT;
-            }
-            value.net -= printed(net);
-            value.vat -= printed(vat);
+            DeductAdvanceRows(t.rates, t.advanceRates);
+            value.net -= printed(total.net);
+            value.vat -= printed(total.vat);
             value.gross -= printed(h.advance);
             t.rows.add(name, {}, {}, amount(-h.advance));
         }

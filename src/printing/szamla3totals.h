@@ -36,6 +36,8 @@ struct InvoiceTotals3 {
     double roundingDifference = 0;
     EndItemRows rows;
     bool endItemsBand = false;
+    // The advances the invoice deducts, per rate in forints (DeductedAdvanceRates).
+    std::vector<CurrencyAdvance> advanceRates;
 };
 
 // Before the pages: the VAT breakdown, the cash-discount row, the payable and its rounding

@@ -1,9 +1,12 @@
 #include "printing/szamlad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/altproc.h"
 #include "core/altprocwords.h"
+#include "core/docamounts.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/layoutframe.h"
@@ -50,11 +53,6 @@ std::vector<std::string> SzamladEndValueItemsSql() {
         "WHERE " + DocKeyCondition(DocKey{}, "FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
 }
 
-std::vector<std::string> AdvanceInvoiceSql() {
-    return {"SELECT TIPUS, BIZONYLAT, TELJKELT, NETTOFT, BRUTTOFT, AFAKELT, AFAS FROM FORGFEJ",
-            "WHERE " + DocKeyCondition(DocKey{})};
-}
-
 std::string ZeroNullDiscountsSql() {
     return "UPDATE FORGSOR SET ENGEDMENY = 0 WHERE ENGEDMENY IS NULL AND " +
            DocKeyCondition(DocKey{});
@@ -65,6 +63,48 @@ CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double ra
     a.net = core::RoundDecimals(2, advance / (1 + rate));
     a.vat = core::RoundDecimals(2, a.net * rate);
     return a;
+}
+
+std::vector<CurrencyAdvance> DeductedAdvanceRates(core::Td& td, const std::string& type,
+                                                  const std::string& number, int version,
+                                                  bool inCurrency) {
+    if (version <= 0) {
+        db::Statement latest(td.db1,
+                             "SELECT MAX(VERZIO) FROM FORGFEJ WHERE TIPUS = :tipus AND "
+                             "BIZONYLAT = :bizonylat");
+        latest.setParam("tipus", type);
+        latest.setParam("bizonylat", number);
+        latest.open();
+        if (latest.fetch() && !latest.value(0).isNull())
+            version = static_cast<int>(latest.value(0).asInteger());
+    }
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
+    std::vector<CurrencyAdvance> out;
+    for (const core::AdvanceDeduction& d : a.advances)
+        for (const core::RateAmounts& r : d.rates) {
+            // Signed as the document's own amounts: the part taken off is their opposite.
+            const double net = -a.sign * (inCurrency ? r.netCurrency : r.net);
+            const double vat = -a.sign * (inCurrency ? r.vatCurrency : r.vat);
+            auto same = std::find_if(out.begin(), out.end(),
+                                     [&](const CurrencyAdvance& x) { return x.code == r.code; });
+            if (same == out.end()) same = out.insert(out.end(), {r.code, r.rate, 0, 0});
+            same->net += net;
+            same->vat += vat;
+        }
+    return out;
+}
+
+CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates) {
+    CurrencyAdvance total;
+    for (const CurrencyAdvance& r : rates) {
+        if (total.code.empty()) {
+            total.code = r.code;
+            total.rate = r.rate;
+        }
+        total.net += r.net;
+        total.vat += r.vat;
+    }
+    return total;
 }
 
 CurrencyVatSums::CurrencyVatSums(std::vector<std::string> codes)

@@ -6,6 +6,10 @@
 
 #include "printing/szamla.h"
 
+namespace zerib::core {
+class Td;
+}
+
 // The rules of the foreign-currency invoice layout of documents stored below 5.6.13.8 that
 // need no drawing: its statements, the advance's VAT split, the VAT sums by code built from
 // the printed line values, the VAT table with its forint figures, and the payable.
@@ -20,8 +24,6 @@ std::vector<std::string> SzamladLinesSql(bool byArticleGroup);
 // advance is not in it (it is taken by its own code, see SplitCurrencyAdvance).
 std::vector<std::string> SzamladBreakdownSql();
 std::vector<std::string> SzamladEndValueItemsSql();
-// The advance invoice (:tipus, :bizonylat of that invoice, its version in force).
-std::vector<std::string> AdvanceInvoiceSql();
 // NULL line discounts of the version in force written as 0.
 std::string ZeroNullDiscountsSql();
 
@@ -34,6 +36,19 @@ struct CurrencyAdvance {
 };
 // Net is the advance over (1 + rate) and VAT the net times the rate, each to 2 decimals.
 CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate);
+
+// The advances a final invoice deducts (ELOLEG from the advance invoices MOZGASKOD/ELOLEGEK)
+// per VAT code, as the amounts routine counts them for the tax lists and the online-invoice
+// file (core::ReadDocumentAmounts: each advance at its own lines' rates, one without lines at
+// the code of its VAT mark): net and VAT unsigned, what the invoice takes off, in the
+// document's currency (inCurrency) or in forints (each advance's part at its own exchange
+// rate). Of the version given, the latest when version is 0. Empty when the document deducts
+// no advance invoice (no advance, or a deposit paid on another document: MOZGASKOD blank).
+std::vector<CurrencyAdvance> DeductedAdvanceRates(core::Td& td, const std::string& type,
+                                                  const std::string& number, int version,
+                                                  bool inCurrency);
+// The rates' net and VAT together, under the first rate's code and rate.
+CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates);
 
 // The table rows of the VAT table in the currency with the forint figures, one text per
 // column, rows joined by CR LF.

@@ -40,18 +40,6 @@ std::vector<std::string> CurrencyBreakdownSql() {
             "ORDER BY 1"};
 }
 
-CurrencyAdvance DeductedAdvance(core::Td& td, double advance, const std::string& vatDate,
-                                std::string_view advanceAfas) {
-    std::string code = "NA";
-    double rate = 0;
-    if (advanceAfas != "N") {
-        code = td.DefaultVatCode;
-        rate = td.DefaultVatRate;
-        core::VatCodeAtDate(td, vatDate, code, rate, {}, {});
-    }
-    return SplitCurrencyAdvance(advance, text::trim(code), rate);
-}
-
 std::string FirstAdvanceNumber(std::string_view numbers, int width) {
     std::size_t length = std::min(numbers.find(','), numbers.size());
     if (width > 0) length = std::min<std::size_t>(length, static_cast<std::size_t>(width));

@@ -22,11 +22,6 @@ namespace zerib::printing {
 // of lines and a group of items with equal figures both count.
 std::vector<std::string> CurrencyBreakdownSql();
 
-// The advance deducted on the invoice, at the VAT code in force on the advance invoice's VAT
-// date (vatDate), from the configured default code; an advance invoice without VAT ("N")
-// gives "NA" at 0. Split as SplitCurrencyAdvance does.
-CurrencyAdvance DeductedAdvance(core::Td& td, double advance, const std::string& vatDate,
-                                std::string_view advanceAfas);
 // The first advance invoice number of ELOLEGEK: up to the first "," and at most width
 // characters when width is above 0.
 std::string FirstAdvanceNumber(std::string_view numbers, int width);

@@ -1,4 +1,7 @@
 #include "printing/szamlatotals.h"
+
+#include <algorithm>
+
 #include "printing/layoutframe.h"
 
 #include "core/altproc.h"
@@ -11,28 +14,11 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 
 namespace zerib::printing {
 
 namespace {
-
-// The VAT date of the advance invoice; empty when it is not stored.
-std::string advanceVatDateSzamlatotals(core::Td& td, const std::string& type,
-                                       const std::string& numbers) {
-    const std::string number = numbers.substr(0, numbers.find(','));
-    db::Statement q(td.db1, "SELECT AFAKELT FROM FORGFEJ WHERE " + DocKeyCondition(DocKey{}));
-    q.setParam("tipus", type);
-    q.setParam("bizonylat", number);
-    q.open();
-    return q.fetch() ? q.value(0).asString() : std::string();
-}
-
-// The default VAT code and rate as they stand on the date.
-void vatCodeAtSzamlatotals(core::Td& td, const std::string& date, std::string& code, double& rate) {
-    code = td.DefaultVatCode;
-    rate = td.DefaultVatRate;
-    core::VatCodeAtDate(td, date, code, rate, {}, {});
-}
 
 // Appends a line to a multi-line caption, starting a new line when the caption's last one
 // is still open.
@@ -73,6 +59,22 @@ LineAmounts PrintedDocumentAmounts(const LineAmounts& goods, const std::vector<E
     return sum;
 }
 
+void DeductAdvanceRows(documents::TAFAtomb& rows, const std::vector<CurrencyAdvance>& advance) {
+    for (const CurrencyAdvance& part : advance) {
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const documents::TAFAtombItem& r) {
+            return text::trim(r.AFAKULCS) == part.code;
+        });
+        if (row == rows.end()) {
+            row = rows.insert(rows.end(), documents::TAFAtombItem{});
+            row->AFAKULCS = part.code;
+            row->AFASZORZO = part.rate;
+        }
+        row->net -= part.net;
+        row->VAT -= part.vat;
+        row->gross = row->net + row->VAT;
+    }
+}
+
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
                                    const InvoiceTotalsHeader& h, const LineAmounts& goods,
                                    const std::vector<EndValueItem>& items) {
@@ -83,7 +85,6 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     d2.VatBreakdown(key.type, key.number, breakdownNet, breakdownVat, rows, h.decimals);
     const LineAmounts printed = PrintedDocumentAmounts(goods, items, h.decimals);
     double n = printed.net, v = printed.vat;
-    double g = n + v;
 
     for (const EndValueItem& item : items) {
         std::string name = item.name;
@@ -97,14 +98,11 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
 
     const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();
     if (advanceInvoice) {
-        std::string advanceDate = advanceVatDateSzamlatotals(td, h.advanceType, h.advanceNumbers);
-        if (advanceDate.empty()) advanceDate = h.vatDate;
-        std::string code;
-        double rate = 0;
-        vatCodeAtSzamlatotals(td, advanceDate, code, rate);
-        double an = -static_cast<double>(core::RoundHalfAway(h.advance / (1 + rate)));
-        double av = static_cast<double>(core::RoundHalfAway(an * rate));
-        vatCodeAtSzamlatotals(td, h.vatDate, code, rate);
+        // The advance at the rates it was invoiced at, as the tax lists count it.
+        const std::vector<CurrencyAdvance> advanceRates = DeductedAdvanceRates(
+            td, key.type, key.number, key.byVersion ? key.version : 0, false);
+        const CurrencyAdvance total = AdvanceTotal(advanceRates);
+        const double an = -total.net, av = -total.vat;
         if (h.advanceMode == "N") {
             n += an;
             v = 0;
@@ -117,17 +115,10 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
             addLine(t.nets, amount(an));
             addLine(t.vats, amount(av));
         } else {
-            g -= h.advance;
-            an = static_cast<double>(core::RoundHalfAway(h.advance / (1 + rate)));
-            av = static_cast<double>(core::RoundHalfAway(an * rate));
-            n = static_cast<double>(core::RoundHalfAway(g / (1 + rate)));
-            v = g - n;
-            for (documents::TAFAtombItem& row : rows) {
-                if (row.AFAKULCS != code) continue;
-                row.net -= an;
-                row.VAT -= av;
-                row.gross = row.net + row.VAT;
-            }
+            // Each rate's part off its own row; the invoice value is what the rows come to.
+            DeductAdvanceRows(rows, advanceRates);
+            n += an;
+            v += av;
             addLine(t.nets, "");
             addLine(t.vats, "");
         }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "printing/layoutframe.h"
+#include "documents/dat2.h"
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 
 namespace zerib::core {
 class Td;
@@ -63,6 +65,11 @@ struct InvoiceTotals {
     double net = 0, vat = 0;                 // after advance and cash discount
     double payment = 0;                      // the amount payable after payment rounding
 };
+
+// The advances a final invoice deducts, per rate (DeductedAdvanceRates, in forints), taken off
+// the VAT table's row of each one's code; a code the table has no row for gets a row of its
+// own, so the table states the document's VAT per rate as the tax lists do.
+void DeductAdvanceRows(documents::TAFAtomb& rows, const std::vector<CurrencyAdvance>& advance);
 
 // goods: the printed goods total without the credit sign (PrintedGoodsAmounts).
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,

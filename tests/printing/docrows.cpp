@@ -55,4 +55,17 @@ void insertDocument(core::Td& td, const DocHeader& h, const std::vector<DocLine>
     }
 }
 
+void setAdvanceTotals(core::Td& td, const std::string& type, const std::string& number) {
+    const std::string gross =
+        "(SELECT SUM(S.MENNYISEG * S.NETTOAR * (1 + S.AFASZORZO)) FROM FORGSOR S WHERE S.TIPUS "
+        "= F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO)";
+    db::Statement s(td.db1, "UPDATE FORGFEJ F SET AFAS = 'I', BRUTTOFT = " + gross +
+                                ", BRUTTO = " + gross +
+                                " / COALESCE(NULLIF(F.ARFOLYAM, 0), 1) WHERE F.TIPUS = :tipus "
+                                "AND F.BIZONYLAT = :bizonylat");
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.execute();
+}
+
 }  // namespace zerib::test

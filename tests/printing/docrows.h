@@ -43,4 +43,8 @@ struct DocHeader {
 // Line numbers step by 10; a line's NETTO is its quantity times its net price.
 void insertDocument(core::Td& td, const DocHeader& header, const std::vector<DocLine>& lines);
 
+// An advance invoice so written gets what its store writes and the amounts routine reads it
+// by: the VAT mark 'I' and its gross (BRUTTOFT in forints, BRUTTO at its ARFOLYAM) of its lines.
+void setAdvanceTotals(core::Td& td, const std::string& type, const std::string& number);
+
 }  // namespace zerib::test

@@ -70,6 +70,7 @@ class Exporta2Layout : public test::SzamlaFixture {
         invoice({.type = "EBE", .number = number},
                 {{.article = "A001", .quantity = 1, .netPrice = 10 * rate}},
                 {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", rate}, {"AFAS", "I"}});
+        test::setAdvanceTotals(td, "EBE", number);
     }
     static Columns deducting(const std::string& number, double advance) {
         return {{"MOZGASKOD", "EBE"}, {"ELOLEGEK", number + ","}, {"ELOLEG", advance}};
@@ -186,8 +187,9 @@ TEST_F(Exporta2Layout, BreakdownRunsWithTheAdvanceSplitAtItsRate) {
     EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-2 700", "50", "2 700"}));
 }
 
-// Lines of 5 %, so the advance's 27 % run (5 euros at 254, 1 270 forints) stands apart: every
-// version's rows counted would give 3 000 and an advance of -2 000.
+// Lines of 5 %, so the advance's 27 % run stands apart: 5 euros split 3.94 + 1.06 and each at
+// the advance's 254, 1 001 + 269 forints, as the tax lists state it; every version's rows
+// counted would give 3 000 and a second advance.
 TEST_F(Exporta2Layout, BreakdownOfThePrintedVersionOnly) {
     euroAdvance("E000101", 254);
     for (int version = 1; version <= 2; ++version)
@@ -197,9 +199,9 @@ TEST_F(Exporta2Layout, BreakdownOfThePrintedVersionOnly) {
     setLineVat("E000001", 10, "5", 0.05);
     const report::PreparedReport pages = layout("EEK", "E000001", 2).prepare();
     EXPECT_EQ(textsOf(pages, "qre_mennyiseg"), (Strings{"2"}));
-    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-1 000", "2 000"}));
+    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-1 001", "2 000"}));
     EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %", "5 %"}));
-    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-270", "100"}));
+    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-269", "100"}));
 }
 
 // 84 000 forints net at 27 % less an advance: a currency document's advance is in its

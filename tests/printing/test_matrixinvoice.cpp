@@ -95,9 +95,12 @@ TEST_F(MatrixInvoiceText, CopyCountMarksTheTitleAndTheEnd) {
 }
 
 TEST_F(MatrixInvoiceText, AdvanceIsDeductedAtItsOwnRate) {
+    // The advance invoice of 10 000 at 27 % the final invoice names.
+    document({.type = "EBE", .number = "E000900"},
+             {{.quantity = 1, .netPrice = 10000, .inputPrice = 10000}});
     document({.type = "EBN", .number = "E000901"},
              {{.quantity = 2, .netPrice = 10000, .inputPrice = 10000}},
-             {{"ELOLEG", 12700}, {"ELOLEGEK", "E000900,"}});
+             {{"ELOLEG", 12700}, {"ELOLEGEK", "E000900,"}, {"MOZGASKOD", "EBE"}});
     const MatrixText text = built("EBN", "E000901");
     EXPECT_TRUE(
         lineWith(text, "Előleg befizetve E000900, számú előleg számlán:").ends_with(":   -12 700"));

@@ -218,6 +218,7 @@ TEST_F(Szamla3Layout, PrintedCopyCountsEveryVersion) {
 
 TEST_F(Szamla3Layout, TotalsWorkedExamples) {
     invoice3({.type = "EBE", .number = "E000001"}, {{.quantity = 1, .netPrice = 1000}});
+    test::setAdvanceTotals(td, "EBE", "E000001");
     exec(
         "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('VNAGYKER', 990, "
         "'Skontó', 'SCONTO')");
@@ -382,6 +383,7 @@ TEST_F(Szamla3Layout, PayableSignsAndLargeAmounts) {
 
 TEST_F(Szamla3Layout, NetModeAdvanceIsDeductedOnceFromItsRate) {
     invoice3({.type = "EBE", .number = "E000002"}, {{.quantity = 1, .netPrice = 1000}});
+    test::setAdvanceTotals(td, "EBE", "E000002");
     invoice3(
         {.type = "EBN", .number = "N000001"},
         {{.article = "A001", .quantity = 1, .netPrice = 1000},

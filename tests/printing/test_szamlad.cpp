@@ -98,7 +98,13 @@ class SzamladLayout : public test::SzamlaFixture {
     }
     // An advance invoice (with VAT by default), and the columns of the invoice deducting it.
     Columns withAdvance(double advance, const std::string& afas = "I") {
-        invoice({.type = "EBE", .number = "E000001"}, {}, {{"AFAS", afas}});
+        // Without lines, at its gross as its store writes it in the invoice's currency.
+        invoice({.type = "EBE", .number = "E000001"}, {},
+                {{"AFAS", afas},
+                 {"BRUTTO", advance},
+                 {"DEVIZANEM", "EUR"},
+                 {"ARFOLYAM", 400.0},
+                 {"KEREKINPUT", 2}});
         return {{"ELOLEG", advance}, {"ELOLEGEK", "E000001,"}, {"MOZGASKOD", "EBE"}};
     }
     Tqrszamlad& layout(const std::string& type, const std::string& number) {

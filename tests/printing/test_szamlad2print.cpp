@@ -62,7 +62,13 @@ class Szamlad2Layout : public test::SzamlaFixture {
     // An advance invoice, and the columns of the invoice deducting it.
     Columns withAdvance(double advance, const std::string& afas = "I") {
         db::Statement(td.db1, "DELETE FROM FORGFEJ WHERE TIPUS = 'EBE'").execute();
-        invoice({.type = "EBE", .number = "E000001"}, {}, {{"AFAS", afas}});
+        // Without lines, at its gross as its store writes it in the invoice's currency.
+        invoice({.type = "EBE", .number = "E000001"}, {},
+                {{"AFAS", afas},
+                 {"BRUTTO", advance},
+                 {"DEVIZANEM", "EUR"},
+                 {"ARFOLYAM", 400.0},
+                 {"KEREKINPUT", 2}});
         return {{"ELOLEG", advance}, {"ELOLEGEK", "E000001,"}, {"MOZGASKOD", "EBE"}};
     }
     template <typename T>
@@ -129,8 +135,9 @@ TEST_F(Szamlad2Layout, AdvanceDeductedAtItsOwnRate) {
     // the item at its rate, so it sums to the invoice value.
     const Case cases[] = {
         {"I", {"27 %"}, {"1 100.00"}, {"297.00"}, "1 100.00", "297.00"},
-        // An advance invoice without VAT is deducted whole under "NA" at 0.
-        {"N", {"27 %", "NA %"}, {"2 100.00", "-1 270.00"}, {"567.00", "0.00"}, "830.00", "567.00"},
+        // An advance invoice without VAT is deducted whole at 0, under the code the tax lists
+        // state it at ("00").
+        {"N", {"00 %", "27 %"}, {"-1 270.00", "2 100.00"}, {"0.00", "567.00"}, "830.00", "567.00"},
     };
     td.DefaultVatCode = "27";
     td.DefaultVatRate = 0.27;

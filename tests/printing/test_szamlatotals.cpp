@@ -30,6 +30,7 @@ class SzamlaTotals : public test::SzamlaFixture {
 TEST_F(SzamlaTotals, AdvanceInBothModes) {
     invoice({.type = "EBE", .number = "E000001"},
             {{.article = "A001", .quantity = 1, .netPrice = 2000}});
+    test::setAdvanceTotals(td, "EBE", "E000001");
     const Columns advance{{"ELOLEG", 2540.0}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", "E000001,"}};
     struct Case {
         const char* mode;

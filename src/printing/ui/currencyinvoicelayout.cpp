@@ -38,7 +38,6 @@ CurrencyInvoiceLayout::CurrencyInvoiceLayout(core::Td& td_, const char* classNam
       q_ugyfel(td.db1, "q_ugyfel"),
       q_sz_banksz(td.db1, "q_sz_banksz"),
       q_ceg(td.db1, "q_ceg"),
-      q_eloleg(td.db1, "q_eloleg"),
       q_ean(td.db1, "q_ean"),
       q_parukod(td.db1, "q_parukod"),
       q_sz_ado(td.db1, "q_sz_ado") {
@@ -51,7 +50,6 @@ CurrencyInvoiceLayout::CurrencyInvoiceLayout(core::Td& td_, const char* classNam
     q_penzugy.SQL().Assign(CashVoucherSql());
     q_ugyfel.SQL().Assign(CustomerSql());
     q_sz_banksz.SQL().Assign(BankAccountSql());
-    q_eloleg.SQL().Assign(AdvanceInvoiceSql());
     q_ean.SQL().Assign({kSzamladBarcodeSql});
     q_parukod.SQL().Assign(PartnerCodeSql());
     q_sz_ado.SQL().Assign({kSzamladVatCodesSql});
@@ -230,15 +228,12 @@ void CurrencyInvoiceLayout::openBankAccount() {
     core::Td::OpenQueryParams(q_sz_banksz, {"bankszamla"}, false, {bank});
 }
 
-CurrencyAdvance CurrencyInvoiceLayout::findAdvance() {
-    core::Td::OpenQueryParams(q_eloleg, {"tipus", "bizonylat"}, false,
-                              {text::trim(header("MOZGASKOD")),
-                               FirstAdvanceNumber(header("ELOLEGEK"), td.DocNumberWidth)});
-    const std::string date = q_eloleg.IsEmpty() ? header("AFAKELT") : RowText(q_eloleg, "AFAKELT");
-    CurrencyAdvance advance =
-        DeductedAdvance(td, headerNumber("ELOLEG"), date, RowText(q_eloleg, "AFAS"));
-    q_eloleg.Close();
-    return advance;
+void CurrencyInvoiceLayout::findAdvance() {
+    AdvanceRates = DeductedAdvanceRates(td, DocTypeCode, DocNumber,
+                                        static_cast<int>(headerNumber("VERZIO")), true);
+    Advance = AdvanceTotal(AdvanceRates);
+    // A deposit paid on another document (no advance invoice named) carries no VAT of its own.
+    if (AdvanceRates.empty()) Advance = {{}, 0, headerNumber("ELOLEG"), 0};
 }
 
 std::vector<std::string> CurrencyInvoiceLayout::vatCodes() {

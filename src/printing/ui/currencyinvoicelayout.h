@@ -45,7 +45,6 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     db::Query q_ugyfel;
     db::Query q_sz_banksz;
     db::Query q_ceg;
-    db::Query q_eloleg;
     db::Query q_ean;
     db::Query q_parukod;
     db::Query q_sz_ado;
@@ -57,6 +56,9 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     double Payable = 0;
     double ItemsNet = 0, ItemsVat = 0;
     double InvoiceNet = 0, InvoiceVat = 0;  // the goods totals of q_afabont
+    // The advance deducted: per rate as the tax lists count it (in the currency), and its
+    // total, the row the end-value band prints.
+    std::vector<CurrencyAdvance> AdvanceRates;
     CurrencyAdvance Advance;
     double Weight = 0;
     double LinesNet = 0, LinesVat = 0, LinesGross = 0;
@@ -99,8 +101,8 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     void openParties();
     // The header's bank account, else the company's.
     void openBankAccount();
-    // The advance deducted by the first advance invoice of the header, at its VAT date.
-    CurrencyAdvance findAdvance();
+    // The advance deducted (AdvanceRates and Advance), at the rates of the advance invoices.
+    void findAdvance();
     std::vector<std::string> vatCodes();
     // The edition's code columns, the credit sign and the original document's number.
     void setUpSignAndColumns();

@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "printing/eszamla.h"
 #include "platform/report/textlayout.h"
 #include "platform/text/floatformat.h"
 #include "printing/ui/layoutparts.h"
@@ -179,11 +180,20 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
     LabelOf(*this, "qrl_bruttodeviza").caption = currency;
     LabelOf(*this, "qrl_bruttobetu").caption = printedAmountWords(printed, currency);
 
-    const VatCode vat =
-        VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
-    LabelOf(*this, "qrl_afaszoveg").caption =
-        CurrencyAdvanceVatText(lines_.readsVatMode ? headerText("AFAS") : "I", Sign, printed,
-                               currency, vat, headerNumber("ARFOLYAM"));
+    const std::string afas = lines_.readsVatMode ? headerText("AFAS") : "I";
+    if (afas != "I") {
+        LabelOf(*this, "qrl_afaszoveg").caption = CurrencyAdvanceVatText(
+            afas, Sign, printed, currency, {}, headerNumber("ARFOLYAM"));
+        return;
+    }
+    // At the rates of its lines, as the tax lists and its online-invoice file state it.
+    std::string vatText;
+    for (const core::RateAmounts& r : PrintedAdvanceRates(
+             td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
+             PrintedMagnitude(printed), 2, afas, headerText("TELJKELT")))
+        vatText += CurrencyAdvanceVatText(afas, Sign, text::formatFloat(kTotalMask, r.gross()),
+                                          currency, {r.code, r.rate}, headerNumber("ARFOLYAM"));
+    LabelOf(*this, "qrl_afaszoveg").caption = vatText;
 }
 
 // The VAT line's figures in the currency and in forints may take more than its one line: the

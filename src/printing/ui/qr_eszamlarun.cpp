@@ -89,11 +89,18 @@ void Tqreszamla::ChildBand2BeforePrint(bool&) {
     const double b = advanceAmount();
     LabelOf(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
     LabelOf(*this, "qrl_elolegbetu").caption = ForintWords(b);
-    std::string code = td.DefaultVatCode;
-    double rate = td.DefaultVatRate;
     const std::string afas = headerText("AFAS");
-    if (afas == "I") core::VatCodeAtDate(td, headerText("TELJKELT"), code, rate, {}, {});
-    LabelOf(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, code, rate);
+    if (afas != "I") {
+        LabelOf(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, {}, 0);
+        return;
+    }
+    // At the rates of its lines, as the tax lists and its online-invoice file state it.
+    std::string vatText;
+    for (const core::RateAmounts& r :
+         PrintedAdvanceRates(td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
+                             b, 0, afas, headerText("TELJKELT")))
+        vatText += AdvanceVatText(afas, Sign, r.gross(), r.code, r.rate);
+    LabelOf(*this, "qrl_afaszoveg").caption = vatText;
 }
 
 void Tqreszamla::closeQueries() {

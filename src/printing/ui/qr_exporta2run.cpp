@@ -40,10 +40,7 @@ void Tqrexporta2::openDocument() {
     openByDocKey(q_forgsor);
     OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
-    const double advanceRate = Exporta2AdvanceRate(
-        td, RowText(q_forgfej, "DEVIZANEM"), RowNumber(q_forgfej, "ARFOLYAM"),
-        text::trim(RowText(q_forgfej, "MOZGASKOD")), RowText(q_forgfej, "ELOLEGEK"));
-    openByDocKey(q_afabont, {"elolegarfolyam"}, {advanceRate});
+    openByDocKey(q_afabont);
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
     OpenInvoiceBankAccount(q_sz_bank, q_forgfej, td.q_ceg);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
@@ -55,7 +52,10 @@ void Tqrexporta2::setUpBreakdown() {
         rows.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
                         q_afabont.FieldByName("SUMNETTO").AsFloat(),
                         q_afabont.FieldByName("SUMAFA").AsFloat()});
-    const Exporta2Breakdown breakdown = Exporta2BreakdownOf(rows);
+    // The advance at the rates of the advance invoices, in forints at their own rates.
+    const Exporta2Breakdown breakdown = Exporta2BreakdownOf(Exporta2RowsWithAdvance(
+        std::move(rows),
+        DeductedAdvanceRates(td, DocTypeCode, DocNumber, DocVersion, false)));
     qrl_alap->caption = breakdown.bases;
     qrl_kulcs->caption = breakdown.codes;
     qrl_ado->caption = breakdown.taxes;

@@ -4,6 +4,7 @@
 #include "core/dat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
+#include "printing/szamlad.h"
 #include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_expszamla.h"
@@ -91,6 +92,11 @@ void Tqrexpszamla::setUpBreakdownAndMemo() {
         sums.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
                         q_afabont.FieldByName("SUMNETTO").AsFloat(),
                         q_afabont.FieldByName("SUMAFA").AsFloat()});
+    // The advance deducted at the rates of the advance invoices, as the tax lists count it.
+    const DocKey key = docKey();
+    for (const CurrencyAdvance& part : DeductedAdvanceRates(td, key.type, key.number,
+                                                            key.byVersion ? key.version : 0, false))
+        sums.push_back({part.code, -part.net, -part.vat});
     const ExportVatBreakdown breakdown = ExportVatBreakdownOf(sums, CreditSign);
     qrl_alap->caption = breakdown.bases;
     qrl_kulcs->caption = breakdown.codes;

@@ -55,7 +55,9 @@ void CurrencyInvoiceBody::openDocument() {
     openByDocKey(q_forgfej);
     openLines();
     // The breakdown holds the advance at its own code and rate.
-    Advance = headerNumber("ELOLEG") > 0 ? findAdvance() : CurrencyAdvance{};
+    AdvanceRates.clear();
+    Advance = {};
+    if (headerNumber("ELOLEG") > 0) findAdvance();
     openByDocKey(q_afabont, {"elolegnetto", "elolegafa", "elolegkulcs", "elolegszorzo"},
                  {Advance.net, Advance.vat, Advance.code, Advance.rate});
     openParties();
@@ -104,8 +106,10 @@ void CurrencyInvoiceBody::addToVat(int entry, double net, double vat) {
 
 void CurrencyInvoiceBody::takeAdvance() {
     // Found when the document opened; the breakdown and so the invoice value already hold it.
-    Rates.takeAdvance(Advance, CreditSign);
-    Breakdown.takeAdvance(Advance, CreditSign);
+    for (const CurrencyAdvance& part : AdvanceRates) {
+        Rates.takeAdvance(part, CreditSign);
+        Breakdown.takeAdvance(part, CreditSign);
+    }
 }
 
 void CurrencyInvoiceBody::QRBand5BeforePrint(bool& printBand) {

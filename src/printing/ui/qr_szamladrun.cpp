@@ -36,6 +36,7 @@ void Tqrszamlad::QuickRepBeforePrint() {
     page_.qrl_printpld->caption = std::to_string(CopyCount);
 
     resetTotals();
+    AdvanceRates.clear();
     Advance = {};
 
     setUpTitles();
@@ -104,8 +105,8 @@ void Tqrszamlad::addToVat(int entry, double net, double vat) {
 void Tqrszamlad::takeAdvance() {
     // The advance is found when it prints, and the invoice value takes it by its own code and
     // rate, as the VAT table does.
-    Advance = findAdvance();
-    VatSums.takeAdvance(Advance, CreditSign);
+    findAdvance();
+    for (const CurrencyAdvance& part : AdvanceRates) VatSums.takeAdvance(part, CreditSign);
     InvoiceNet -= Advance.net;
     InvoiceVat -= Advance.vat;
 }

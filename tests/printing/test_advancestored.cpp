@@ -1,0 +1,215 @@
+// Final invoices deducting an advance invoiced at 5 %, stored by the program's own routines,
+// printed through every invoice layout: the printed VAT table states per rate what the amounts
+// routine (the tax lists' and the online-invoice file's source) states, and the payable is what
+// the printed table comes to.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/docamounts.h"
+#include "finance/pdat.h"
+#include "layoutfixture.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/utf8.h"
+#include "printing/matrixinvoice.h"
+#include "printing/matrixtext.h"
+#include "printing/ui/layoutregistry.h"
+#include "printing/ui/qr_eszamla.h"
+#include "printing/ui/qr_eszamlad.h"
+#include "printing/ui/qr_exporta2.h"
+#include "printing/ui/qr_expszamla.h"
+#include "printing/ui/qr_szamla.h"
+#include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad.h"
+#include "printing/ui/qr_szamlad2.h"
+#include "printing/ui/qr_szamlad3.h"
+#include "storedhistory.h"
+#include "uitest.h"
+
+namespace zerib::printing {
+namespace {
+
+// Net and VAT per VAT code.
+using RateTable = std::map<std::string, std::pair<double, double>>;
+
+double printedNumber(std::string text) {
+    std::erase(text, ' ');
+    std::erase(text, ',');
+    return text.empty() ? 0 : std::stod(text);
+}
+
+class StoredAdvancePrint : public test::StoredHistoryTest {
+  public:
+    StoredAdvancePrint() {
+        test::uiApplication();
+        text::setNumberFormat({'.', ' '});
+    }
+
+    // The document's amounts per rate as the tax lists read them, in forints or in its currency.
+    RateTable amountsOf(const std::string& type, const std::string& number, bool currency) {
+        RateTable t;
+        for (const core::RateAmounts& r :
+             core::ReadDocumentAmounts(td, type, number, 1).rates)
+            t[r.code] = currency ? std::pair{r.netCurrency, r.vatCurrency}
+                                 : std::pair{r.net, r.vat};
+        return t;
+    }
+
+    // A layout's VAT table (its base, code and tax columns) added up per code, a code printed
+    // in several runs counted once.
+    static RateTable tableOf(const report::PreparedReport& pages) {
+        const std::vector<std::string> bases = test::textsOf(pages, "qrl_alap");
+        const std::vector<std::string> codes = test::textsOf(pages, "qrl_kulcs");
+        const std::vector<std::string> taxes = test::textsOf(pages, "qrl_ado");
+        EXPECT_EQ(bases.size(), codes.size());
+        EXPECT_EQ(taxes.size(), codes.size());
+        RateTable t;
+        for (std::size_t i = 0; i < codes.size() && i < bases.size() && i < taxes.size(); ++i) {
+            std::string code = codes[i];
+            code = text::trim(code.substr(0, code.find('%')));
+            t[code].first += printedNumber(bases[i]);
+            t[code].second += printedNumber(taxes[i]);
+        }
+        return t;
+    }
+
+    template <typename T>
+    RateTable printed(const std::string& type, const std::string& number, double& payable) {
+        T& layout = registry.get<T>();
+        layout.DocTypeCode = type;
+        layout.DocNumber = number;
+        layout.DocVersion = 1;
+        layout.IsPreview = false;
+        const report::PreparedReport pages = layout.prepare();
+        payable = printedNumber(test::textOf(pages, "qrl_fizetendo"));
+        return tableOf(pages);
+    }
+
+    // The dot-matrix invoice's rate lines: the code, then the net and the VAT right-aligned in
+    // ten columns each at the line's end, two blanks apart.
+    RateTable matrixPrinted(const std::string& type, const std::string& number, double& payable) {
+        MatrixText text;
+        text.DocTypeCode = type;
+        text.DocNumber = number;
+        text.DocVersion = 1;
+        std::vector<std::string> endText;
+        BuildMatrixInvoice(td, text, endText);
+        RateTable t;
+        for (const std::string& line : text.ScreenLines) {
+            if (line.starts_with(std::string(15, ' ') + "Fizetendő összesen:"))
+                payable = printedNumber(line.substr(line.size() - 10));
+            const std::size_t label = line.find("% ÁFA alap, érték");
+            if (label == std::string::npos) continue;
+            t[text::trim(line.substr(0, label))] = {printedNumber(line.substr(line.size() - 22, 10)),
+                                                    printedNumber(line.substr(line.size() - 10))};
+        }
+        return t;
+    }
+
+    LayoutRegistry registry{td};
+};
+
+double grossOf(const RateTable& t) {
+    double sum = 0;
+    for (const auto& [code, amounts] : t) sum += amounts.first + amounts.second;
+    return sum;
+}
+
+// Béta's June invoice of 4 x 100 000 at 5 % and 1 x 200 000 at 27 % less May's advance of
+// 105 000 for 5 % goods: at 5 % 300 000 + 15 000, at 27 % 200 000 + 54 000, 569 000 payable.
+TEST_F(StoredAdvancePrint, ForintLayoutsStateTheAdvanceAtItsOwnRate) {
+    const std::string& number = history.junFinal;
+    const RateTable amounts = amountsOf("EBN", number, false);
+    ASSERT_EQ(amounts, (RateTable{{"5", {300000, 15000}}, {"27", {200000, 54000}}}));
+    struct Layout {
+        const char* name;
+        RateTable (StoredAdvancePrint::*print)(const std::string&, const std::string&, double&);
+    };
+    const Layout layouts[] = {
+        {"forint invoice", &StoredAdvancePrint::printed<Tqrszamla>},
+        {"forint invoice of current documents", &StoredAdvancePrint::printed<Tqrszamla3>},
+        {"export invoice", &StoredAdvancePrint::printed<Tqrexporta2>},
+        {"bilingual export invoice", &StoredAdvancePrint::printed<Tqrexpszamla>},
+        {"dot-matrix invoice", &StoredAdvancePrint::matrixPrinted},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        double payable = 0;
+        const RateTable table = (this->*l.print)("EBN", number, payable);
+        EXPECT_EQ(table, amounts);
+        EXPECT_DOUBLE_EQ(payable, grossOf(table));
+    }
+}
+
+// A euro advance of 200 EUR at 5 % (210 EUR), paid by bank, deducted by a euro invoice of 500 EUR at 5 % and
+// 100 EUR at 27 %: at 5 % 300 + 15 EUR, at 27 % 100 + 27 EUR, 442 EUR payable.
+TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
+    test::StoredDocuments docs(td);
+    const std::vector<std::pair<std::string, std::string>> euro{{"DEVIZANEM", "EUR"},
+                                                                {"ARFOLYAM", "400"}};
+    test::EntryHeader advance{.type = "EBE", .customer = "V000002", .columns = euro};
+    advance.columns.emplace_back("ELOLEG", "210");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 200, .vatPercent = 5}});
+    test::EntryHeader final{.type = "EBD", .customer = "V000002", .columns = euro};
+    final.columns.insert(final.columns.end(), {{"ELOLEG", "210"},
+                                               {"MOZGASKOD", "EBE"},
+                                               {"ELOLEGEK", advanceNumber + ","}});
+    // Paid by bank, so the final invoice may deduct it.
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 210, core::TodayText(), "91");
+    const std::string number =
+        docs.store(final, {{.article = "S001", .quantity = 1, .price = 500, .vatPercent = 5},
+                           {.article = "S001", .quantity = 1, .price = 100}});
+
+    // The advance invoice's own VAT line states its lines' 5 %.
+    {
+        Tqreszamlad& layout = registry.get<Tqreszamlad>();
+        layout.DocTypeCode = "EBE";
+        layout.DocNumber = advanceNumber;
+        layout.IsPreview = false;
+        EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+                  " kulcs:  5% alap: 200 EUR (80 000 HUF)  adó értéke: 10 EUR (4 000 HUF)");
+    }
+
+    const RateTable amounts = amountsOf("EBD", number, true);
+    ASSERT_EQ(amounts, (RateTable{{"5", {300, 15}}, {"27", {100, 27}}}));
+    struct Layout {
+        const char* name;
+        RateTable (StoredAdvancePrint::*print)(const std::string&, const std::string&, double&);
+    };
+    const Layout layouts[] = {
+        {"currency invoice", &StoredAdvancePrint::printed<Tqrszamlad3>},
+        {"currency invoice with discounts", &StoredAdvancePrint::printed<Tqrszamlad2>},
+        {"currency invoice of older documents", &StoredAdvancePrint::printed<Tqrszamlad>},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        double payable = 0;
+        const RateTable table = (this->*l.print)("EBD", number, payable);
+        EXPECT_EQ(table, amounts);
+        EXPECT_DOUBLE_EQ(payable, grossOf(table));
+    }
+}
+
+// May's advance invoice of 105 000 for goods at 5 %: its VAT line states the 5 % its lines and
+// its online-invoice file state, not the default code.
+TEST_F(StoredAdvancePrint, AdvanceInvoiceStatesItsVatAtItsLinesRate) {
+    const std::string& number = history.mayAdvance5;
+    ASSERT_EQ(amountsOf("EBE", number, false), (RateTable{{"5", {100000, 5000}}}));
+    Tqreszamla& layout = registry.get<Tqreszamla>();
+    layout.DocTypeCode = "EBE";
+    layout.DocNumber = number;
+    layout.IsPreview = false;
+    const report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qrl_afaszoveg"),
+              " alap: 100 000 kulcs:  5%  adó értéke: 5 000");
+}
+
+}  // namespace
+}  // namespace zerib::printing
