@@ -81,6 +81,13 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "03.02", .target = 0}),
           giveBack({.date = "03.04", .target = 0, .share = 1})},
          2},
+        // A sale whose later discount is larger than its goods at their rate: NOVITAX wrote the
+        // header's VAT from the stored totals without its sign, +688 where every tax list
+        // states -688 (seed 11).
+        {"NOVITAX's header states a VAT running against the sale with its sign",
+         {sale({.date = "10.02", .partner = "V000002", .lines = {{"K001", 0.5, 2586.31, 5, 15}},
+                .items = {{"BIZ", "+", "2703.33"}, {"ENG", "-", "2750.38"}}})},
+         -1},
     };
     return cases;
 }
