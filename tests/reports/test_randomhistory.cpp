@@ -88,6 +88,14 @@ const std::vector<FixedCase>& fixedCases() {
          {sale({.date = "10.02", .partner = "V000002", .lines = {{"K001", 0.5, 2586.31, 5, 15}},
                 .items = {{"BIZ", "+", "2703.33"}, {"ENG", "-", "2750.38"}}})},
          -1},
+        // A cancelled credit note gives its invoice's corrected line back: the line is no longer
+        // marked replaced, and FIFO and the book sell it again.
+        {"a cancelled credit note gives its invoice's line back",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          storno({.date = "12.15", .target = 1})},
+         -1},
     };
     return cases;
 }
