@@ -1277,11 +1277,17 @@ class Checker {
     // 2. The bookkeeping files and the audit export state, per VAT month and rate, the amounts
     // routine's figures of the customer documents (an advance counted once).
     void taxExports() {
-        std::map<std::string, const ActiveDoc*> byInvoice, byNumber;
+        std::map<std::string, const ActiveDoc*> byInvoice, byNumber, byKey;
         for (const ActiveDoc& d : docs)
             if (d.customerSide) {
+                // Every file names a document by its invoice number.
+                if (byInvoice.count(d.invoice))
+                    broken.push_back({"each invoice number names one document",
+                                      d.invoice + ": " + key(*byInvoice.at(d.invoice)) + " and " +
+                                          key(d)});
                 byInvoice[d.invoice] = &d;
                 byNumber[d.number] = &d;
+                byKey[key(d)] = &d;
             }
         const auto rateLabel = [](const std::string& code) {
             return (code == "NA" || code == "AM") ? std::string("0") : code;
@@ -1503,7 +1509,8 @@ class Checker {
             Sums net, vat;
             for (const std::vector<std::string>& c : cells) {
                 const double side = sideOf.count(c[0] + c[1]) ? sideOf.at(c[0] + c[1]) : 1;
-                const std::string month = monthOf(byNumber, c[1].substr(c[1].rfind(':') + 1));
+                const std::string month = monthOf(byKey, c[0].substr(c[0].rfind(':') + 1) + " " +
+                                                              c[1].substr(c[1].rfind(':') + 1));
                 if (c[12] == "s:A")
                     vat[month + " " + rateLabel(c[16].substr(2))] += side * std::stod(c[10]);
                 else
