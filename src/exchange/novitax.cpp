@@ -287,14 +287,11 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             options.withoutItem = NovitaxHandlingCode;
             const core::DocumentAmounts amounts =
                 core::ReadDocumentAmounts(td_, type, number, version, options);
-            // The header's net and VAT, less the advances a final invoice deducts.
-            double advanceNet = 0, advanceVat = 0;
-            for (const core::RateAmounts& r : amounts.rates) {
-                advanceNet += r.advanceNet;
-                advanceVat += r.advanceVat;
-            }
-            const std::int64_t headerNet = whole(numberOf(s.value("NETTOFT")));
-            const std::int64_t headerVat = whole(numberOf(s.value("BRUTTOFT"))) - headerNet;
+            // The header's net and VAT: the document's amounts with its handling cost, less the
+            // advances a final invoice deducts, in the document's own direction (negative where
+            // they run against it, as a discount larger than the goods does), so that they are
+            // the sums of its postings and of every tax list's figures.
+            const core::DocumentAmounts all = core::ReadDocumentAmounts(td_, type, number, version);
             const int sign = NovitaxSign(textOfNovitax(s.value("ELOJEL")),
                                          amounts.effect * (amounts.storno ? -1 : 1),
                                          textOfNovitax(s.value("STORNOJEL")));
@@ -302,8 +299,8 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
             const std::string month = performed.size() >= 7 ? performed.substr(5, 2) : "";
             const std::string mark = text::leftChars(c.code, 2) + "@";
             const db::Value& partner = s.value("KONYVKOD");
-            const std::int64_t wholeNet = std::llabs(headerNet) - std::llabs(whole(advanceNet));
-            const std::int64_t wholeVat = std::llabs(headerVat) - std::llabs(whole(advanceVat));
+            const std::int64_t wholeNet = whole(all.effect * all.net);
+            const std::int64_t wholeVat = whole(all.effect * all.vat);
             const std::string document = type + " " + number + " bizonylat";
             invoices += "@" + field(mark, 2) + field(c.type, 2) + field(mark + number, 10) +
                         field(textOfNovitax(s.value("SZAMLAKELT")), 10) +

@@ -45,10 +45,11 @@ inline constexpr const char* kNavinfoNumberRangeSql =
     " AND F.SZAMLAKELT BETWEEN :itol AND :iig";
 
 // The conditions every selection starts from: the active version of the working year's
-// customer-side VAT invoices (an invoice stored in several versions counts once).
+// customer-side VAT invoices (an invoice stored in several versions counts once); a document
+// still in entry under its temporary "TR" number is no invoice yet.
 inline constexpr const char* kNavinfoBaseWhere =
     " WHERE B.VEVOI = 'I' AND %VATTYPE% AND F.TIPUS <> 'EBT' AND F.TIPUS <> 'VBT'"
-    " AND F.EV = :aktualisev AND F.AKTIV = 'I'";
+    " AND F.EV = :aktualisev AND F.AKTIV = 'I' AND F.BIZONYLAT NOT LIKE 'TR%'";
 
 // An offered type and its counter of the working year at the own site.
 struct NavinfoType {

@@ -98,23 +98,6 @@ class NovitaxTest : public TdFixture {
         filters.issuedTo = "2026.03.31";
     }
 
-    // Invoice 26E0001 of V000001 issued on the day given, written by hand: a net of 1 000 on
-    // one line under a VAT of eleven digits. No rate makes such a VAT on a net that fits its
-    // field, so no store writes it.
-    void wideVatInvoice(const std::string& issued) {
-        db::Statement s(td.db1,
-                        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, "
-                        "UGYFELKOD, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, "
-                        "DEVIZANEM, ARFOLYAM, NETTOFT, BRUTTOFT, BRUTTO) VALUES ('EBN', "
-                        "'26E0001', 1, 'I', 'N', '2026', 'V000001', '26E0001', :k, :k, :k, '1', "
-                        "'HUF', 1, 1000, 12345679000, 12345679000)");
-        s.setParam("k", db::Value(issued));
-        s.execute();
-        exec(
-            "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, MENNYISEG, NETTOAR, "
-            "AFAKULCS, AFASZORZO) VALUES ('EBN', '26E0001', 1, 1, 'A1', 1, 1000, '27', 0.27)");
-    }
-
     // An invoice of 1 000 + 270 VAT stored through the entry store; its number.
     std::string sale() { return StoreInvoice(td, {.price = 1000, .quantity = 1}); }
 
@@ -414,10 +397,11 @@ TEST_F(NovitaxTest, ANumberWiderThanItsFieldStopsTheRunNamingDocumentAndField) {
              return docs.storno("EBN", storedToday({{"A001", 1, 1234567890}}));
          },
          "nettó"},
+        // 50 000 000 000 at 27 % and -50 000 000 000 at 5 %: a net of 1 000 with the first
+        // line, a VAT of 11 000 000 270.
         {"a VAT of eleven digits", 123,
          [&] {
-             wideVatInvoice(today);
-             return std::string("26E0001");
+             return storedToday({{"A001", 1, 50000000000}, {"K001", -1, 50000000000, "1", 5}});
          },
          "áfa"},
         // 12 345 678 901 at 27 % and -12 345 677 901 at 5 %: a net of 1 000, a VAT of

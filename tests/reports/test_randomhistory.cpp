@@ -177,6 +177,22 @@ const std::vector<FixedCase>& fixedCases() {
           creditNote({.date = "12.01", .target = 0, .share = 0.5}),
           giveBack({.date = "12.02", .target = 0, .share = 1})},
          2},
+         -1},
+        // A sale whose later discount is larger than its goods at their rate: NOVITAX wrote the
+        // header's VAT from the stored totals without its sign, +688 where every tax list
+        // states -688 (seed 11).
+        {"NOVITAX's header states a VAT running against the sale with its sign",
+         {sale({.date = "10.02", .partner = "V000002", .lines = {{"K001", 0.5, 2586.31, 5, 15}},
+                .items = {{"BIZ", "+", "2703.33"}, {"ENG", "-", "2750.38"}}})},
+         -1},
+        // A cancelled credit note gives its invoice's corrected line back: the line is no longer
+        // marked replaced, and FIFO and the book sell it again.
+        {"a cancelled credit note gives its invoice's line back",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          storno({.date = "12.15", .target = 1})},
+         -1},
     };
     return cases;
 }

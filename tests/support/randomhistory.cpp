@@ -31,22 +31,36 @@
 #include "core/storno.h"
 #include "core/usermessage.h"
 #include "documents/alapbiz.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/bizfelheaderrules.h"
 #include "exchange/kontir.h"
+#include "exchange/konyveles.h"
+#include "exchange/novitax.h"
 #include "exchange/ntax.h"
+#include "exchange/rlb.h"
+#include "exportfixture.h"
+#include "finance/bankfel.h"
 #include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
+#include "finance/egyenlegkozlo.h"
 #include "finance/fizfel.h"
+#include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
+#include "finance/szamlavalaszt.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "reports/eveseladas.h"
+#include "reports/sales.h"
+#include "stock/cmerleg.h"
+#include "stock/fifo.h"
 #include "stock/rkeszgen.h"
 #include "storedcash.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
+#include "taxreporting/navinfo.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navxml.h"
 #include "taxreporting/xmlbe2amounts.h"
@@ -861,7 +875,7 @@ void compare(std::vector<Broken>& broken, const std::string& promise, const Sums
 }
 
 struct ActiveDoc {
-    std::string type, number, month, customer, currency;
+    std::string type, number, month, customer, currency, invoice;
     int version = 1;
     bool customerSide = false, supplierSide = false, owed = true;
     std::string storno;  // STORNOJEL
@@ -881,6 +895,11 @@ class Checker {
         stornoPairs();
         openAmounts();
         stock();
+        financeReaders();
+        stockLists();
+        salesReports();
+        stornoEveryPath();
+        taxExports();
         return broken;
     }
 
@@ -888,7 +907,7 @@ class Checker {
     void readDocuments() {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.UGYFELKOD, "
-                        "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL from FORGFEJ F "
+                        "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL, F.SZAMLASZAM from FORGFEJ F "
                         "join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and F.AFAS = 'I' "
                         "and S.AFAS = 'I' and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT not starting "
                         "with 'TR' order by F.TIPUS, F.BIZONYLAT");
@@ -908,6 +927,7 @@ class Checker {
             d.supplierSide = text(7) == "I";
             d.owed = text(8) == "I";
             d.storno = text(9);
+            d.invoice = text(10);
             docs.push_back(d);
         }
         s.close();
@@ -1317,9 +1337,564 @@ class Checker {
         compare(broken, "the posted book value = the rebuild", value, read("ZAROERT"), 0.5);
     }
 
+    // A text amount as a form shows it ("12 345,5" or "12345.5"); 0 when empty.
+    static double amountOf(std::string value) {
+        value.erase(std::remove(value.begin(), value.end(), ' '), value.end());
+        std::replace(value.begin(), value.end(), ',', '.');
+        try {
+            return value.empty() ? 0.0 : std::stod(value);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+
+    // The customer documents' open balances as the finance readers count them: per document in
+    // its currency (what takes a sale back negative) and per customer in forints.
+    struct OpenFigures {
+        std::map<std::string, double> perDocument;  // "type number", in the currency
+        std::map<std::string, std::string> typeOf;  // "type number" -> type
+        Sums forints;                               // per customer
+        Sums currency;                              // "customer currency"
+    };
+    OpenFigures openFigures() {
+        OpenFigures out;
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
+                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
+                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I' and "
+                        "F.BIZONYLAT not starting with 'TR'");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
+                              s.value(3).asString(), s.value(4).asString() == "N");
+        s.close();
+        for (const auto& [type, number, customer, currency, credit] : rows) {
+            const double open = core::OpenBalance(td, type, number, false, false);
+            const double huf = core::OpenBalance(td, type, number, false, true);
+            out.perDocument[type + " " + number] = credit ? -std::abs(open) : open;
+            out.typeOf[type + " " + number] = type;
+            out.forints[customer] += credit ? -std::abs(huf) : huf;
+            out.currency[customer + " " + currency] += credit ? -std::abs(open) : open;
+        }
+        return out;
+    }
+
+    // 4. The finance readers besides the statement, the offsetting and the reminder: the balance
+    // notice, the credit-limit list and the debt panel state each customer's balance; the
+    // invoice picker offers every open document with its open amount (nothing owed is
+    // invisible), and the desk's and the bank's proposals state that amount and what was paid.
+    void financeReaders() {
+        const OpenFigures open = openFigures();
+
+        finance::LetterSelection at;
+        at.Date = core::TodayText();
+        at.Today = core::TodayText();
+        finance::BalanceNotices notices(td);
+        notices.Build(at);
+        Sums noticed;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select * from " + notices.NoticeWorkTable()});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                noticed[q.FieldByName("UGYFELKOD").AsString() + " " +
+                        q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
+        }
+        Sums wantNoticed;
+        for (const auto& [k, v] : open.currency)
+            if (std::abs(v) >= 0.5 || noticed.count(k)) wantNoticed[k] = v;
+        compare(broken, "the balance notice = the open balances", noticed, wantNoticed, 0.5);
+
+        // The credit limits are the bookkeeper's settings of the customers.
+        {
+            db::Statement limit(td.db1, "update UGYFEL set HITELKERET = 100000000 where VEVO = 'I'");
+            limit.execute();
+        }
+        finance::CreditLimitList limits(td);
+        limits.Build();
+        Sums listed;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select KOD, EGYENLEG from " + limits.WorkTable()});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                if (open.forints.count(q.FieldByName("KOD").AsString()))
+                    listed[q.FieldByName("KOD").AsString()] += q.FieldByName("EGYENLEG").AsFloat();
+        }
+        compare(broken, "the credit-limit list = the open balances in forints", listed,
+                open.forints, 0.5);
+
+        const documents::CreditRules rules = documents::CreditRulesOf(td);
+        Sums panel;
+        for (const auto& [customer, v] : open.forints)
+            panel[customer] = documents::CustomerDebtsOf(td, customer, rules).total;
+        compare(broken, "the debt panel = the open balances in forints", panel, open.forints, 0.5);
+
+        // The picker of each type a desk or the bank settles, every customer, settled ones hidden.
+        Sums picked, proposed, banked, paidAtDesk, paidAtBank, paidPicked;
+        const finance::CashDesk desk = OfferedCashDesk(td, "1");
+        std::set<std::string> types;
+        for (const bool receipt : {true, false})
+            for (const finance::CashDocType& type : finance::CashDocTypes(td, receipt)) {
+                if (types.count(type.Kod)) continue;
+                types.insert(type.Kod);
+                db::Query q(td.db1);
+                finance::OpenInvoiceSearch search;
+                search.Tipus = type.Kod;
+                finance::SearchOpenInvoices(q, search);
+                for (; !q.Eof(); q.Next()) {
+                    const std::string k = type.Kod + " " + q.FieldByName("BIZONYLAT").AsString();
+                    if (!open.perDocument.count(k)) continue;
+                    const double sign = open.perDocument.at(k) < 0 ? -1 : 1;
+                    const double paid = q.FieldByName("KIEGYENLITES").AsFloat();
+                    picked[k] = sign * std::abs(q.FieldByName("BRUTTO").AsFloat() - paid);
+                    paidPicked[k] = paid;
+                    const finance::DocumentProposal p = finance::ProposeForDocument(
+                        P_, type, finance::ReadSettledDocument(q), desk);
+                    proposed[k] = sign * std::abs(amountOf(p.Ertek));
+                    paidAtDesk[k] = amountOf(p.PaidSoFar);
+                    const finance::BankDocumentFigures b =
+                        finance::BankDocumentFiguresOf(P_, type.Kod, q.FieldByName("BIZONYLAT").AsString());
+                    banked[k] = sign * std::abs(b.Open);
+                    paidAtBank[k] = b.PaidSoFar;
+                }
+            }
+        Sums wantOpen;
+        for (const auto& [k, v] : open.perDocument)
+            if (types.count(open.typeOf.at(k)) && (std::abs(v) >= 0.5 || picked.count(k)))
+                wantOpen[k] = v;
+        compare(broken, "the invoice picker offers each open document with its open amount",
+                picked, wantOpen, 0.5);
+        Sums wantPicked;
+        for (const auto& [k, v] : picked) wantPicked[k] = open.perDocument.at(k);
+        compare(broken, "the desk's proposal = the open amount", proposed, wantPicked, 0.5);
+        compare(broken, "the bank's proposal = the open amount", banked, wantPicked, 0.5);
+        compare(broken, "the desk's paid so far = the picker's", paidAtDesk, paidPicked, 0.5);
+        compare(broken, "the bank's paid so far = the picker's", paidAtBank, paidPicked, 0.5);
+    }
+
+    // 5. The FIFO lists sell what the book sells; the book-stock lists of the year (whole and
+    // month by month) state the book stock.
+    void stockLists() {
+        const auto keszlet = [this](const char* column) {
+            Sums out;
+            db::Query q(td.db1);
+            q.SQL().Assign({std::string("select ARUKOD, RAKTAR, ") + column + " from KESZLET"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                out[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] =
+                    q.FieldByName(column).AsFloat();
+            return out;
+        };
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+
+        stock::FifoFilter filter;
+        filter.dateFrom = r_.day("01.01");
+        filter.dateTo = r_.day("12.31");
+        stock::ComputeFifo(td, fifo_, stock::ReadFifoTypeLists(td), filter);
+        Sums fifoSold;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select ARUKOD, RAKTAR, MENNYISEG from " + fifo_.salesTable});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                fifoSold[q.FieldByName("ARUKOD").AsString() + " " +
+                         q.FieldByName("RAKTAR").AsString()] += q.FieldByName("MENNYISEG").AsFloat();
+        }
+        compare(broken, "the FIFO lists' sold quantity = the book's", nonZero(fifoSold),
+                nonZero(keszlet("ELADMENNY")), 0.0005);
+
+        for (const bool monthly : {false, true}) {
+            stock::BookStockState state;
+            stock::BookStockRequest request;
+            request.current = false;
+            request.monthly = monthly;
+            request.filter.dateFrom = r_.day("01.01");
+            request.filter.dateTo = r_.day("12.31");
+            stock::ComputeBookStock(td, state, request);
+            std::map<std::string, Sums> listed;
+            std::map<std::string, std::string> lastMonth;
+            db::Query q(td.db1);
+            q.SQL().Assign({"select * from " + state.table});
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const std::string k =
+                    q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString();
+                const std::string month = monthly ? q.FieldByName("EVHO").AsString() : "";
+                for (const char* c : {"BESZMENNY", "ELADMENNY", "EGYEBMENNY"})
+                    listed[c][k] += q.FieldByName(c).AsFloat();
+                if (month >= lastMonth[k]) {
+                    lastMonth[k] = month;
+                    listed["ZAROMENNY"][k] = q.FieldByName("ZAROMENNY").AsFloat();
+                    listed["ZAROERT"][k] = q.FieldByName("ZAROERT").AsFloat();
+                }
+            }
+            const std::string list =
+                monthly ? "the monthly book-stock list's " : "the period book-stock list's ";
+            for (const char* c : {"BESZMENNY", "ELADMENNY", "EGYEBMENNY", "ZAROMENNY"})
+                compare(broken, list + c + " = the book's", nonZero(listed[c]),
+                        nonZero(keszlet(c)), 0.0005);
+            compare(broken, list + "ZAROERT = the book's", nonZero(listed["ZAROERT"]),
+                    nonZero(keszlet("ZAROERT")), 0.5);
+        }
+    }
+
+    // 6. The monthly sales report of each month sums to the year's; the period-split sales'
+    // months, quarters and weeks each sum to its year.
+    void salesReports() {
+        const auto salesOf = [this](const std::string& from, const std::string& to) {
+            reports::SalesRun run(td);
+            reports::SalesFilter filter;
+            filter.DateFrom = from;
+            filter.DateTo = to;
+            run.Run(filter);
+            Sums out;
+            db::Query q(td.db1);
+            q.SQL().Assign({"select ARUKOD, ELADMENNY from " + run.TableName()});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                out[q.FieldByName("ARUKOD").AsString()] += q.FieldByName("ELADMENNY").AsFloat();
+            return out;
+        };
+        Sums months;
+        for (int m = 1; m <= 12; ++m) {
+            const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
+            for (const auto& [k, v] : salesOf(r_.day(mm + ".01"), r_.day(mm + ".31"))) months[k] += v;
+        }
+        compare(broken, "the monthly sales reports sum to the year's", months,
+                salesOf(r_.day("01.01"), r_.day("12.31")), 0.0005);
+
+        reports::EveseladasRun run(td);
+        reports::EveseladasFilter filter;
+        filter.DateTo = r_.day("12.31");
+        filter.SalesTypes = reports::EveseladasSalesTypes(td);
+        run.Build(filter);
+        Sums year, byMonth, byQuarter, byWeek;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + run.WorkTable()});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string k = q.FieldByName("UGYFELNEV").AsString();
+            for (const char* prefix : {"", "A"}) {
+                const std::string p = prefix;
+                const std::string kk = k + (p.empty() ? " sales" : " margin");
+                year[kk] += q.FieldByName(p + "MIND").AsFloat();
+                for (const auto& [column, name] : reports::EveseladasPeriodColumns(1))
+                    if (column.rfind(p + "HONAP", 0) == 0) byMonth[kk] += q.FieldByName(column).AsFloat();
+                for (const auto& [column, name] : reports::EveseladasPeriodColumns(2))
+                    if (column.rfind(p + "NEGYEDEV", 0) == 0)
+                        byQuarter[kk] += q.FieldByName(column).AsFloat();
+                for (const auto& [column, name] : reports::EveseladasPeriodColumns(0))
+                    if (column.rfind(p + "HET", 0) == 0) byWeek[kk] += q.FieldByName(column).AsFloat();
+            }
+        }
+        compare(broken, "the period-split sales' months sum to its year", byMonth, year, 0.5);
+        compare(broken, "the period-split sales' quarters sum to its year", byQuarter, year, 0.5);
+        compare(broken, "the period-split sales' weeks sum to its year", byWeek, year, 0.5);
+    }
+
+    // 3. A document and its storno leave the FIFO lists as if neither existed, and a cancelled
+    // correction leaves no line of its invoice marked as replaced.
+    void stornoEveryPath() {
+        if (!fifo_.salesTable.empty()) {
+            Sums pairs;
+            db::Query q(td.db1);
+            q.SQL().Assign(
+                {"select S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.TIPUS, S.BIZONYLAT from " +
+                 fifo_.salesTable +
+                 " S where exists (select 1 from FORGFEJ F where F.TIPUS = S.TIPUS and "
+                 "F.BIZONYLAT = S.BIZONYLAT and F.AKTIV = 'I' and F.STORNOJEL in ('X', 'S'))"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                pairs[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] +=
+                    q.FieldByName("MENNYISEG").AsFloat();
+            for (auto it = pairs.begin(); it != pairs.end();)
+                it = std::abs(it->second) < 0.0005 ? pairs.erase(it) : std::next(it);
+            compare(broken, "a document and its storno sell nothing in the FIFO lists", pairs, {},
+                    0.0005);
+        }
+        // An invoice has lines marked as replaced while, and only while, a correction of it
+        // stands.
+        Sums marked, corrected;
+        db::Query q(td.db1);
+        q.SQL().Assign(
+            {"select distinct F.TIPUS, F.BIZONYLAT from FORGSOR S join FORGFEJ F on F.TIPUS = "
+             "S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.AKTIV = 'I' "
+             "and S.HELYESBITO = 'M' and coalesce(F.HELYESBITO, '') <> 'H'"});
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            marked[q.FieldByName("TIPUS").AsString() + " " + q.FieldByName("BIZONYLAT").AsString()] = 1;
+        db::Query c(td.db1);
+        c.SQL().Assign(
+            {"select distinct F.TIPUS, F.ALAPBIZSZ from FORGFEJ F where F.AKTIV = 'I' and "
+             "F.HELYESBITO = 'H' and F.STORNOJEL = 'N'"});
+        c.Open();
+        for (; !c.Eof(); c.Next())
+            corrected[c.FieldByName("TIPUS").AsString() + " " + c.FieldByName("ALAPBIZSZ").AsString()] = 1;
+        compare(broken, "an invoice has lines marked replaced while a correction of it stands",
+                marked, corrected, 0.5);
+    }
+
+    // 2. The bookkeeping files and the audit export state, per VAT month and rate, the amounts
+    // routine's figures of the customer documents (an advance counted once).
+    void taxExports() {
+        std::map<std::string, const ActiveDoc*> byInvoice, byNumber, byKey;
+        for (const ActiveDoc& d : docs)
+            if (d.customerSide) {
+                // Every file names a document by its invoice number.
+                if (byInvoice.count(d.invoice))
+                    broken.push_back({"each invoice number names one document",
+                                      d.invoice + ": " + key(*byInvoice.at(d.invoice)) + " and " +
+                                          key(d)});
+                byInvoice[d.invoice] = &d;
+                byNumber[d.number] = &d;
+                byKey[key(d)] = &d;
+            }
+        const auto rateLabel = [](const std::string& code) {
+            return (code == "NA" || code == "AM") ? std::string("0") : code;
+        };
+        // The amounts routine's: per "month rate" (the rate as labelled), in forints or, with
+        // inCurrency, in the document's currency (then "month rate currency").
+        const auto want = [&](bool vat, bool inCurrency, bool perRate) {
+            Sums out;
+            for (const ActiveDoc& d : docs) {
+                if (!d.customerSide) continue;
+                for (const core::RateAmounts& r : d.amounts.rates) {
+                    std::string k = d.month;
+                    if (perRate) k += " " + rateLabel(r.code);
+                    if (inCurrency) k += " " + d.currency;
+                    const bool currency = inCurrency && d.currency != "HUF";
+                    out[k] += vat ? (currency ? r.vatCurrency : r.vat)
+                                  : (currency ? r.netCurrency : r.net);
+                }
+            }
+            return out;
+        };
+        const auto monthOf = [&](const std::map<std::string, const ActiveDoc*>& by,
+                                 const std::string& key) {
+            const auto it = by.find(key);
+            return it == by.end() ? "(" + key + ")" : it->second->month;
+        };
+        std::string said;
+        const core::MessageSinkInstallation sink([&said](const std::string& t) { said += t + " "; });
+        const auto run = [&](const char* what, const std::function<void()>& f) {
+            said.clear();
+            try {
+                f();
+            } catch (const std::exception& ex) {
+                broken.push_back({std::string(what) + " is written", ex.what() + (" / " + said)});
+            }
+        };
+
+        // The audit export: each invoice's rate rows in its own currency.
+        run("the audit export", [&] {
+            TempDir dir;
+            taxreporting::NavinfoRequest request;
+            request.ByDate = true;
+            request.DateFrom = r_.day("01.01");
+            request.DateTo = r_.day("12.31");
+            const taxreporting::NavinfoSearch search = taxreporting::keressClick(td, request);
+            if (!search.Found) return;
+            const std::string file = (dir / "audit.xml").string();
+            if (taxreporting::mentesgombClick(td, search, file) !=
+                taxreporting::NavinfoOutcome::Written) {
+                broken.push_back({"the audit export is written", said});
+                return;
+            }
+            pugi::xml_document doc;
+            if (!doc.load_file(file.c_str())) return;
+            Sums net, vat, items, rows;
+            for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
+                const std::string number =
+                    szamla.first_element_by_path("fejlec/szlasorszam").child_value();
+                const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
+                for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
+                    const std::string k = monthOf(byInvoice, number) + " " +
+                                          rateLabel(row.child_value("adokulcs")) + " " + currency;
+                    net[k] += std::stod(row.child_value("nettoar"));
+                    vat[k] += std::stod(row.child_value("adoertek"));
+                    const std::string r = number + " " + row.child_value("adokulcs");
+                    rows[r + " net"] += std::stod(row.child_value("nettoar"));
+                    rows[r + " VAT"] += std::stod(row.child_value("adoertek"));
+                }
+                for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek")) {
+                    const std::string r = number + " " + item.child_value("adokulcs");
+                    items[r + " net"] += std::stod(item.child_value("nettoar"));
+                    items[r + " VAT"] += std::stod(item.child_value("adoertek"));
+                }
+            }
+            compare(broken, "the audit export's items add up to its rate rows", items, rows, 0.5);
+            compare(broken, "the audit export's net = the amounts routine", net,
+                    want(false, true, true), 0.5);
+            compare(broken, "the audit export's VAT = the amounts routine", vat,
+                    want(true, true, true), 0.5);
+        });
+
+        // The partners' numbers in the bookkeeping, the journal code of the customer documents
+        // and the rates' codes are the bookkeeper's settings.
+        {
+            std::vector<std::string> partners;
+            db::Statement codes(td.db1, "select KOD from UGYFEL order by KOD");
+            codes.open();
+            while (codes.fetch()) partners.push_back(codes.value(0).asString());
+            codes.close();
+            for (std::size_t i = 0; i < partners.size(); ++i) {
+                db::Statement number(td.db1, "update UGYFEL set KONYVKOD = :n where KOD = :k");
+                number.setParam("n", static_cast<long long>(1000 + i));
+                number.setParam("k", partners[i]);
+                number.execute();
+            }
+            for (const auto& [code, ntax, percent] :
+                 std::vector<std::tuple<std::string, std::string, std::string>>{
+                     {"27", "A7", "27"}, {"18", "A8", "18"}, {"5", "A5", "05"},
+                     {"NA", "AN", "00"}, {"AM", "AM", "00"}}) {
+                db::Statement rate(td.db1,
+                                   "update SZ_ADO set NTAXKOD = :n, NTAXSZAZ = :p where KOD = :k");
+                rate.setParam("n", ntax);
+                rate.setParam("p", percent);
+                rate.setParam("k", code);
+                rate.execute();
+            }
+        }
+        exchange::NtaxFilters filters;
+        filters.issuedFrom = r_.day("01.01");
+        filters.issuedTo = r_.day("12.31");
+        filters.skipHandedOver = false;
+        {
+            // Every customer-side type.
+            db::Statement codes(td.db1,
+                                "update SZ_NTAXKOD set FELTETEL = 'FORGFEJ.TIPUS IN (SELECT KOD "
+                                "FROM SZ_BIZTIP WHERE VEVOI = ''I'')' where KOD = 'V1'");
+            codes.execute();
+        }
+        run("NOVITAX", [&] {
+            TempDir folder;
+            exchange::NovitaxExport novitax(td);
+            const exchange::NovitaxResult result = novitax.Run(folder.path().string(), filters);
+            novitax.Finish();
+            if (result.outcome == exchange::NovitaxResult::Outcome::Nothing) return;
+            if (result.outcome != exchange::NovitaxResult::Outcome::Written) {
+                broken.push_back({"NOVITAX is written",
+                                  said + std::to_string(static_cast<int>(result.outcome))});
+                return;
+            }
+            std::istringstream lines(test::readBytes(folder.path() / exchange::NovitaxInvoiceFile));
+            Sums net, vat;
+            std::string month;
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.size() == exchange::NovitaxHeaderWidth) {
+                    std::string number = line.substr(117, 10);
+                    number.erase(number.find_last_not_of(' ') + 1);
+                    month = monthOf(byNumber, number);
+                    vat[month] += std::stod(line.substr(107, 10));
+                }
+                if (line.size() != exchange::NovitaxPostingWidth) continue;
+                const double sign = line[0] == '-' ? -1 : 1;
+                std::string rate = line.substr(17, 2);
+                if (rate == "05") rate = "5";
+                if (rate == "00") rate = "0";
+                net[month + " " + rate] += sign * std::stod(line.substr(21, 10));
+            }
+            compare(broken, "NOVITAX's net = the amounts routine", net, want(false, false, true),
+                    0.5);
+            compare(broken, "NOVITAX's VAT = the amounts routine", vat, want(true, false, false),
+                    0.5);
+        });
+
+        run("RLB", [&] {
+            TempDir dir;
+            test::makeRlbTemplate(dir / exchange::RlbTemplateName);
+            exchange::RlbAtadas(td, dir.path().string(), filters);
+            if (!fs::exists(dir / exchange::RlbFileName)) return;
+            std::map<std::string, std::map<std::string, std::string>> records;
+            for (const std::string& line :
+                 test::describeDbf((dir / exchange::RlbFileName).string())) {
+                if (line.rfind("value|", 0) != 0) continue;
+                const auto a = line.find('|', 6), b = line.find('|', a + 1);
+                records[line.substr(6, a - 6)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+            }
+            Sums net, vat;
+            for (const auto& [row, fields] : records) {
+                std::string number = fields.at("BIZSZAM");
+                number.erase(std::remove(number.begin(), number.end(), '\''), number.end());
+                number.erase(number.find_last_not_of(' ') + 1);
+                const std::string month = monthOf(byInvoice, number);
+                net[month] += std::stod(fields.at("NETTO1"));
+                vat[month] += std::stod(fields.at("AFA1"));
+            }
+            compare(broken, "RLB's net = the amounts routine", net, want(false, false, false), 0.5);
+            compare(broken, "RLB's VAT = the amounts routine", vat, want(true, false, false), 0.5);
+        });
+
+        run("KONYVELES", [&] {
+            for (const char* sql :
+                 {"UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (SELECT KOD FROM SZ_BIZTIP "
+                  "WHERE VEVOI = ''I'')' WHERE KOD = 'V1'",
+                  "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'",
+                  "UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'"}) {
+                db::Statement s(td.db1, sql);
+                s.execute();
+            }
+            for (const char* code : {"27", "18", "5", "NA", "AM"}) {
+                db::Statement s(td.db1,
+                                "update or insert into SZ_ADOASZLA (NTIPUS, KOD, ASZLA) values "
+                                "('VE', :k, '467') matching (NTIPUS, KOD)");
+                s.setParam("k", std::string(code));
+                s.execute();
+            }
+            core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+            TempDir folder;
+            exchange::KonyvelesSettings settings;
+            settings.folder = folder.path().string() + "/";
+            settings.from = r_.day("01.01");
+            settings.to = r_.day("12.31");
+            settings.standardVatCode = "27";
+            settings.skipHandedOver = false;
+            const exchange::KonyvelesResult result = exchange::KonyvelesAtadas(td, settings);
+            if (result.file.empty()) return;
+            // Per document its net row (T on the customer's debit, K where it is credited) and a
+            // VAT row per rate (A, on the document's side): the net in column 11, the side in
+            // 13, the rate in 17.
+            std::map<std::string, double> sideOf;
+            std::vector<std::vector<std::string>> cells;
+            const auto sheets = test::sheetsOf(result.file);
+            for (const std::string& row : sheets.at("Vevő")) {
+                std::vector<std::string> c;
+                std::istringstream in(row);
+                for (std::string cell; std::getline(in, cell, ';');) c.push_back(cell);
+                if (c.size() < 17 || c[0] == "s:TIPUS") continue;
+                if (c[12] != "s:A") sideOf[c[0] + c[1]] = c[12] == "s:K" ? -1 : 1;
+                cells.push_back(c);
+            }
+            Sums net, vat;
+            for (const std::vector<std::string>& c : cells) {
+                const double side = sideOf.count(c[0] + c[1]) ? sideOf.at(c[0] + c[1]) : 1;
+                const std::string month = monthOf(byKey, c[0].substr(c[0].rfind(':') + 1) + " " +
+                                                              c[1].substr(c[1].rfind(':') + 1));
+                if (c[12] == "s:A")
+                    vat[month + " " + rateLabel(c[16].substr(2))] += side * std::stod(c[10]);
+                else
+                    net[month] += side * std::stod(c[10]);
+            }
+            compare(broken, "KONYVELES's net = the amounts routine", net,
+                    want(false, false, false), 0.5);
+            compare(broken, "KONYVELES's VAT = the amounts routine", vat, want(true, false, true),
+                    0.5);
+        });
+    }
+
+
     Runner& r_;
     core::Td& td;
     std::vector<ActiveDoc> docs;
+    finance::TP& P_ = r_.P;
+    stock::FifoState fifo_;
 
   public:
     std::vector<Broken> broken;
