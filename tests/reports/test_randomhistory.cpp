@@ -177,7 +177,6 @@ const std::vector<FixedCase>& fixedCases() {
           creditNote({.date = "12.01", .target = 0, .share = 0.5}),
           giveBack({.date = "12.02", .target = 0, .share = 1})},
          2},
-         -1},
         // A sale whose later discount is larger than its goods at their rate: NOVITAX wrote the
         // header's VAT from the stored totals without its sign, +688 where every tax list
         // states -688 (seed 11).
