@@ -129,7 +129,6 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A002", 2.5, 55.61, 27}, {"K001", 3.5, 8.36, 5}}}),
           giveBack({.date = "10.02", .target = 0, .share = 1})},
          -1},
-         -1},
         // An invoice line corrected a second time from the invoice: the second reversal took
         // out again what the first correction had taken out, on hand fell short of the book
         // (seed 13; the credit notes dated in the test's month, where the store asks nothing).
