@@ -76,8 +76,8 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
 
     // Béta's invoices numbered alike are not found.
     set(f.e_ugyfel, "V000001");
-    set(f.e_bizonylat, "26N000");
-    set(f.e_szamlaszam, "26D");
+    set(f.e_bizonylat, "26KN00");
+    set(f.e_szamlaszam, "26KD");
     f.KeresClick();
     // Alfa's euro final invoice of June among them.
     EXPECT_EQ(found(f), (Texts{"26KD001/1", "26KD002/1", "26KN001/1", "26KN004/1", "26KN004/2",
@@ -156,7 +156,7 @@ TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
     f.KeresClick();
     f.Headers().Last();
     test::TempDir folder;
-    const std::string file = (folder / "26n0004.xlsx").string();
+    const std::string file = (folder / "26kn004.xlsx").string();
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(file, 2);  // "Excel tábla új (*.xlsx)"
     answers = {1};              // the workbook is not opened
@@ -193,7 +193,7 @@ TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
     EXPECT_EQ(messages[0].rfind(exchange::kPartnerFilesReady, 0), 0u);
     EXPECT_NE(messages[0].find("1 sor tétel:"), std::string::npos);  // the line of version 2
     EXPECT_TRUE(std::filesystem::exists(header));
-    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_26N0004.DBF"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_26KN004.DBF"));
 }
 
 }  // namespace
