@@ -161,7 +161,7 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          40000 + 197784,
          50800 + 251186},
         {"a typed wildcard keeps its meaning",
-         {.Number = "2_D"},
+         {.Number = "2_KD"},
          false,
          {"EBD 26KD001/1", "EBD 26KD002/1"},
          40000 + 197784,
