@@ -13,7 +13,7 @@ INSERT INTO CEG (MIKORTOL, NEV, IRSZAM, VAROS, UTCA, TELEFON, EMAIL, ADOSZAM, EU
                  SZEKHELY_IRSZAM, SZEKHELY_VAROS, SZEKHELY_KOZTER, SZEKHELY_KOZJEL, SZEKHELY_HSZ)
 SELECT '2020.01.01', 'Minta Kereskedelmi Kft.', '1111', 'Budapest', 'Fő utca 1.', '+36 1 555 0100',
        'iroda@minta-kft.hu', '12345676-2-41', 'HU12345676', '01', '1', '1', '1',
-       CAST(EXTRACT(YEAR FROM CURRENT_TIMESTAMP) AS VARCHAR(4)), 'yybn4', 'I',
+       CAST(EXTRACT(YEAR FROM CURRENT_TIMESTAMP) AS VARCHAR(4)), 'yytbn3', 'I',
        'N', 'N', 'I', 'I', 0, 0, 2, 2, 2, 100000, 30, 500000, 60,
        '1111', 'Budapest', 'Fő', 'utca', '1.'
   FROM RDB$DATABASE;

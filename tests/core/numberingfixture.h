@@ -1,6 +1,6 @@
 #pragma once
 // The main data module on the demo database as a workstation of the central site ("01",
-// letter K) sees it in the working year 2026, with the company's mask "yybn4".
+// letter K) sees it in the working year 2026, with the company's mask "yytbn3".
 
 #include <string>
 

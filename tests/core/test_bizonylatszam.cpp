@@ -20,6 +20,9 @@ namespace {
 
 class DocNumberTest : public test::NumberingFixture {
   protected:
+    // The numbers below are written under a mask without the site's letter.
+    DocNumberTest() { setMask("yybn4"); }
+
     // As the document store draws a final number: formatted by the mask, written, full width.
     std::string final(const std::string& kind, const std::string& type, int& number) {
         return NextDocNumber(td, kind, type, number, true, true, true, 0);

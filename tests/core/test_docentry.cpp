@@ -77,12 +77,12 @@ TEST_F(DocEntryTest, AModalEntryStoresUnderItsFinalNumberAfterATemporaryOne) {
     EXPECT_EQ(entry().BaseDocTypeCode, "EBN");
     EXPECT_EQ(entry().ControlModule, "VEBN");
     EXPECT_TRUE(entry().IsNewDocument);
-    // The company's mask "yybn4" with the type's letter.
-    EXPECT_EQ(result, "26N0001");
+    // The company's mask "yytbn3": the site's letter and the type's.
+    EXPECT_EQ(result, "26KN001");
     EXPECT_EQ(column("select TIPUS || ' ' || BIZONYLAT || ' ' || VERZIO || ' ' || AKTIV from "
                      "FORGFEJ where BIZONYLAT = '" +
                      result + "'"),
-              Lines{"EBN 26N0001 1 I"});
+              Lines{"EBN 26KN001 1 I"});
     EXPECT_EQ(counter("TRANZ").last, 42);
 }
 

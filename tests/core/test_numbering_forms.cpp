@@ -30,7 +30,11 @@ namespace {
 
 class NumberingFormsTest : public test::NumberingFixture {
   protected:
-    NumberingFormsTest() { test::uiApplication(); }
+    NumberingFormsTest() {
+        test::uiApplication();
+        // The numbers below are written under a mask without the site's letter.
+        setMask("yybn4");
+    }
 
     template <class T = QWidget>
     T* control(QWidget& form, const char* name) {

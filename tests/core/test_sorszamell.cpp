@@ -13,6 +13,9 @@ namespace {
 
 class GapCheckTest : public test::NumberingFixture {
   protected:
+    // The numbers below are written under a mask without the site's letter.
+    GapCheckTest() { setMask("yybn4"); }
+
     void document(const std::string& type, const std::string& number) {
         exec("INSERT INTO FORGFEJ (TIPUS, BIZONYLAT) VALUES ('" + type + "', '" + number + "')");
     }

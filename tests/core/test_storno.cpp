@@ -300,7 +300,7 @@ std::vector<StornoCase> stornoCases() {
          true,
          Lines{},
          [](StornoTest& t, const Doc& doc, const std::string& number) {
-             EXPECT_EQ(number, t.year.substr(2) + "N0001");
+             EXPECT_EQ(number, t.year.substr(2) + "KN001");
              EXPECT_EQ(t.counter("VNAGYKER", t.year).last, 1);
              EXPECT_EQ(t.header(doc, "STORNOJEL"), "X");
              EXPECT_EQ(t.header(doc, "STORNOBIZ"), number);

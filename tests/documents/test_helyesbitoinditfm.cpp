@@ -51,8 +51,8 @@ class CorrectionStartFormTest : public test::NumberingFixture {
         exec(
             "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, HELYESBITO, RAKTAR, "
             "UGYFELKOD, UGYFELNEV, SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, DEVIZANEM, "
-            "ARFOLYAM, DEFAULT_AR, ENGEDSZAZ2, AFAS, FIZMOD, BRUTTO) values ('EBN', '26N0001', 1, "
-            "'I', 'N', 'N', '1', 'V000001', 'Alfa Kft.', '26N0001', '2026.11.02', '2026.11.02', "
+            "ARFOLYAM, DEFAULT_AR, ENGEDSZAZ2, AFAS, FIZMOD, BRUTTO) values ('EBN', '26KN001', 1, "
+            "'I', 'N', 'N', '1', 'V000001', 'Alfa Kft.', '26KN001', '2026.11.02', '2026.11.02', "
             "'2026.11.17', 'HUF', 1, 'ELADAR', 0, 'I', '1', 43815)");
         line(10, "A001", 5, 3900);
         line(20, "B002", 3, 5000);
@@ -67,7 +67,7 @@ class CorrectionStartFormTest : public test::NumberingFixture {
         exec(
             "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
             "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV) "
-            "values ('EBN', '26N0001', 1, " +
+            "values ('EBN', '26KN001', 1, " +
             std::to_string(tetelsor) + ", '1', '" + article + "', " + n(quantity) + ", " +
             n(price) + ", 0, " + n(price) + ", 1000, '27', 0.27, " + n(quantity * price) + ", " +
             n(quantity * price * 0.27) + ", " + n(quantity * price * 1.27) + ", 'I')");
@@ -110,7 +110,7 @@ TEST_F(CorrectionStartFormTest, TheMainMenuStartsACorrectionThatIsStoredUnderIts
 
     chooseType(form, "Számla");
     EXPECT_EQ(ui::utf8(ui::findControl<QLabel>(&form, "l_tipus")->text()), "EBN");
-    numberEdit(form)->setText("26N0001");
+    numberEdit(form)->setText("26KN001");
     bool edited = false;
     test::whenModalShown<Thelyesbitofm>([&](Thelyesbitofm* editor) {
         edited = true;
@@ -130,12 +130,12 @@ TEST_F(CorrectionStartFormTest, TheMainMenuStartsACorrectionThatIsStoredUnderIts
     EXPECT_EQ(ui::utf8(ui::findControl<QLabel>(&form, "l_ugyfel")->text()), "V000001 Alfa Kft.");
 
     EXPECT_EQ(column("select ALAPBIZSZ || ' ' || HELYESBITO || ' ' || cast(NETTOERT as integer) "
-                     "|| ' ' || FIZMOD from FORGFEJ where BIZONYLAT = '26N0501'"),
-              Rows{"26N0001 H -7800 1"});
+                     "|| ' ' || FIZMOD from FORGFEJ where BIZONYLAT = '26KN501'"),
+              Rows{"26KN001 H -7800 1"});
     EXPECT_EQ(column("select TETELSOR || coalesce(HELYESBITO, '') from FORGSOR where BIZONYLAT = "
-                     "'26N0001' order by TETELSOR"),
+                     "'26KN001' order by TETELSOR"),
               (Rows{"10M", "20"}));
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26N0501'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KN501'"), Rows{"1"});
     EXPECT_TRUE(column("select BIZONYLAT from FORGFEJ where BIZONYLAT starting with 'TR'").empty());
     const std::string stored = bookStock("A001");
     core::RebuildBookStock(td, "A001", "A001", "1", "", "KESZLET", "", "");
@@ -152,16 +152,16 @@ TEST_F(CorrectionStartFormTest, AReturnOffersOnlyItsTypeAndStartsTheReturnEditor
     EXPECT_EQ(ui::findControl<QComboBox>(&form, "cb_tipus")->count(), 1);
     EXPECT_EQ(ui::utf8(ui::findControl<QComboBox>(&form, "cb_tipus")->currentText()), "Számla");
 
-    numberEdit(form)->setText("26N0009");
+    numberEdit(form)->setText("26KN009");
     ui::runGuarded([&] { form.IndulClick(); });
     EXPECT_EQ(messages, Rows{"Nincs ilyen bizonylat"});
 
-    exec("update FORGFEJ set FOGLALT = 'ADM' where BIZONYLAT = '26N0001'");
-    numberEdit(form)->setText("26N0001");
+    exec("update FORGFEJ set FOGLALT = 'ADM' where BIZONYLAT = '26KN001'");
+    numberEdit(form)->setText("26KN001");
     ui::runGuarded([&] { form.IndulClick(); });
     EXPECT_EQ(messages.back(), "A bizonylat foglalt.");
 
-    exec("update FORGFEJ set FOGLALT = '' where BIZONYLAT = '26N0001'");
+    exec("update FORGFEJ set FOGLALT = '' where BIZONYLAT = '26KN001'");
     std::vector<std::string> fields;
     test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* stand) {
         for (const char* name :
@@ -171,7 +171,7 @@ TEST_F(CorrectionStartFormTest, AReturnOffersOnlyItsTypeAndStartsTheReturnEditor
     });
     answers = {0};
     ui::runGuarded([&] { form.IndulClick(); });
-    EXPECT_EQ(fields, (Rows{"OrigDocTypeCode=EBN", "OrigDocNumber=26N0001", "OrigDocVersion=1",
+    EXPECT_EQ(fields, (Rows{"OrigDocTypeCode=EBN", "OrigDocNumber=26KN001", "OrigDocVersion=1",
                             "ControlModule=VNAGYKER"}));
     EXPECT_EQ(questions.back(), "Biztos, hogy kezdhetjük?");
     form.hide();

@@ -57,7 +57,7 @@ class CorrectionStoreTest : public test::NumberingFixture {
                             (test ? " test" : ""));
         };
         exec("update SZ_BIZTIP set DOSKOD3 = 'HUF', ATADNI = 'I' where KOD = 'EBN'");
-        invoice("26N0001", 3900);
+        invoice("26KN001", 3900);
     }
     ~CorrectionStoreTest() override {
         core::stockServices() = savedStock_;
@@ -237,19 +237,19 @@ TEST_F(CorrectionStoreTest, TheHandlingCostStaysWithinItsLimit) {
     }
     exec("update CEG set KOD = ''");
     core::Td::ReopenQuery(td.q_ceg);
-    start("26N0001");
+    start("26KN001");
     correct(10, "0");
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "25"}};
     EXPECT_FALSE(store());
     EXPECT_EQ(messages.back(), "A kezelési költség 0 és 20 % közé essen");
-    EXPECT_EQ(header("26N0501", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("26KN501", "BIZONYLAT"), "-");
     EXPECT_EQ(counter("VNAGYKER").last, 500);
 }
 
 // A lowering correction of net -10 000 and VAT -2 700 with 10 % handling cost.
 TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
-    invoice("26N0002", 2000);
-    start("26N0002");
+    invoice("26KN002", 2000);
+    start("26KN002");
     correct(10, "0");
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
     const CorrectionSums sums = ReadCorrectionSums(td, st);
@@ -262,22 +262,22 @@ TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
     EXPECT_EQ(shown.netto, -9000);
     EXPECT_EQ(shown.brutto, -11430);
     ASSERT_TRUE(store());
-    EXPECT_EQ(header("26N0501",
+    EXPECT_EQ(header("26KN501",
                      "cast(NETTOERT as integer) || ' ' || cast(BRUTTOERT as integer) || ' ' || "
                      "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || "
                      "' ' || cast(BRUTTO as integer) || ' ' || ALAPBIZSZ || ' ' || "
                      "HELYESBITO"),
-              "-9000 -11430 -9000 -11430 -11430 26N0002 H");
+              "-9000 -11430 -9000 -11430 -11430 26KN002 H");
     EXPECT_EQ(
         column("select KOD || ' ' || cast(SZAZALEK as integer) || ' ' || cast(ERTEK as integer) || "
                "' ' || cast(FTERTEK as integer) || ' ' || "
                "FAKTOR || ' ' || ELOJEL || ' ' || DEVIZANEM || ' ' || AFAKULCS from FORGVEG "
-               "where BIZONYLAT = '26N0501'"),
+               "where BIZONYLAT = '26KN501'"),
         Rows{"KK 10 -1000 -1000 -1 - HUF 27"});
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("EBN", "26N0501", net, vat, rates, 0);
+    d2.VatBreakdown("EBN", "26KN501", net, vat, rates, 0);
     EXPECT_EQ(net, -9000);
     EXPECT_EQ(net + vat, -11430);
 }
@@ -286,26 +286,26 @@ TEST_F(CorrectionStoreTest, AHandlingCostLowersARefundAndIsStoredAsItsItem) {
 // 3 175.2) = 14 935, as every document line rounds its VAT, so the stored lines the audit
 // export and the print read add up to the header: 11 760 - 19 600 and 3 175 - 5 292.
 TEST_F(CorrectionStoreTest, ACorrectionsLinesStoreTheirRoundedVatAndAddUpToItsHeader) {
-    invoice("26N0002", 3920);
-    start("26N0002");
+    invoice("26KN002", 3920);
+    start("26KN002");
     correct(10, "3");
     edits = {{"TELJKELT", core::TodayText()}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     EXPECT_EQ(column("select TETELSOR || ' ' || cast(NETTO as integer) || ' ' || AFA || ' ' || "
-                     "cast(BRUTTO as integer) from FORGSOR where BIZONYLAT = '26N0501' order by "
+                     "cast(BRUTTO as integer) from FORGSOR where BIZONYLAT = '26KN501' order by "
                      "TETELSOR"),
               (Rows{"5 -19600 -5292.000000000000 -24892", "10 11760 3175.000000000000 14935"}));
     EXPECT_EQ(column("select cast(sum(NETTO) as integer) || ' ' || sum(AFA) || ' ' || "
-                     "cast(sum(BRUTTO) as integer) from FORGSOR where BIZONYLAT = '26N0501'"),
+                     "cast(sum(BRUTTO) as integer) from FORGSOR where BIZONYLAT = '26KN501'"),
               Rows{"-7840 -2117.000000000000 -9957"});
-    EXPECT_EQ(header("26N0501", "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer)"),
+    EXPECT_EQ(header("26KN501", "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer)"),
               "-7840 -9957");
 }
 
 // Without the one sign rule the header subtracted the cost while the item added it.
 TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBreakdown) {
-    invoice("26N0003", 4000);
-    start("26N0003");
+    invoice("26KN003", 4000);
+    start("26KN003");
     correct(10, "10");
     edits = {{"TELJKELT", "2026.11.02"}, {"KEZKOLTSEG", "10"}};
     const CorrectionTotals shown = ComputeCorrectionTotals(td, st, form().header);
@@ -313,11 +313,11 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("EBN", "26N0501", net, vat, rates, 0);
+    d2.VatBreakdown("EBN", "26KN501", net, vat, rates, 0);
     EXPECT_EQ(net, 22000);
     EXPECT_EQ(vat, 5940);
     const auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
-    EXPECT_EQ(header("26N0501",
+    EXPECT_EQ(header("26KN501",
                      "cast(NETTOERT as integer) || ' ' || cast(NETTOFT as integer) || "
                      "' ' || cast(BRUTTOERT as integer) || ' ' || cast(BRUTTOFT as "
                      "integer) || ' ' || cast(BRUTTO as integer)"),
@@ -325,7 +325,7 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
                   " " + whole(net + vat));
     EXPECT_EQ(shown.netto, net);
     EXPECT_EQ(shown.brutto, net + vat);
-    EXPECT_EQ(column("select FAKTOR from FORGVEG where BIZONYLAT = '26N0501'"), Rows{"1"});
+    EXPECT_EQ(column("select FAKTOR from FORGVEG where BIZONYLAT = '26KN501'"), Rows{"1"});
 }
 
 // A euro invoice raised with 10 % handling cost: the cost item is in euro and in forints at the
@@ -357,28 +357,28 @@ TEST_F(CorrectionStoreTest, AEuroCorrectionsHeaderStatesTheForintsOfItsLinesAndC
 // A correction of the correction names the chain's first invoice, marks only the corrected
 // version's lines, and without lines carries zero amounts.
 TEST_F(CorrectionStoreTest, TheChainKeepsItsFirstInvoiceAndTheMarksTheirVersion) {
-    invoice("26N0001", 3900, 2, "N");
-    start("26N0001");
+    invoice("26KN001", 3900, 2, "N");
+    start("26KN001");
     correct(10, "3");
     edits = {{"TELJKELT", core::TodayText()}};
     ASSERT_TRUE(store());
-    EXPECT_EQ(marks("26N0001"), (Rows{"1:10M", "1:20", "1:110", "2:10", "2:20", "2:110"}));
-    EXPECT_EQ(header("26N0501",
+    EXPECT_EQ(marks("26KN001"), (Rows{"1:10M", "1:20", "1:110", "2:10", "2:20", "2:110"}));
+    EXPECT_EQ(header("26KN501",
                      "SZAMLASZAM || ' ' || SZAMLAKELT || ' ' || SORSZAM || ' ' || "
                      "AKTIV || ' ' || NYOMTPELD || ' ' || JUZER || ' ' || EV"),
-              "26N0501 " + core::TodayText() + " 501 I 1 ADM 2026");
-    EXPECT_EQ(draftLines("26N0501"), (Rows{"5 A001 -5 M", "10 A001 3 H"}));
+              "26KN501 " + core::TodayText() + " 501 I 1 ADM 2026");
+    EXPECT_EQ(draftLines("26KN501"), (Rows{"5 A001 -5 M", "10 A001 3 H"}));
     EXPECT_TRUE(column("select BIZONYLAT from FORGFEJ where BIZONYLAT starting with 'TR'").empty());
 
     const std::string fulfilment = core::TodayText();
-    start("26N0501", "26N0001");
+    start("26KN501", "26KN001");
     edits = {{"TELJKELT", fulfilment}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
-    EXPECT_EQ(header("26N0502",
+    EXPECT_EQ(header("26KN502",
                      "ALAPBIZSZ || ' ' || cast(NETTOERT as integer) || ' ' || "
                      "cast(BRUTTOERT as integer) || ' ' || cast(BRUTTO as integer) || "
                      "' ' || HELYESBITO"),
-              "26N0001 0 0 0 H");
+              "26KN001 0 0 0 H");
 }
 
 TEST_F(CorrectionStoreTest, EveryArticleOfTheCorrectionGetsItsBookStockRebuilt) {
@@ -386,7 +386,7 @@ TEST_F(CorrectionStoreTest, EveryArticleOfTheCorrectionGetsItsBookStockRebuilt) 
         SCOPED_TRACE(booked ? "booked" : "not booked");
         exec(std::string("update SZ_BIZTIP set KONYVELNI = '") + (booked ? "I" : "N") +
              "' where KOD = 'EBN'");
-        const std::string number = booked ? "26N0020" : "26N0021";
+        const std::string number = booked ? "26KN020" : "26KN021";
         invoice(number, 3900);
         start(number);
         correct(20, "1");
@@ -426,8 +426,8 @@ TEST_F(CorrectionStoreTest, TheFilesAndThePrintOfferFollowTheCommit) {
         const char* eInvoice;
         Rows calls;
     };
-    const Case cases[] = {{"I", {"XML EBN 26N0501 1", "EDI EBN 26N0501 1"}},
-                          {"T", {"XML EBN 26N0502 1"}}};
+    const Case cases[] = {{"I", {"XML EBN 26KN501 1", "EDI EBN 26KN501 1"}},
+                          {"T", {"XML EBN 26KN502 1"}}};
     int n = 30;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eInvoice);
@@ -441,9 +441,9 @@ TEST_F(CorrectionStoreTest, TheFilesAndThePrintOfferFollowTheCommit) {
         ASSERT_TRUE(store());
         EXPECT_EQ(calls, c.calls);
     }
-    EXPECT_EQ(printed, (Rows{"EBN 26N0501 1", "EBN 26N0502 1"}));
+    EXPECT_EQ(printed, (Rows{"EBN 26KN501 1", "EBN 26KN502 1"}));
     // Both invoices were paid in cash: each correction has its voucher.
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT in ('26N0501', '26N0502')"),
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT in ('26KN501', '26KN502')"),
               Rows{"2"});
 }
 
@@ -457,7 +457,7 @@ TEST_F(CorrectionStoreTest, AFailedStoreLeavesTheDraftReadyForAnotherTry) {
                                           bool) { calls.push_back("XML"); };
     online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
     core::OnlineInvoiceServicesInstallation reporting(std::move(online));
-    start("26N0001");
+    start("26KN001");
     correct(10, "0");
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
     const Rows draft = draftLines(st.DraftNumber);
@@ -468,11 +468,11 @@ TEST_F(CorrectionStoreTest, AFailedStoreLeavesTheDraftReadyForAnotherTry) {
     EXPECT_EQ(questions, (Rows{kCorrectionOnlineFolders, kAskFinishCorrection}));
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_FALSE(st.Stored);
-    EXPECT_EQ(header("26N0501", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("26KN501", "BIZONYLAT"), "-");
     EXPECT_EQ(counter("VNAGYKER").last, 500);
     EXPECT_EQ(header(st.DraftNumber, "HELYESBITO || ' ' || coalesce(ALAPBIZSZ, '')"), "N ");
     EXPECT_EQ(draftLines(st.DraftNumber), draft);
-    EXPECT_EQ(marks("26N0001"), (Rows{"1:10", "1:20", "1:110"}));
+    EXPECT_EQ(marks("26KN001"), (Rows{"1:10", "1:20", "1:110"}));
     EXPECT_EQ(bookStock("A001"), stock);
     EXPECT_EQ(column("select count(*) from NAVNAPLO where TIPUS = 'EBN'"), Rows{"0"});
 
@@ -480,17 +480,17 @@ TEST_F(CorrectionStoreTest, AFailedStoreLeavesTheDraftReadyForAnotherTry) {
     const std::string draftNumber = st.DraftNumber;
     answers = {1, 0, 1};
     ASSERT_TRUE(store());
-    EXPECT_EQ(draftLines("26N0501"), draft);
+    EXPECT_EQ(draftLines("26KN501"), draft);
     EXPECT_EQ(header(draftNumber, "BIZONYLAT"), "-");
     EXPECT_EQ(counter("VNAGYKER").last, 501);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(column("select BIZONYLAT || ' ' || VERZIO || ' ' || ESEMENY from NAVNAPLO where "
                      "TIPUS = 'EBN'"),
-              Rows{"26N0501 1 NINCSXML"});
+              Rows{"26KN501 1 NINCSXML"});
 }
 
 TEST_F(CorrectionStoreTest, ABusyCounterStopsTheStoreWithNothingWritten) {
-    start("26N0001");
+    start("26KN001");
     correct(10, "0");
     edits = {{"TELJKELT", core::TodayText()}};
     setCounter("VNAGYKER", 500, "MÁS");
@@ -498,13 +498,13 @@ TEST_F(CorrectionStoreTest, ABusyCounterStopsTheStoreWithNothingWritten) {
     EXPECT_FALSE(store());
     EXPECT_EQ(messages.back(), kCorrectionNoNumber);
     EXPECT_EQ(header(st.DraftNumber, "BIZONYLAT"), st.DraftNumber);
-    EXPECT_EQ(header("26N0501", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("26KN501", "BIZONYLAT"), "-");
 }
 
 // A paid correction is never stored without its voucher: the voucher's failure is told by its
 // routine and takes the whole store back silently.
 TEST_F(CorrectionStoreTest, AVoucherThatCannotBeWrittenTakesTheStoreBack) {
-    start("26N0001");
+    start("26KN001");
     correct(10, "0");
     edits = {{"TELJKELT", core::TodayText()}};
     const Rows draft = draftLines(st.DraftNumber);
@@ -515,8 +515,8 @@ TEST_F(CorrectionStoreTest, AVoucherThatCannotBeWrittenTakesTheStoreBack) {
     EXPECT_FALSE(store());
     EXPECT_FALSE(st.Stored);
     EXPECT_FALSE(messages.empty());
-    EXPECT_EQ(header("26N0501", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("26KN501", "BIZONYLAT"), "-");
     EXPECT_EQ(counter("VNAGYKER").last, 500);
     EXPECT_EQ(draftLines(st.DraftNumber), draft);
-    EXPECT_EQ(marks("26N0001"), (Rows{"1:10", "1:20", "1:110"}));
+    EXPECT_EQ(marks("26KN001"), (Rows{"1:10", "1:20", "1:110"}));
 }

@@ -147,7 +147,7 @@ class ReturnDocTest : public test::NumberingFixture {
 CorrectionLine sourceLine(int tetelsor) {
     CorrectionLine l;
     l.TIPUS = "EBN";
-    l.BIZONYLAT = "26N0001";
+    l.BIZONYLAT = "26KN001";
     l.TETELSOR = tetelsor;
     return l;
 }
@@ -160,11 +160,11 @@ const std::string kLimitMessage =
 
 // A line of 10 with an earlier return of 4 leaves 6; two lines of one article share one limit.
 TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 10, 1000);
-    document("VBN", "26V0002", "1", "26N0001");
-    line("VBN", "26V0002", 10, "A001", 4, 1000);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 10, 1000);
+    document("VBN", "26KV002", "1", "26KN001");
+    line("VBN", "26KV002", 10, "A001", 4, 1000);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     EXPECT_EQ(st.ReturnTypeCode, "VBN");
     EXPECT_EQ(st.EarlierReturns, 1);
     EXPECT_EQ(giveBack(10, "7"), std::optional<std::string>("MENNYISEG"));
@@ -172,10 +172,10 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
     EXPECT_EQ(giveBack(10, "6"), std::nullopt);
     EXPECT_EQ(lines("VBN", st.DraftNumber), Rows{"10 A001 1 6"});
 
-    document("EBN", "26N0003");
-    line("EBN", "26N0003", 10, "B001", 3, 500);
-    line("EBN", "26N0003", 20, "B001", 2, 500);
-    ASSERT_TRUE(start("EBN", "26N0003"));
+    document("EBN", "26KN003");
+    line("EBN", "26KN003", 10, "B001", 3, 500);
+    line("EBN", "26KN003", 20, "B001", 2, 500);
+    ASSERT_TRUE(start("EBN", "26KN003"));
     EXPECT_EQ(giveBack(10, "3"), std::nullopt);
     messages.clear();
     EXPECT_EQ(giveBack(20, "3"), std::optional<std::string>("MENNYISEG"));
@@ -189,18 +189,18 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
 // another workstation stores after this draft was checked is found by the store under the
 // source's lock, which refuses and leaves the draft and the counter as they were.
 TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 10, 1000);
-    document("VBN", "26V0002", "1", "26N0001");
-    line("VBN", "26V0002", 10, "A001", 4, 1000);
-    exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26V0002'");
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 10, 1000);
+    document("VBN", "26KV002", "1", "26KN001");
+    line("VBN", "26KV002", 10, "A001", 4, 1000);
+    exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26KV002'");
     exec(
         "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) values "
-        "('VBN', '26V0002', 2, 'I', 'N', '26N0001')");
+        "('VBN', '26KV002', 2, 'I', 'N', '26KN001')");
     exec(
         "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-        "AKTIV) values ('VBN', '26V0002', 2, 10, '1', 'A001', 3, 'I')");
-    ASSERT_TRUE(start("EBN", "26N0001"));
+        "AKTIV) values ('VBN', '26KV002', 2, 10, '1', 'A001', 3, 'I')");
+    ASSERT_TRUE(start("EBN", "26KN001"));
     messages.clear();
     EXPECT_EQ(giveBack(10, "8"), std::optional<std::string>("MENNYISEG"));
     EXPECT_EQ(messages, Rows{"A visszáruzandó mennyiség (8) nem lehet több az eredetiből még nem "
@@ -211,9 +211,9 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     // Another desk returns 2 of the same line and commits.
     execElsewhere(
         {"insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) "
-         "values ('VBN', '26V0003', 1, 'I', 'N', '26N0001')",
+         "values ('VBN', '26KV003', 1, 'I', 'N', '26KN001')",
          "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-         "MENNYISEG, AKTIV) values ('VBN', '26V0003', 1, 10, '1', 'A001', 2, 'I')"});
+         "MENNYISEG, AKTIV) values ('VBN', '26KV003', 1, 10, '1', 'A001', 2, 'I')"});
     const int last = counter("VNAGYKER").last;
     edits = {{"TELJKELT", core::TodayText()}};
     answers = {0};
@@ -228,26 +228,26 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
 
 TEST_F(ReturnDocTest, ATypeWithoutAPairCannotBeReturned) {
     exec("update SZ_BIZTIP set KODPARJA = NULL where KOD = 'EBN'");
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
-    EXPECT_FALSE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
+    EXPECT_FALSE(start("EBN", "26KN001"));
     EXPECT_EQ(messages, Rows{NoPairText("EBN")});
     EXPECT_TRUE(column("select BIZONYLAT from FORGFEJ where BIZONYLAT starting with 'TR'").empty());
 }
 
 // A supplier return takes goods out: without free stock only LEHETMINUS lets it through.
 TEST_F(ReturnDocTest, ASupplierReturnNeedsFreeStock) {
-    document("BBK", "26K0001");
-    line("BBK", "26K0001", 10, "A001", 5, 800);
+    document("BBK", "26KK001");
+    line("BBK", "26KK001", 10, "A001", 5, 800);
     const double free = onHand("A001");
-    document("ME-", "26M0001");
-    line("ME-", "26M0001", 10, "A001", free - 2, 800);
+    document("ME-", "26KM001");
+    line("ME-", "26KM001", 10, "A001", free - 2, 800);
     ASSERT_EQ(onHand("A001"), 2);
     for (const char* minus : {"N", "I"}) {
         SCOPED_TRACE(minus);
         exec(std::string("update CEG set LEHETMINUS = '") + minus + "'");
         core::Td::ReopenQuery(td.q_ceg);
-        ASSERT_TRUE(start("BBK", "26K0001"));
+        ASSERT_TRUE(start("BBK", "26KK001"));
         EXPECT_EQ(st.ReturnTypeCode, "SBK");
         messages.clear();
         const auto refused = giveBack(10, "3");
@@ -260,11 +260,11 @@ TEST_F(ReturnDocTest, ASupplierReturnNeedsFreeStock) {
 // "Mindent vissza!" keeping the draft's lines returns only the others, each whole; a deleted
 // line can be returned again.
 TEST_F(ReturnDocTest, EverythingBackKeepsTheDraftsLinesAndADeletedLineComesBack) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
-    line("EBN", "26N0001", 20, "B002", 3, 500);
-    line("EBN", "26N0001", 30, "B001", 2, 750);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
+    line("EBN", "26KN001", 20, "B002", 3, 500);
+    line("EBN", "26KN001", 30, "B001", 2, 750);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(20, "1"), std::nullopt);
     EXPECT_TRUE(ReturnAll(td, st, q(), 0));
     EXPECT_EQ(lines("VBN", st.DraftNumber), (Rows{"10 A001 1 5", "20 B002 1 1", "30 B001 1 2"}));
@@ -278,10 +278,10 @@ TEST_F(ReturnDocTest, EverythingBackKeepsTheDraftsLinesAndADeletedLineComesBack)
 
 // The draft counts in the stock the way the return will, and leaving it takes it out again.
 TEST_F(ReturnDocTest, AnOpenCustomerReturnAlreadyAddsToTheStock) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
     const double before = onHand("A001");
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "3"), std::nullopt);
     EXPECT_EQ(onHand("A001"), before + 3);
     DiscardReturnDraft(td, st);
@@ -290,9 +290,9 @@ TEST_F(ReturnDocTest, AnOpenCustomerReturnAlreadyAddsToTheStock) {
 }
 
 TEST_F(ReturnDocTest, TheHandlingCostMayReachAHundredPercentInEveryEdition) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "1"), std::nullopt);
     struct Case {
         const char* edition;
@@ -314,25 +314,25 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     exec("update SZ_FIZMOD set PENZTAR = 'I' where KOD = '1'");
     exec("update CEG set PENZTARAUT = 'I'");
     core::Td::ReopenQuery(td.q_ceg);
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 3900);
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 3900);
     const double before = onHand("A001"), booked = bookQuantity("A001");
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "3"), std::nullopt);
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     EXPECT_TRUE(st.Stored);
-    EXPECT_EQ(header("VBN", "26V0002",
+    EXPECT_EQ(header("VBN", "26KV002",
                      "ALAPBIZSZ || ' ' || KESZLIRANY || ' ' || SORSZAM || ' ' || "
                      "cast(NETTOERT as integer) || ' ' || cast(BRUTTOERT as integer) || ' ' || "
                      "cast(BRUTTO as integer)"),
-              "26N0001 1 2 10530 13373 13375");
-    EXPECT_EQ(lines("VBN", "26V0002"), Rows{"10 A001 1 3"});
+              "26KN001 1 2 10530 13373 13375");
+    EXPECT_EQ(lines("VBN", "26KV002"), Rows{"10 A001 1 3"});
     EXPECT_EQ(column("select KOD || ' ' || cast(SZAZALEK as integer) || ' ' || cast(FTERTEK as "
                      "integer) || ' ' || FAKTOR || ' ' || ELOJEL from FORGVEG where TIPUS = "
-                     "'VBN' and BIZONYLAT = '26V0002'"),
+                     "'VBN' and BIZONYLAT = '26KV002'"),
               Rows{"KK 10 1170 -1 -"});
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26V0002'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KV002'"), Rows{"1"});
     EXPECT_EQ(onHand("A001"), before + 3);
     EXPECT_EQ(bookQuantity("A001"), booked + 3);
     EXPECT_EQ(counter("VNAGYKER").last, 2);
@@ -341,7 +341,7 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("VBN", "26V0002", net, vat, rates, 0);
+    d2.VatBreakdown("VBN", "26KV002", net, vat, rates, 0);
     EXPECT_EQ(net, 10530);
     EXPECT_EQ(net + vat, 13373);
 }
@@ -350,9 +350,9 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
 // the line store rounds it, so the return's totals, its header and its VAT breakdown all state
 // 6 + 3, not 4.56 with a VAT of 1.
 TEST_F(ReturnDocTest, AReturnsTotalsAreTheSumsOfItsLinesOwnNetAndVat) {
-    document("EBN", "26N0001");
-    for (int tetelsor : {10, 20, 30}) line("EBN", "26N0001", tetelsor, "A001", 1, 1.52);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    for (int tetelsor : {10, 20, 30}) line("EBN", "26KN001", tetelsor, "A001", 1, 1.52);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     for (int tetelsor : {10, 20, 30}) ASSERT_EQ(giveBack(tetelsor, "1"), std::nullopt);
     const ReturnTotals t = ComputeReturnTotals(td, st, 0);
     EXPECT_EQ(t.net, 6);
@@ -361,14 +361,14 @@ TEST_F(ReturnDocTest, AReturnsTotalsAreTheSumsOfItsLinesOwnNetAndVat) {
     edits = {{"TELJKELT", core::TodayText()}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     // The payable of the cash return is 9 rounded to the 5-forint coin.
-    EXPECT_EQ(header("VBN", "26V0002",
+    EXPECT_EQ(header("VBN", "26KV002",
                      "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || ' ' || "
                      "cast(BRUTTO as integer)"),
               "6 9 10");
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("VBN", "26V0002", net, vat, rates, 0);
+    d2.VatBreakdown("VBN", "26KV002", net, vat, rates, 0);
     EXPECT_EQ(net, 6);
     EXPECT_EQ(vat, 3);
 }
@@ -389,10 +389,10 @@ TEST_F(ReturnDocTest, AReturnsLinesStoreTheirRoundedNetVatAndGross) {
         Figures total;
     };
     const Case cases[] = {
-        {0, "26N0001", "26V0002", {{5, 1, 6}, {5253, 946, 6199}}, {5258, 947, 6205}},
+        {0, "26KN001", "26KV002", {{5, 1, 6}, {5253, 946, 6199}}, {5258, 947, 6205}},
         {2,
-         "26N0003",
-         "26V0004",
+         "26KN003",
+         "26KV004",
          {{4.56, 1.23, 5.79}, {5252.80, 945.50, 6198.30}},
          {5257.36, 946.73, 6204.09}},
     };
@@ -449,9 +449,9 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
     };
     online.MarkOnlineReportPending = taxreporting::MarkOnlineReportPending;
     core::OnlineInvoiceServicesInstallation reporting(std::move(online));
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "2"), std::nullopt);
     edits = {{"TELJKELT", core::TodayText()}};
     answers = {1, 0, 1};
@@ -459,7 +459,7 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
     EXPECT_EQ(questions[0], kCorrectionOnlineFolders);
     EXPECT_EQ(column("select BIZONYLAT || ' ' || VERZIO || ' ' || ESEMENY from NAVNAPLO where "
                      "TIPUS = 'VBN'"),
-              Rows{"26V0002 1 NINCSXML"});
+              Rows{"26KV002 1 NINCSXML"});
 }
 
 // A transfer from warehouse 1 to 2 goes back: the return puts the goods back into 1, its
@@ -468,13 +468,13 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
 TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     // The transfer takes the first number of the year from the pairs' counter, as its store
     // draws it; the return must not take it again.
-    document("MR-", "26R0001", "1");
-    line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
-    document("MR+", "26R0001", "2");
-    line("MR+", "26R0001", 10, "A001", 4, 1000, "2");
+    document("MR-", "26KR001", "1");
+    line("MR-", "26KR001", 10, "A001", 4, 1000, "1");
+    document("MR+", "26KR001", "2");
+    line("MR+", "26KR001", 10, "A001", 4, 1000, "2");
     const double one = onHand("A001", "1"), two = onHand("A001", "2");
     const double bookOne = bookQuantity("A001", "1"), bookTwo = bookQuantity("A001", "2");
-    ASSERT_TRUE(start("MR-", "26R0001"));
+    ASSERT_TRUE(start("MR-", "26KR001"));
     EXPECT_EQ(st.ReturnTypeCode, "MR+");
     ASSERT_EQ(giveBack(10, "3"), std::nullopt);
     edits = {{"TELJKELT", core::TodayText()}};
@@ -482,7 +482,7 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     td.db1.executeImmediate("create exception E_NO_MIRROR 'no mirror'");
     td.db1.executeImmediate(
         "create trigger T_NO_MIRROR for FORGSOR before insert as begin if (new.TIPUS = 'MR-' "
-        "and new.BIZONYLAT not starting with 'TR' and new.BIZONYLAT <> '26R0001') then "
+        "and new.BIZONYLAT not starting with 'TR' and new.BIZONYLAT <> '26KR001') then "
         "exception E_NO_MIRROR; end");
     const Rows draft = lines("MR+", st.DraftNumber);
     EXPECT_FALSE(store());
@@ -491,7 +491,7 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     EXPECT_EQ(counter("RKOZI-").last, 1);
     EXPECT_FALSE(counter("RKOZI+").exists);
     EXPECT_EQ(lines("MR+", st.DraftNumber), draft);
-    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26R0001', '" +
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26KR001', '" +
                      st.DraftNumber + "') and TIPUS starting with 'MR'"),
               Rows{"0"});
 
@@ -499,16 +499,16 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     const std::string number = column(
                                    "select BIZONYLAT from FORGFEJ where TIPUS = 'MR+' and "
-                                   "ALAPBIZSZ = '26R0001'")
+                                   "ALAPBIZSZ = '26KR001'")
                                    .at(0);
     EXPECT_EQ(lines("MR+", number), Rows{"10 A001 1 3"});
     EXPECT_EQ(lines("MR-", number), Rows{"10 A001 2 3"});
-    EXPECT_EQ(header("MR-", number, "KESZLIRANY || ' ' || ALAPBIZSZ"), "-1 26R0001");
+    EXPECT_EQ(header("MR-", number, "KESZLIRANY || ' ' || ALAPBIZSZ"), "-1 26KR001");
     EXPECT_EQ(onHand("A001", "1"), one + 3);
     EXPECT_EQ(onHand("A001", "2"), two - 3);
     EXPECT_EQ(bookQuantity("A001", "1"), bookOne + 3);
     EXPECT_EQ(bookQuantity("A001", "2"), bookTwo - 3);
-    EXPECT_EQ(number, "26R0002");
+    EXPECT_EQ(number, "26KR002");
     EXPECT_EQ(counter("RKOZI-").last, 2);
     EXPECT_FALSE(counter("RKOZI+").exists);
 }
@@ -516,19 +516,19 @@ TEST_F(ReturnDocTest, ATransferReturnsWithItsMirrorUnderOneNumber) {
 // An article the transfer's receiving side no longer holds: the mirror would miss its line, so
 // nothing is stored, the user is told and the draft and the counter stay as they were.
 TEST_F(ReturnDocTest, ATransferReturnWhoseMirrorLineIsMissingStoresNothing) {
-    document("MR-", "26R0001", "1");
-    line("MR-", "26R0001", 10, "A001", 4, 1000, "1");
-    document("MR+", "26R0001", "2");
-    ASSERT_TRUE(start("MR-", "26R0001"));
+    document("MR-", "26KR001", "1");
+    line("MR-", "26KR001", 10, "A001", 4, 1000, "1");
+    document("MR+", "26KR001", "2");
+    ASSERT_TRUE(start("MR-", "26KR001"));
     ASSERT_EQ(giveBack(10, "3"), std::nullopt);
     edits = {{"TELJKELT", core::TodayText()}};
     const Rows draft = lines("MR+", st.DraftNumber);
     EXPECT_FALSE(store());
     EXPECT_FALSE(st.Stored);
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "A manóba! Eltűnt a A001 kódú cikk a MR+ 26R0001 bizonylatról.");
+    EXPECT_EQ(messages.back(), "A manóba! Eltűnt a A001 kódú cikk a MR+ 26KR001 bizonylatról.");
     EXPECT_EQ(lines("MR+", st.DraftNumber), draft);
-    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26R0001', '" +
+    EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT not in ('26KR001', '" +
                      st.DraftNumber + "')"),
               Rows{"0"});
     EXPECT_EQ(counter("RKOZI-").last, 1);
@@ -540,9 +540,9 @@ TEST_F(ReturnDocTest, AStoreStoppedBeforeTheCommitLeavesTheDraft) {
     exec("update SZ_FIZMOD set PENZTAR = 'I' where KOD = '1'");
     exec("update CEG set PENZTARAUT = 'I'");
     core::Td::ReopenQuery(td.q_ceg);
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "2"), std::nullopt);
     edits = {{"TELJKELT", core::TodayText()}};
     const Rows draft = lines("VBN", st.DraftNumber);
@@ -560,17 +560,17 @@ TEST_F(ReturnDocTest, AStoreStoppedBeforeTheCommitLeavesTheDraft) {
 
     EXPECT_FALSE(st.Stored);
     EXPECT_EQ(counter("VNAGYKER").last, 1);
-    EXPECT_EQ(header("VBN", "26V0002", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("VBN", "26KV002", "BIZONYLAT"), "-");
     EXPECT_EQ(lines("VBN", st.DraftNumber), draft);
     EXPECT_EQ(header("VBN", st.DraftNumber, "KESZLIRANY"), "1");
 }
 
 // Changing a draft line counts the line itself once: 3 of 5 may become 5, not 6.
 TEST_F(ReturnDocTest, AChangedDraftLineIsNotCountedTwice) {
-    document("EBN", "26N0001");
-    line("EBN", "26N0001", 10, "A001", 5, 1000);
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 1000);
     const double before = onHand("A001");
-    ASSERT_TRUE(start("EBN", "26N0001"));
+    ASSERT_TRUE(start("EBN", "26KN001"));
     ASSERT_EQ(giveBack(10, "3"), std::nullopt);
     ASSERT_TRUE(q().q_forgsoruj.Locate("TETELSOR", 10));
     const CorrectionLine draftLine = ReadCorrectionLine(q().q_forgsoruj);

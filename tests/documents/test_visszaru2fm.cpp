@@ -60,15 +60,15 @@ class ReturnFormTest : public test::NumberingFixture {
             "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, HELYESBITO, RAKTAR, "
             "EV, UGYFELKOD, UGYFELNEV, SZAMLASZAM, SZAMLAKELT, BIZKELT, TELJKELT, AFAKELT, "
             "FIZHATIDO, DEVIZANEM, ARFOLYAM, DEFAULT_AR, ENGEDSZAZ2, AFAS, FIZMOD, NETTOFT, "
-            "BRUTTO) values ('EBN', '26N0001', 1, 'I', 'N', 'N', '1', '2026', 'V000001', 'Alfa', "
-            "'26N0001', '" +
+            "BRUTTO) values ('EBN', '26KN001', 1, 'I', 'N', 'N', '1', '2026', 'V000001', 'Alfa', "
+            "'26KN001', '" +
             core::TodayText() + "', '" + core::TodayText() + "', '" + core::TodayText() + "', '" +
             core::TodayText() + "', '" + core::TodayText() +
             "', 'HUF', 1, 'ELADAR', 0, 'I', '1', 19500, 24765)");
         exec(
             "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
             "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, AKTIV) "
-            "values ('EBN', '26N0001', 1, 10, '1', 'A001', 5, 3900, 0, 3900, 1000, '27', 0.27, "
+            "values ('EBN', '26KN001', 1, 10, '1', 'A001', 5, 3900, 0, 3900, 1000, '27', 0.27, "
             "19500, 5265, 24765, 'I')");
     }
     ~ReturnFormTest() override {
@@ -87,7 +87,7 @@ class ReturnFormTest : public test::NumberingFixture {
         list.DocTypeCode = "EBN";
         list.ControlModule = "VNAGYKER";
         list.showNonModal();
-        ASSERT_TRUE(list.Headers().Locate("BIZONYLAT", std::string("26N0001")));
+        ASSERT_TRUE(list.Headers().Locate("BIZONYLAT", std::string("26KN001")));
         bool shown = false;
         test::whenModalShown<Tvisszaru2fm>([&](Tvisszaru2fm* f) {
             shown = true;
@@ -115,7 +115,7 @@ TEST_F(ReturnFormTest, AReturnFromTheInvoiceListIsStoredWithItsHandlingCost) {
     openFromList([&](Tvisszaru2fm& form) {
         EXPECT_EQ(form.st.ReturnTypeCode, "VBN");
         EXPECT_EQ(ui::utf8(form.windowTitle()),
-                  "Visszáru bizonylat * Eredeti: EBN 26N0001 -> VBN " + form.st.DraftNumber);
+                  "Visszáru bizonylat * Eredeti: EBN 26KN001 -> VBN " + form.st.DraftNumber);
         ASSERT_TRUE(ui::runGuarded([&] { form.aktualismodClick(); }));
         EXPECT_EQ(form.st.EditMode, "modify");
         EXPECT_EQ(ui::utf8(edit(form, "e_mennyiseg")->text()), "5");
@@ -136,14 +136,14 @@ TEST_F(ReturnFormTest, AReturnFromTheInvoiceListIsStoredWithItsHandlingCost) {
     });
     EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
     EXPECT_EQ(column("select ALAPBIZSZ || ' ' || cast(BRUTTOERT as integer) from FORGFEJ where "
-                     "TIPUS = 'VBN' and BIZONYLAT = '26V0501'"),
-              Rows{"26N0001 13373"});
+                     "TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
+              Rows{"26KN001 13373"});
     EXPECT_EQ(column("select TETELSOR || ' ' || cast(MENNYISEG as integer) from FORGSOR where "
-                     "TIPUS = 'VBN' and BIZONYLAT = '26V0501'"),
+                     "TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
               Rows{"10 3"});
-    EXPECT_EQ(column("select KOD from FORGVEG where TIPUS = 'VBN' and BIZONYLAT = '26V0501'"),
+    EXPECT_EQ(column("select KOD from FORGVEG where TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
               Rows{"KK"});
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26V0501'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KV501'"), Rows{"1"});
     EXPECT_EQ(onHand(), before + 3);
 }
 

@@ -65,10 +65,10 @@ class KontirTest : public KontirFixture {
         exec(
             "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, UGYFELKOD, "
             "SZAMLASZAM, SZAMLAKELT, TELJKELT, FIZHATIDO, FIZMOD, DEVIZANEM, ARFOLYAM, NETTOERT, "
-            "BRUTTOERT, NETTOFT, BRUTTOFT, BRUTTO, ELOLEG) VALUES ('EBN', '26E0001', 1, 'I', 'N', "
-            "'2026', 'V000001', '26E0001', '2026.03.05', '2026.03.05', '2026.03.20', '1', 'HUF', "
+            "BRUTTOERT, NETTOFT, BRUTTOFT, BRUTTO, ELOLEG) VALUES ('EBN', '26KE001', 1, 'I', 'N', "
+            "'2026', 'V000001', '26KE001', '2026.03.05', '2026.03.05', '2026.03.20', '1', 'HUF', "
             "1, 10000, 12700, 10000, 12700, 12700, 0)");
-        return "26E0001";
+        return "26KE001";
     }
 
     exchange::KontirFiles run(exchange::KontirExport& kontir) {

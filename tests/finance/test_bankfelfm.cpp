@@ -62,6 +62,10 @@ class BankFormTest : public test::FinanceFixture {
             "INSERT INTO UGYFEL (KOD, NEV, SZERZTOL) VALUES ('T' || LPAD(:I, 6, '0'), 'Teszt ' "
             "|| :I, '2026.03.10'); I = I + 1; END END");
         exec("UPDATE UGYFEL SET SZERZTOL = '2026.01.01' WHERE KOD = 'V000001'");
+        // 1002 drafts of one type need four digits: seven characters hold them beside the
+        // year and the type's letter only, without the site's letter (one site numbers here).
+        exec("UPDATE CEG SET BIZSZMASK = 'yybn4'");
+        core::Td::ReopenQuery(td.q_ceg);
         storeDocument({.gross = 10000, .columns = {{"PROJECT", "1"}}});
         const documents::SeriesPreparation prepared =
             test::PrepareSeriesRun(td, "2026 március", "03.01", "03.31", "03.31", true);

@@ -118,10 +118,10 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          },
          {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
         {"range on the first characters: the euro invoices' letter",
-         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "D"; },
+         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "KD"; },
          {h.euroInvoice + " 50800", h.junEuroFinal + " 250932", "total 301732"}},
         {"a lower-case range letter never equals the upper-cased letter",
-         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "n"; },
+         [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "Kn"; },
          {"total 0"}},
         {"supplier side: receipts less the supplier return",
          [this](NaploChoice& c) {
@@ -213,7 +213,7 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
-    c.SzlaTol = c.SzlaIg = yy() + "D";
+    c.SzlaTol = c.SzlaIg = yy() + "KD";
     EXPECT_EQ(run(c).back(), "total 301732");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();

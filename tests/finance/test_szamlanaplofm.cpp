@@ -214,7 +214,7 @@ TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     EXPECT_NE(text.find("Érték mind összesen: 1 639 542 HUF"), std::string::npos) << text;
 
     // From the returns' letter on: the customer return alone.
-    form.e_szlatol->setText(ui::qs(history.year.substr(2) + "V"));
+    form.e_szlatol->setText(ui::qs(history.year.substr(2) + "KV"));
     EXPECT_EQ(test::textOf(preview(form), "qre_osszesen"), "-9 906");
     EXPECT_EQ(form.Journal().Queries(), 2);
 }

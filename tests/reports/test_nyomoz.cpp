@@ -19,13 +19,13 @@ using Texts = std::vector<std::string>;
 // The stored quarter (storedhistory) and two invoices of the walk-in customer stored beside it
 // under the names typed on them. Its headers, net / gross forints, worked out by hand from
 // storedhistory.cpp, numbered by the counters of a new year:
-//   Alfa V000001:   EBN 26N0001 34 500 / 43 815; EBN 26N0004 version 1 24 700 / 31 369 and
-//                   version 2 49 400 / 62 738; EBN 26N0007 6 000 / 7 620; EBD 26D0001 40 000 /
-//                   50 800; EBS 26S0002 6 000 / 7 620 (invoiced); VBN 26V0009 7 800 / 9 906;
-//   Béta V000002:   EBN 26N0002 26 000 / 31 700; EBN 26N0005 7 500 / 9 525 and its storno
-//                   26N0006 the same; EBN 26N0010, the credit note, -5 000 / -6 350;
-//   suppliers:      BBK 26K0001 35 000 / 44 450, 26K0002 20 000 / 25 400, 26K0004 76 000 /
-//                   96 520; SBK 26Q0003 4 000 / 5 080;
+//   Alfa V000001:   EBN 26KN001 34 500 / 43 815; EBN 26KN004 version 1 24 700 / 31 369 and
+//                   version 2 49 400 / 62 738; EBN 26KN007 6 000 / 7 620; EBD 26KD001 40 000 /
+//                   50 800; EBS 26KS002 6 000 / 7 620 (invoiced); VBN 26KV009 7 800 / 9 906;
+//   Béta V000002:   EBN 26KN002 26 000 / 31 700; EBN 26KN005 7 500 / 9 525 and its storno
+//                   26KN006 the same; EBN 26KN010, the credit note, -5 000 / -6 350;
+//   suppliers:      BBK 26KK001 35 000 / 44 450, 26KK002 20 000 / 25 400, 26KK004 76 000 /
+//                   96 520; SBK 26KQ003 4 000 / 5 080;
 //   walk-in:        EBK "Kovács Piroska" 700 / 889; EBN "O'Brien Kft" 600 / 762.
 // The totals sign each document by its stock direction and side (a return and a supplier's
 // return count back) and leave a cancelled invoice and its storno out.
@@ -73,10 +73,10 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         // The number and invoice-number criteria are one group: Béta's invoices numbered alike
         // are not found.
         {"customer, number and invoice number",
-         {.CustomerCode = "V000001", .Number = "26N000", .InvoiceNumber = "26D"},
+         {.CustomerCode = "V000001", .Number = "26KN00", .InvoiceNumber = "26KD"},
          false,
-         {"EBD 26D0001/1", "EBD 26D0002/1", "EBN 26N0001/1", "EBN 26N0004/1", "EBN 26N0004/2",
-          "EBN 26N0007/1"},
+         {"EBD 26KD001/1", "EBD 26KD002/1", "EBN 26KN001/1", "EBN 26KN004/1", "EBN 26KN004/2",
+          "EBN 26KN007/1"},
          // + June's euro final invoice: 500 EUR at 395.5678, 197 784 / 251 186.
          40000 + 34500 + 24700 + 49400 + 6000 + 197784,
          50800 + 43815 + 31369 + 62738 + 7620 + 251186},
@@ -85,8 +85,8 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"customer-side documents of the year",
          {.CustomerCode = "V000002", .Side = NyomozSide::Customer},
          true,
-         {"EBE 26E0001/1", "EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1",
-          "EBN 26N0011/1", "EBN 26N0019/1"},
+         {"EBE 26KE001/1", "EBN 26KN002/1", "EBN 26KN005/1", "EBN 26KN006/1", "EBN 26KN010/1",
+          "EBN 26KN011/1", "EBN 26KN019/1"},
          // + 11 450 / 14 137 April: the invoice with its end-value items; + 600 000 / 674 000
          // June's final invoice (its advance invoice of May is listed and left out of the
          // totals).
@@ -97,9 +97,9 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          true,
          // April's and August's cancelled documents and their stornos are listed and leave the
          // totals, and so August's order, which moves nothing.
-         {"BBK 26K0001/1", "BBK 26K0002/1", "BBK 26K0004/1", "BBK 26K0005/1", "BBK 26K0006/1",
-          "BBK 26K0007/1", "BBK 26K0008/1", "BBK 26K0009/1", "BBK 26K0010/1", "BBR 26R0001/1",
-          "BBS 26S0001/1", "BBS 26S0002/1", "SBK 26Q0003/1"},
+         {"BBK 26KK001/1", "BBK 26KK002/1", "BBK 26KK004/1", "BBK 26KK005/1", "BBK 26KK006/1",
+          "BBK 26KK007/1", "BBK 26KK008/1", "BBK 26KK009/1", "BBK 26KK010/1", "BBR 26KR001/1",
+          "BBS 26KS001/1", "BBS 26KS002/1", "SBK 26KQ003/1"},
          35000 + 20000 + 76000 - 4000,
          44450 + 25400 + 96520 - 5080},
         {"walk-in customer by code and name beginning",
@@ -111,8 +111,8 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"ordinary customer: the name is not searched",
          {.CustomerCode = "V000002", .CustomerName = "zzz"},
          false,
-         {"EBE 26E0001/1", "EBN 26N0002/1", "EBN 26N0005/1", "EBN 26N0006/1", "EBN 26N0010/1",
-          "EBN 26N0011/1", "EBN 26N0019/1"},
+         {"EBE 26KE001/1", "EBN 26KN002/1", "EBN 26KN005/1", "EBN 26KN006/1", "EBN 26KN010/1",
+          "EBN 26KN011/1", "EBN 26KN019/1"},
          // + 11 450 / 14 137 April: the invoice with its end-value items; + June's final invoice.
          26000 - 5000 + 11450 + 600000,
          31700 - 6350 + 14137 + 674000},
@@ -124,30 +124,30 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          762},
         // A number typed in full is longer with its wildcard than the column.
         {"a whole number's beginning",
-         {.Number = "26N0004"},
+         {.Number = "26KN004"},
          false,
-         {"EBN 26N0004/1", "EBN 26N0004/2"},
+         {"EBN 26KN004/1", "EBN 26KN004/2"},
          24700 + 49400,
          31369 + 62738},
         {"a text longer than the column found nowhere",
-         {.Match = NyomozMatch::Exact, .Number = "26N00041"},
+         {.Match = NyomozMatch::Exact, .Number = "26KN0041"},
          false,
          {},
          0,
          0},
         {"every version listed and summed",
-         {.Match = NyomozMatch::Exact, .Number = "26N0004"},
+         {.Match = NyomozMatch::Exact, .Number = "26KN004"},
          true,
-         {"EBN 26N0004/1", "EBN 26N0004/2"},
+         {"EBN 26KN004/1", "EBN 26KN004/2"},
          24700 + 49400,
          31369 + 62738},
         // The offsetting's balance document (KE-) is Alfa's too; it moves nothing.
         {"all documents: the number is ignored",
-         {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26D"},
+         {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26KD"},
          true,
-         {"EBD 26D0001/1", "EBD 26D0002/1", "EBE 26E0002/1", "EBE 26E0003/1", "EBN 26N0001/1",
-          "EBN 26N0004/1", "EBN 26N0004/2", "EBN 26N0007/1", "EBN 26N0012/1", "EBN 26N0020/1",
-          "EBN 26N0021/1", "EBN 26N0022/1", "EBS 26S0002/1", "KE- 2600001/1", "VBN 26V0009/1", "VBN 26V0013/1", "VBN 26V0014/1"},
+         {"EBD 26KD001/1", "EBD 26KD002/1", "EBE 26KE002/1", "EBE 26KE003/1", "EBN 26KN001/1",
+          "EBN 26KN004/1", "EBN 26KN004/2", "EBN 26KN007/1", "EBN 26KN012/1", "EBN 26KN020/1",
+          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KV009/1", "VBN 26KV013/1", "VBN 26KV014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
          // leaves the totals); May to July: the final invoices, 197 784 / 251 186 and
          // 300 000 / 381 000 (the advance invoices listed, left out of the totals); August's
@@ -157,20 +157,20 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
         {"part of a number or invoice number",
          {.Match = NyomozMatch::Part, .Number = "D00", .InvoiceNumber = "D00"},
          false,
-         {"EBD 26D0001/1", "EBD 26D0002/1"},
+         {"EBD 26KD001/1", "EBD 26KD002/1"},
          40000 + 197784,
          50800 + 251186},
         {"a typed wildcard keeps its meaning",
-         {.Number = "2_D"},
+         {.Number = "2_KD"},
          false,
-         {"EBD 26D0001/1", "EBD 26D0002/1"},
+         {"EBD 26KD001/1", "EBD 26KD002/1"},
          40000 + 197784,
          50800 + 251186},
-        {"one type with its comma", {.Types = "SBK,"}, false, {"SBK 26Q0003/1"}, -4000, -5080},
+        {"one type with its comma", {.Types = "SBK,"}, false, {"SBK 26KQ003/1"}, -4000, -5080},
         {"two types and an exact number",
-         {.Types = "EBN,BBK", .Match = NyomozMatch::Exact, .Number = "26K0002"},
+         {.Types = "EBN,BBK", .Match = NyomozMatch::Exact, .Number = "26KK002"},
          false,
-         {"BBK 26K0002/1"},
+         {"BBK 26KK002/1"},
          20000,
          25400},
     };

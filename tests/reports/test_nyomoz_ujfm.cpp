@@ -42,7 +42,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // On the stored quarter (storedhistory; its headers in test_nyomoz.cpp): Alfa's invoice
-// 26N0004 stored in two versions, the second of one line.
+// 26KN004 stored in two versions, the second of one line.
 class NyomozFormTest : public test::StoredHistoryTest {
   protected:
     ~NyomozFormTest() override {
@@ -76,12 +76,12 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
 
     // Béta's invoices numbered alike are not found.
     set(f.e_ugyfel, "V000001");
-    set(f.e_bizonylat, "26N000");
-    set(f.e_szamlaszam, "26D");
+    set(f.e_bizonylat, "26KN00");
+    set(f.e_szamlaszam, "26KD");
     f.KeresClick();
     // Alfa's euro final invoice of June among them.
-    EXPECT_EQ(found(f), (Texts{"26D0001/1", "26D0002/1", "26N0001/1", "26N0004/1", "26N0004/2",
-                               "26N0007/1"}));
+    EXPECT_EQ(found(f), (Texts{"26KD001/1", "26KD002/1", "26KN001/1", "26KN004/1", "26KN004/2",
+                               "26KN007/1"}));
     EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 6");
     EXPECT_EQ(f.Lines().RecordCount(), 1);  // the euro invoice's one line
 
@@ -96,9 +96,9 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     f.rb_vevoi->setChecked(true);
     f.cb_sum->setChecked(true);
     f.KeresClick();
-    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26E0001");  // the first is current
-    EXPECT_EQ(found(f), (Texts{"26E0001/1", "26N0002/1", "26N0005/1", "26N0006/1", "26N0010/1",
-                               "26N0011/1", "26N0019/1"}));
+    EXPECT_EQ(f.Headers().FieldByName("BIZONYLAT").AsString(), "26KE001");  // the first is current
+    EXPECT_EQ(found(f), (Texts{"26KE001/1", "26KN002/1", "26KN005/1", "26KN006/1", "26KN010/1",
+                               "26KN011/1", "26KN019/1"}));
     EXPECT_TRUE(f.p_sum->isVisible());
     EXPECT_DOUBLE_EQ(f.Totals().Net, 21000 + 11450 + 600000);
     EXPECT_DOUBLE_EQ(f.Totals().Gross, 25350 + 14137 + 674000);
@@ -109,7 +109,7 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
 TEST_F(NyomozFormTest, WithoutCriteriaItSaysSo) {
     Tnyomoz_ujfm& f = form();
     f.FeltetelekTorleseClick();
-    set(f.e_komment, "A 26N0001");  // the comment alone is not enough
+    set(f.e_komment, "A 26KN001");  // the comment alone is not enough
     f.KeresClick();
     EXPECT_EQ(messages, Texts{"Valamilyen keresési feltételt meg kell adni."});
     EXPECT_FALSE(f.Headers().Active());
@@ -118,10 +118,10 @@ TEST_F(NyomozFormTest, WithoutCriteriaItSaysSo) {
 TEST_F(NyomozFormTest, PrintDialogGetsTheCurrentVersion) {
     ui::forms().get<printing::Tprintpldfm>(td);
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "26N0004");
+    set(f.e_bizonylat, "26KN004");
     f.rg_pontos->setItemIndex(1);
     f.KeresClick();
-    ASSERT_EQ(found(f), (Texts{"26N0004/1", "26N0004/2"}));
+    ASSERT_EQ(found(f), (Texts{"26KN004/1", "26KN004/2"}));
     f.Headers().Last();
     EXPECT_EQ(f.Lines().RecordCount(), 1);
     struct Shown {
@@ -141,7 +141,7 @@ TEST_F(NyomozFormTest, PrintDialogGetsTheCurrentVersion) {
     }
     ASSERT_EQ(shown.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(shown[i].type + " " + shown[i].number, "EBN 26N0004");
+        EXPECT_EQ(shown[i].type + " " + shown[i].number, "EBN 26KN004");
         EXPECT_EQ(shown[i].version, 2);
         EXPECT_EQ(shown[i].copies, 1);
         EXPECT_EQ(shown[i].previewOnly, i == 0);
@@ -152,11 +152,11 @@ TEST_F(NyomozFormTest, WorkbookOfTheCurrentVersion) {
     exchange::Tqexportfm exporter(td);
     exchange::InstallDataExport(exporter);
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "26N0004");
+    set(f.e_bizonylat, "26KN004");
     f.KeresClick();
     f.Headers().Last();
     test::TempDir folder;
-    const std::string file = (folder / "26n0004.xlsx").string();
+    const std::string file = (folder / "26kn004.xlsx").string();
     test::ScriptedDialogs dialogs;
     dialogs.saveFile(file, 2);  // "Excel tábla új (*.xlsx)"
     answers = {1};              // the workbook is not opened
@@ -180,7 +180,7 @@ TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
     exchange::InstallDataExport(exporter);
     exchange::RegisterPartnerExport();
     Tnyomoz_ujfm& f = form();
-    set(f.e_bizonylat, "26N0004");
+    set(f.e_bizonylat, "26KN004");
     f.KeresClick();
     f.Headers().Last();
     test::TempDir folder;
@@ -193,7 +193,7 @@ TEST_F(NyomozFormTest, CurrentVersionStoredForItsPartner) {
     EXPECT_EQ(messages[0].rfind(exchange::kPartnerFilesReady, 0), 0u);
     EXPECT_NE(messages[0].find("1 sor tétel:"), std::string::npos);  // the line of version 2
     EXPECT_TRUE(std::filesystem::exists(header));
-    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_26N0004.DBF"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "SOR_EBN_26KN004.DBF"));
 }
 
 }  // namespace
