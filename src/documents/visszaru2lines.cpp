@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -249,10 +250,18 @@ bool ReturnAll(core::Td& td, ReturnState& st, ReturnQueries& q, int answer) {
     }
     bool passed = true;
     for (const CorrectionLine& source : lines) {
+        // Each line as far as it is still returnable: a line a standing correction lowered, or
+        // one an earlier return took part of, comes back with what is left of it.
+        double quantity = source.MENNYISEG;
+        if (quantity > 0) {
+            quantity = std::min(quantity, ReturnableQuantity(td, st, source.ARUKOD, source.RAKTAR,
+                                                             source.TETELSOR));
+            if (quantity < 0.0005) continue;
+        }
         CorrectionLineEdits edits;
         edits.ARUKOD = source.ARUKOD;
         edits.RAKTAR = source.RAKTAR;
-        edits.MENNYISEG = text::formatFloatGeneral(source.MENNYISEG);
+        edits.MENNYISEG = text::formatFloatGeneral(quantity);
         edits.INPUTAR = text::formatFloatGeneral(source.INPUTAR);
         edits.ENGEDMENY = text::formatFloatGeneral(source.ENGEDMENY);
         st.EditMode = "modify";
