@@ -28,17 +28,10 @@ constexpr const char* kLettersInvoiceColumns =
     "select forgfej.ugyfelkod, forgfej.ugyfelnev, forgfej.tipus, forgfej.bizonylat, "
     "forgfej.szamlaszam, forgfej.stornojel, forgfej.szamlajel, forgfej.teljkelt, "
     "forgfej.fizhatido, forgfej.szamlakelt, forgfej.bizkelt, ";
-// The reminder takes every invoice as stored.
-constexpr const char* kLettersReminderGross = "forgfej.bruttoert, forgfej.brutto, ";
-// The notice values an advance invoice at what later invoices used of it, less its payments as
-// every invoice: what was paid and not used stands to the customer's credit, as the account
-// statement counts it.
-constexpr const char* kLettersNoticeGross =
-    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.bruttoert) bruttoert, "
-    "iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.brutto) brutto, ";
-// The invoices come with their finance items (cancelled ones never count) in one statement.
+// The invoices come with their finance items (cancelled ones never count) in one statement;
+// every invoice, an advance invoice too, as stored.
 constexpr const char* kLettersInvoiceTail =
-    "forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
+    "forgfej.bruttoert, forgfej.brutto, forgfej.sconto, forgfej.eloleg, forgfej.devizanem, sz_biztip.tartozik, "
     "penzugy.teljkelt pteljkelt, penzugy.ertek, penzugy.sconto psconto, "
     "penzugy.devizanem pdevizanem, "
     "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = forgfej.tipus "
@@ -76,7 +69,6 @@ struct Invoice {
 
 std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer, bool group) {
     std::string sql = kLettersInvoiceColumns;
-    sql += kind == LetterKind::Notice ? kLettersNoticeGross : kLettersReminderGross;
     sql += kLettersInvoiceTail;
     if (group) sql += kLettersGroupJoin;
     sql += kLettersItemsJoin;
