@@ -1265,15 +1265,16 @@ class Checker {
                 }
         }
         compare(broken, "the offsetting's offer = the open balances", offered, balances, 0.5);
-        // A forint document to the forint, one in another currency to the cent: what an item
-        // can settle.
+        // A forint document to the forint, one in another currency to the cent (what an item
+        // can settle) once it is more than the 0.009 a settled one may keep.
         Sums wantDocs, offeredForints, wantCents, offeredCents;
         for (const auto& [doc, open] : perDocument)
             if (!inCurrency.count(doc) && std::abs(open) >= 0.5)
                 wantDocs[doc] = open;
-            else if (inCurrency.count(doc) && std::abs(open) >= 0.005)
+            else if (inCurrency.count(doc) && std::abs(open) > finance::kForeignSettledTolerance)
                 wantCents[doc] = core::RoundDecimals(2, open);
-        for (const auto& [doc, v] : offeredDocs) (inCurrency.count(doc) ? offeredCents : offeredForints)[doc] = v;
+        for (const auto& [doc, v] : offeredDocs)
+            (inCurrency.count(doc) ? offeredCents : offeredForints)[doc] = v;
         compare(broken, "each open document is offered with its open amount", offeredForints,
                 wantDocs, 0.5);
         compare(broken, "each open document is offered with its open amount", offeredCents,
