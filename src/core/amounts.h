@@ -42,7 +42,10 @@ double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
 // the automatic cash voucher and the letters take the same figure off, so that paying what the
 // invoice says settles it. A percent of 0 or below gives no discount.
 double CashDiscountAmount(double Payable, double Percent, bool Forint);
-// What the document asks once its advance and its cash discount are taken off its gross.
+// What the document asks once its advance and its cash discount are taken off its gross: what
+// every finance reader counts as owed on it before its payments. An advance invoice is no
+// exception: its gross is owed until paid; once paid it owes nothing, and the final invoice
+// that deducts it asks that much less.
 double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint);
 // A format mask of Total places ("," counting among them) with Decimals places after the
 // point: NumberFormatMask(12, 2, true, true) is "##,###,##0.00".

@@ -33,21 +33,16 @@ constexpr const char* kArticleGroupDiscount =
 constexpr const char* kBonuses =
     "Select BONUSZ.BONUSZ1, BONUSZ.BONUSZ2, BONUSZ.BONUSZ3 From BONUSZ, ARU Where "
     "BONUSZ.UGYFELKOD= :ugyfelkod and ARU.KOD = :arukod and BONUSZ.ACSOPKOD = ARU.CSOPORT1";
-// The documents not marked settled, and the advance invoices whatever their mark: a paid
-// advance not yet used stands to the customer's credit.
-// A cancelled document counts while what was paid on it is not given back.
+// The documents not marked settled. A cancelled document counts while what was paid on it is
+// not given back.
 std::string openDocumentsSql() {
     return "SELECT FORGFEJ.TIPUS,FORGFEJ.BIZONYLAT,FORGFEJ.UGYFELKOD2, FORGFEJ.FIZHATIDO, "
-           "SZ_BIZTIP.TARTOZIK, FORGFEJ.DEVIZANEM, FORGFEJ.BRUTTO, FORGFEJ.BRUTTOERT, "
-           "FORGFEJ.ELOLEGBESZ, FORGFEJ.ARFOLYAM, SZ_FIZMOD.PENZUGYI from FORGFEJ join SZ_BIZTIP "
-           "on "
-           "SZ_BIZTIP.KOD=FORGFEJ.TIPUS left join SZ_FIZMOD on SZ_FIZMOD.KOD = FORGFEJ.FIZMOD "
-           "where "
+           "SZ_BIZTIP.TARTOZIK from FORGFEJ join SZ_BIZTIP on SZ_BIZTIP.KOD=FORGFEJ.TIPUS where "
            "SZ_BIZTIP.VEVOI='I' and "
            "(SZ_BIZTIP.PVALASZT='I' or SZ_BIZTIP.BVALASZT='I' or SZ_BIZTIP.KVALASZT='I') and "
            "(SZ_BIZTIP.FIX = 'N' or SZ_BIZTIP.FIX is null) and "
            "FORGFEJ.UGYFELKOD = :ugyfelkod and (FORGFEJ.SZAMLAJEL IN ('E','R',' ') or "
-           "FORGFEJ.SZAMLAJEL is null OR FORGFEJ.SZAMLAJEL='' or FORGFEJ.TIPUS = :elolegszamla) "
+           "FORGFEJ.SZAMLAJEL is null OR FORGFEJ.SZAMLAJEL='') "
            "and " +
            StandsOrOwesBackCondition("FORGFEJ") + " and "
            "FORGFEJ.AKTIV='I' and ( FORGFEJ.TILOSAP is null or FORGFEJ.TILOSAP= '' )";
@@ -114,29 +109,6 @@ double CustomerDiscount(Td& td, const std::string& CustomerCode, const std::stri
     return firstNumber(td, kArticleGroupDiscount, {{"qparukod", ArticleCode}}).value_or(0.0);
 }
 
-namespace {
-
-// What of an advance invoice later invoices have not used (its gross less ELOLEGBESZ), in its
-// own currency or in forints; 0 when finance does not follow its payment mode.
-double unusedAdvance(const db::Statement& document, bool inHuf) {
-    const auto number = [&document](const char* name) {
-        const db::Value& v = document.value(name);
-        return v.isNull() ? 0.0 : v.asDouble();
-    };
-    if (document.value("PENZUGYI").isNull() ||
-        text::trim(document.value("PENZUGYI").asString()) != "I")
-        return 0;
-    const std::string currency = document.value("DEVIZANEM").isNull()
-                                     ? std::string()
-                                     : text::trim(document.value("DEVIZANEM").asString());
-    const bool forint = currency.empty() || currency == "HUF";
-    const double unused = (forint ? number("BRUTTO") : number("BRUTTOERT")) - number("ELOLEGBESZ");
-    if (forint || !inHuf) return unused;
-    return static_cast<double>(RoundHalfAway(unused * number("ARFOLYAM")));
-}
-
-}  // namespace
-
 void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA, double& DaysB,
                          double& Total, bool inHuf) {
     const std::string today = TodayText();
@@ -149,14 +121,12 @@ void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA,
     db::Transaction reading(td.db1);
     db::Statement documents(td.db1, openDocumentsSql());
     documents.setParam("ugyfelkod", CustomerCode);
-    documents.setParam("elolegszamla", std::string(kAdvanceInvoiceType));
     documents.open();
     while (documents.fetch()) {
         const std::string payer = text::trim(documents.value(2).asString());
         if (!payer.empty() && payer != CustomerCode) continue;
         const std::string type = text::trim(documents.value(0).asString());
         double open = OpenBalance(td, type, documents.value(1).asString(), false, inHuf);
-        if (type == kAdvanceInvoiceType) open -= unusedAdvance(documents, inHuf);
         if (documents.value(4).asString() != "I") open = -open;
         const std::string due = documents.value(3).asString();
         if (due < dateA && !(due < dateB)) sumA += open;

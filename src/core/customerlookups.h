@@ -18,16 +18,11 @@ class Td;
 double CustomerDiscount(Td& td, const std::string& CustomerCode, const std::string& ArticleCode,
                         double& Bonus1, double& Bonus2, double& Bonus3);
 
-// The advance invoice: it owes what later invoices used of it, so that what was paid and not
-// used stands to the customer's credit.
-inline constexpr std::string_view kAdvanceInvoiceType = "EBE";
-
 // The customer's open receivables by due date. DaysA and DaysB go in as numbers of days and
 // come back as the sums: SumA of the documents due before today - DaysA but not before
 // today - DaysB, SumB of those due before today - DaysB; Total of all. A document another
-// payer pays is left out; a document the customer is owed counts negative; an advance
-// invoice counts what later invoices used of it less what was paid on it, as the account
-// statement counts it. Each document's open amount is in its own currency, or with inHuf in
+// payer pays is left out; a document the customer is owed counts negative; every document,
+// an advance invoice too, counts its open balance, in its own currency or with inHuf in
 // forints.
 void CustomerOverdueSums(Td& td, const std::string& CustomerCode, double& DaysA, double& DaysB,
                          double& Total, bool inHuf = false);

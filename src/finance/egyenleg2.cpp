@@ -93,7 +93,7 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
         "select forgfej.ugyfelkod, forgfej.ugyfelkod2, forgfej.ugyfelnev, forgfej.tipus, "
         "forgfej.bizonylat, forgfej.szamlaszam, forgfej.stornojel, forgfej.szamlajel, "
         "forgfej.teljkelt, forgfej.fizhatido, forgfej.bruttoert, forgfej.brutto, forgfej.sconto, "
-        "forgfej.eloleg, forgfej.elolegbesz, forgfej.devizanem, forgfej.arfolyam, "
+        "forgfej.eloleg, forgfej.devizanem, forgfej.arfolyam, "
         "forgfej.fizmod, forgfej.stornobiz, sz_biztip.tartozik",
         "from forgfej, sz_biztip, SZ_FIZMOD, UGYFEL where",
         s.Side != 0 ? "sz_biztip.szallitoi = 'I'" : "sz_biztip.vevoi = 'I'",
@@ -454,14 +454,6 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
         }
         const double paid = (ie + is) - (ne + ns);
         const std::string S = StatementSettlementState(D, L, currency, dr, cr, ie + is, ne + ns);
-        // An advance invoice owes what later invoices used of it: what was paid and not used
-        // stands to the customer's credit. Its payment state stays that of its own gross.
-        std::string shownState = S;
-        if (text::trim(tipus) == kAdvanceInvoiceType) {
-            const double used = invoices.FieldByName("ELOLEGBESZ").AsFloat();
-            (debitSide ? dr : cr) = isForint(currency) ? roundedForint(used) : used;
-            shownState = StatementSettlementState(D, L, currency, dr, cr, ie + is, ne + ns);
-        }
 
         if (repairs) {
             repair.setParam("SZAMLAJEL", S == kSettledLate ? std::string("T") : S);
@@ -482,7 +474,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             row.ugyfelnev = holderName.fetch() ? holderName.value("NEV").asString() : "";
             holderName.close();
         }
-        const bool listed = (!out.Check || accepted.find(shownState) != std::string_view::npos) &&
+        const bool listed = (!out.Check || accepted.find(S) != std::string_view::npos) &&
                             (customer.empty() || customer == row.ugyfelkod);
         if (listed) {
             ++out.Written;
@@ -491,7 +483,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             row.szamlaszam = fieldText(invoices, "SZAMLASZAM");
             row.stornojel = fieldText(invoices, "STORNOJEL");
             row.szamlajel = fieldText(invoices, "SZAMLAJEL");
-            row.szamlajel2 = shownState;
+            row.szamlajel2 = S;
             row.teljkelt = teljkelt;
             row.fizmod = fieldText(invoices, "FIZMOD");
             row.fizhatido = D;

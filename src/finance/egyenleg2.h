@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/customerlookups.h"
 #include "core/worktable.h"
 #include "platform/db/value.h"
 
@@ -25,8 +24,6 @@ namespace zerib::finance {
 // Settlement states of the statement: the stored ones plus "H", settled but paid after the
 // due date, which is never stored.
 inline constexpr std::string_view kSettledLate = "H";
-// The advance invoice: the statement states what later invoices used of it.
-inline constexpr std::string_view kAdvanceInvoiceType = core::kAdvanceInvoiceType;
 
 // The choices of which states to list, in the order of the form's radio group.
 inline constexpr const char* kStatementStateItems[] = {"Kiegyenlített (T)", "Nem kiegyenlített (E)",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/stornolinks.h"
@@ -81,9 +82,17 @@ OffsetSide sideOf(core::Td& td, std::string_view tipus, double open) {
                                                                    : OffsetSide::Credit;
 }
 
+// What the offsetting offers of a document: its open balance at the decimals of the document's
+// currency, the amount an item can settle; what is left below the smallest unit is not offered.
+double offeredOpen(TP& P, std::string_view tipus, std::string_view bizonylat,
+                   std::string_view devizanem) {
+    return core::RoundForDocType(P.td(), currencyOrHuf(devizanem), tipus,
+                                 P.OpenBalance(tipus, bizonylat, false, false));
+}
+
 // Holds the ticked document and reads its open balance again: it must still offer what was
 // ticked, on the same side.
-void checkStillOffered(TP& P, const Aszamla& doc, OffsetSide side) {
+void checkStillOffered(TP& P, const Aszamla& doc, const SettledDocument& d, OffsetSide side) {
     core::Td& td = P.td();
     db::Statement lock(td.db1, kkomp_Q_lock);
     lock.setParam("tipus", doc.Tipus);
@@ -92,7 +101,7 @@ void checkStillOffered(TP& P, const Aszamla& doc, OffsetSide side) {
     while (lock.fetch()) {
     }
     lock.close();
-    const double open = P.OpenBalance(doc.Tipus, doc.Bizonylat, false, false);
+    const double open = offeredOpen(P, doc.Tipus, doc.Bizonylat, d.devizanem);
     if (open == 0 || sideOf(td, doc.Tipus, open) != side ||
         core::RoundDecimals(4, std::fabs(open) - doc.Brutto) != 0)
         throw std::runtime_error("A bizonylat nyitott összege megváltozott: " + doc.Tipus + " " +
@@ -102,8 +111,8 @@ void checkStillOffered(TP& P, const Aszamla& doc, OffsetSide side) {
 void writeItem(TP& P, const std::string& number, const Aszamla& doc, OffsetSide side,
                const std::string& teljkelt, const std::string& today) {
     core::Td& td = P.td();
-    checkStillOffered(P, doc, side);
     const SettledDocument d = readDocument(td, doc);
+    checkStillOffered(P, doc, d, side);
     db::Statement s(td.db1, kkomp_QI_penzugy);
     s.setParam("PTIPUS",
                std::string(side == OffsetSide::Debit ? kOffsetReceivable : kOffsetPayable));
@@ -192,7 +201,8 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
     // paid invoice must not be settled twice, and an overpaid one is owed to the partner.
     std::vector<OffsetLine> offered;
     for (OffsetLine& line : lines) {
-        const double open = P.OpenBalance(line.Doc.Tipus, line.Doc.Bizonylat, false, false);
+        const double open =
+            offeredOpen(P, line.Doc.Tipus, line.Doc.Bizonylat, line.Doc.Devizanem);
         if (open == 0 || sideOf(td, line.Doc.Tipus, open) != Side) continue;
         line.Doc.Brutto = std::fabs(open);
         const std::size_t bar = line.Text.find('|');

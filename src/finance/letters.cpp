@@ -37,19 +37,10 @@ constexpr const char* kLettersInvoiceColumns =
 std::string lettersAmount(const std::string& expression, const char* name) {
     return core::CountedHeaderAmount("forgfej", expression) + " " + name + ", ";
 }
-// The reminder takes every invoice as stored.
-std::string lettersReminderGross() {
+// The reminder and the notice take every invoice, an advance invoice too, as stored.
+std::string lettersGross() {
     return lettersAmount("forgfej.bruttoert", "bruttoert") +
            lettersAmount("forgfej.brutto", "brutto");
-}
-// The notice values an advance invoice at what later invoices used of it, less its payments as
-// every invoice: what was paid and not used stands to the customer's credit, as the account
-// statement counts it.
-std::string lettersNoticeGross() {
-    return lettersAmount("iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.bruttoert)",
-                         "bruttoert") +
-           lettersAmount("iif(forgfej.tipus = 'EBE', forgfej.elolegbesz, forgfej.brutto)",
-                         "brutto");
 }
 // The invoices come with their finance items (cancelled ones never count) in one statement.
 constexpr const char* kLettersInvoiceTail =
@@ -92,7 +83,7 @@ struct Invoice {
 
 std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer, bool group) {
     std::string sql = kLettersInvoiceColumns;
-    sql += kind == LetterKind::Notice ? lettersNoticeGross() : lettersReminderGross();
+    sql += lettersGross();
     sql += lettersAmount("forgfej.eloleg", "eloleg");
     sql += kLettersInvoiceTail;
     if (group) sql += kLettersGroupJoin;

@@ -59,12 +59,10 @@ TEST_F(NoticeTest, AdvanceInvoicesNettedAndItemsUpToTheDate) {
     storeDocument({.gross = 500, .issued = "2026.05.01"});  // performed after the balance date
 
     EXPECT_TRUE(notices.Build(selection()));
-    // The first advance: 100 used and 100 paid, settled. The second: 30 used against 100 paid,
-    // 70 to the customer's credit. The final invoice: 10 000 less the 130 deducted, 4 000 of it
-    // paid by the balance date.
-    std::vector<std::string> expected{usedInPart + " R 30 100 -70", final + " R 9870 4000 5870"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(rows(), expected);
+    // Both advances are paid: settled, whatever later invoices used of them (the 70 of the
+    // second not yet used waits for a later invoice and is no credit). The final invoice:
+    // 10 000 less the 130 deducted, 4 000 of it paid by the balance date.
+    EXPECT_EQ(rows(), std::vector<std::string>{final + " R 9870 4000 5870"});
 }
 
 TEST_F(NoticeTest, SameInputsPrintTheLastTableAgain) {

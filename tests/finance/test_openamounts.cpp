@@ -369,11 +369,46 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
     }
 }
 
-// The balance notice states what the account statement owes for the same day: a paid advance
-// of 100 000 with 30 000 of it used on a 50 000 invoice leaves 70 000 to the customer's credit
-// against the 20 000 the invoice still asks, -50 000 in all.
+// Every reader states what an advance invoice owes as its open balance does: a paid advance
+// of 100 000 owes nothing, and the invoice deducting 30 000 of it asks 20 000; the 70 000 not
+// yet used waits for later invoices and is no credit to offset. Unpaid, the advance owes its
+// gross on the balance notice, the statement and the debt panel alike.
+TEST_F(OpenAmountTest, EveryReaderCountsAnAdvanceAsItsOpenBalance) {
+    const auto totals = [this] {
+        finance::BalanceNotices notices{td};
+        finance::LetterSelection s;
+        s.Date = s.Today = today;
+        s.CustomerCode = "V000001";
+        notices.Build(s);
+        statement(0);
+        const documents::CreditRules rules{true, 0, 0, "30", "60"};
+        return Lines{
+            column("select coalesce(cast(sum(kiadas) as integer), 0) from " +
+                   notices.NoticeWorkTable())
+                .front(),
+            column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
+                   " where sorrend <> 'B'")
+                .front(),
+            std::to_string(static_cast<long long>(
+                documents::CustomerDebtsOf(td, "V000001", rules).total))};
+    };
+    begin("EBE");
+    set("ELOLEG", "100000");
+    const std::string unpaid = store().key.bizonylat;
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBE", unpaid, false, false), 100000);
+    EXPECT_EQ(totals(), (Lines{"100000", "100000", "100000"}));
+    finance::StoreBankItem(P, [&] {
+        finance::BankEntry paid = bankEntry("EBE", unpaid, "100000");
+        paid.Receipt = true;
+        paid.Payment = false;
+        return paid;
+    }(), std::nullopt);
+    EXPECT_EQ(totals(), (Lines{"0", "0", "0"}));
+}
+
 TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
     const auto [advance, number] = invoiceUsingAnAdvance();
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBE", advance, false, false), 0);
 
     finance::BalanceNotices notices{td};
     finance::LetterSelection s;
@@ -382,13 +417,11 @@ TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
     notices.Build(s);
     EXPECT_EQ(column("select trim(bizonylat) || ' ' || cast(kiadas as integer) from " +
                      notices.NoticeWorkTable() + " order by tipus"),
-              (Lines{advance + " -70000", number + " 20000"}));
-    EXPECT_EQ(column("select cast(sum(kiadas) as integer) from " + notices.NoticeWorkTable()),
-              Lines{"-50000"});
+              (Lines{number + " 20000"}));
     statement(0);
     EXPECT_EQ(column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
                      " where sorrend <> 'B'"),
-              Lines{"-50000"});
+              Lines{"20000"});
 }
 
 // Late-payment interest runs each late day on what is still unpaid that day, at that day's
@@ -637,25 +670,27 @@ TEST_F(RemainderTest, ANewVersionTakesItsPaymentStateAndIsOfferedOnce) {
     }
 }
 
-// A paid advance of 100 000 with 30 000 of it used on a 50 000 invoice: the customer is 50 000
-// in credit. The credit-limit list and the invoice entry's credit check count what the
-// statement counts; a limit of 10 000 asks for no cash payment.
-TEST_F(RemainderTest, ThePaidUnusedAdvanceCountsAgainstTheCreditLimit) {
+// A paid advance of 100 000 with 30 000 of it used on a 50 000 invoice: the customer owes the
+// 20 000 the invoice asks. The credit-limit list and the invoice entry's credit check count what
+// the statement counts; a limit of 30 000 asks for no cash payment, one of 10 000 does.
+TEST_F(RemainderTest, APaidAdvanceCountsOnceAgainstTheCreditLimit) {
     invoiceUsingAnAdvance();
     statement(0);
     EXPECT_EQ(column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
                      " where sorrend <> 'B'"),
-              Lines{"-50000"});
+              Lines{"20000"});
     finance::CreditLimitList limits{td};
     limits.Build();
     EXPECT_EQ(column("select cast(EGYENLEG as integer) from " + limits.WorkTable() +
                      " where KOD = 'V000001'"),
-              Lines{"-50000"});
+              Lines{"20000"});
     const documents::CreditRules rules{true, 0, 0, "30", "60"};
     documents::CustomerDebts debts = documents::CustomerDebtsOf(td, "V000001", rules);
-    EXPECT_DOUBLE_EQ(debts.total, -50000);
-    debts.creditLimit = 10000;
+    EXPECT_DOUBLE_EQ(debts.total, 20000);
+    debts.creditLimit = 30000;
     EXPECT_FALSE(documents::CashOnlyReason(rules, debts, 0).has_value());
+    debts.creditLimit = 10000;
+    EXPECT_TRUE(documents::CashOnlyReason(rules, debts, 0).has_value());
 }
 
 // Two desks paying one invoice at once, each on its own connection: the second is told in

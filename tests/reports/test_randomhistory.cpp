@@ -191,6 +191,22 @@ const std::vector<FixedCase>& fixedCases() {
           creditNote({.date = "12.15", .target = 0, .share = 0.5}),
           storno({.date = "12.15", .target = 1})},
          -1},
+        // A paid advance not yet deducted stood on the account statement, the balance notice and
+        // the debt panel as the customer's credit, and an unpaid one as nothing owed, while its
+        // open balance, the offsetting and the reminder stated what it asks (seeds 7, 4, 11, 12,
+        // 2).
+        {"an advance invoice owes its gross until paid on every finance reader",
+         {advance({.date = "05.03", .partner = "V000002", .lines = {{"S001", 1, 59000, 18}}}),
+          deskReceipt({.date = "05.06", .target = 0, .share = 1})},
+         -1},
+        // The balance document an offsetting left in euro was offered with the unrounded
+        // difference, three decimals and more (seed 2).
+        {"an offsetting's euro balance document is offered with its open balance",
+         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}}, .items = {{"ENG", "-", "11.34"}}}),
+          giveBack({.date = "04.02", .target = 0, .share = 1}),
+          offsetting({.date = "07.07", .target = 1})},
+         -1},
     };
     return cases;
 }

@@ -1224,15 +1224,17 @@ class Checker {
 
     // 4. What each customer owes: the documents' open balances, the account statement, the
     // offsetting's offer and the payment reminder state the same per currency; a document with
-    // something open is offered with it.
+    // something open is offered with it. The documents are those a desk, the bank or an
+    // offsetting settles: invoices, advance invoices and the balance documents offsettings leave.
     void openAmounts() {
         Sums balances, unsettled;
         std::map<std::string, double> perDocument;
+        std::set<std::string> inCurrency;
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
                         "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
-                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I' and "
-                        "F.BIZONYLAT not starting with 'TR'");
+                        "F.AKTIV = 'I' and S.VEVOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT = "
+                        "'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting with 'TR'");
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
@@ -1244,6 +1246,7 @@ class Checker {
             const double open = core::OpenBalance(td, type, number, false, false);
             const double signed_ = credit ? -std::abs(open) : open;
             balances[customer + " " + currency] += signed_;
+            if (currency != "HUF") inCurrency.insert(type + " " + number);
             customers.insert(customer + " " + currency);
             // What is left within the settling tolerance (a cash rounding difference) is
             // settled: neither offered nor reminded of.
@@ -1286,11 +1289,20 @@ class Checker {
                 }
         }
         compare(broken, "the offsetting's offer = the open balances", offered, unsettled, 0.5);
-        Sums wantDocs;
+        // A forint document to the forint, one in another currency to the cent (what an item
+        // can settle) once it is more than the 0.009 a settled one may keep.
+        Sums wantDocs, offeredForints, wantCents, offeredCents;
         for (const auto& [doc, open] : perDocument)
-            if (std::abs(open) >= 0.5) wantDocs[doc] = open;
-        compare(broken, "each open document is offered with its open amount", offeredDocs,
+            if (!inCurrency.count(doc) && std::abs(open) >= 0.5)
+                wantDocs[doc] = open;
+            else if (inCurrency.count(doc) && std::abs(open) > finance::kForeignSettledTolerance)
+                wantCents[doc] = core::RoundDecimals(2, open);
+        for (const auto& [doc, v] : offeredDocs)
+            (inCurrency.count(doc) ? offeredCents : offeredForints)[doc] = v;
+        compare(broken, "each open document is offered with its open amount", offeredForints,
                 wantDocs, 0.5);
+        compare(broken, "each open document is offered with its open amount", offeredCents,
+                wantCents, 0.0005);
 
         finance::LetterSelection at;
         at.Date = core::TodayText();
@@ -1371,6 +1383,8 @@ class Checker {
         s.close();
         for (const auto& [type, number, customer, currency, credit] : rows) {
             const double open = core::OpenBalance(td, type, number, false, false);
+            // What is left within the settling tolerance is settled: no reader states it.
+            if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
             const double huf = core::OpenBalance(td, type, number, false, true);
             out.perDocument[type + " " + number] = credit ? -std::abs(open) : open;
             out.typeOf[type + " " + number] = type;
