@@ -333,25 +333,25 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
 // lines and item add up to as every tax list reads them, not its euro amounts at the rate.
 TEST_F(CorrectionStoreTest, AEuroCorrectionsHeaderStatesTheForintsOfItsLinesAndCostItem) {
     const double rate = 390.6135;
-    invoice("26N0004", 0);
-    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 390.6135 where BIZONYLAT = '26N0004'");
+    invoice("26KN004", 0);
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 390.6135 where BIZONYLAT = '26KN004'");
     exec("update FORGSOR set INPUTAR = 10.27, NETTOAR = 10.27 * 390.6135 where BIZONYLAT = "
-         "'26N0004' and TETELSOR = 10");
-    start("26N0004");
+         "'26KN004' and TETELSOR = 10");
+    start("26KN004");
     correct(10, "10");
     edits = {{"TELJKELT", "2026.11.02"}, {"KEZKOLTSEG", "10"}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     EXPECT_EQ(column("select DEVIZANEM || ' ' || FAKTOR || ' ' || "
                      "cast(round(FTERTEK - ERTEK * ARFOLYAM, 4) as numeric(9, 2)) from FORGVEG "
-                     "where BIZONYLAT = '26N0501'"),
+                     "where BIZONYLAT = '26KN501'"),
               Rows{"EUR 1 0.00"});
-    EXPECT_NEAR(std::stod(column("select ARFOLYAM from FORGVEG where BIZONYLAT = '26N0501'")[0]),
+    EXPECT_NEAR(std::stod(column("select ARFOLYAM from FORGVEG where BIZONYLAT = '26KN501'")[0]),
                 rate, 1e-9);
-    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, "EBN", "26N0501", 1);
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, "EBN", "26KN501", 1);
     ASSERT_TRUE(a.found);
     EXPECT_GT(a.rates.at(0).itemsNet, 0);
-    EXPECT_NEAR(std::stod(header("26N0501", "NETTOFT")), a.net, 0.001);
-    EXPECT_NEAR(std::stod(header("26N0501", "BRUTTOFT")), a.gross(), 0.001);
+    EXPECT_NEAR(std::stod(header("26KN501", "NETTOFT")), a.net, 0.001);
+    EXPECT_NEAR(std::stod(header("26KN501", "BRUTTOFT")), a.gross(), 0.001);
 }
 
 // A correction of the correction names the chain's first invoice, marks only the corrected

@@ -882,6 +882,14 @@ struct ActiveDoc {
     core::DocumentAmounts amounts;
 };
 
+// The customer documents a desk, the bank or an offsetting settles: invoices, advance invoices
+// and the balance documents offsettings leave; what the finance readers state.
+constexpr const char* kSettledCustomerDocuments =
+    "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), S.TARTOZIK from "
+    "FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and S.VEVOI = 'I' and "
+    "(S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting "
+    "with 'TR'";
+
 class Checker {
   public:
     explicit Checker(Runner& r) : r_(r), td(r.td) {}
@@ -1231,10 +1239,7 @@ class Checker {
         std::map<std::string, double> perDocument;
         std::set<std::string> inCurrency;
         db::Statement s(td.db1,
-                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
-                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
-                        "F.AKTIV = 'I' and S.VEVOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT = "
-                        "'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting with 'TR'");
+                        kSettledCustomerDocuments);
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
@@ -1371,10 +1376,7 @@ class Checker {
     OpenFigures openFigures() {
         OpenFigures out;
         db::Statement s(td.db1,
-                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
-                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
-                        "F.AKTIV = 'I' and S.VEVOI = 'I' and S.KONYVELNI = 'I' and "
-                        "F.BIZONYLAT not starting with 'TR'");
+                        kSettledCustomerDocuments);
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
