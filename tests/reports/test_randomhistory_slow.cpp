@@ -1,5 +1,6 @@
-// The program's promises over many random business histories: ZERIB_HISTORY_SEEDS seeds (200 by
-// default) from ZERIB_HISTORY_FIRST_SEED (1000), each reported with its shortest event list.
+// The program's promises over many random business histories: ZERIB_HISTORY_SEEDS seeds from
+// ZERIB_HISTORY_FIRST_SEED (1000), each reported with its shortest event list (the slow tests'
+// eight shards run 25 seeds each).
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ TEST(RandomHistories, ManySeedsKeepEveryPromise) {
         const char* value = std::getenv(name);
         return value && *value ? std::atoi(value) : fallback;
     };
-    const int seeds = setting("ZERIB_HISTORY_SEEDS", 200);
+    // The shards of the slow tests name their seeds; run alone, the test names none.
+    const int seeds = setting("ZERIB_HISTORY_SEEDS", 0);
+    if (seeds == 0) GTEST_SKIP() << "ZERIB_HISTORY_SEEDS names no seeds";
     const int first = setting("ZERIB_HISTORY_FIRST_SEED", 1000);
     int failing = 0;
     for (int i = 0; i < seeds; ++i) {
