@@ -14,8 +14,10 @@ std::vector<std::string> q_szamlaBaseLines() {
         // A cancelled invoice is worth nothing: what was paid on it is all it owes back.
         core::CountedHeaderAmount("F", "F.BRUTTO") +
             " BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
-        // What the valid items paid and discounted, signed as the open balance counts them.
-        "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))), 0) KIEGYENLITES",
+        // What the valid items paid and discounted, signed as the open balance counts them, and
+        // the advance the document deducts: paid before it, as the open balance takes it off.
+        "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))), 0) + " +
+            core::CountedHeaderAmount("F", "COALESCE(F.ELOLEG, 0)") + " KIEGYENLITES",
         "FROM FORGFEJ F join SZ_BIZTIP FB ON FB.KOD = F.TIPUS left outer join PENZUGY P ON "
         "P.FTIPUS=F.TIPUS AND " + core::SettlingItemsCondition("P", "F") +
             " AND P.STORNOJEL = 'N' left outer join SZ_BIZTIP PB ON PB.KOD = P.PTIPUS",
@@ -32,8 +34,8 @@ std::vector<std::string> q_szamlaBaseLines() {
         "",
         "",
         "GROUP BY F.UGYFELNEV, F.SZAMLASZAM, F.TELJKELT, F.SZAMLAKELT, F.FIZHATIDO, F.AKTIV,",
-        "F.BRUTTO, F.STORNOJEL, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, "
-        "F.KOMMENT",
+        "F.BRUTTO, F.ELOLEG, F.STORNOJEL, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, "
+        "F.UGYFELKOD, F.KOMMENT",
         "ORDER BY UGYFELNEV, FIZHATIDO",
     };
 }

@@ -6,7 +6,8 @@
 // The open-invoice picker: the documents of one type, optionally of one customer, by default
 // only those not yet settled, that a cash or bank line may settle; of each document the
 // version that counts (the active one, else the latest) with what its valid items paid and
-// discounted (KIEGYENLITES).
+// discounted and the advance it deducts (KIEGYENLITES), so BRUTTO - KIEGYENLITES is what the open
+// balance leaves open before any cash discount.
 namespace zerib::db {
 class Query;
 }

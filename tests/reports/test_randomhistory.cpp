@@ -207,6 +207,14 @@ const std::vector<FixedCase>& fixedCases() {
           giveBack({.date = "04.02", .target = 0, .share = 1}),
           offsetting({.date = "07.07", .target = 1})},
          -1},
+        // The invoice picker offered a final invoice at its whole gross, its paid column not
+        // counting the advance it deducts, while the desk and the bank took it as paid (seed 38).
+        {"the invoice picker counts the advance a final invoice deducts as paid",
+         {advance({.date = "06.01", .partner = "V000001", .lines = {{"S001", 1, 20000, 18}}}),
+          deskReceipt({.date = "09.04", .target = 0, .share = 1}),
+          finalInvoice({.date = "11.10", .partner = "V000001", .lines = {{"S001", 2, 20000, 18}},
+                        .target = 0})},
+         -1},
     };
     return cases;
 }
