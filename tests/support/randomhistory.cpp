@@ -1512,15 +1512,25 @@ class Checker {
         stock::FifoFilter filter;
         filter.dateFrom = r_.day("01.01");
         filter.dateTo = r_.day("12.31");
-        stock::ComputeFifo(td, fifo_, stock::ReadFifoTypeLists(td), filter);
+        const stock::FifoTypeLists fifoTypes = stock::ReadFifoTypeLists(td);
+        stock::ComputeFifo(td, fifo_, fifoTypes, filter);
+        // The sales table also holds the other issues (transfers out, stocktaking shortages),
+        // which only consume layers; the sold quantity is that of the customer kinds: the sales,
+        // net of the customer returns (a return whose sale is not found is a row of its own).
+        // The book's ELADMENNY counts the same kinds.
+        std::set<std::string> soldKinds(fifoTypes.sales.begin(), fifoTypes.sales.end());
+        soldKinds.insert(fifoTypes.customerReturns.begin(), fifoTypes.customerReturns.end());
         Sums fifoSold;
         {
             db::Query q(td.db1);
-            q.SQL().Assign({"select ARUKOD, RAKTAR, MENNYISEG from " + fifo_.salesTable});
+            q.SQL().Assign({"select ARUKOD, RAKTAR, trim(TIPUS) as TIPUS, MENNYISEG from " +
+                            fifo_.salesTable});
             q.Open();
             for (; !q.Eof(); q.Next())
-                fifoSold[q.FieldByName("ARUKOD").AsString() + " " +
-                         q.FieldByName("RAKTAR").AsString()] += q.FieldByName("MENNYISEG").AsFloat();
+                if (soldKinds.count(q.FieldByName("TIPUS").AsString()))
+                    fifoSold[q.FieldByName("ARUKOD").AsString() + " " +
+                             q.FieldByName("RAKTAR").AsString()] +=
+                        q.FieldByName("MENNYISEG").AsFloat();
         }
         compare(broken, "the FIFO lists' sold quantity = the book's", nonZero(fifoSold),
                 nonZero(keszlet("ELADMENNY")), 0.0005);
