@@ -764,9 +764,9 @@ class Runner {
     std::vector<EntryLine> noteLines(const DocRef& d, int version) {
         std::vector<EntryLine> lines;
         db::Statement s(td.db1,
-                        "select ARUKOD, MENNYISEG, INPUTAR, AFAKULCS, RAKTAR, ENGEDMENY from "
-                        "FORGSOR where TIPUS = :t and BIZONYLAT = :b and VERZIO = :v order by "
-                        "TETELSOR");
+                        "select ARUKOD, MENNYISEG, INPUTAR, AFAKULCS, RAKTAR, ENGEDMENY, "
+                        "AFASZORZO from FORGSOR where TIPUS = :t and BIZONYLAT = :b and VERZIO = "
+                        ":v order by TETELSOR");
         s.setParam("t", d.type);
         s.setParam("b", d.number);
         s.setParam("v", version);
@@ -779,8 +779,13 @@ class Runner {
             const std::string code = s.value(3).isNull() ? "27" : s.value(3).asString();
             if (!code.empty() && std::isdigit(static_cast<unsigned char>(code[0])))
                 l.vatPercent = std::stoi(code);
-            else
+            else {
+                // A code of no rate keeps the note's rate (0), not the entry's default percent.
                 l.vatCode = code;
+                l.vatPercent = s.value(6).isNull()
+                                   ? 0
+                                   : static_cast<int>(std::lround(s.value(6).asDouble() * 100));
+            }
             l.warehouse = s.value(4).asString();
             l.discount = s.value(5).isNull() ? 0 : s.value(5).asDouble();
             lines.push_back(l);
@@ -1686,13 +1691,15 @@ class Checker {
         };
         // The amounts routine's: per "month rate" (the rate as labelled), in forints or, with
         // inCurrency, in the document's currency (then "month rate currency").
-        const auto want = [&](bool vat, bool inCurrency, bool perRate) {
+        // label: how the file names a code, rateLabel unless given.
+        const auto want = [&](bool vat, bool inCurrency, bool perRate,
+                              const std::function<std::string(const std::string&)>& label = {}) {
             Sums out;
             for (const ActiveDoc& d : docs) {
                 if (!d.customerSide) continue;
                 for (const core::RateAmounts& r : d.amounts.rates) {
                     std::string k = d.month;
-                    if (perRate) k += " " + rateLabel(r.code);
+                    if (perRate) k += " " + (label ? label(r.code) : rateLabel(r.code));
                     if (inCurrency) k += " " + d.currency;
                     const bool currency = inCurrency && d.currency != "HUF";
                     out[k] += vat ? (currency ? r.vatCurrency : r.vat)
@@ -1734,6 +1741,13 @@ class Checker {
             }
             pugi::xml_document doc;
             if (!doc.load_file(file.c_str())) return;
+            // The export states a code as its number, any code that is none (exempt, not
+            // subject, reverse charge) as "0".
+            const auto auditLabel = [](const std::string& code) {
+                const bool number = !code.empty() && code.find_first_not_of("0123456789") ==
+                                                         std::string::npos;
+                return number ? code : std::string("0");
+            };
             Sums net, vat, items, rows;
             for (const pugi::xml_node& szamla : doc.child("szamlak").children("szamla")) {
                 const std::string number =
@@ -1741,7 +1755,7 @@ class Checker {
                 const std::string currency = szamla.child("nem_kotelezo").child_value("penznem");
                 for (const pugi::xml_node& row : szamla.child("osszesites").children("afarovat")) {
                     const std::string k = monthOf(byInvoice, number) + " " +
-                                          rateLabel(row.child_value("adokulcs")) + " " + currency;
+                                          auditLabel(row.child_value("adokulcs")) + " " + currency;
                     net[k] += std::stod(row.child_value("nettoar"));
                     vat[k] += std::stod(row.child_value("adoertek"));
                     const std::string r = number + " " + row.child_value("adokulcs");
@@ -1756,9 +1770,9 @@ class Checker {
             }
             compare(broken, "the audit export's items add up to its rate rows", items, rows, 0.5);
             compare(broken, "the audit export's net = the amounts routine", net,
-                    want(false, true, true), 0.5);
+                    want(false, true, true, auditLabel), 0.5);
             compare(broken, "the audit export's VAT = the amounts routine", vat,
-                    want(true, true, true), 0.5);
+                    want(true, true, true, auditLabel), 0.5);
         });
 
         // The partners' numbers in the bookkeeping, the journal code of the customer documents
