@@ -1871,7 +1871,9 @@ class Checker {
                 db::Statement s(td.db1, sql);
                 s.execute();
             }
-            for (const char* code : {"27", "18", "5", "NA", "AM"}) {
+            // Every rate a document may carry has its VAT account: the sheet books a rate's VAT
+            // on its account, and a rate without one is not booked.
+            for (const char* code : {"27", "18", "5", "NA", "AM", "00", "FA"}) {
                 db::Statement s(td.db1,
                                 "update or insert into SZ_ADOASZLA (NTIPUS, KOD, ASZLA) values "
                                 "('VE', :k, '467') matching (NTIPUS, KOD)");
