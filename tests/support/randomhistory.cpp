@@ -1792,7 +1792,8 @@ class Checker {
             for (const auto& [code, ntax, percent] :
                  std::vector<std::tuple<std::string, std::string, std::string>>{
                      {"27", "A7", "27"}, {"18", "A8", "18"}, {"5", "A5", "05"},
-                     {"NA", "AN", "00"}, {"AM", "AM", "00"}}) {
+                     {"NA", "AN", "00"}, {"AM", "AM", "00"}, {"00", "A0", "00"},
+                     {"FA", "FA", "00"}}) {
                 db::Statement rate(td.db1,
                                    "update SZ_ADO set NTAXKOD = :n, NTAXSZAZ = :p where KOD = :k");
                 rate.setParam("n", ntax);
@@ -1806,10 +1807,12 @@ class Checker {
         filters.issuedTo = r_.day("12.31");
         filters.skipHandedOver = false;
         {
-            // Every customer-side type.
+            // Every customer-side VAT document: the documents the amounts routine counts (a
+            // delivery note is booked by the invoice that bills it).
             db::Statement codes(td.db1,
-                                "update SZ_NTAXKOD set FELTETEL = 'FORGFEJ.TIPUS IN (SELECT KOD "
-                                "FROM SZ_BIZTIP WHERE VEVOI = ''I'')' where KOD = 'V1'");
+                                "update SZ_NTAXKOD set FELTETEL = 'FORGFEJ.AFAS = ''I'' AND "
+                                "FORGFEJ.TIPUS IN (SELECT KOD FROM SZ_BIZTIP WHERE VEVOI = ''I'' "
+                                "AND AFAS = ''I'')' where KOD = 'V1'");
             codes.execute();
         }
         run("NOVITAX", [&] {
@@ -1822,6 +1825,17 @@ class Checker {
                 broken.push_back({"NOVITAX is written",
                                   said + std::to_string(static_cast<int>(result.outcome))});
                 return;
+            }
+            // A posting names its rate by the rate's bookkeeping code (NTAXKOD); the percent
+            // beside it is the same "00" for every rate without tax.
+            std::map<std::string, std::string> rateOf;
+            {
+                db::Statement codes(td.db1,
+                                    "select NTAXKOD, KOD from SZ_ADO where NTAXKOD is not null");
+                codes.open();
+                while (codes.fetch())
+                    rateOf[codes.value(0).asString()] = rateLabel(codes.value(1).asString());
+                codes.close();
             }
             std::istringstream lines(test::readBytes(folder.path() / exchange::NovitaxInvoiceFile));
             Sums net, vat;
@@ -1836,9 +1850,9 @@ class Checker {
                 }
                 if (line.size() != exchange::NovitaxPostingWidth) continue;
                 const double sign = line[0] == '-' ? -1 : 1;
-                std::string rate = line.substr(17, 2);
-                if (rate == "05") rate = "5";
-                if (rate == "00") rate = "0";
+                const auto code = rateOf.find(line.substr(15, 2));
+                const std::string rate =
+                    code == rateOf.end() ? "(" + line.substr(15, 2) + ")" : code->second;
                 net[month + " " + rate] += sign * std::stod(line.substr(21, 10));
             }
             compare(broken, "NOVITAX's net = the amounts routine", net, want(false, false, true),
@@ -1874,14 +1888,16 @@ class Checker {
 
         run("KONYVELES", [&] {
             for (const char* sql :
-                 {"UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (SELECT KOD FROM SZ_BIZTIP "
-                  "WHERE VEVOI = ''I'')' WHERE KOD = 'V1'",
+                 {"UPDATE SZ_NTAXKOD SET FELTETEL = 'F.AFAS = ''I'' AND F.TIPUS IN (SELECT KOD "
+                  "FROM SZ_BIZTIP WHERE VEVOI = ''I'' AND AFAS = ''I'')' WHERE KOD = 'V1'",
                   "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'",
                   "UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'"}) {
                 db::Statement s(td.db1, sql);
                 s.execute();
             }
-            for (const char* code : {"27", "18", "5", "NA", "AM"}) {
+            // Every rate a document may carry has its VAT account: the sheet books a rate's VAT
+            // on its account, and a rate without one is not booked.
+            for (const char* code : {"27", "18", "5", "NA", "AM", "00", "FA"}) {
                 db::Statement s(td.db1,
                                 "update or insert into SZ_ADOASZLA (NTIPUS, KOD, ASZLA) values "
                                 "('VE', :k, '467') matching (NTIPUS, KOD)");
