@@ -137,6 +137,46 @@ void markOffsetBalanceTypes(Td& td) {
     }
 }
 
+// A customer return numbers from its invoice's counter. Databases made when the built-in
+// returns of every sequence carried the letter "V" give two sequences' returns the same
+// numbers (a forint and a euro return both 26KV004), and issued invoice numbers must be
+// unique. Such a return type takes the letter of its pair invoice type, which numbers from the
+// same counter, so that no number repeats; only while the built-in returns of two sequences
+// still share "V", and a letter an administrator chose stays. Where that is refused the
+// database keeps its rows. Numbers already given stay as they are; and the letters change only
+// in a year whose documents hold no customer return yet, so that a year's returns keep one
+// letter and the counters' gap check reads them all.
+constexpr const char* kReturnLetterSharedBySequences =
+    "SELECT COUNT(DISTINCT SORSZAM) FROM SZ_BIZTIP WHERE BETU = 'V' AND VEVOI = 'I' AND KOD IN "
+    "('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', "
+    "'VUE')";
+constexpr const char* kReturnsInTheNewestYear =
+    "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', "
+    "'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE') AND EV = (SELECT MAX(EV) FROM FORGFEJ) AND "
+    "BIZONYLAT NOT STARTING WITH 'TR'";
+constexpr const char* kLetterReturnsByTheirInvoices =
+    "UPDATE SZ_BIZTIP R SET R.BETU = (SELECT P.BETU FROM SZ_BIZTIP P WHERE P.KOD = R.KODPARJA) "
+    "WHERE R.KOD IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', "
+    "'VBE', 'VEE', 'VUE') AND R.BETU = 'V' AND EXISTS (SELECT 1 FROM SZ_BIZTIP P WHERE P.KOD = "
+    "R.KODPARJA AND P.SORSZAM = R.SORSZAM AND COALESCE(TRIM(P.BETU), '') NOT IN ('', 'V'))";
+
+void letterReturnsByTheirInvoices(Td& td) {
+    try {
+        {
+            db::Statement shared(td.db1, kReturnLetterSharedBySequences);
+            shared.open();
+            if (!shared.fetch() || shared.value(0).asInteger() < 2) return;
+        }
+        {
+            db::Statement returns(td.db1, kReturnsInTheNewestYear);
+            returns.open();
+            if (!returns.fetch() || returns.value(0).asInteger() > 0) return;
+        }
+        td.db1.executeImmediate(kLetterReturnsByTheirInvoices);
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 // Headers written before the header trigger filled RKESZLET carry none, and every reader that
 // signs a line by its header's RKESZLET counted them as nothing. Such a database gets the
 // trigger's body of the schema scripts once, and its headers their type's direction; the
@@ -279,6 +319,7 @@ void Td::db1AfterConnect() {
     fitPasswordColumn(*this);
     markPairReceivingTypes(*this);
     markOffsetBalanceTypes(*this);
+    letterReturnsByTheirInvoices(*this);
     fillHeaderStockDirection(*this);
     settleCurrencyGross(*this);
     probeSchema(*this);

@@ -53,7 +53,7 @@ TEST_F(DocNumberTest, TheFirstDrawOfAYearMakesItsCounterAndTheNextOnesCountOn) {
     EXPECT_EQ(c.first, 1);
     EXPECT_EQ(c.last, 1);
     EXPECT_EQ(c.lockedBy, "");
-    EXPECT_EQ(final("VNAGYKER", "VBN", number), "26V0002");
+    EXPECT_EQ(final("VNAGYKER", "VBN", number), "26N0002");
     EXPECT_EQ(number, 2);
 
     // Each year and each site counts on its own.

@@ -354,6 +354,50 @@ TEST_F(ConnectTest, TheOffsettingsBalanceTypesOfAnOlderDatabaseJoinThePartnersAc
     EXPECT_EQ(flags(), (std::vector<std::string>{"KE+ INIII", "KE- NINII"}));
 }
 
+// Issued document numbers must not repeat: a customer return numbers from its invoice's
+// counter under its invoice's letter, so no letter belongs to two sequences. An older database
+// whose returns of every sequence carried "V" gets its pairs' letters at the connect; where
+// an administrator gave the returns letters of his own they stay.
+TEST_F(ConnectTest, CustomerReturnsNumberUnderTheirInvoicesLetter) {
+    const auto letters = [this] {
+        std::vector<std::string> rows;
+        db::Statement s(td.db1,
+                        "SELECT KOD || ' ' || TRIM(BETU) FROM SZ_BIZTIP WHERE KOD IN ('VBN', "
+                        "'VBD', 'VBK', 'VEK', 'VUK', 'VBE') ORDER BY KOD");
+        s.open();
+        while (s.fetch()) rows.push_back(s.value(0).asString());
+        return rows;
+    };
+    const auto lettersOfTwoSequences = [this] {
+        std::vector<std::string> rows;
+        db::Statement s(td.db1,
+                        "SELECT TRIM(BETU) FROM SZ_BIZTIP WHERE VEVOI = 'I' AND TRIM(BETU) <> '' "
+                        "GROUP BY TRIM(BETU) HAVING COUNT(DISTINCT SORSZAM) > 1");
+        s.open();
+        while (s.fetch()) rows.push_back(s.value(0).asString());
+        return rows;
+    };
+    const std::vector<std::string> pairs{"VBD D", "VBE E", "VBK K", "VBN N", "VEK X", "VUK U"};
+    connect();
+    EXPECT_EQ(letters(), pairs);
+    EXPECT_EQ(lettersOfTwoSequences(), std::vector<std::string>{});
+    td.db1.disconnect();
+    // The letters as the built-in types were delivered before: no routine writes a type's letter.
+    prepare({"UPDATE SZ_BIZTIP SET BETU = 'V' WHERE KOD IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', "
+             "'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE')"});
+    connect();
+    EXPECT_EQ(letters(), pairs);
+    EXPECT_EQ(lettersOfTwoSequences(), std::vector<std::string>{});
+    td.db1.disconnect();
+    // Letters an administrator chose, "V" among them on one sequence only, stay.
+    prepare({"UPDATE SZ_BIZTIP SET BETU = 'W' WHERE KOD LIKE 'V%' AND KOD <> 'VBN' AND "
+             "KODPARJA IS NOT NULL",
+             "UPDATE SZ_BIZTIP SET BETU = 'V' WHERE KOD = 'VBN'"});
+    connect();
+    EXPECT_EQ(letters(), (std::vector<std::string>{"VBD W", "VBE W", "VBK W", "VBN V", "VEK W",
+                                                   "VUK W"}));
+}
+
 // The later versions of currency orders and requests whose totals were written again from
 // their lines held the forint gross in BRUTTO: at the next connect they hold the currency
 // gross. A first version, a forint document and a row without that sign keep theirs.

@@ -27,16 +27,16 @@ class GapCheckTest : public test::NumberingFixture {
 };
 
 TEST_F(GapCheckTest, RunsOfMissingNumbersAreListedPerCounter) {
-    // One type numbers from VARAJANLAT, four from VNAGYKER (EBN and EDI share a letter).
+    // One type numbers from VARAJANLAT, four from VNAGYKER (under one letter, N).
     setCounter("VARAJANLAT", 2);
     document("EBA", "26A0001");
     document("EBA", "26A0002");
     setCounter("VNAGYKER", 9);
     for (const char* n : {"26N0001", "26N0002", "26N0005"}) document("EBN", n);
-    document("VBN", "26V0003");
+    document("VBN", "26N0003");
     document("EDI", "26N0008");
-    document("VBN", "26V0009");
-    document("EBN", "26V0004");  // a number of VBN's form under EBN does not count
+    document("VBN", "26N0009");
+    document("EBN", "26D0004");  // a number of another letter's form does not count
     setCounter("VKISKER", 2);
     setCounter("VSZALLITO", 3);
     document("EBS", "26S0001");
@@ -62,7 +62,7 @@ TEST_F(GapCheckTest, ACountersDocumentsAreExpectedUnderItsSitesLetter) {
     setMask("yytbn4");
     setCounter("VTECH", 3, "", "02");
     document("EBT", "26GT001");
-    document("VBT", "26GV002");
+    document("VBT", "26GT002");
     document("EBT", "26GT003");
     EXPECT_EQ(check(), (Lines{"02 VTECH EBT,VBT, 1 -> 3", "   Nincs hiányzó bizonylat"}));
 }

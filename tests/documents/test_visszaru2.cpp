@@ -162,8 +162,8 @@ const std::string kLimitMessage =
 TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
     document("EBN", "26KN001");
     line("EBN", "26KN001", 10, "A001", 10, 1000);
-    document("VBN", "26KV002", "1", "26KN001");
-    line("VBN", "26KV002", 10, "A001", 4, 1000);
+    document("VBN", "26KN002", "1", "26KN001");
+    line("VBN", "26KN002", 10, "A001", 4, 1000);
     ASSERT_TRUE(start("EBN", "26KN001"));
     EXPECT_EQ(st.ReturnTypeCode, "VBN");
     EXPECT_EQ(st.EarlierReturns, 1);
@@ -191,15 +191,15 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
 TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     document("EBN", "26KN001");
     line("EBN", "26KN001", 10, "A001", 10, 1000);
-    document("VBN", "26KV002", "1", "26KN001");
-    line("VBN", "26KV002", 10, "A001", 4, 1000);
-    exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26KV002'");
+    document("VBN", "26KN002", "1", "26KN001");
+    line("VBN", "26KN002", 10, "A001", 4, 1000);
+    exec("update FORGFEJ set AKTIV = 'N' where TIPUS = 'VBN' and BIZONYLAT = '26KN002'");
     exec(
         "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) values "
-        "('VBN', '26KV002', 2, 'I', 'N', '26KN001')");
+        "('VBN', '26KN002', 2, 'I', 'N', '26KN001')");
     exec(
         "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
-        "AKTIV) values ('VBN', '26KV002', 2, 10, '1', 'A001', 3, 'I')");
+        "AKTIV) values ('VBN', '26KN002', 2, 10, '1', 'A001', 3, 'I')");
     ASSERT_TRUE(start("EBN", "26KN001"));
     messages.clear();
     EXPECT_EQ(giveBack(10, "8"), std::optional<std::string>("MENNYISEG"));
@@ -211,9 +211,9 @@ TEST_F(ReturnDocTest, TheLimitCountsEachEarlierReturnOnceAndAgainAtTheStore) {
     // Another desk returns 2 of the same line and commits.
     execElsewhere(
         {"insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, ALAPBIZSZ) "
-         "values ('VBN', '26KV003', 1, 'I', 'N', '26KN001')",
+         "values ('VBN', '26KN003', 1, 'I', 'N', '26KN001')",
          "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-         "MENNYISEG, AKTIV) values ('VBN', '26KV003', 1, 10, '1', 'A001', 2, 'I')"});
+         "MENNYISEG, AKTIV) values ('VBN', '26KN003', 1, 10, '1', 'A001', 2, 'I')"});
     const int last = counter("VNAGYKER").last;
     edits = {{"TELJKELT", core::TodayText()}};
     answers = {0};
@@ -322,17 +322,17 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     EXPECT_TRUE(st.Stored);
-    EXPECT_EQ(header("VBN", "26KV002",
+    EXPECT_EQ(header("VBN", "26KN002",
                      "ALAPBIZSZ || ' ' || KESZLIRANY || ' ' || SORSZAM || ' ' || "
                      "cast(NETTOERT as integer) || ' ' || cast(BRUTTOERT as integer) || ' ' || "
                      "cast(BRUTTO as integer)"),
               "26KN001 1 2 10530 13373 13375");
-    EXPECT_EQ(lines("VBN", "26KV002"), Rows{"10 A001 1 3"});
+    EXPECT_EQ(lines("VBN", "26KN002"), Rows{"10 A001 1 3"});
     EXPECT_EQ(column("select KOD || ' ' || cast(SZAZALEK as integer) || ' ' || cast(FTERTEK as "
                      "integer) || ' ' || FAKTOR || ' ' || ELOJEL from FORGVEG where TIPUS = "
-                     "'VBN' and BIZONYLAT = '26KV002'"),
+                     "'VBN' and BIZONYLAT = '26KN002'"),
               Rows{"KK 10 1170 -1 -"});
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KV002'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KN002'"), Rows{"1"});
     EXPECT_EQ(onHand("A001"), before + 3);
     EXPECT_EQ(bookQuantity("A001"), booked + 3);
     EXPECT_EQ(counter("VNAGYKER").last, 2);
@@ -341,7 +341,7 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("VBN", "26KV002", net, vat, rates, 0);
+    d2.VatBreakdown("VBN", "26KN002", net, vat, rates, 0);
     EXPECT_EQ(net, 10530);
     EXPECT_EQ(net + vat, 13373);
 }
@@ -361,14 +361,14 @@ TEST_F(ReturnDocTest, AReturnsTotalsAreTheSumsOfItsLinesOwnNetAndVat) {
     edits = {{"TELJKELT", core::TodayText()}};
     ASSERT_TRUE(store()) << testing::PrintToString(messages);
     // The payable of the cash return is 9 rounded to the 5-forint coin.
-    EXPECT_EQ(header("VBN", "26KV002",
+    EXPECT_EQ(header("VBN", "26KN002",
                      "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || ' ' || "
                      "cast(BRUTTO as integer)"),
               "6 9 10");
     Td2 d2(td);
     double net = 0, vat = 0;
     TAFAtomb rates;
-    d2.VatBreakdown("VBN", "26KV002", net, vat, rates, 0);
+    d2.VatBreakdown("VBN", "26KN002", net, vat, rates, 0);
     EXPECT_EQ(net, 6);
     EXPECT_EQ(vat, 3);
 }
@@ -389,10 +389,10 @@ TEST_F(ReturnDocTest, AReturnsLinesStoreTheirRoundedNetVatAndGross) {
         Figures total;
     };
     const Case cases[] = {
-        {0, "26KN001", "26KV002", {{5, 1, 6}, {5253, 946, 6199}}, {5258, 947, 6205}},
+        {0, "26KN001", "26KN002", {{5, 1, 6}, {5253, 946, 6199}}, {5258, 947, 6205}},
         {2,
          "26KN003",
-         "26KV004",
+         "26KN004",
          {{4.56, 1.23, 5.79}, {5252.80, 945.50, 6198.30}},
          {5257.36, 946.73, 6204.09}},
     };
@@ -459,7 +459,7 @@ TEST_F(ReturnDocTest, AReturnReportedByHandIsJournalled) {
     EXPECT_EQ(questions[0], kCorrectionOnlineFolders);
     EXPECT_EQ(column("select BIZONYLAT || ' ' || VERZIO || ' ' || ESEMENY from NAVNAPLO where "
                      "TIPUS = 'VBN'"),
-              Rows{"26KV002 1 NINCSXML"});
+              Rows{"26KN002 1 NINCSXML"});
 }
 
 // A transfer from warehouse 1 to 2 goes back: the return puts the goods back into 1, its
@@ -560,7 +560,7 @@ TEST_F(ReturnDocTest, AStoreStoppedBeforeTheCommitLeavesTheDraft) {
 
     EXPECT_FALSE(st.Stored);
     EXPECT_EQ(counter("VNAGYKER").last, 1);
-    EXPECT_EQ(header("VBN", "26KV002", "BIZONYLAT"), "-");
+    EXPECT_EQ(header("VBN", "26KN002", "BIZONYLAT"), "-");
     EXPECT_EQ(lines("VBN", st.DraftNumber), draft);
     EXPECT_EQ(header("VBN", st.DraftNumber, "KESZLIRANY"), "1");
 }

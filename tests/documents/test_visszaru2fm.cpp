@@ -136,14 +136,14 @@ TEST_F(ReturnFormTest, AReturnFromTheInvoiceListIsStoredWithItsHandlingCost) {
     });
     EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
     EXPECT_EQ(column("select ALAPBIZSZ || ' ' || cast(BRUTTOERT as integer) from FORGFEJ where "
-                     "TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
+                     "TIPUS = 'VBN' and BIZONYLAT = '26KN501'"),
               Rows{"26KN001 13373"});
     EXPECT_EQ(column("select TETELSOR || ' ' || cast(MENNYISEG as integer) from FORGSOR where "
-                     "TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
+                     "TIPUS = 'VBN' and BIZONYLAT = '26KN501'"),
               Rows{"10 3"});
-    EXPECT_EQ(column("select KOD from FORGVEG where TIPUS = 'VBN' and BIZONYLAT = '26KV501'"),
+    EXPECT_EQ(column("select KOD from FORGVEG where TIPUS = 'VBN' and BIZONYLAT = '26KN501'"),
               Rows{"KK"});
-    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KV501'"), Rows{"1"});
+    EXPECT_EQ(column("select count(*) from PENZUGY where FBIZONYLAT = '26KN501'"), Rows{"1"});
     EXPECT_EQ(onHand(), before + 3);
 }
 

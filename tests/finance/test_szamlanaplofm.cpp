@@ -213,8 +213,9 @@ TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     EXPECT_NE(text.find("50 800 HUF"), std::string::npos) << text;
     EXPECT_NE(text.find("Érték mind összesen: 1 639 542 HUF"), std::string::npos) << text;
 
-    // From the returns' letter on: the customer return alone.
-    form.e_szlatol->setText(ui::qs(history.year.substr(2) + "KV"));
+    // From the customer return's number to it: the return alone.
+    form.e_szlatol->setText(ui::qs(history.customerReturn));
+    form.e_szlaig->setText(ui::qs(history.customerReturn));
     EXPECT_EQ(test::textOf(preview(form), "qre_osszesen"), "-9 906");
     EXPECT_EQ(form.Journal().Queries(), 2);
 }

@@ -21,7 +21,7 @@ using Texts = std::vector<std::string>;
 // storedhistory.cpp, numbered by the counters of a new year:
 //   Alfa V000001:   EBN 26KN001 34 500 / 43 815; EBN 26KN004 version 1 24 700 / 31 369 and
 //                   version 2 49 400 / 62 738; EBN 26KN007 6 000 / 7 620; EBD 26KD001 40 000 /
-//                   50 800; EBS 26KS002 6 000 / 7 620 (invoiced); VBN 26KV009 7 800 / 9 906;
+//                   50 800; EBS 26KS002 6 000 / 7 620 (invoiced); VBN 26KN009 7 800 / 9 906;
 //   Béta V000002:   EBN 26KN002 26 000 / 31 700; EBN 26KN005 7 500 / 9 525 and its storno
 //                   26KN006 the same; EBN 26KN010, the credit note, -5 000 / -6 350;
 //   suppliers:      BBK 26KK001 35 000 / 44 450, 26KK002 20 000 / 25 400, 26KK004 76 000 /
@@ -76,10 +76,11 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {.CustomerCode = "V000001", .Number = "26KN00", .InvoiceNumber = "26KD"},
          false,
          {"EBD 26KD001/1", "EBD 26KD002/1", "EBN 26KN001/1", "EBN 26KN004/1", "EBN 26KN004/2",
-          "EBN 26KN007/1"},
-         // + June's euro final invoice: 500 EUR at 395.5678, 197 784 / 251 186.
-         40000 + 34500 + 24700 + 49400 + 6000 + 197784,
-         50800 + 43815 + 31369 + 62738 + 7620 + 251186},
+          "EBN 26KN007/1", "VBN 26KN009/1"},
+         // + June's euro final invoice: 500 EUR at 395.5678, 197 784 / 251 186; the return
+         // numbers under its invoice's letter and counts back.
+         40000 + 34500 + 24700 + 49400 + 6000 + 197784 - 7800,
+         50800 + 43815 + 31369 + 62738 + 7620 + 251186 - 9906},
         // The cancelled invoice, its storno and the credit note among them; the totals leave the
         // cancelled pair out.
         {"customer-side documents of the year",
@@ -147,7 +148,7 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          true,
          {"EBD 26KD001/1", "EBD 26KD002/1", "EBE 26KE002/1", "EBE 26KE003/1", "EBN 26KN001/1",
           "EBN 26KN004/1", "EBN 26KN004/2", "EBN 26KN007/1", "EBN 26KN012/1", "EBN 26KN020/1",
-          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KV009/1", "VBN 26KV013/1", "VBN 26KV014/1"},
+          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KN009/1", "VBN 26KN013/1", "VBN 26KN014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
          // leaves the totals); May to July: the final invoices, 197 784 / 251 186 and
          // 300 000 / 381 000 (the advance invoices listed, left out of the totals); August's

@@ -215,6 +215,15 @@ const std::vector<FixedCase>& fixedCases() {
           finalInvoice({.date = "11.10", .partner = "V000001", .lines = {{"S001", 2, 20000, 18}},
                         .target = 0})},
          -1},
+        // A forint and a euro return, each the second number of its own counter, were both
+        // numbered 26KV002 under the returns' common letter (seed 3).
+        {"returns of two sequences get different invoice numbers",
+         {sale({.date = "01.04", .partner = "V000001", .lines = {{"A001", 1, 3589.41, 27}}}),
+          giveBack({.date = "01.05", .target = 0, .share = 1}),
+          sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
+          giveBack({.date = "01.05", .target = 2, .share = 1})},
+         -1},
     };
     return cases;
 }

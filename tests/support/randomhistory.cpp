@@ -1254,7 +1254,10 @@ class Checker {
         std::set<std::string> customers;
         for (const auto& [type, number, customer, currency, credit] : rows) {
             const double open = core::OpenBalance(td, type, number, false, false);
-            const double signed_ = credit ? -std::abs(open) : open;
+            // A document the company owes by (a return) states its balance from the company's
+            // side: what is left to pay back is owed to the customer, and what its cancellation
+            // takes back of the settlements made on it is owed by the customer.
+            const double signed_ = credit ? -open : open;
             balances[customer + " " + currency] += signed_;
             if (currency != "HUF") inCurrency.insert(type + " " + number);
             customers.insert(customer + " " + currency);
@@ -1393,10 +1396,11 @@ class Checker {
             // What is left within the settling tolerance is settled: no reader states it.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
             const double huf = core::OpenBalance(td, type, number, false, true);
-            out.perDocument[type + " " + number] = credit ? -std::abs(open) : open;
+            // Signed as in openAmounts(): a return's balance is the company's side of it.
+            out.perDocument[type + " " + number] = credit ? -open : open;
             out.typeOf[type + " " + number] = type;
-            out.forints[customer] += credit ? -std::abs(huf) : huf;
-            out.currency[customer + " " + currency] += credit ? -std::abs(open) : open;
+            out.forints[customer] += credit ? -huf : huf;
+            out.currency[customer + " " + currency] += credit ? -open : open;
         }
         return out;
     }

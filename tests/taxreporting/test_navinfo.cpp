@@ -149,7 +149,7 @@ TEST_F(NavinfoExportTest, TheDateSelectionWritesEveryInvoiceOnceWithItsKind) {
         {year.toPrivate, numberOf("N", 4)},
         {year.correction, numberOf("N", 5)},
         {year.toRepresented, numberOf("N", 6)},
-        {year.customerReturn, numberOf("V", 7)},
+        {year.customerReturn, numberOf("N", 7)},
         {year.late, numberOf("N", 150)},
         {year.receipt, numberOf("Y", 1)},
         {year.twoVersions, numberOf("K", 1)},
@@ -417,7 +417,7 @@ TEST_F(NavinfoExportTest, TheBackFillGivesEveryDocumentItsSerial) {
     std::vector<std::string> expected;
     for (const char* serial :
          {"KK001=1", "KK001=1", "KK002=2", "KK003=3", "KK004=4", "KN001=1", "KN002=2", "KN003=3",
-          "KN004=4", "KN005=5", "KN006=6", "KN150=150", "KV007=7", "KY001=1"})
+          "KN004=4", "KN005=5", "KN006=6", "KN007=7", "KN150=150", "KY001=1"})
         expected.push_back(yy + serial);
     EXPECT_EQ(column("SELECT SZAMLASZAM || '=' || SORSZAM FROM FORGFEJ WHERE EV = '" +
                      td.WorkingYear + "' ORDER BY SZAMLASZAM, VERZIO"),
