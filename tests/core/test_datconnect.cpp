@@ -389,6 +389,21 @@ TEST_F(ConnectTest, CustomerReturnsNumberUnderTheirInvoicesLetter) {
     EXPECT_EQ(letters(), pairs);
     EXPECT_EQ(lettersOfTwoSequences(), std::vector<std::string>{});
     td.db1.disconnect();
+    // The old letters in a year that already numbered a return under "V": the year's returns
+    // keep one letter (the counters' gap check reads them by it) until a year without one. The
+    // header is written by hand: a return stored now would take the new letter.
+    prepare({"UPDATE SZ_BIZTIP SET BETU = 'V' WHERE KOD IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', "
+             "'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE')",
+             "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, EV) VALUES ('VBN', '26KV001', 1, "
+             "'2026')"});
+    connect();
+    for (const std::string& row : letters()) EXPECT_EQ(row.substr(4), "V") << row;
+    td.db1.disconnect();
+    prepare({"INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, EV) VALUES ('EBN', '27KN001', 1, "
+             "'2027')"});
+    connect();
+    EXPECT_EQ(letters(), pairs);
+    td.db1.disconnect();
     // Letters an administrator chose, "V" among them on one sequence only, stay.
     prepare({"UPDATE SZ_BIZTIP SET BETU = 'W' WHERE KOD LIKE 'V%' AND KOD <> 'VBN' AND "
              "KODPARJA IS NOT NULL",
