@@ -1,6 +1,6 @@
 // The program's promises over random business histories (randomhistory): the shortest histories
 // that once broke one kept as fixed cases, and one seed named by ZERIB_HISTORY_SEED (its report
-// with the shortest event list). The seeds themselves run with the slow tests.
+// with the shortest event list), and three fixed seeds. The many seeds run with the slow tests.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,12 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
                         fromEnvironment("ZERIB_HISTORY_EVENTS", kEvents),
                         fromEnvironment("ZERIB_HISTORY_SHRINK", 1) != 0),
               "");
+}
+
+// A few fixed seeds of 30 events, every event kind among them.
+TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
+    for (const std::uint64_t seed : {1u, 2u, 3u})
+        EXPECT_EQ(CheckSeed(seed, kEvents), "") << "seed " << seed;
 }
 
 // The shortest histories the random ones found a fault with, kept as they were printed: each

@@ -10,12 +10,6 @@
 
 #include "randomhistory.h"
 
-// A few fixed seeds of 30 events.
-TEST(RandomHistories, FixedSeedsKeepEveryPromise) {
-    for (const std::uint64_t seed : {1u, 2u, 3u})
-        EXPECT_EQ(zerib::test::history::CheckSeed(seed, 30), "") << "seed " << seed;
-}
-
 TEST(RandomHistories, ManySeedsKeepEveryPromise) {
     const auto setting = [](const char* name, int fallback) {
         const char* value = std::getenv(name);
