@@ -79,10 +79,11 @@ TEST_F(NyomozFormTest, FindsCountsAndSums) {
     set(f.e_bizonylat, "26KN00");
     set(f.e_szamlaszam, "26KD");
     f.KeresClick();
-    // Alfa's euro final invoice of June among them.
+    // Alfa's euro final invoice of June among them, and his return, numbered from the invoices'
+    // counter under their letter.
     EXPECT_EQ(found(f), (Texts{"26KD001/1", "26KD002/1", "26KN001/1", "26KN004/1", "26KN004/2",
-                               "26KN007/1"}));
-    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 6");
+                               "26KN007/1", "26KN009/1"}));
+    EXPECT_EQ(ui::utf8(f.l_reccount->text()), "Összes bizonylat: 7");
     EXPECT_EQ(f.Lines().RecordCount(), 1);  // the euro invoice's one line
 
     // Béta's customer-side documents alone, narrowed by the year the form fills in: the
