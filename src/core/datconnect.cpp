@@ -146,19 +146,20 @@ void markOffsetBalanceTypes(Td& td) {
 // database keeps its rows. Numbers already given stay as they are; and the letters change only
 // in a year whose documents hold no customer return yet, so that a year's returns keep one
 // letter and the counters' gap check reads them all.
+#define ZERIB_BUILTIN_CUSTOMER_RETURNS \
+    "('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE')"
 constexpr const char* kReturnLetterSharedBySequences =
     "SELECT COUNT(DISTINCT SORSZAM) FROM SZ_BIZTIP WHERE BETU = 'V' AND VEVOI = 'I' AND KOD IN "
-    "('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', "
-    "'VUE')";
+    ZERIB_BUILTIN_CUSTOMER_RETURNS;
 constexpr const char* kReturnsInTheNewestYear =
-    "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', "
-    "'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE') AND EV = (SELECT MAX(EV) FROM FORGFEJ) AND "
-    "BIZONYLAT NOT STARTING WITH 'TR'";
+    "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS IN " ZERIB_BUILTIN_CUSTOMER_RETURNS
+    " AND EV = (SELECT MAX(EV) FROM FORGFEJ) AND BIZONYLAT NOT STARTING WITH 'TR'";
 constexpr const char* kLetterReturnsByTheirInvoices =
     "UPDATE SZ_BIZTIP R SET R.BETU = (SELECT P.BETU FROM SZ_BIZTIP P WHERE P.KOD = R.KODPARJA) "
-    "WHERE R.KOD IN ('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', "
-    "'VBE', 'VEE', 'VUE') AND R.BETU = 'V' AND EXISTS (SELECT 1 FROM SZ_BIZTIP P WHERE P.KOD = "
+    "WHERE R.KOD IN " ZERIB_BUILTIN_CUSTOMER_RETURNS
+    " AND R.BETU = 'V' AND EXISTS (SELECT 1 FROM SZ_BIZTIP P WHERE P.KOD = "
     "R.KODPARJA AND P.SORSZAM = R.SORSZAM AND COALESCE(TRIM(P.BETU), '') NOT IN ('', 'V'))";
+#undef ZERIB_BUILTIN_CUSTOMER_RETURNS
 
 void letterReturnsByTheirInvoices(Td& td) {
     try {

@@ -26,7 +26,26 @@
 namespace zerib::printing {
 namespace {
 
-class StoredCurrencyInvoicePrint : public test::LayoutFixture {};
+class StoredCurrencyInvoicePrint : public test::LayoutFixture {
+  protected:
+    // The stored euro invoice printed by the current currency layout into a PDF of the name
+    // given, as its text read back; empty when it did not print.
+    std::string printedText(const std::string& number, const std::string& file) {
+        Tmatrixfm matrix{td};
+        Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+        form.create();
+        InstallDocumentPrinting(form);
+        DocumentLayout* layout = form.dispatcher().layouts().layout(Tqrszamlad3::ClassName);
+        if (!layout) return {};
+        const std::filesystem::path pdf = dir / file;
+        QPrinter& printer = layout->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        form.CopyCount = 1;
+        if (form.PrintDocument("EBD", number, false, 1) != 1) return {};
+        return test::squeezed(test::pdfText(pdf));
+    }
+};
 
 // By hand: 3 x 10 EUR less 10 % at 27 % = 27.00, 2 x 12.50 EUR at 5 % = 25.00 and 5 EUR of
 // freight at 27 %: 57.00 EUR net, 8.64 + 1.25 = 9.89 EUR VAT, 66.89 EUR payable at 400.
@@ -51,19 +70,8 @@ TEST_F(StoredCurrencyInvoicePrint, PayableInWordsSpellsTheCurrencysDecimals) {
         EXPECT_NEAR(s.value(3).asDouble(), 66.89, 0.001);
     }
 
-    Tmatrixfm matrix{td};
-    Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
-    form.create();
-    InstallDocumentPrinting(form);
-    DocumentLayout* layout = form.dispatcher().layouts().layout(Tqrszamlad3::ClassName);
-    ASSERT_NE(layout, nullptr);
-    const std::filesystem::path pdf = dir / "EBD.pdf";
-    QPrinter& printer = layout->printer().printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    form.CopyCount = 1;
-    ASSERT_EQ(form.PrintDocument("EBD", number, false, 1), 1);
-    const std::string text = test::squeezed(test::pdfText(pdf));
+    const std::string text = printedText(number, "EBD.pdf");
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find("Fizetendő: 66.89 EUR"), std::string::npos) << text;
     EXPECT_NE(text.find("hatvanhat egész nyolcvankilenc század EUR"), std::string::npos) << text;
     EXPECT_EQ(text.find("hatvanhét"), std::string::npos) << text;
@@ -78,19 +86,8 @@ TEST_F(StoredCurrencyInvoicePrint, ACashDiscountIsTakenOffThePayableAsFinanceTak
     header.columns.emplace_back("SCONTO", "2");
     const std::string number =
         docs.store(header, {{.article = "S001", .quantity = 1, .price = 1000}});
-    Tmatrixfm matrix{td};
-    Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
-    form.create();
-    InstallDocumentPrinting(form);
-    DocumentLayout* layout = form.dispatcher().layouts().layout(Tqrszamlad3::ClassName);
-    ASSERT_NE(layout, nullptr);
-    const std::filesystem::path pdf = dir / "EBDsconto.pdf";
-    QPrinter& printer = layout->printer().printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    form.CopyCount = 1;
-    ASSERT_EQ(form.PrintDocument("EBD", number, false, 1), 1);
-    const std::string text = test::squeezed(test::pdfText(pdf));
+    const std::string text = printedText(number, "EBDsconto.pdf");
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find("-2 %"), std::string::npos) << text;
     EXPECT_NE(text.find("-25.40"), std::string::npos) << text;
     EXPECT_NE(text.find("Fizetendő: 1 244.60 EUR"), std::string::npos) << text;
