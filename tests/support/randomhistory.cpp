@@ -165,6 +165,8 @@ Item drawItem(Draw& d, bool euro) {
 
 }  // namespace
 
+constexpr int kRolls = 100;
+
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
     std::vector<Event> events;
@@ -185,7 +187,9 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if (d.chance(0.1)) day = 1 + d.upTo(dayOfMonth);
         Event e;
         e.date = twoDigits(month) + "." + twoDigits(day);
-        int roll = d.upTo(100);
+        // 0..99 the documents, payments and stock events; 100.. the finance closings, the orders
+        // and the euro desk and supplier side, each in a range of its own.
+        int roll = d.upTo(kRolls);
         // An event that needs a document of a kind not yet made is a sale instead.
         if (sales.empty() || (roll >= 68 && roll < 72 && advances.empty()) ||
             (roll >= 76 && roll < 79 && notes.empty()) ||
@@ -257,7 +261,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             e.share = d.chance(0.5) ? 0.5 : 1;
             documents.push_back(i);
             offsettable.push_back(i);
-        } else if (roll < 63 || roll >= 96) {
+        } else if (roll < 63 || (roll >= 96 && roll < 100)) {
             e.act = d.chance(0.5) ? Act::Desk : Act::Bank;
             // An advance is paid before it is deducted.
             e.target = !advances.empty() && d.chance(0.3) ? any(advances) : any(payable);
@@ -340,7 +344,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             e.act = Act::Offset;
             e.target = any(offsettable);
             payable.push_back(i);
-        } else {
+        } else if (roll < 96) {
             e.act = Act::PaymentStorno;
             e.target = any(desks);
         }
