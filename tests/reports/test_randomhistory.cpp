@@ -230,6 +230,16 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           giveBack({.date = "01.05", .target = 2, .share = 1})},
          -1},
+        // A part payment, then a payment of half the rest with the remainder a cash discount:
+        // the discount is what the second payment leaves open, not the invoice's gross less
+        // that payment (seed 33).
+        {"a cash discount after a part payment settles the rest",
+         {sale({.date = "02.01", .partner = "V000002",
+                .lines = {{"K001", 3, 3157.02, 5}, {"B001", 2.25, 753.31, 27}},
+                .items = {{"SZK", "+", "2287.64"}, {"BIZ", "+", "2216.37"}}}),
+          deskReceipt({.date = "02.01", .target = 0, .share = 0.4}),
+          deskReceipt({.date = "03.04", .target = 0, .share = 0.5, .discount = true})},
+         -1},
     };
     return cases;
 }

@@ -480,6 +480,46 @@ class Runner {
         }
         if (!refusal.empty())
             out.refused.push_back(Describe(e, static_cast<int>(i)) + " -> " + refusal);
+        else
+            checkStep(e, static_cast<int>(i));
+    }
+
+    // Promises of one step, read right after it: a payment of all that is open, or of a part
+    // with the rest a cash discount, leaves the document settled (an overpayment owed back);
+    // a cash document paid by the desk's automatic voucher has nothing open.
+    std::vector<Broken> stepBroken;
+    void checkStep(const Event& e, int i) {
+        // A payment settles within the settling tolerance; the automatic voucher of a new
+        // document pays exactly what it states to pay.
+        const auto settled = [&](const DocRef& d, const std::string& promise, bool over,
+                                 bool exact) {
+            const bool euro = currency(d) != "HUF";
+            const double open = core::OpenBalance(td, d.type, d.number, false, !euro);
+            const double tolerance =
+                exact ? 0.005
+                      : (euro ? finance::kForeignSettledTolerance
+                              : finance::kForintSettledTolerance);
+            if (open > tolerance || (!over && open < -tolerance))
+                stepBroken.push_back({promise, "event " + std::to_string(i) + " " + d.type + " " +
+                                                   d.number + " open",
+                                      open, 0});
+        };
+        if ((e.act == Act::Desk || e.act == Act::Bank) && (e.discount || e.share >= 1)) {
+            const auto it = made.find(e.target);
+            if (it != made.end() && it->second.type != "KE-")
+                settled(it->second, "a settling payment leaves nothing open", e.share > 1, false);
+        }
+        // A next version is the document it replaces.
+        const auto it = made.find(e.act == Act::NextVersion ? e.target : i);
+        if (it == made.end()) return;
+        if (FirstValue(td,
+                       "select M.PENZTAR from FORGFEJ F join SZ_FIZMOD M on M.KOD = F.FIZMOD "
+                       "where F.TIPUS = :t and F.BIZONYLAT = :b and F.AKTIV = 'I'",
+                       {{"t", it->second.type}, {"b", it->second.number}}) == "I")
+            // A next version's voucher pays the difference to what was paid, rounded to the
+            // coin on its own: a coin's rounding may stay, within the settling tolerance.
+            settled(it->second, "a cash document's voucher pays it", false,
+                    e.act != Act::NextVersion);
     }
 
     // What the event made, by its index in the history.
@@ -1980,9 +2020,10 @@ Outcome RunHistory(const std::vector<Event>& events) {
         r.current = static_cast<int>(i);
         r.apply(events, i, out);
     }
+    out.broken = r.stepBroken;
     try {
         Checker c(r);
-        out.broken = c.check();
+        for (Broken& b : c.check()) out.broken.push_back(std::move(b));
     } catch (const std::exception& ex) {
         out.broken.push_back({"the figures can be read", ex.what()});
     }

@@ -9,7 +9,8 @@
 // and euro with cash discounts, and stornos of desk vouchers),
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
-// on. Afterwards the promises are checked: every path that states a figure states the same one,
+// on. A payment meant to settle and a cash document's automatic voucher are checked right after
+// their step; afterwards the promises are checked: every path that states a figure states the same one,
 // without any figure worked out by hand. A broken promise is reported with the seed, both
 // figures and the shortest list of events that still breaks it, printed as the calls to make.
 
