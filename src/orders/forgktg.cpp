@@ -72,6 +72,15 @@ std::optional<ReceiptCostHeader> ReadReceiptCostHeader(core::Td& td, const Recei
     return h;
 }
 
+std::string ReceiptCostRefusal(core::Td& td, const ReceiptKey& Key) {
+    db::Statement s(td.db1, kforgktg_lockReceipt);
+    bindKey(s, Key);
+    s.open();
+    const std::string mark = s.fetch() ? trimmed(s.value("STORNOJEL").asString()) : std::string();
+    s.close();
+    return mark == "X" || mark == "S" ? std::string(kForgktgCancelled) : std::string();
+}
+
 std::string NextCostSign(const std::string& Sign) {
     if (Sign == "+") return "0";
     if (Sign == "0") return "-";
@@ -114,7 +123,8 @@ double CostAmountValue(std::string_view typed) {
     return core::AmountTextRefusal(typed).empty() ? core::ParseAmount(typed) : 0;
 }
 
-void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e) {
+std::optional<std::string> StoreCostItem(core::Td& td, const ReceiptKey& Key,
+                                         const CostEntry& e) {
     CostItem i;
     i.Kod = trimmed(e.Kod);
     i.Elojel = trimmed(e.Elojel);
@@ -128,9 +138,11 @@ void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e) {
     i.Arfolyam = core::ParseAmount(e.Arfolyam);
     i.AfaSzorzo = e.AfaSzorzo;
     db::Transaction unit(td.db1);
+    if (std::string why = ReceiptCostRefusal(td, Key); !why.empty()) return why;
     writeCostItem(td, Key, i);
     core::QueueSentVersionResend(td, Key.Tipus, Key.Bizonylat, Key.Verzio);
     unit.commit();
+    return std::nullopt;
 }
 
 void DeleteCostItem(core::Td& td, const ReceiptKey& Key, const std::string& Kod) {
@@ -230,6 +242,7 @@ std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Ke
     };
     std::vector<Line> lines;
     db::Transaction unit(td.db1);
+    if (std::string why = ReceiptCostRefusal(td, Key); !why.empty()) return why;
     double total = 0;
     {
         db::Statement s(td.db1, kforgktg_costTotal);

@@ -59,6 +59,12 @@ inline constexpr const char* kforgktg_invoiceLines =
     "SELECT KTSGKOD, INPUTAR, NETTOAR, MENNYISEG, AFAKULCS, AFASZORZO FROM FORGSOR WHERE "
     "TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio ORDER BY TETELSOR";
 
+// The receipt's cancel mark, read under lock: a cost is put on a receipt only while it stands.
+inline constexpr const char* kforgktg_lockReceipt =
+    "SELECT STORNOJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND "
+    "VERZIO = :verzio WITH LOCK";
+inline constexpr const char* kForgktgCancelled =
+    "A bizonylat sztornózott, utólagos költség nem terhelhető rá.";
 inline constexpr const char* kForgktgZeroNet =
     "A bizonylat nettó értéke 0, a költség nem osztható szét.";
 inline constexpr const char* kForgktgAskDelete = "Törli ezt a sort?";
@@ -76,6 +82,10 @@ struct ReceiptCostHeader {
     double Arfolyam = 0, NettoFt = 0, NettoErt = 0, EngedSzaz2 = 0;
 };
 std::optional<ReceiptCostHeader> ReadReceiptCostHeader(core::Td& td, const ReceiptKey& Key);
+
+// Why no cost may be put on the receipt now: a cancelled receipt or a storno keeps its figures
+// as its pair cancels them. Read under lock inside the caller's transaction; empty when it may.
+std::string ReceiptCostRefusal(core::Td& td, const ReceiptKey& Key);
 
 // A cost item as typed: the texts of the entry fields, the VAT multiplier of the chosen code
 // or VAT rate, and the cost invoice it came from (empty for one typed in).
@@ -100,7 +110,9 @@ double CostAmountValue(std::string_view typed);
 // rate and the amounts are read as the cash and bank entries read them (either decimal mark,
 // empty giving 0): a text that is no amount raises text::ConversionError and nothing is
 // written.
-void StoreCostItem(core::Td& td, const ReceiptKey& Key, const CostEntry& e);
+// Returns the refusal when the receipt takes no cost (nothing written), or nothing.
+[[nodiscard]] std::optional<std::string> StoreCostItem(core::Td& td, const ReceiptKey& Key,
+                                                       const CostEntry& e);
 void DeleteCostItem(core::Td& td, const ReceiptKey& Key, const std::string& Kod);
 void DeleteAllCostItems(core::Td& td, const ReceiptKey& Key);
 
@@ -133,8 +145,8 @@ int TakeOverCostInvoice(core::Td& td, const ReceiptKey& Key, const CostInvoice& 
                         const CostCodeAsker& AskCode);
 
 // Spreads the cost items onto every line of the receipt version as a cost per unit, in one
-// transaction. A receipt whose net forint value is 0 is refused with a message and nothing is
-// written; a line of quantity 0 is left as it is. Returns the refusal, or nothing when spread.
+// transaction. A receipt whose net forint value is 0, or that is cancelled, is refused with a
+// message and nothing is written; a line of quantity 0 is left as it is. Returns the refusal, or nothing when spread.
 std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Key,
                                               const ReceiptCostHeader& Header);
 

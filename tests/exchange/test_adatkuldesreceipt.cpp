@@ -408,7 +408,7 @@ TEST_F(SiteChanges, ChangesMadeInPlaceAfterTheSendReachTheOtherSite) {
     cost.FtErtek = "2000";
     cost.AfaSzorzo = 0.27;
     ASSERT_TRUE(orders::CheckCostEntry(td, cost).lines().empty());
-    orders::StoreCostItem(td, key, cost);
+    ASSERT_EQ(orders::StoreCostItem(td, key, cost), std::nullopt);
     const auto header = orders::ReadReceiptCostHeader(td, key);
     ASSERT_TRUE(header);
     EXPECT_FALSE(orders::SpreadReceiptCosts(td, key, *header));

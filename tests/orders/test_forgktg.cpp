@@ -158,11 +158,11 @@ TEST_F(ReceiptCostsTest, TheCheckCollectsEveryFault) {
 TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
     receipt({{{10, 600}, {5, 800}}});
     CostEntry e = validEntry();
-    StoreCostItem(td, key, e);
+    EXPECT_EQ(StoreCostItem(td, key, e), std::nullopt);
     e.Ertek = "250";
     e.FtErtek = "250";
     e.Elojel = "-";
-    StoreCostItem(td, key, e);
+    EXPECT_EQ(StoreCostItem(td, key, e), std::nullopt);
     EXPECT_EQ(costRows(), (Lines{"SZK - -1 250.00 250.00 HUF 1.00 27  "}));
     e.Kod = "VAM";
     e.AfaKulcs = "NA";
@@ -171,14 +171,14 @@ TEST_F(ReceiptCostsTest, StoringACodeTheReceiptHasReplacesItsRow) {
     e.Arfolyam = "400";
     e.Ertek = "10";
     e.FtErtek = "4000";
-    StoreCostItem(td, key, e);
+    EXPECT_EQ(StoreCostItem(td, key, e), std::nullopt);
     EXPECT_EQ(costRows(), (Lines{"SZK - -1 250.00 250.00 HUF 1.00 27  ",
                                  "VAM 0 0 10.00 4000.00 EUR 400.00 NA  "}));
 
     // A rate that is no number stops the store before anything is written.
     e.Kod = "KK";
     e.Arfolyam = "4x";
-    EXPECT_THROW(StoreCostItem(td, key, e), text::ConversionError);
+    EXPECT_THROW((void)StoreCostItem(td, key, e), text::ConversionError);
     EXPECT_EQ(costRows().size(), 2u);
 
     DeleteCostItem(td, key, "SZK");
@@ -217,10 +217,10 @@ TEST_F(ReceiptCostsTest, CostAmountsAreReadAsTypedOrRefused) {
         const Lines refused = refusal.empty() ? Lines{} : Lines{refusal, refusal};
         EXPECT_EQ(CheckCostEntry(td, e).lines(), refused);
         if (refusal.empty()) {
-            StoreCostItem(td, key, e);
+            EXPECT_EQ(StoreCostItem(td, key, e), std::nullopt);
             EXPECT_EQ(costRows(), Lines{c.stored});
         } else {
-            EXPECT_THROW(StoreCostItem(td, key, e), text::ConversionError);
+            EXPECT_THROW((void)StoreCostItem(td, key, e), text::ConversionError);
             EXPECT_TRUE(costRows().empty());
         }
     }
@@ -307,7 +307,7 @@ TEST_F(StoredReceiptCostsTest, TheSpreadRepostsTheReceiptsArticles) {
                          docs.store(second, {{"A001", 10, 600, "2"}, {"A002", 4, 1000, "2"}})};
     docs.store({.date = "2026.02.20"}, {{"A001", 5, 900, "2"}});
     ASSERT_EQ(books(), "5250 350 1750");
-    StoreCostItem(td, key, validEntry());
+    EXPECT_EQ(StoreCostItem(td, key, validEntry()), std::nullopt);
     const auto header = ReadReceiptCostHeader(td, key);
     ASSERT_TRUE(header.has_value());
     ASSERT_EQ(SpreadReceiptCosts(td, key, *header), std::nullopt);
@@ -316,6 +316,30 @@ TEST_F(StoredReceiptCostsTest, TheSpreadRepostsTheReceiptsArticles) {
     EXPECT_EQ(books(), "5700 380 1900");
     stock::RebuildBookStock(td, "A001", "A001", "", "", "KESZLET", "", "");
     EXPECT_EQ(books(), "5700 380 1900");
+}
+
+// A cancelled receipt and its storno keep the figures that cancel each other: no cost item is
+// stored on either, none is spread, and the stock values stay as the storno left them.
+TEST_F(StoredReceiptCostsTest, ACancelledReceiptTakesNoCost) {
+    const ReceiptKey key{"BBK", docs.store({.type = "BBK", .customer = "S000001",
+                                            .date = "2026.02.10"},
+                                           {{"A001", 10, 600, "2"}})};
+    const std::string storno = docs.storno("BBK", key.Bizonylat);
+    ASSERT_FALSE(storno.empty());
+    const std::string before = books();
+    for (const ReceiptKey& k : {key, ReceiptKey{"BBK", storno}}) {
+        SCOPED_TRACE(k.Bizonylat);
+        EXPECT_EQ(StoreCostItem(td, k, validEntry()), std::string(kForgktgCancelled));
+        const auto header = ReadReceiptCostHeader(td, k);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(SpreadReceiptCosts(td, k, *header), std::string(kForgktgCancelled));
+        EXPECT_EQ(column("select count(*) from FORGVEG where TIPUS = 'BBK' and BIZONYLAT = '" +
+                         k.Bizonylat + "'"),
+                  (Lines{"0"}));
+    }
+    EXPECT_EQ(column("select coalesce(sum(PLUSKTG), 0) from FORGSOR where TIPUS = 'BBK'"),
+              (Lines{"0"}));
+    EXPECT_EQ(books(), before);
 }
 
 }  // namespace

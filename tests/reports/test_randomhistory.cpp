@@ -240,6 +240,14 @@ const std::vector<FixedCase>& fixedCases() {
           deskReceipt({.date = "02.01", .target = 0, .share = 0.4}),
           deskReceipt({.date = "03.04", .target = 0, .share = 0.5, .discount = true})},
          -1},
+        // A cost spread onto a cancelled receipt raised its lines' values and its goods' stock
+        // value while its storno stayed as it was: the document summary stated 1 200 left of
+        // the pair (seed 73). The cost is refused.
+        {"a cancelled receipt takes no later cost",
+         {purchase({.date = "01.02", .partner = "S000001", .lines = {{"A001", 6, 2921.55, 27}}}),
+          storno({.date = "02.10", .target = 0}),
+          receiptCost({.date = "08.04", .items = {{"KK", "+", "1200"}}, .target = 0})},
+         2},
     };
     return cases;
 }

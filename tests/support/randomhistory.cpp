@@ -52,6 +52,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "reports/bizossz2.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
 #include "stock/cmerleg.h"
@@ -1265,7 +1266,23 @@ class Checker {
             pairs.emplace_back(s.value(0).asString(), s.value(1).asString(),
                                static_cast<int>(s.value(2).asInteger()), s.value(3).asString());
         s.close();
+        const std::map<std::string, Sums> summary = documentSummary(pairs);
         for (const auto& [type, number, version, storno] : pairs) {
+            // The document summary states the pair's lines with their signs: nothing left.
+            const auto stated = [&](const std::string& doc, const std::string& figure) {
+                const auto it = summary.find(type + " " + doc);
+                if (it == summary.end()) return 0.0;
+                const auto f = it->second.find(figure);
+                return f == it->second.end() ? 0.0 : f->second;
+            };
+            for (const char* figure : {"NETTOFTERT", "DEVNETTOERT"}) {
+                const double left = stated(number, figure) + stated(storno, figure);
+                if (std::abs(left) > 0.5)
+                    broken.push_back({"a document and its storno net to nothing in the document "
+                                      "summary",
+                                      type + " " + number + " and " + storno + " " + figure,
+                                      left, 0});
+            }
             const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
             const int stornoVersion = static_cast<int>(firstNumber(
                 td, "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b",
@@ -1277,6 +1294,34 @@ class Checker {
                 broken.push_back({"a document and its storno net to nothing",
                                   type + " " + number + " and " + storno, a.net + b.net, 0});
         }
+    }
+
+    // The document summary's document breakdown over the year, the pairs' types ticked and
+    // the storno column shown: per "type number" its figures.
+    std::map<std::string, Sums> documentSummary(
+        const std::vector<std::tuple<std::string, std::string, int, std::string>>& pairs) {
+        std::map<std::string, Sums> rows;
+        std::set<std::string> types;
+        for (const auto& pair : pairs) types.insert(std::get<0>(pair));
+        if (types.empty()) return rows;
+        reports::Bizossz2Filter f;
+        f.Year = r_.year;
+        f.DateFrom = r_.year + ".01.01";
+        f.DateTo = r_.year + ".12.31";
+        for (const std::string& t : types) f.TypeList += t + ",";
+        f.Breakdown = 1;
+        f.Storno = true;
+        f.CustomerTypesOffered = true;
+        db::Query q(td.db1);
+        reports::AssignBizossz2Statement(
+            q, reports::BuildBizossz2Statement(reports::Bizossz2Normalized(f)));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            for (const char* figure : {"NETTOFTERT", "DEVNETTOERT"})
+                rows[q.FieldByName("TIPUS").AsString() + " " +
+                     q.FieldByName("BIZONYLAT").AsString()][figure] +=
+                    q.FieldByName(figure).AsFloat();
+        return rows;
     }
 
     // 4. What each customer owes: the documents' open balances, the account statement, the

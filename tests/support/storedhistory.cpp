@@ -1425,7 +1425,7 @@ std::string SpreadReceiptCost(core::Td& td, const std::string& type, const std::
     cost.FtErtek = amount;
     const core::CollectedErrors faults = orders::CheckCostEntry(td, cost);
     if (!faults.lines().empty()) return faults.lines().front();
-    orders::StoreCostItem(td, key, cost);
+    if (const auto refusal = orders::StoreCostItem(td, key, cost)) return *refusal;
     const auto header = orders::ReadReceiptCostHeader(td, key);
     if (!header) return "no cost header";
     if (const auto refusal = orders::SpreadReceiptCosts(td, key, *header)) return *refusal;

@@ -150,7 +150,10 @@ void Tforgktgfm::b_tarolClick() {
         return;
     }
     try {
-        StoreCostItem(td_, receiptKey(), entry);
+        if (const auto refusal = StoreCostItem(td_, receiptKey(), entry)) {
+            core::showUserMessage(*refusal);
+            return;
+        }
     } catch (...) {
         core::ReportException(&q_forgveg, std::current_exception());
         return;
