@@ -165,7 +165,7 @@ Item drawItem(Draw& d, bool euro) {
 
 }  // namespace
 
-constexpr int kRolls = 100;
+constexpr int kRolls = 108;
 
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
@@ -196,6 +196,17 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             (roll >= 79 && roll < 82 && purchases.empty()) ||
             (roll >= 93 && roll < 96 && desks.empty()))
             roll = 0;
+        // Finance closings (100..107): a document paid at the desk or by bank (in part or
+        // over) settled, one still owed written off, a bank receipt cancelled.
+        std::vector<int> paidDocs, bankReceipts;
+        if (roll >= 100 && roll < 108) {
+            for (int k = 0; k < i; ++k)
+                if (events[k].act == Act::Desk || events[k].act == Act::Bank) {
+                    paidDocs.push_back(events[k].target);
+                    if (events[k].act == Act::Bank) bankReceipts.push_back(k);
+                }
+            if ((roll < 103 && paidDocs.empty()) || (roll >= 105 && bankReceipts.empty())) roll = 0;
+        }
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -347,6 +358,15 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         } else if (roll < 96) {
             e.act = Act::PaymentStorno;
             e.target = any(desks);
+        } else if (roll >= 100 && roll < 103) {
+            e.act = Act::Settle;
+            e.target = any(paidDocs);
+        } else if (roll >= 103 && roll < 105) {
+            e.act = Act::WriteOff;
+            e.target = any(payable);
+        } else if (roll >= 105 && roll < 108) {
+            e.act = Act::BankStorno;
+            e.target = any(bankReceipts);
         }
         events.push_back(e);
     }
@@ -374,6 +394,9 @@ const char* actName(Act a) {
         case Act::Stocktaking: return "stocktaking";
         case Act::Offset: return "offsetting";
         case Act::PaymentStorno: return "paymentStorno";
+        case Act::Settle: return "settling";
+        case Act::WriteOff: return "writeOff";
+        case Act::BankStorno: return "bankStorno";
     }
     return "?";
 }
@@ -567,13 +590,17 @@ class Runner {
                                            : std::round(open * e.share);
                 const double rate = euro ? docRate(*base) : 1;
                 if (e.act == Act::Bank) {
-                    if (euro)
-                        StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
-                                              day(e.date), std::to_string(++statement),
-                                              e.discount);
-                    else
-                        StoreBankItem(P, base->type, base->number, amount, day(e.date),
-                                      std::to_string(++statement), true, e.discount);
+                    const std::string item =
+                        euro ? StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
+                                                     day(e.date), std::to_string(++statement),
+                                                     e.discount)
+                             : StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                             std::to_string(++statement), true, e.discount);
+                    made[current] = {"PB+", item, 1};
+                    // What the item settled of the document, its cash discount included.
+                    bankItems[current] = {*base, open - core::OpenBalance(td, base->type,
+                                                                           base->number, false,
+                                                                           !euro)};
                     return {};
                 }
                 const finance::CashDesk desk = OfferedCashDesk(td, "1");
@@ -739,8 +766,75 @@ class Runner {
                 StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
                 return {};
             }
+            case Act::Settle: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const std::string partner = FirstValue(
+                    td,
+                    "select UGYFELKOD from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                    "AKTIV = 'I'",
+                    {{"t", base->type}, {"b", base->number}});
+                const std::string refusal = SettleListedDocuments(
+                    td, partner, currency(*base), day(e.date), {{base->type, base->number}});
+                if (!refusal.empty()) return refusal;
+                closedNow(*base, e, "a settled document is left with nothing open");
+                return {};
+            }
+            case Act::WriteOff: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                // Picked among the invoices due by the day of the write-off.
+                const std::string refusal =
+                    WriteOffReceivable(P, base->type, base->number, day(e.date), day(e.date));
+                if (!refusal.empty()) return refusal;
+                closedNow(*base, e, "a written-off document is left with nothing open");
+                return {};
+            }
+            case Act::BankStorno: {
+                const auto item = bankItems.find(e.target);
+                if (item == bankItems.end()) return "no bank item";
+                const DocRef doc = item->second.first;
+                const bool euro = currency(doc) != "HUF";
+                const double before = core::OpenBalance(td, doc.type, doc.number, false, !euro);
+                const std::string refusal = StornoBankItem(P, made.at(e.target).number);
+                if (!refusal.empty()) return refusal;
+                closings.push_back(doc);
+                // The cancelled item gives back exactly what it settled.
+                const double given = core::OpenBalance(td, doc.type, doc.number, false, !euro) -
+                                     before;
+                if (std::abs(given - item->second.second) > (euro ? 0.005 : 0.5))
+                    eventBroken.push_back({"a cancelled bank item gives back what it settled",
+                                           doc.type + " " + doc.number + " (" +
+                                               Describe(e, current) + ")",
+                                           given, item->second.second});
+                return {};
+            }
         }
         return "unknown";
+    }
+
+    // ---- finance closings
+    // Each bank receipt's document and what the item settled of it, by the event's index.
+    std::map<int, std::pair<DocRef, double>> bankItems;
+    // The documents settled, written off or whose bank item was cancelled.
+    std::vector<DocRef> closings;
+    // The promises broken by an event, found right after it.
+    std::vector<Broken> eventBroken;
+
+    // A settled or written-off document has nothing open and is marked paid.
+    void closedNow(const DocRef& doc, const Event& e, const std::string& promise) {
+        closings.push_back(doc);
+        const bool forint = currency(doc) == "HUF";
+        const double open = core::OpenBalance(td, doc.type, doc.number, false, false);
+        const std::string where = doc.type + " " + doc.number + " (" + Describe(e, current) + ")";
+        if (finance::PaymentMark(forint, open, true) != finance::kSettled)
+            eventBroken.push_back({promise, where, open, 0});
+        const std::string mark = FirstValue(
+            td,
+            "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", doc.type}, {"b", doc.number}});
+        if (mark != finance::kSettled)
+            eventBroken.push_back({promise + " and marked paid", where + " marked " + mark, 0, 0});
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
@@ -917,6 +1011,7 @@ class Checker {
         salesReports();
         stornoEveryPath();
         taxExports();
+        closingMarks();
         return broken;
     }
 
@@ -1953,6 +2048,27 @@ class Checker {
         });
     }
 
+    // 4. A document settled, written off or whose bank item was cancelled is marked paid while,
+    // and only while, nothing is open on it: the readers that list the unpaid ones by the mark
+    // hide nothing owed.
+    void closingMarks() {
+        std::set<std::string> seen;
+        for (const DocRef& d : r_.closings) {
+            if (!seen.insert(d.type + " " + d.number).second) continue;
+            const std::string currency = r_.currency(d);
+            const double open = core::OpenBalance(td, d.type, d.number, false, false);
+            const bool settled =
+                finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled;
+            const std::string mark = FirstValue(
+                td,
+                "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                "AKTIV = 'I'",
+                {{"t", d.type}, {"b", d.number}});
+            if (settled != (mark == finance::kSettled))
+                broken.push_back({"a closed document is marked paid while nothing is open on it",
+                                  d.type + " " + d.number + " marked " + mark, open, 0});
+        }
+    }
 
     Runner& r_;
     core::Td& td;
@@ -1983,6 +2099,7 @@ Outcome RunHistory(const std::vector<Event>& events) {
     try {
         Checker c(r);
         out.broken = c.check();
+        out.broken.insert(out.broken.end(), r.eventBroken.begin(), r.eventBroken.end());
     } catch (const std::exception& ex) {
         out.broken.push_back({"the figures can be read", ex.what()});
     }
