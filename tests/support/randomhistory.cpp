@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <exception>
@@ -196,13 +197,14 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             (roll >= 79 && roll < 82 && purchases.empty()) ||
             (roll >= 93 && roll < 96 && desks.empty()))
             roll = 0;
-        // Finance closings (100..107): a document paid at the desk or by bank (in part or
-        // over) settled, one still owed written off, a bank receipt cancelled.
+        // Finance closings (100..107): a document paid at the desk or by bank in part or over
+        // settled, one still owed written off, a bank receipt cancelled.
         std::vector<int> paidDocs, bankReceipts;
         if (roll >= 100 && roll < 108) {
             for (int k = 0; k < i; ++k)
                 if (events[k].act == Act::Desk || events[k].act == Act::Bank) {
-                    paidDocs.push_back(events[k].target);
+                    if (events[k].share != 1 && !events[k].discount)
+                        paidDocs.push_back(events[k].target);
                     if (events[k].act == Act::Bank) bankReceipts.push_back(k);
                 }
             if ((roll < 103 && paidDocs.empty()) || (roll >= 105 && bankReceipts.empty())) roll = 0;
@@ -1012,6 +1014,7 @@ class Checker {
         stornoEveryPath();
         taxExports();
         closingMarks();
+        statementPerDocument();
         return broken;
     }
 
@@ -2070,6 +2073,50 @@ class Checker {
         }
     }
 
+    // 4. The account statement states each document's own open amount: what a settling, a
+    // write-off or a cancelled bank item moved stays on the document it belongs to.
+    void statementPerDocument() {
+        Sums want, wantCents;
+        std::set<std::string> inCurrency;
+        db::Statement s(td.db1, kSettledCustomerDocuments);
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(3).asString(),
+                              s.value(4).asString() == "N");
+        s.close();
+        for (const auto& [type, number, currency, credit] : rows) {
+            const double open = core::OpenBalance(td, type, number, false, false);
+            (currency == "HUF" ? want : wantCents)[type + " " + number] = credit ? -open : open;
+            if (currency != "HUF") inCurrency.insert(type + " " + number);
+        }
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.StateChoice = 4;
+        statement.Build(all);
+        Sums stated, statedCents;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
+                        " where SORREND in ('A', 'C')"});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string k = q.FieldByName("TIPUS").AsString() + " " +
+                                  q.FieldByName("BIZONYLAT").AsString();
+            (inCurrency.count(k) ? statedCents : stated)[k] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        // A document the statement does not list owes nothing.
+        const auto listedOnly = [](const Sums& want, const Sums& stated) {
+            Sums out;
+            for (const auto& [k, v] : want)
+                if (stated.count(k) || std::abs(v) > finance::kForeignSettledTolerance) out[k] = v;
+            return out;
+        };
+        compare(broken, "the account statement states each document's open amount", stated,
+                listedOnly(want, stated), 0.5);
+        compare(broken, "the account statement states each document's open amount", statedCents,
+                listedOnly(wantCents, statedCents), 0.005);
+    }
+
     Runner& r_;
     core::Td& td;
     std::vector<ActiveDoc> docs;
@@ -2134,6 +2181,11 @@ std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise)
 std::string CheckSeed(std::uint64_t seed, int count, bool shrink) {
     const std::vector<Event> events = RandomHistory(seed, count);
     const Outcome o = RunHistory(events);
+    if (std::getenv("ZERIB_TMP_DEBUG")) {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].act >= Act::Settle) std::fprintf(stderr, "EV %s\n", Describe(events[i], static_cast<int>(i)).c_str());
+        for (const std::string& r : o.refused) std::fprintf(stderr, "REF %s\n", r.c_str());
+    }
     if (o.broken.empty() && o.failed.empty()) return {};
     std::ostringstream out;
     out << "seed " << seed << " (" << count << " events):\n";
