@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <exception>
@@ -50,6 +49,7 @@
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
+#include "finance/szrendez.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -363,6 +363,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         } else if (roll >= 100 && roll < 103) {
             e.act = Act::Settle;
             e.target = any(paidDocs);
+            if (d.chance(0.3)) e.share = 1;
         } else if (roll >= 103 && roll < 105) {
             e.act = Act::WriteOff;
             e.target = any(payable);
@@ -776,10 +777,23 @@ class Runner {
                     "select UGYFELKOD from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
                     "AKTIV = 'I'",
                     {{"t", base->type}, {"b", base->number}});
+                const std::string docCurrency = currency(*base);
+                // Every document listed, or the target alone.
+                std::vector<DocRef> ticked{*base};
+                if (e.share == 1) {
+                    ticked.clear();
+                    for (const finance::SettleDocument& d :
+                         finance::ListSettling(td, partner, docCurrency).Documents)
+                        ticked.push_back({d.Tipus, d.Bizonylat, 1});
+                }
                 const std::string refusal = SettleListedDocuments(
-                    td, partner, currency(*base), day(e.date), {{base->type, base->number}});
+                    td, partner, docCurrency, day(e.date),
+                    e.share == 1 ? std::vector<std::pair<std::string, std::string>>{}
+                                 : std::vector<std::pair<std::string, std::string>>{
+                                       {base->type, base->number}});
                 if (!refusal.empty()) return refusal;
-                closedNow(*base, e, "a settled document is left with nothing open");
+                for (const DocRef& d : ticked)
+                    closedNow(d, e, "a settled document is left with nothing open");
                 return {};
             }
             case Act::WriteOff: {
@@ -2181,11 +2195,6 @@ std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise)
 std::string CheckSeed(std::uint64_t seed, int count, bool shrink) {
     const std::vector<Event> events = RandomHistory(seed, count);
     const Outcome o = RunHistory(events);
-    if (std::getenv("ZERIB_TMP_DEBUG")) {
-        for (std::size_t i = 0; i < events.size(); ++i)
-            if (events[i].act >= Act::Settle) std::fprintf(stderr, "EV %s\n", Describe(events[i], static_cast<int>(i)).c_str());
-        for (const std::string& r : o.refused) std::fprintf(stderr, "REF %s\n", r.c_str());
-    }
     if (o.broken.empty() && o.failed.empty()) return {};
     std::ostringstream out;
     out << "seed " << seed << " (" << count << " events):\n";

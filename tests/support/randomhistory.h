@@ -39,7 +39,8 @@ enum class Act {
     Offset,       // the target offset against the first document its partner has on the other side
     PaymentStorno,  // the target desk receipt's voucher cancelled by the cash storno
     // ---- finance closings: settlings, write-offs and bank stornos
-    Settle,      // the target document ticked in its partner's settling form and settled
+    Settle,      // the target document ticked in its partner's settling form and settled (with
+                 // share 1 every document listed, as the listing ticks them)
     WriteOff,    // the target receivable written off as uncollectable (picked due by the date)
     BankStorno,  // the target bank receipt's item cancelled from the bank entry's list
 };

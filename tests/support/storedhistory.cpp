@@ -1516,6 +1516,7 @@ std::string SettleListedDocuments(core::Td& td, const std::string& partner,
     if (!found) return "no partner " + partner;
     const finance::SettleListing listing = finance::ListSettling(td, partner, currency);
     std::vector<finance::SettleDocument> ticked;
+    if (documents.empty()) ticked = listing.Documents;
     for (const auto& [type, number] : documents) {
         bool listed = false;
         for (const finance::SettleDocument& d : listing.Documents)

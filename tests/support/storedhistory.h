@@ -370,9 +370,10 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
 // ---- Settlings, write-offs and bank stornos as their forms make them
 
 // The settling form's run for the partner in the currency on the date: the listing made, only
-// the documents given (type and number) ticked with their payments, the balance question
-// answered yes, then "Rendez". The refusal (the listing's, or a document it does not list),
-// empty when settled; a refused run throws.
+// the documents given (type and number) ticked with their payments (none given: every line
+// ticked, as the listing leaves them), the balance question answered yes, then "Rendez". The
+// refusal (the listing's, or a document it does not list), empty when settled; a refused run
+// throws.
 std::string SettleListedDocuments(core::Td& td, const std::string& partner,
                                   const std::string& currency, const std::string& date,
                                   const std::vector<std::pair<std::string, std::string>>& documents);
