@@ -1029,6 +1029,7 @@ class Checker {
         taxExports();
         closingMarks();
         statementPerDocument();
+        cancelledClosings();
         return broken;
     }
 
@@ -2129,6 +2130,21 @@ class Checker {
                 listedOnly(want, stated), 0.5);
         compare(broken, "the account statement states each document's open amount", statedCents,
                 listedOnly(wantCents, statedCents), 0.005);
+    }
+
+    // 3. A settling or a write-off moved no money: a cancelled document owes back what was paid
+    // on it, and none of its settling or write-off items stands beside the pair.
+    void cancelledClosings() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, sum(P.ERTEK) from FORGFEJ F join PENZUGY P "
+                        "on P.FTIPUS = F.TIPUS and P.FBIZONYLAT in (F.BIZONYLAT, F.STORNOBIZ) "
+                        "where F.AKTIV = 'I' and F.STORNOJEL = 'X' and P.STORNOJEL = 'N' and "
+                        "P.PTIPUS in ('PR+', 'PR-', 'PL+', 'PL-') group by F.TIPUS, F.BIZONYLAT");
+        s.open();
+        while (s.fetch())
+            broken.push_back({"a cancelled document keeps no settling or write-off",
+                              s.value(0).asString() + " " + s.value(1).asString(),
+                              s.value(2).asDouble(), 0});
     }
 
     Runner& r_;
