@@ -366,7 +366,8 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             if (d.chance(0.3)) e.share = 1;
         } else if (roll >= 103 && roll < 105) {
             e.act = Act::WriteOff;
-            e.target = any(payable);
+            // Now and then a return or a credit note: what the company owes written off.
+            e.target = d.chance(0.3) ? any(offsettable) : any(payable);
         } else if (roll >= 105 && roll < 108) {
             e.act = Act::BankStorno;
             e.target = any(bankReceipts);

@@ -41,7 +41,7 @@ enum class Act {
     // ---- finance closings: settlings, write-offs and bank stornos
     Settle,      // the target document ticked in its partner's settling form and settled (with
                  // share 1 every document listed, as the listing ticks them)
-    WriteOff,    // the target receivable written off as uncollectable (picked due by the date)
+    WriteOff,    // the target document's balance written off (picked among those due by the date)
     BankStorno,  // the target bank receipt's item cancelled from the bank entry's list
 };
 
