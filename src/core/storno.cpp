@@ -33,6 +33,13 @@ constexpr const char* kMarkCancelled =
     "Update Forgfej Set stornobiz = :qpstornobiz, stornojel = :qpstornojel Where tipus = "
     ":qptipus and bizonylat = :bizonylat";
 
+// The document's settling ("PR+", "PR-") and write-off ("PL+", "PL-") items: they closed what
+// the document left open and moved no money, so they go with the document. What stays owed back
+// on a cancelled document is what was paid on it.
+constexpr const char* kCancelClosingItems =
+    "update PENZUGY set STORNOJEL = 'X' where FTIPUS = :tipus and FBIZONYLAT = :bizonylat and "
+    "STORNOJEL = 'N' and PTIPUS in ('PR+', 'PR-', 'PL+', 'PL-')";
+
 // Customer-side types that are not booked but whose storno still carries the displayed
 // invoice number: advance, deposit and payment-request invoices and their refunds.
 constexpr std::string_view kInvoiceNumberTypes[] = {"EBE", "VBE", "EBJ", "EBI", "EBG", "EEE",
@@ -220,6 +227,10 @@ void markCancelled(Td& td, const std::string& docType, const std::string& docNum
     mark.setParam("qptipus", docType);
     mark.setParam("bizonylat", docNumber);
     mark.execute();
+    db::Statement closings(td.db1, kCancelClosingItems);
+    closings.setParam("tipus", docType);
+    closings.setParam("bizonylat", docNumber);
+    closings.execute();
 }
 
 // Step e: the cancelled document and its storno both leave the book stock, so each article of

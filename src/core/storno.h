@@ -6,7 +6,8 @@
 // The storno of a stored document: a copy of its header, lines and end-value items under a
 // new number of the same type, marked 'S', that takes back what the document did to the book
 // stock and to the cash desk; every version of the cancelled document is marked 'X' and
-// points to its storno.
+// points to its storno, and its settling and write-off items, which moved no money, are
+// cancelled with it: what stays owed back on it is what was paid.
 namespace zerib::db {
 class Dataset;
 }

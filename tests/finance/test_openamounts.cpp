@@ -20,6 +20,7 @@
 #include "finance/hitelkeret.h"
 #include "finance/kkamat.h"
 #include "finance/komp.h"
+#include "finance/pleir.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
@@ -343,20 +344,44 @@ TEST_F(OpenAmountTest, AmountsAreReadAsTypedOrRefused) {
 }  // namespace
 
 // A cancelled invoice and its storno settle each other: together they owe only what moved on
-// them, whichever the storno routine made, and both carry the state that says so.
+// them, whichever the storno routine made, and both carry the state that says so. A settling or
+// a write-off of the rest moved no money: it goes with the invoice.
 TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
+    enum class Rest { Open, Settled, WrittenOff };
     struct Case {
         const char* history;
         const char* paid;               // by bank before the storno; "" none
+        Rest rest;                      // what closed the rest before the storno
         std::string cancelled, storno;  // "open mark" of each
     };
-    const Case cases[] = {{"unpaid", "", "0 T", "0 T"},
+    const Case cases[] = {{"unpaid", "", Rest::Open, "0 T", "0 T"},
                           // 5 000 of 12 700 paid: owed back to the customer.
-                          {"partly paid", "5000", "-5000 R", "0 T"}};
+                          {"partly paid", "5000", Rest::Open, "-5000 R", "0 T"},
+                          {"partly paid, the rest settled", "5000", Rest::Settled, "-5000 R", "0 T"},
+                          {"partly paid, the rest written off", "5000", Rest::WrittenOff, "-5000 R",
+                           "0 T"},
+                          {"unpaid and written off", "", Rest::WrittenOff, "0 T", "0 T"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.history);
         const std::string number = invoice("EBN", 10000);
         if (*c.paid) finance::StoreBankItem(P, bankEntry("EBN", number, c.paid), std::nullopt);
+        if (c.rest == Rest::Settled) {
+            std::vector<finance::SettleDocument> ticked;
+            for (const finance::SettleDocument& d :
+                 finance::ListSettling(td, "V000001", "HUF").Documents)
+                if (d.Bizonylat == number) ticked.push_back(d);
+            ASSERT_TRUE(finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", today},
+                                                 ticked));
+        } else if (c.rest == Rest::WrittenOff) {
+            const std::string invoiceNumber =
+                column("select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
+                       number + "'")
+                    .at(0);
+            const auto found = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
+            ASSERT_TRUE(found);
+            ASSERT_TRUE(finance::WriteOff(P, *found, "PL+", today, ""));
+        }
+        if (c.rest != Rest::Open) ASSERT_EQ(state("EBN", number), "0 T");
         std::string made;
         core::StornoDocument(td, "EBN", number, nullptr, core::StornoQuestion::Ask, "",
                              core::StornoPeriodCheck::Skip, 1, made);

@@ -248,6 +248,20 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "02.10", .target = 0}),
           receiptCost({.date = "08.04", .items = {{"KK", "+", "1200"}}, .target = 0})},
          2},
+        // A settling and a write-off, which moved no money, stayed on their invoices after the
+        // invoices were cancelled: the customer was owed back the whole gross where he had paid
+        // half of it.
+        {"a cancelled invoice owes back what was paid, not what was settled or written off",
+         {sale({.date = "01.04", .partner = "V000001", .lines = {{"A001", 1.25, 3589.41, 27}}}),
+          deskReceipt({.date = "01.05", .target = 0, .share = 0.5}),
+          settling({.date = "01.06", .target = 0}),
+          storno({.date = "01.07", .target = 0}),
+          sale({.date = "01.04", .partner = "V000002", .euro = true, .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
+          bankReceipt({.date = "01.05", .target = 4, .share = 0.5}),
+          writeOff({.date = "03.06", .target = 4}),
+          storno({.date = "03.07", .target = 4})},
+         -1},
     };
     return cases;
 }

@@ -49,6 +49,7 @@
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
+#include "finance/szrendez.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -166,7 +167,7 @@ Item drawItem(Draw& d, bool euro) {
 
 }  // namespace
 
-constexpr int kRolls = 100;
+constexpr int kRolls = 108;
 
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
@@ -197,6 +198,18 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             (roll >= 79 && roll < 82 && purchases.empty()) ||
             (roll >= 93 && roll < 96 && desks.empty()))
             roll = 0;
+        // Finance closings (100..107): a document paid at the desk or by bank in part or over
+        // settled, one still owed written off, a bank receipt cancelled.
+        std::vector<int> paidDocs, bankReceipts;
+        if (roll >= 100 && roll < 108) {
+            for (int k = 0; k < i; ++k)
+                if (events[k].act == Act::Desk || events[k].act == Act::Bank) {
+                    if (events[k].share != 1 && !events[k].discount)
+                        paidDocs.push_back(events[k].target);
+                    if (events[k].act == Act::Bank) bankReceipts.push_back(k);
+                }
+            if ((roll < 103 && paidDocs.empty()) || (roll >= 105 && bankReceipts.empty())) roll = 0;
+        }
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -348,6 +361,17 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         } else if (roll < 96) {
             e.act = Act::PaymentStorno;
             e.target = any(desks);
+        } else if (roll >= 100 && roll < 103) {
+            e.act = Act::Settle;
+            e.target = any(paidDocs);
+            if (d.chance(0.3)) e.share = 1;
+        } else if (roll >= 103 && roll < 105) {
+            e.act = Act::WriteOff;
+            // Now and then a return or a credit note: what the company owes written off.
+            e.target = d.chance(0.3) ? any(offsettable) : any(payable);
+        } else if (roll >= 105 && roll < 108) {
+            e.act = Act::BankStorno;
+            e.target = any(bankReceipts);
         }
         events.push_back(e);
     }
@@ -375,6 +399,9 @@ const char* actName(Act a) {
         case Act::Stocktaking: return "stocktaking";
         case Act::Offset: return "offsetting";
         case Act::PaymentStorno: return "paymentStorno";
+        case Act::Settle: return "settling";
+        case Act::WriteOff: return "writeOff";
+        case Act::BankStorno: return "bankStorno";
     }
     return "?";
 }
@@ -487,7 +514,8 @@ class Runner {
 
     // Promises of one step, read right after it: a payment of all that is open, or of a part
     // with the rest a cash discount, leaves the document settled (an overpayment owed back);
-    // a cash document paid by the desk's automatic voucher has nothing open.
+    // a cash document paid by the desk's automatic voucher has nothing open; the closings'
+    // own (closedNow, the bank storno) are found as they are applied.
     std::vector<Broken> stepBroken;
     void checkStep(const Event& e, int i) {
         // A payment settles within the settling tolerance; the automatic voucher of a new
@@ -608,13 +636,17 @@ class Runner {
                                            : std::round(open * e.share);
                 const double rate = euro ? docRate(*base) : 1;
                 if (e.act == Act::Bank) {
-                    if (euro)
-                        StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
-                                              day(e.date), std::to_string(++statement),
-                                              e.discount);
-                    else
-                        StoreBankItem(P, base->type, base->number, amount, day(e.date),
-                                      std::to_string(++statement), true, e.discount);
+                    const std::string item =
+                        euro ? StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
+                                                     day(e.date), std::to_string(++statement),
+                                                     e.discount)
+                             : StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                             std::to_string(++statement), true, e.discount);
+                    made[current] = {"PB+", item, 1};
+                    // What the item settled of the document, its cash discount included.
+                    bankItems[current] = {*base, open - core::OpenBalance(td, base->type,
+                                                                           base->number, false,
+                                                                           !euro)};
                     return {};
                 }
                 const finance::CashDesk desk = OfferedCashDesk(td, "1");
@@ -780,8 +812,86 @@ class Runner {
                 StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
                 return {};
             }
+            case Act::Settle: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const std::string partner = FirstValue(
+                    td,
+                    "select UGYFELKOD from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                    "AKTIV = 'I'",
+                    {{"t", base->type}, {"b", base->number}});
+                const std::string docCurrency = currency(*base);
+                // Every document listed, or the target alone.
+                std::vector<DocRef> ticked{*base};
+                if (e.share == 1) {
+                    ticked.clear();
+                    for (const finance::SettleDocument& d :
+                         finance::ListSettling(td, partner, docCurrency).Documents)
+                        ticked.push_back({d.Tipus, d.Bizonylat, 1});
+                }
+                const std::string refusal = SettleListedDocuments(
+                    td, partner, docCurrency, day(e.date),
+                    e.share == 1 ? std::vector<std::pair<std::string, std::string>>{}
+                                 : std::vector<std::pair<std::string, std::string>>{
+                                       {base->type, base->number}});
+                if (!refusal.empty()) return refusal;
+                for (const DocRef& d : ticked)
+                    closedNow(d, e, "a settled document is left with nothing open");
+                return {};
+            }
+            case Act::WriteOff: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                // Picked among the invoices due by the day of the write-off.
+                const std::string refusal =
+                    WriteOffReceivable(P, base->type, base->number, day(e.date), day(e.date));
+                if (!refusal.empty()) return refusal;
+                closedNow(*base, e, "a written-off document is left with nothing open");
+                return {};
+            }
+            case Act::BankStorno: {
+                const auto item = bankItems.find(e.target);
+                if (item == bankItems.end()) return "no bank item";
+                const DocRef doc = item->second.first;
+                const bool euro = currency(doc) != "HUF";
+                const double before = core::OpenBalance(td, doc.type, doc.number, false, !euro);
+                const std::string refusal = StornoBankItem(P, made.at(e.target).number);
+                if (!refusal.empty()) return refusal;
+                closings.push_back(doc);
+                // The cancelled item gives back exactly what it settled.
+                const double given = core::OpenBalance(td, doc.type, doc.number, false, !euro) -
+                                     before;
+                if (std::abs(given - item->second.second) > (euro ? 0.005 : 0.5))
+                    stepBroken.push_back({"a cancelled bank item gives back what it settled",
+                                           doc.type + " " + doc.number + " (" +
+                                               Describe(e, current) + ")",
+                                           given, item->second.second});
+                return {};
+            }
         }
         return "unknown";
+    }
+
+    // ---- finance closings
+    // Each bank receipt's document and what the item settled of it, by the event's index.
+    std::map<int, std::pair<DocRef, double>> bankItems;
+    // The documents settled, written off or whose bank item was cancelled.
+    std::vector<DocRef> closings;
+
+    // A settled or written-off document has nothing open and is marked paid.
+    void closedNow(const DocRef& doc, const Event& e, const std::string& promise) {
+        closings.push_back(doc);
+        const bool forint = currency(doc) == "HUF";
+        const double open = core::OpenBalance(td, doc.type, doc.number, false, false);
+        const std::string where = doc.type + " " + doc.number + " (" + Describe(e, current) + ")";
+        if (finance::PaymentMark(forint, open, true) != finance::kSettled)
+            stepBroken.push_back({promise, where, open, 0});
+        const std::string mark = FirstValue(
+            td,
+            "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", doc.type}, {"b", doc.number}});
+        if (mark != finance::kSettled)
+            stepBroken.push_back({promise + " and marked paid", where + " marked " + mark, 0, 0});
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
@@ -958,6 +1068,9 @@ class Checker {
         salesReports();
         stornoEveryPath();
         taxExports();
+        closingMarks();
+        statementPerDocument();
+        cancelledClosings();
         return broken;
     }
 
@@ -2038,6 +2151,86 @@ class Checker {
         });
     }
 
+    // 4. A document settled, written off or whose bank item was cancelled is marked paid while,
+    // and only while, nothing is open on it: the readers that list the unpaid ones by the mark
+    // hide nothing owed.
+    void closingMarks() {
+        std::set<std::string> seen;
+        for (const DocRef& d : r_.closings) {
+            if (!seen.insert(d.type + " " + d.number).second) continue;
+            const std::string currency = r_.currency(d);
+            const double open = core::OpenBalance(td, d.type, d.number, false, false);
+            const bool settled =
+                finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled;
+            const std::string mark = FirstValue(
+                td,
+                "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                "AKTIV = 'I'",
+                {{"t", d.type}, {"b", d.number}});
+            if (settled != (mark == finance::kSettled))
+                broken.push_back({"a closed document is marked paid while nothing is open on it",
+                                  d.type + " " + d.number + " marked " + mark, open, 0});
+        }
+    }
+
+    // 4. The account statement states each document's own open amount: what a settling, a
+    // write-off or a cancelled bank item moved stays on the document it belongs to.
+    void statementPerDocument() {
+        Sums want, wantCents;
+        std::set<std::string> inCurrency;
+        db::Statement s(td.db1, kSettledCustomerDocuments);
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(3).asString(),
+                              s.value(4).asString() == "N");
+        s.close();
+        for (const auto& [type, number, currency, credit] : rows) {
+            const double open = core::OpenBalance(td, type, number, false, false);
+            (currency == "HUF" ? want : wantCents)[type + " " + number] = credit ? -open : open;
+            if (currency != "HUF") inCurrency.insert(type + " " + number);
+        }
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.StateChoice = 4;
+        statement.Build(all);
+        Sums stated, statedCents;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
+                        " where SORREND in ('A', 'C')"});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string k = q.FieldByName("TIPUS").AsString() + " " +
+                                  q.FieldByName("BIZONYLAT").AsString();
+            (inCurrency.count(k) ? statedCents : stated)[k] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        // A document the statement does not list owes nothing.
+        const auto listedOnly = [](const Sums& want, const Sums& stated) {
+            Sums out;
+            for (const auto& [k, v] : want)
+                if (stated.count(k) || std::abs(v) > finance::kForeignSettledTolerance) out[k] = v;
+            return out;
+        };
+        compare(broken, "the account statement states each document's open amount", stated,
+                listedOnly(want, stated), 0.5);
+        compare(broken, "the account statement states each document's open amount", statedCents,
+                listedOnly(wantCents, statedCents), 0.005);
+    }
+
+    // 3. A settling or a write-off moved no money: a cancelled document owes back what was paid
+    // on it, and none of its settling or write-off items stands beside the pair.
+    void cancelledClosings() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, sum(P.ERTEK) from FORGFEJ F join PENZUGY P "
+                        "on P.FTIPUS = F.TIPUS and P.FBIZONYLAT in (F.BIZONYLAT, F.STORNOBIZ) "
+                        "where F.AKTIV = 'I' and F.STORNOJEL = 'X' and P.STORNOJEL = 'N' and "
+                        "P.PTIPUS in ('PR+', 'PR-', 'PL+', 'PL-') group by F.TIPUS, F.BIZONYLAT");
+        s.open();
+        while (s.fetch())
+            broken.push_back({"a cancelled document keeps no settling or write-off",
+                              s.value(0).asString() + " " + s.value(1).asString(),
+                              s.value(2).asDouble(), 0});
+    }
 
     Runner& r_;
     core::Td& td;

@@ -39,6 +39,11 @@ enum class Act {
     Stocktaking,  // the warehouse counted: each line's article off its book by the quantity
     Offset,       // the target offset against the first document its partner has on the other side
     PaymentStorno,  // the target desk receipt's voucher cancelled by the cash storno
+    // ---- finance closings: settlings, write-offs and bank stornos
+    Settle,      // the target document ticked in its partner's settling form and settled (with
+                 // share 1 every document listed, as the listing ticks them)
+    WriteOff,    // the target document's balance written off (picked among those due by the date)
+    BankStorno,  // the target bank receipt's item cancelled from the bank entry's list
 };
 
 struct Line {
@@ -98,6 +103,10 @@ inline Event transfer(Event e) { return withAct(Act::Transfer, std::move(e)); }
 inline Event stocktaking(Event e) { return withAct(Act::Stocktaking, std::move(e)); }
 inline Event offsetting(Event e) { return withAct(Act::Offset, std::move(e)); }
 inline Event paymentStorno(Event e) { return withAct(Act::PaymentStorno, std::move(e)); }
+// Finance closings.
+inline Event settling(Event e) { return withAct(Act::Settle, std::move(e)); }
+inline Event writeOff(Event e) { return withAct(Act::WriteOff, std::move(e)); }
+inline Event bankStorno(Event e) { return withAct(Act::BankStorno, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -41,7 +41,9 @@
 #include "finance/cashdesks.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/pleir.h"
 #include "finance/ptfel.h"
+#include "finance/szrendez.h"
 #include "orders/bevet.h"
 #include "orders/forgktg.h"
 #include "orders/szrend.h"
@@ -1499,6 +1501,80 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
                                                  {[] { return false; }, [](const std::string&) {}});
     if (!result) throw std::runtime_error("the offsetting was not stored");
     return *result;
+}
+
+
+// ---- Settlings, write-offs and bank stornos as their forms make them
+
+std::string SettleListedDocuments(core::Td& td, const std::string& partner,
+                                  const std::string& currency, const std::string& date,
+                                  const std::vector<std::pair<std::string, std::string>>& documents) {
+    if (const std::string refusal = finance::SettleListingRefusal(partner, currency);
+        !refusal.empty())
+        return refusal;
+    const auto found = finance::FindSettlePartner(td, partner);
+    if (!found) return "no partner " + partner;
+    const finance::SettleListing listing = finance::ListSettling(td, partner, currency);
+    std::vector<finance::SettleDocument> ticked;
+    if (documents.empty()) ticked = listing.Documents;
+    for (const auto& [type, number] : documents) {
+        bool listed = false;
+        for (const finance::SettleDocument& d : listing.Documents)
+            if (d.Tipus == type && d.Bizonylat == number && !listed) {
+                ticked.push_back(d);
+                listed = true;
+            }
+        if (!listed) return "the settling does not list " + type + " " + number;
+    }
+    // The balance question weighs the ticked lines' sums; it is answered yes.
+    const finance::SettleHeader header{partner, found->Nev, currency, date};
+    if (!finance::SettleDocuments(td, header, ticked))
+        throw std::runtime_error("the settling's counter gave no number");
+    return {};
+}
+
+std::string WriteOffReceivable(finance::TP& P, const std::string& type, const std::string& number,
+                               const std::string& dueUntil, const std::string& date) {
+    core::Td& td = P.td();
+    const finance::WriteOffTypes types = finance::LoadWriteOffTypes(td);
+    const finance::WriteOffType* chosen = nullptr;
+    for (const finance::WriteOffType& t : types.Customer)
+        if (t.Kod == type) chosen = &t;
+    if (!chosen) return "the write-off does not offer the type " + type;
+    // The picker's rows; the one of the document is clicked and its invoice number shown.
+    const core::PickFilter filter = finance::WriteOffPickFilter(type, dueUntil, "");
+    db::Statement pick(td.db1, "select BIZONYLAT, SZAMLASZAM from FORGFEJ " + filter.where);
+    for (const auto& [name, value] : filter.values) pick.setParam(name, value);
+    pick.open();
+    std::string invoiceNumber;
+    while (pick.fetch())
+        if (text::trim(pick.value(0).asString()) == number && invoiceNumber.empty())
+            invoiceNumber = text::trim(pick.value(1).asString());
+    pick.close();
+    if (invoiceNumber.empty()) return "the write-off's picker does not offer " + number;
+    // "Leírás": the invoice of the number shown, its balance as it is now.
+    const auto invoice = finance::FindWriteOffInvoice(P, type, invoiceNumber);
+    if (!invoice) return finance::kpleirNotFound + type + "/" + invoiceNumber;
+    if (invoice->Balance < finance::kpleirLeastBalance) return finance::kpleirNothingOpen;
+    if (!finance::WriteOff(P, *invoice, finance::WriteOffKind(chosen->Tartozik), date, number))
+        throw std::runtime_error("the write-off's counter gave no number");
+    return {};
+}
+
+std::string StornoBankItem(finance::TP& P, const std::string& statement) {
+    core::Td& td = P.td();
+    finance::BankSearch search;
+    search.BankKod = "1";
+    search.NumberFrom = search.NumberTo = statement;
+    db::Query rows(td.db1);
+    finance::SearchBankItems(rows, search);
+    if (rows.Eof()) return "the bank entry does not list " + statement;
+    const finance::BankItemKey key = finance::BankItemFromRow(rows).Key;
+    rows.Close();
+    const finance::StornoPlan plan = finance::PlanBankItemStorno(td, key);
+    if (!plan.Refusal.empty()) return plan.Refusal;
+    finance::SetBankItemStorno(P, key, plan.NewMark);
+    return {};
 }
 
 }  // namespace zerib::test

@@ -367,4 +367,27 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
                                       const std::vector<std::string>& creditNumbers,
                                       const std::string& date);
 
+// ---- Settlings, write-offs and bank stornos as their forms make them
+
+// The settling form's run for the partner in the currency on the date: the listing made, only
+// the documents given (type and number) ticked with their payments (none given: every line
+// ticked, as the listing leaves them), the balance question answered yes, then "Rendez". The
+// refusal (the listing's, or a document it does not list), empty when settled; a refused run
+// throws.
+std::string SettleListedDocuments(core::Td& td, const std::string& partner,
+                                  const std::string& currency, const std::string& date,
+                                  const std::vector<std::pair<std::string, std::string>>& documents);
+
+// The write-off form's run on the customer side: the type chosen in its list, the invoice
+// picked (its due date up to dueUntil, as typed in the picker's date field; empty: any) by its
+// document number, its balance written off on the date. The refusal (the type not in the list,
+// the invoice not offered, nothing open), empty when written off; a refused store throws.
+std::string WriteOffReceivable(finance::TP& P, const std::string& type, const std::string& number,
+                               const std::string& dueUntil, const std::string& date);
+
+// The bank item of account 1 of the statement number, found by the bank entry's search (the
+// cancelled ones hidden) and cancelled by its storno button, the question answered yes. The
+// refusal (not listed, or the storno's own), empty when cancelled.
+std::string StornoBankItem(finance::TP& P, const std::string& statement);
+
 }  // namespace zerib::test
