@@ -230,6 +230,33 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           giveBack({.date = "01.05", .target = 2, .share = 1})},
          -1},
+        // A credit note lowered a line below what a standing return had already given back: the
+        // invoice had more goods back than it sold.
+        {"a credit note takes off no more than the returns left",
+         {sale({.date = "03.02", .partner = "V000001", .euro = true, .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}, {"K001", 1.5, 9.21, 5}}}),
+          giveBack({.date = "03.04", .target = 0, .share = 1}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5})},
+         2},
+        {"a return gives back no more than a credit note left",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          giveBack({.date = "12.15", .target = 0, .share = 1})},
+         2},
+        {"a cancelled return leaves its goods to the credit note",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          giveBack({.date = "03.04", .target = 0, .share = 1}),
+          storno({.date = "03.05", .target = 1}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5})},
+         -1},
+        {"a credit note may take off exactly what the return left",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          giveBack({.date = "03.04", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5})},
+         -1},
     };
     return cases;
 }
