@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/docamounts.h"
 #include "finance/pdat.h"
 #include "layoutfixture.h"
+#include "pdftext.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
 #include "printing/matrixinvoice.h"
@@ -29,6 +32,7 @@
 #include "printing/ui/qr_szamlad2.h"
 #include "printing/ui/qr_szamlad3.h"
 #include "storedhistory.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::printing {
@@ -110,6 +114,22 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
         }
         return t;
     }
+
+    // A layout set up on the euro invoice named by euroInvoice, ready to print.
+    template <typename T>
+    DocumentLayout& prepared() {
+        T& layout = registry.get<T>();
+        layout.DocTypeCode = "EBD";
+        layout.DocNumber = euroInvoice;
+        layout.DocVersion = 1;
+        layout.IsPreview = false;
+        return layout;
+    }
+    struct Layout3 {
+        const char* name;
+        DocumentLayout& (StoredAdvancePrint::*layout)();
+    };
+    std::string euroInvoice;
 
     LayoutRegistry registry{td};
 };
@@ -194,6 +214,45 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
         const RateTable table = (this->*l.print)("EBD", number, payable);
         EXPECT_EQ(table, amounts);
         EXPECT_DOUBLE_EQ(payable, grossOf(table));
+    }
+}
+
+// Alfa's June euro invoice of 500 EUR at 27 % at 395.5678 less May's advance of 254 EUR
+// invoiced at 392.1234: the forint columns of the printed VAT table state the sale's forints at
+// the invoice's rate less the advance's at its own, as the stored document and the tax lists
+// do, not the difference in euros at the invoice's rate.
+TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
+    const std::string& number = history.junEuroFinal;
+    const RateTable forints = amountsOf("EBD", number, false);
+    ASSERT_EQ(forints.size(), 1u);
+    const auto& [net, vat] = forints.at("27");
+    // The advance at the invoice's rate would have stated some 690 forints of net more.
+    ASSERT_GT(std::abs(net - 300 * 395.5678), 600);
+    const Layout3 layouts[] = {
+        {"currency invoice", &StoredAdvancePrint::prepared<Tqrszamlad3>},
+        {"currency invoice with discounts", &StoredAdvancePrint::prepared<Tqrszamlad2>},
+        {"currency invoice of older documents", &StoredAdvancePrint::prepared<Tqrszamlad>},
+    };
+    euroInvoice = number;
+    for (const Layout3& l : layouts) {
+        SCOPED_TRACE(l.name);
+        DocumentLayout& layout = (this->*l.layout)();
+        const report::PreparedReport pages = layout.prepare();
+        const std::vector<std::string> bases = test::textsOf(pages, "qrl_alapft");
+        const std::vector<std::string> taxes = test::textsOf(pages, "qrl_adoft");
+        ASSERT_EQ(bases.size(), 1u);
+        ASSERT_EQ(taxes.size(), 1u);
+        // To the forint: the sale's lines are printed in euros and converted at the rate.
+        EXPECT_NEAR(printedNumber(bases[0]), net, 1);
+        EXPECT_NEAR(printedNumber(taxes[0]), vat, 1);
+        // The page printed states the same figures.
+        test::TempDir dir;
+        const std::filesystem::path pdf = dir / "invoice.pdf";
+        ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+        const std::string printed = test::pdfText(pdf);
+        for (const std::string& figure : {bases[0], taxes[0]})
+            EXPECT_NE(printed.find(text::trim(figure)), std::string::npos) << figure << "\n"
+                                                                            << printed;
     }
 }
 
