@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "documents/elolegvissza.h"
 #include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
@@ -24,6 +26,7 @@
 #include "printing/ui/layoutregistry.h"
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_eszamlad.h"
+#include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla.h"
@@ -254,6 +257,49 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
             EXPECT_NE(printed.find(text::trim(figure)), std::string::npos) << figure << "\n"
                                                                             << printed;
     }
+}
+
+// An advance of 105 000 for goods at 5 %, paid by bank, 21 000 of it paid back: the refund's
+// VAT line states the 5 % its lines carry and the amounts routine (the tax lists' source)
+// states, 20 000 + 1 000, not the default rate's split of the amount.
+TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader advance{.type = "EBE", .customer = "V000002"};
+    advance.columns.emplace_back("ELOLEG", "105000");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100000, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 105000, core::TodayText(), "92");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 105000,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "21000",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    ASSERT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+              (RateTable{{"5", {-20000, -1000}}}));
+
+    Tqreszamlav& layout = registry.get<Tqreszamlav>();
+    layout.DocTypeCode = refund.RefundDocTypeCode;
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = false;
+    EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+              " alap=  -20 000 kulcs=  5%  adó értéke=  -1 000");
+    test::TempDir dir;
+    const std::filesystem::path pdf = dir / "refund.pdf";
+    ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+    const std::string printed = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(printed.find("alap= -20 000 kulcs= 5% adó értéke= -1 000"), std::string::npos)
+        << printed;
 }
 
 // May's advance invoice of 105 000 for goods at 5 %: its VAT line states the 5 % its lines and
