@@ -9,6 +9,7 @@
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/lockwait.h"
 #include "core/onlineinvoice.h"
 #include "core/replication.h"
@@ -122,6 +123,22 @@ void copyLines(core::Td& td, const AdvanceRefund& r, const std::string& number) 
     td.q_forgsor.Close();
 }
 
+// The refund's net as the amounts routine states it for the tax lists: its gross split over the
+// rates of the advance's lines it carries (the header was written before its lines).
+void writeNetOfRates(core::Td& td, const std::string& type, const std::string& number) {
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, 1);
+    if (a.rates.empty()) return;
+    db::Statement s(td.db1,
+                    "UPDATE FORGFEJ SET NETTOFT = :nettoft, NETTOERT = :nettoert WHERE TIPUS = "
+                    ":tipus AND BIZONYLAT = :bizonylat AND VERZIO = 1");
+    // The amounts are signed by the document's direction; the header keeps them as stored.
+    s.setParam("nettoft", a.sign * a.net);
+    s.setParam("nettoert", a.sign * a.netCurrency);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.execute();
+}
+
 // Locks the advance version and reads its gross and used amount as committed now.
 std::pair<double, double> lockAdvance(core::Td& td, const AdvanceRefund& r) {
     return core::RepeatAfterLockConflicts(td.db1, [&] {
@@ -228,6 +245,7 @@ std::string StoreRefund(core::Td& td, const AdvanceRefund& Refund, double Amount
                                    voucher);
     }
     copyLines(td, Refund, number);
+    writeNetOfRates(td, Refund.RefundDocTypeCode, number);
     transaction.commit();
     return number;
 }

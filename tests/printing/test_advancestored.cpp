@@ -286,6 +286,10 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
     ASSERT_NE(number, core::NoDocNumber);
     ASSERT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
               (RateTable{{"5", {-20000, -1000}}}));
+    // Its header states the same net.
+    EXPECT_EQ(this->number("select NETTOFT from FORGFEJ where TIPUS = '" +
+                           refund.RefundDocTypeCode + "' and BIZONYLAT = '" + number + "'"),
+              20000);
 
     Tqreszamlav& layout = registry.get<Tqreszamlav>();
     layout.DocTypeCode = refund.RefundDocTypeCode;
