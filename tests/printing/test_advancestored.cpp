@@ -28,6 +28,7 @@
 #include "printing/ui/qr_eszamlad.h"
 #include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
+#include "printing/ui/qr_foglalo.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
@@ -303,6 +304,30 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
     ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
     const std::string printed = test::squeezed(test::pdfText(pdf));
     EXPECT_NE(printed.find("alap= -20 000 kulcs= 5% adó értéke= -1 000"), std::string::npos)
+        << printed;
+}
+
+// A deposit of 10 500 for goods at 5 %: its VAT line states the 5 % its lines carry and the
+// amounts routine (the tax lists' source) states, 10 000 + 500, not the default rate's split.
+TEST_F(StoredAdvancePrint, ADepositStatesItsVatAtItsLinesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader deposit{.type = "EBG", .customer = "V000002"};
+    deposit.columns.emplace_back("ELOLEG", "10500");
+    const std::string number =
+        docs.store(deposit, {{.article = "S001", .quantity = 1, .price = 10000, .vatPercent = 5}});
+    ASSERT_EQ(amountsOf("EBG", number, false), (RateTable{{"5", {10000, 500}}}));
+    Tqrfoglalo& layout = registry.get<Tqrfoglalo>();
+    layout.DocTypeCode = "EBG";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = false;
+    EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+              " alap: 10 000 HUF kulcs: 5 % adó értéke: 500 HUF");
+    test::TempDir dir;
+    const std::filesystem::path pdf = dir / "deposit.pdf";
+    ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+    const std::string printed = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(printed.find("alap: 10 000 HUF kulcs: 5 % adó értéke: 500 HUF"), std::string::npos)
         << printed;
 }
 
