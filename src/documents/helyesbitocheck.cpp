@@ -239,7 +239,8 @@ std::optional<std::string> ValidateLine(core::Td& td, CorrectionState& st,
             const double change = DraftQuantityChange(td, st.orig.OrigDocTypeCode, st.DraftNumber,
                                                       edits.ARUKOD, edits.RAKTAR) +
                                   increase;
-            if (const auto refused = TakeOffRefusal(td, chain, edits.ARUKOD, edits.RAKTAR, change)) {
+            if (const auto refused =
+                    TakeOffRefusal(td, chain, edits.ARUKOD, edits.RAKTAR, change)) {
                 core::showUserMessage(*refused);
                 return "MENNYISEG";
             }

@@ -268,16 +268,15 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
         // A return or another correction of the chain stored now waits for this one, or this
         // one for it and then reads what it left; a storno of the invoice stored now waits for
         // the correction, or the correction for it and then finds the invoice cancelled.
-        const TakeBackChain chain = TakeBackChainOf(td, st.orig.OrigDocTypeCode,
-                                                    st.orig.OrigDocNumber, st.type.KODPARJA);
+        const TakeBackChain chain =
+            TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.type.KODPARJA);
         LockTakeBackChain(td, chain);
         core::LockDocumentHeaders(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
         if (std::string cancelled =
                 CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
             !cancelled.empty())
             throw Refused{std::move(cancelled)};
-        if (auto refused =
-                DraftTakeOffRefusal(td, chain, st.orig.OrigDocTypeCode, st.DraftNumber))
+        if (auto refused = DraftTakeOffRefusal(td, chain, st.orig.OrigDocTypeCode, st.DraftNumber))
             throw Refused{std::move(*refused)};
         int drawn = 0;
         number = core::NextDocNumber(td, st.type.SORSZAM, st.orig.OrigDocTypeCode, drawn, true,

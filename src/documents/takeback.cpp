@@ -14,8 +14,8 @@ namespace zerib::documents {
 
 namespace {
 
-double sumOf(core::Td& td, const char* sql, const TakeBackChain& chain,
-             const std::string& article, const std::string& warehouse) {
+double sumOf(core::Td& td, const char* sql, const TakeBackChain& chain, const std::string& article,
+             const std::string& warehouse) {
     db::Statement s(td.db1, sql);
     for (const auto& [name, value] :
          {std::pair<const char*, const std::string*>{"tipus", &chain.type},
@@ -58,16 +58,15 @@ double LeftToTakeBack(core::Td& td, const TakeBackChain& chain, const std::strin
 }
 
 std::string TakeOffLimitText(const std::string& article, double takenOff, double left) {
-    return "A helyesbítés a(z) " + article + " cikkből " +
-           text::formatFloat("0.###", takenOff) +
+    return "A helyesbítés a(z) " + article + " cikkből " + text::formatFloat("0.###", takenOff) +
            " mennyiséget venne le, de a számlán a visszáruk után csak " +
            text::formatFloat("0.###", left < 0 ? 0 : left) +
            " maradt.\rElőbb a visszárut stornózza, vagy kevesebbet vegyen le!";
 }
 
 std::optional<std::string> TakeOffRefusal(core::Td& td, const TakeBackChain& chain,
-                                          const std::string& article,
-                                          const std::string& warehouse, double change) {
+                                          const std::string& article, const std::string& warehouse,
+                                          double change) {
     // A correction that raises a quantity or leaves it takes nothing back.
     if (core::RoundDecimals(3, change) >= 0) return std::nullopt;
     const double left = LeftToTakeBack(td, chain, article, warehouse);

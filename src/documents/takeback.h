@@ -71,8 +71,8 @@ std::string TakeOffLimitText(const std::string& article, double takenOff, double
 // The refusal of a net change of the article in the warehouse (negative: taken off) that takes
 // more off than is left of it; nothing when it fits or takes nothing off.
 std::optional<std::string> TakeOffRefusal(core::Td& td, const TakeBackChain& chain,
-                                          const std::string& article,
-                                          const std::string& warehouse, double change);
+                                          const std::string& article, const std::string& warehouse,
+                                          double change);
 
 // The net change of the draft's lines (stored under type and number) of the article in the
 // warehouse.

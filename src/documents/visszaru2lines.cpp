@@ -76,8 +76,8 @@ ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upp
 // The draft's other lines count too: two source lines of one article share one limit.
 double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
                           const std::string& warehouse, int exceptLine) {
-    const TakeBackChain chain = TakeBackChainOf(td, st.orig.OrigDocTypeCode,
-                                                st.orig.OrigDocNumber, st.ReturnTypeCode);
+    const TakeBackChain chain =
+        TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.ReturnTypeCode);
     const double draft =
         sumOf(td,
               "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
@@ -95,8 +95,8 @@ std::string ReturnLimitText(double quantity, double limit) {
 }
 
 std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& st) {
-    const TakeBackChain chain = TakeBackChainOf(td, st.orig.OrigDocTypeCode,
-                                                st.orig.OrigDocNumber, st.ReturnTypeCode);
+    const TakeBackChain chain =
+        TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.ReturnTypeCode);
     LockTakeBackChain(td, chain);
     core::RepeatAfterLockConflicts(td.db1, [&] {
         db::Statement lock(td.db1, kLockSourceHeader);

@@ -60,10 +60,10 @@ std::string RefundVatText(std::string_view sign, const std::vector<core::RateAmo
     std::string out;
     for (const core::RateAmounts& r : rates) {
         if (!out.empty()) out += "  ";
-        out += " alap=  " +
-               signedUnlessZero(sign, text::formatFloat("###,###,###", std::abs(r.net))) +
-               " kulcs=  " + r.code + "% " + " adó értéke=  " +
-               signedUnlessZero(sign, text::formatFloat("###,###,##0", std::abs(r.vat)));
+        out +=
+            " alap=  " + signedUnlessZero(sign, text::formatFloat("###,###,###", std::abs(r.net))) +
+            " kulcs=  " + r.code + "% " + " adó értéke=  " +
+            signedUnlessZero(sign, text::formatFloat("###,###,##0", std::abs(r.vat)));
     }
     return out;
 }

@@ -30,8 +30,8 @@ std::string vatLine(std::string_view sign, double net, double vat, std::string_v
                     std::string_view code) {
     const std::string s(sign);
     const std::string unit = currency.empty() ? "" : " " + std::string(currency);
-    return " alap: " + s + text::formatFloat(kVatLineMaskFoglalo, net) + unit + " kulcs: " +
-           std::string(code) + " %" + " adó értéke: " + s +
+    return " alap: " + s + text::formatFloat(kVatLineMaskFoglalo, net) + unit +
+           " kulcs: " + std::string(code) + " %" + " adó értéke: " + s +
            text::formatFloat(kVatLineMaskFoglalo, vat) + unit;
 }
 

@@ -70,8 +70,7 @@ struct AdvanceTaken {
 // The forints of a table entry whose sum in the currency holds what the advances took: the
 // sale's part at the document's exchange rate, the advances' at their own, as the stored
 // document's forints and the tax lists state them.
-double EntryForints(double sum, double advanceCurrency, double advanceForints,
-                    double exchangeRate);
+double EntryForints(double sum, double advanceCurrency, double advanceForints, double exchangeRate);
 
 // The net and VAT sums by VAT code, in the order of the codes given.
 class CurrencyVatSums {

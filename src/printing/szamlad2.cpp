@@ -85,11 +85,11 @@ CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
         AddCaptionRow(t.taxes, text::formatFloat(amountMask, vats_[i]));
         const AdvanceTaken& a = advances_[i];
         AddCaptionRow(t.forintBases,
-                      text::formatFloat(amountMask, EntryForints(nets_[i], a.net, a.netForints,
-                                                                 exchangeRate)));
+                      text::formatFloat(amountMask,
+                                        EntryForints(nets_[i], a.net, a.netForints, exchangeRate)));
         AddCaptionRow(t.forintTaxes,
-                      text::formatFloat(amountMask, EntryForints(vats_[i], a.vat, a.vatForints,
-                                                                 exchangeRate)));
+                      text::formatFloat(amountMask,
+                                        EntryForints(vats_[i], a.vat, a.vatForints, exchangeRate)));
     }
     return t;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <stdexcept>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +33,8 @@ struct Step {
 
 struct Case {
     const char* name;
-    Step holding;     // stored first, its store's transaction open while the other starts
-    Step elsewhere;   // the other workstation's, started meanwhile
+    Step holding;         // stored first, its store's transaction open while the other starts
+    Step elsewhere;       // the other workstation's, started meanwhile
     const char* refusal;  // what the other is told; empty when it fits and is stored
 };
 
@@ -59,8 +59,8 @@ class TakeBackTest : public ::testing::Test {
                       const std::function<void()>& whileStoring = {}) {
         if (!step.giveBack)
             return StoreCorrection(on, "EBN", invoice, 10,
-                                   text::formatFloat("0.###", step.quantity), core::TodayText(),
-                                   {}, whileStoring);
+                                   text::formatFloat("0.###", step.quantity), core::TodayText(), {},
+                                   whileStoring);
         try {
             return StoreReturnOfLines(on, "EBN", invoice, "VNAGYKER", {{10, step.quantity}},
                                       day("12.10"), whileStoring);
@@ -118,9 +118,9 @@ TEST_F(TakeBackTest, TheSecondOfTwoWorkstationsReadsWhatTheFirstLeft) {
         EntryHeader header;
         header.customer = "V000001";
         header.date = day("03.02");
-        invoice = docs.store(header, {{.article = "S001", .quantity = 2.5, .price = 4442.66,
-                                       .discount = 15},
-                                      {.article = "K001", .quantity = 1.5, .price = 3302.29, .vatPercent = 5}});
+        invoice = docs.store(
+            header, {{.article = "S001", .quantity = 2.5, .price = 4442.66, .discount = 15},
+                     {.article = "K001", .quantity = 1.5, .price = 3302.29, .vatPercent = 5}});
         ASSERT_FALSE(invoice.empty());
 
         told.clear();
@@ -165,15 +165,56 @@ TEST_F(TakeBackTest, TheSecondOfTwoWorkstationsReadsWhatTheFirstLeft) {
         const std::string refusal = c.refusal;
         EXPECT_EQ(second.empty(), !refusal.empty()) << "the other workstation's step";
         if (!refusal.empty())
-            EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& text) {
-                return text.starts_with(refusal);
-            })) << "told: " << ::testing::PrintToString(told)
+            EXPECT_TRUE(
+                std::any_of(told.begin(), told.end(),
+                            [&](const std::string& text) { return text.starts_with(refusal); }))
+                << "told: " << ::testing::PrintToString(told)
                 << " thrown: " << ::testing::PrintToString(thrown);
         EXPECT_LE(given(), sold() + 0.0005);
         EXPECT_NEAR(documents::LeftToTakeBack(
                         td, documents::TakeBackChainOf(td, "EBN", invoice, "VBN"), "S001", "1"),
                     sold() - given(), 0.0005);
     }
+}
+
+// A return made from the credit note itself shares the invoice's remainder: the invoice's
+// returns count against it, and a cancelled one gives its goods back to it.
+TEST_F(TakeBackTest, AReturnOfTheCreditNoteSharesTheInvoicesRemainder) {
+    StoredDocuments docs(td);
+    EntryHeader header;
+    header.customer = "V000001";
+    header.date = day("03.02");
+    invoice = docs.store(header,
+                         {{.article = "S001", .quantity = 2.5, .price = 4442.66, .discount = 15}});
+    const core::MessageSinkInstallation sink(
+        [&](const std::string& text) { told.push_back(text); });
+    const core::ChoiceAskerInstallation asker(
+        [](const std::string& text, int, const core::TmsgButtons&) {
+            return text.starts_with("Nyomtatjuk") ? 1 : 0;
+        });
+    const std::string creditNote = store(td, invoice, {false, 2});
+    ASSERT_FALSE(creditNote.empty());
+    const std::string returned = store(td, invoice, {true, 2});
+    ASSERT_FALSE(returned.empty());
+    const auto giveBackFromCreditNote = [&] {
+        try {
+            return StoreReturnOfLines(td, "EBN", creditNote, "VNAGYKER", {{10, 0.5}}, day("12.12"));
+        } catch (const std::runtime_error&) {
+            return std::string();
+        }
+    };
+    told.clear();
+    EXPECT_EQ(giveBackFromCreditNote(), "");
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "A visszáruzandó mennyiség (1) nem lehet több az eredetiből még nem "
+                        "visszáruzott mennyiségnél (0)."}));
+    EXPECT_LE(given(), sold() + 0.0005);
+
+    StoredDocuments(td).storno("VBN", returned);
+    EXPECT_NE(giveBackFromCreditNote(), "");
+    EXPECT_NEAR(documents::LeftToTakeBack(
+                    td, documents::TakeBackChainOf(td, "EBN", creditNote, "VBN"), "S001", "1"),
+                1.5, 0.0005);
 }
 
 }  // namespace

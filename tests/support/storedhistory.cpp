@@ -1178,8 +1178,7 @@ std::string StoreCorrection(core::Td& td, const std::string& type, const std::st
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
                                const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
-                               const std::string& date,
-                               const std::function<void()>& whileStoring) {
+                               const std::string& date, const std::function<void()>& whileStoring) {
     // The version in force, as the document's list offers it.
     const std::string version = firstValue(
         td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",

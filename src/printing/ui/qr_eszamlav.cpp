@@ -59,10 +59,10 @@ void Tqreszamlav::SummaryBand1BeforePrint() {
     LabelOf(*this, "qrl_brutto").caption = Sign + text::formatFloat("##,###,##0", amount);
     LabelOf(*this, "qrl_bruttobetu").caption = ForintWords(amount);
     // The VAT the stored refund states, at the rates of the advance's lines it carries.
-    const std::string stored = RefundVatText(
-        Sign, core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
-                                        static_cast<int>(headerNumber("VERZIO")))
-                  .rates);
+    const std::string stored =
+        RefundVatText(Sign, core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                                      static_cast<int>(headerNumber("VERZIO")))
+                                .rates);
     if (!stored.empty()) {
         LabelOf(*this, "qrl_afaszoveg").caption = stored;
         return;

@@ -106,12 +106,12 @@ void Tqrfoglalo::summaryBeforePrint() {
     caption("qrl_brutto") = SignedAmountText(Sign, text::formatFloat(kDepositMask, deposit));
     caption("qrl_bruttobetu") = DepositWords(deposit, currency);
     // The VAT the stored deposit states, at its lines' rates.
-    const std::string stored = DepositVatText(
-        Sign,
-        core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
-                                  static_cast<int>(headerNumber("VERZIO")))
-            .rates,
-        currency);
+    const std::string stored =
+        DepositVatText(Sign,
+                       core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                                 static_cast<int>(headerNumber("VERZIO")))
+                           .rates,
+                       currency);
     if (!stored.empty()) {
         caption("qrl_afaszoveg") = stored;
         return;
