@@ -257,6 +257,13 @@ const std::vector<FixedCase>& fixedCases() {
           giveBack({.date = "03.04", .target = 0, .share = 0.5}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5})},
          -1},
+        {"a cancelled credit note leaves its goods to a return",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 1}),
+          storno({.date = "12.15", .target = 1}),
+          giveBack({.date = "12.15", .target = 0, .share = 1})},
+         -1},
     };
     return cases;
 }
