@@ -307,6 +307,44 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
         << printed;
 }
 
+// A euro advance of 210 EUR for goods at 5 % at 400, paid by bank, 105 EUR of it paid back:
+// the refund states its forints at the advance's rate, 40 000 + 2 000, in its header and to
+// the tax lists.
+TEST_F(StoredAdvancePrint, AEuroRefundStatesItsForintsAtTheAdvancesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader advance{.type = "EBE",
+                              .customer = "V000002",
+                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
+    advance.columns.emplace_back("ELOLEG", "210");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 200, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 210, core::TodayText(), "93");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 210,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "105",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, true), (RateTable{{"5", {-100, -5}}}));
+    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+              (RateTable{{"5", {-40000, -2000}}}));
+    const std::string key = " from FORGFEJ where TIPUS = '" + refund.RefundDocTypeCode +
+                            "' and BIZONYLAT = '" + number + "'";
+    EXPECT_EQ(this->number("select BRUTTOFT" + key), 42000);
+    EXPECT_EQ(this->number("select NETTOFT" + key), 40000);
+    EXPECT_EQ(this->number("select BRUTTO" + key), 105);
+    EXPECT_EQ(this->number("select NETTOERT" + key), 100);
+}
+
 // A deposit of 10 500 for goods at 5 %: its VAT line states the 5 % its lines carry and the
 // amounts routine (the tax lists' source) states, 10 000 + 500, not the default rate's split.
 TEST_F(StoredAdvancePrint, ADepositStatesItsVatAtItsLinesRate) {
