@@ -9,6 +9,7 @@
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/lockwait.h"
 #include "core/onlineinvoice.h"
 #include "core/replication.h"
@@ -122,6 +123,24 @@ void copyLines(core::Td& td, const AdvanceRefund& r, const std::string& number) 
     td.q_forgsor.Close();
 }
 
+// The refund's net, and its forints, as the amounts routine states them for the tax lists: its
+// amount split over the rates of the advance's lines it carries, a currency refund's forints at
+// the advance's rate (the header was written before its lines, its amount in its currency).
+void writeAmountsOfRates(core::Td& td, const std::string& type, const std::string& number) {
+    const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, 1);
+    if (a.rates.empty()) return;
+    db::Statement s(td.db1,
+                    "UPDATE FORGFEJ SET NETTOFT = :nettoft, BRUTTOFT = :bruttoft, NETTOERT = "
+                    ":nettoert WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = 1");
+    // The amounts are signed by the document's direction; the header keeps them as stored.
+    s.setParam("nettoft", a.sign * a.net);
+    s.setParam("bruttoft", a.sign * a.gross());
+    s.setParam("nettoert", a.sign * a.netCurrency);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.execute();
+}
+
 // Locks the advance version and reads its gross and used amount as committed now.
 std::pair<double, double> lockAdvance(core::Td& td, const AdvanceRefund& r) {
     return core::RepeatAfterLockConflicts(td.db1, [&] {
@@ -222,12 +241,14 @@ std::string StoreRefund(core::Td& td, const AdvanceRefund& Refund, double Amount
     td.q_forgfej.Close();
     ChangeAdvanceOffset(td, Refund.AdvanceDocTypeCode, Refund.AdvanceDocNumber,
                         Refund.AdvanceVersion, Amount);
+    copyLines(td, Refund, number);
+    writeAmountsOfRates(td, Refund.RefundDocTypeCode, number);
+    // The voucher pays what the header now states.
     if (paidAtCashDesk(td, Refund.PayMode, type)) {
         std::string voucher;
         core::CreateDocCashVoucher(td, Refund.RefundDocTypeCode, number, td.UserCashDesk, "", "",
                                    voucher);
     }
-    copyLines(td, Refund, number);
     transaction.commit();
     return number;
 }

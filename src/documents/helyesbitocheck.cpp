@@ -8,6 +8,7 @@
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
 #include "documents/helyesbitostore.h"
+#include "documents/takeback.h"
 #include "helyesbito.h"
 #include "masterdata/vezerlo.h"
 #include "platform/db/statement.h"
@@ -230,6 +231,20 @@ std::optional<std::string> ValidateLine(core::Td& td, CorrectionState& st,
             return "MENNYISEG";
         }
         const double increase = quantity - increaseBase;
+        // What the line takes off the invoice, with the draft's other lines of its article,
+        // must be left of it after its returns.
+        if (increase < 0) {
+            const TakeBackChain chain = TakeBackChainOf(td, st.orig.OrigDocTypeCode,
+                                                        st.orig.OrigDocNumber, st.type.KODPARJA);
+            const double change = DraftQuantityChange(td, st.orig.OrigDocTypeCode, st.DraftNumber,
+                                                      edits.ARUKOD, edits.RAKTAR) +
+                                  increase;
+            if (const auto refused =
+                    TakeOffRefusal(td, chain, edits.ARUKOD, edits.RAKTAR, change)) {
+                core::showUserMessage(*refused);
+                return "MENNYISEG";
+            }
+        }
         if (increase > 0 && FreeStockFor(td, st, edits.ARUKOD, edits.RAKTAR, increase) < increase &&
             td.CegValue("LEHETMINUS") != "I")
             return "MENNYISEG";

@@ -18,6 +18,7 @@
 #include "documents/docprinting.h"
 #include "documents/helyesbitoindit.h"
 #include "documents/helyesbitostore.h"
+#include "documents/takeback.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -33,8 +34,9 @@ namespace {
 
 // The counter stayed busy and the user gave up on it.
 struct NumberRefused {};
-// The corrected invoice was cancelled by another workstation meanwhile.
-struct InvoiceCancelled {
+// The corrected invoice was cancelled by another workstation meanwhile, or the correction takes
+// off more than the returns stored meanwhile left of it.
+struct Refused {
     std::string message;
 };
 
@@ -263,13 +265,19 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     std::string number;
     try {
         db::Transaction transaction(td.db1);
-        // A storno of the invoice stored now waits for the correction, or the correction for it
-        // and then finds the invoice cancelled.
+        // A return or another correction of the chain stored now waits for this one, or this
+        // one for it and then reads what it left; a storno of the invoice stored now waits for
+        // the correction, or the correction for it and then finds the invoice cancelled.
+        const TakeBackChain chain =
+            TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.type.KODPARJA);
+        LockTakeBackChain(td, chain);
         core::LockDocumentHeaders(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
         if (std::string cancelled =
                 CancelledDocumentRefusal(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber);
             !cancelled.empty())
-            throw InvoiceCancelled{std::move(cancelled)};
+            throw Refused{std::move(cancelled)};
+        if (auto refused = DraftTakeOffRefusal(td, chain, st.orig.OrigDocTypeCode, st.DraftNumber))
+            throw Refused{std::move(*refused)};
         int drawn = 0;
         number = core::NextDocNumber(td, st.type.SORSZAM, st.orig.OrigDocTypeCode, drawn, true,
                                      true, true, 0);
@@ -280,7 +288,7 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     } catch (const NumberRefused&) {
         core::showUserMessage(kCorrectionNoNumber);
         return false;
-    } catch (const InvoiceCancelled& refused) {
+    } catch (const Refused& refused) {
         core::showUserMessage(refused.message);
         return false;
     } catch (const SilentAbort&) {

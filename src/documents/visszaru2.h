@@ -31,28 +31,11 @@ namespace zerib::documents {
 inline constexpr const char* kSelectReturnHeaders =
     "Select * From FORGFEJ Where (TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
     ":verzio) Or (TIPUS = :vtipus AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N' AND AKTIV='I')";
-// What the source's earlier returns in force took back of an article in a warehouse, read from
-// the database as it is now; the draft itself is not one of them.
-inline constexpr const char* kSelectReturnedQuantity =
-    "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT"
-    " = S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.ALAPBIZSZ = :bizonylat"
-    " And F.STORNOJEL = 'N' And F.AKTIV = 'I' And F.BIZONYLAT <> :draft And S.ARUKOD = :arukod"
-    " And S.RAKTAR = :raktar";
-// The source version's header, locked by a return's store: two returns of one source are
-// stored one after the other, each checking its limit on what the other left.
+// The source version's header, locked by a return's store after the chain's first document
+// (LockTakeBackChain) when the source is a correction: a storno of the source waits for it.
 inline constexpr const char* kLockSourceHeader =
     "Select TIPUS From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
     ":verzio For Update With Lock";
-// What the source sells of an article in a warehouse as it stands: its lines that no standing
-// correction replaced (HELYESBITO 'M') and the replacement and added lines of its corrections
-// that stand, as the book stock counts them; a corrected line is returned no further than it
-// was corrected to.
-inline constexpr const char* kSelectSourceQuantity =
-    "Select Sum(S.MENNYISEG) SUMDB From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And "
-    "F.BIZONYLAT = S.BIZONYLAT And F.VERZIO = S.VERZIO Where S.TIPUS = :tipus And "
-    "((F.BIZONYLAT = :bizonylat And F.VERZIO = :verzio) Or (F.HELYESBITO = 'H' And F.ALAPBIZSZ "
-    "= :bizonylat And F.STORNOJEL = 'N' And F.AKTIV = 'I')) And S.RAKTAR = :raktar And "
-    "S.ARUKOD = :arukod And (S.HELYESBITO Is Null Or S.HELYESBITO <> 'M')";
 inline constexpr const char* kSelectMirrorWarehouse =
     "SELECT S.RAKTAR FROM FORGSOR S JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT ="
     " S.BIZONYLAT AND F.VERZIO = S.VERZIO WHERE S.TIPUS = :tipus AND S.BIZONYLAT = :bizonylat"
@@ -150,16 +133,17 @@ struct ReturnRefusal {
 };
 ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upper);
 
-// How much of the article in the warehouse may still be returned: the source's quantity less
-// what the earlier returns in force took back (read from the database now) and the draft's
-// other lines (all but exceptLine).
+// How much of the article in the warehouse may still be returned: what is left of the source's
+// chain (LeftToTakeBack: what it sells as it stands less its stored returns in force, read from
+// the database now) less the draft's other lines (all but exceptLine).
 double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
                           const std::string& warehouse, int exceptLine);
 // The refusal of a quantity above the limit.
 std::string ReturnLimitText(double quantity, double limit);
-// In the store's transaction: locks the source version, then checks every draft line against
-// its limit as the database holds it now (another workstation may have stored a return of the
-// same source meanwhile). The refusal of the first line above its limit, or nothing.
+// In the store's transaction: locks the source's chain and the source version, then checks every
+// draft line against its limit as the database holds it now (another workstation may have
+// stored a return or a correction of the same chain meanwhile). The refusal of the first line
+// above its limit, or nothing.
 std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& st);
 // The free stock when the source put the goods into stock and the article keeps stock (a
 // shortage is said); else the quantity itself.

@@ -10,6 +10,7 @@
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
 #include "documents/helyesbitoindit.h"
+#include "documents/takeback.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -75,14 +76,8 @@ ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upp
 // The draft's other lines count too: two source lines of one article share one limit.
 double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
                           const std::string& warehouse, int exceptLine) {
-    const double source =
-        sumOf(td, kSelectSourceQuantity, {"tipus", "bizonylat", "verzio", "raktar", "arukod"},
-              {db::Value(st.orig.OrigDocTypeCode), db::Value(st.orig.OrigDocNumber),
-               db::Value(st.orig.OrigDocVersion), db::Value(warehouse), db::Value(article)});
-    const double returned =
-        sumOf(td, kSelectReturnedQuantity, {"vtipus", "bizonylat", "draft", "arukod", "raktar"},
-              {db::Value(st.ReturnTypeCode), db::Value(st.orig.OrigDocNumber),
-               db::Value(st.DraftNumber), db::Value(article), db::Value(warehouse)});
+    const TakeBackChain chain =
+        TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.ReturnTypeCode);
     const double draft =
         sumOf(td,
               "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
@@ -90,7 +85,7 @@ double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string
               {"tipus", "bizonylat", "arukod", "raktar", "tetelsor"},
               {db::Value(st.ReturnTypeCode), db::Value(st.DraftNumber), db::Value(article),
                db::Value(warehouse), db::Value(exceptLine)});
-    return source - returned - draft;
+    return LeftToTakeBack(td, chain, article, warehouse) - draft;
 }
 
 std::string ReturnLimitText(double quantity, double limit) {
@@ -100,6 +95,9 @@ std::string ReturnLimitText(double quantity, double limit) {
 }
 
 std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& st) {
+    const TakeBackChain chain =
+        TakeBackChainOf(td, st.orig.OrigDocTypeCode, st.orig.OrigDocNumber, st.ReturnTypeCode);
+    LockTakeBackChain(td, chain);
     core::RepeatAfterLockConflicts(td.db1, [&] {
         db::Statement lock(td.db1, kLockSourceHeader);
         lock.setParam("tipus", st.orig.OrigDocTypeCode);

@@ -1,5 +1,7 @@
 #include "printing/eszamlav.h"
 
+#include <cmath>
+
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
@@ -52,6 +54,18 @@ std::string RefundVatText(std::string_view sign, double amount, const VatCode& v
     return " alap=  " + signedUnlessZero(sign, text::formatFloat("###,###,###", base)) +
            " kulcs=  " + vat.code + "% " +
            " adó értéke=  " + signedUnlessZero(sign, text::formatFloat("###,###,##0", tax));
+}
+
+std::string RefundVatText(std::string_view sign, const std::vector<core::RateAmounts>& rates) {
+    std::string out;
+    for (const core::RateAmounts& r : rates) {
+        if (!out.empty()) out += "  ";
+        out +=
+            " alap=  " + signedUnlessZero(sign, text::formatFloat("###,###,###", std::abs(r.net))) +
+            " kulcs=  " + r.code + "% " + " adó értéke=  " +
+            signedUnlessZero(sign, text::formatFloat("###,###,##0", std::abs(r.vat)));
+    }
+    return out;
 }
 
 RefundLineValues RefundLineOf(double inputPrice, double discount, double quantity,

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "printing/eszamlad.h"
 
 // The rules of the advance refund layouts (forint and currency) that need no drawing: the
@@ -30,6 +31,11 @@ VatCode RefundVatStart(std::string_view afas, const VatCode& defaultCode);
 // The forint refund's VAT line: the base and the VAT of the whole amount by the rate, each
 // with the sign (a zero amount prints without it).
 std::string RefundVatText(std::string_view sign, double amount, const VatCode& vat);
+
+// The stored refund's VAT line: per rate of the amounts routine (the refund's gross split over
+// its lines' rates, as the tax lists and the online-invoice file state it) the base, the code
+// and the VAT in forints, each with the sign; empty without rates.
+std::string RefundVatText(std::string_view sign, const std::vector<core::RateAmounts>& rates);
 
 // One line of a currency refund from its stored input price.
 struct RefundLineValues {

@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/docamounts.h"
 
 // The rules of the deposit invoice layout that need no drawing: its closing text file, the
 // payable of the printed sums, the deposit's words and its VAT line.
@@ -22,5 +25,10 @@ inline constexpr const char* kDepositGoodsCurrency = "HUF";
 // and the deposit's currency.
 std::string DepositVatText(std::string_view sign, double deposit, std::string_view currency,
                            std::string_view code, double rate);
+// The stored deposit's VAT line: per rate of the amounts routine (its gross split over its
+// lines' rates, as the tax lists state it) the base and the VAT in the deposit's currency with
+// the sign, the lines joined by two blanks; empty without rates.
+std::string DepositVatText(std::string_view sign, const std::vector<core::RateAmounts>& rates,
+                           std::string_view currency);
 
 }  // namespace zerib::printing

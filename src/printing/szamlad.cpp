@@ -87,9 +87,12 @@ std::vector<CurrencyAdvance> DeductedAdvanceRates(core::Td& td, const std::strin
             const double vat = -a.sign * (inCurrency ? r.vatCurrency : r.vat);
             auto same = std::find_if(out.begin(), out.end(),
                                      [&](const CurrencyAdvance& x) { return x.code == r.code; });
-            if (same == out.end()) same = out.insert(out.end(), {r.code, r.rate, 0, 0});
+            if (same == out.end()) same = out.insert(out.end(), {r.code, r.rate});
             same->net += net;
             same->vat += vat;
+            same->netForints += -a.sign * r.net;
+            same->vatForints += -a.sign * r.vat;
+            same->forintsKnown = true;
         }
     return out;
 }
@@ -100,15 +103,35 @@ CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates) {
         if (total.code.empty()) {
             total.code = r.code;
             total.rate = r.rate;
+            total.forintsKnown = r.forintsKnown;
         }
+        total.forintsKnown = total.forintsKnown && r.forintsKnown;
         total.net += r.net;
         total.vat += r.vat;
+        total.netForints += r.netForints;
+        total.vatForints += r.vatForints;
     }
     return total;
 }
 
+void AdvanceTaken::add(const CurrencyAdvance& advance, double sign) {
+    if (!advance.forintsKnown) return;
+    net += sign * advance.net;
+    vat += sign * advance.vat;
+    netForints += sign * advance.netForints;
+    vatForints += sign * advance.vatForints;
+}
+
+double EntryForints(double sum, double advanceCurrency, double advanceForints,
+                    double exchangeRate) {
+    return exchangeRate * (sum - advanceCurrency) + advanceForints;
+}
+
 CurrencyVatSums::CurrencyVatSums(std::vector<std::string> codes)
-    : codes_(std::move(codes)), nets_(codes_.size(), 0), vats_(codes_.size(), 0) {}
+    : codes_(std::move(codes)),
+      nets_(codes_.size(), 0),
+      vats_(codes_.size(), 0),
+      advances_(codes_.size()) {}
 
 int CurrencyVatSums::indexOf(std::string_view code) const {
     for (std::size_t i = 0; i < codes_.size(); ++i)
@@ -127,6 +150,7 @@ void CurrencyVatSums::takeAdvance(const CurrencyAdvance& advance, std::string_vi
     if (index < 0 || nets_[index] == 0) return;
     const double sign = creditSign == "-" ? 1 : -1;
     add(index, sign * advance.net, sign * advance.vat);
+    advances_[index].add(advance, sign);
 }
 
 CurrencyVatTable CurrencyVatSums::table(double exchangeRate) const {
@@ -136,8 +160,13 @@ CurrencyVatTable CurrencyVatSums::table(double exchangeRate) const {
         AddCaptionRow(t.bases, text::formatFloat("###,###,##0.000", nets_[i]));
         AddCaptionRow(t.taxes, text::formatFloat("###,###,##0.000", vats_[i]));
         AddCaptionRow(t.codes, codes_[i] + " %");
-        AddCaptionRow(t.forintBases, text::formatFloat("###,###,##0", exchangeRate * nets_[i]));
-        AddCaptionRow(t.forintTaxes, text::formatFloat("###,###,##0", exchangeRate * vats_[i]));
+        const AdvanceTaken& a = advances_[i];
+        AddCaptionRow(t.forintBases,
+                      text::formatFloat("###,###,##0",
+                                        EntryForints(nets_[i], a.net, a.netForints, exchangeRate)));
+        AddCaptionRow(t.forintTaxes,
+                      text::formatFloat("###,###,##0",
+                                        EntryForints(vats_[i], a.vat, a.vatForints, exchangeRate)));
     }
     return t;
 }

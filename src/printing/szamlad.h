@@ -27,12 +27,16 @@ std::vector<std::string> SzamladEndValueItemsSql();
 // NULL line discounts of the version in force written as 0.
 std::string ZeroNullDiscountsSql();
 
-// The advance deducted on an invoice, split by its own VAT code and rate.
+// The advance deducted on an invoice, split by its own VAT code and rate; with its forints at
+// the advance invoice's own exchange rate when DeductedAdvanceRates found it.
 struct CurrencyAdvance {
     std::string code;
     double rate = 0;
     double net = 0;
     double vat = 0;
+    double netForints = 0;
+    double vatForints = 0;
+    bool forintsKnown = false;  // else its forints are taken at the document's rate
 };
 // Net is the advance over (1 + rate) and VAT the net times the rate, each to 2 decimals.
 CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double rate);
@@ -42,12 +46,13 @@ CurrencyAdvance SplitCurrencyAdvance(double advance, std::string code, double ra
 // file (core::ReadDocumentAmounts: each advance at its own lines' rates, one without lines at
 // the code of its VAT mark): net and VAT unsigned, what the invoice takes off, in the
 // document's currency (inCurrency) or in forints (each advance's part at its own exchange
-// rate). Of the version given, the latest when version is 0. Empty when the document deducts
-// no advance invoice (no advance, or a deposit paid on another document: MOZGASKOD blank).
+// rate); netForints and vatForints are the forints either way. Of the version given, the
+// latest when version is 0. Empty when the document deducts no advance invoice (no advance, or
+// a deposit paid on another document: MOZGASKOD blank).
 std::vector<CurrencyAdvance> DeductedAdvanceRates(core::Td& td, const std::string& type,
                                                   const std::string& number, int version,
                                                   bool inCurrency);
-// The rates' net and VAT together, under the first rate's code and rate.
+// The rates' net and VAT (and forints) together, under the first rate's code and rate.
 CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates);
 
 // The table rows of the VAT table in the currency with the forint figures, one text per
@@ -55,6 +60,17 @@ CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates);
 struct CurrencyVatTable {
     std::string bases, codes, taxes, forintBases, forintTaxes;
 };
+
+// What the advances took off (or, on a credit document, added to) one entry of a currency VAT
+// table: in the currency and in forints at the advances' own exchange rates.
+struct AdvanceTaken {
+    double net = 0, vat = 0, netForints = 0, vatForints = 0;
+    void add(const CurrencyAdvance& advance, double sign);
+};
+// The forints of a table entry whose sum in the currency holds what the advances took: the
+// sale's part at the document's exchange rate, the advances' at their own, as the stored
+// document's forints and the tax lists state them.
+double EntryForints(double sum, double advanceCurrency, double advanceForints, double exchangeRate);
 
 // The net and VAT sums by VAT code, in the order of the codes given.
 class CurrencyVatSums {
@@ -68,12 +84,14 @@ class CurrencyVatSums {
     // whose code has no line in the table (not among the codes, or no line at it, as 'NA'
     // for an advance without VAT) changes no sum: it still lowers the payable.
     void takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign);
-    // The codes whose net sum is not 0, with the forint figures at the exchange rate.
+    // The codes whose net sum is not 0, with the forint figures at the exchange rate (an
+    // advance's part at its own, EntryForints).
     CurrencyVatTable table(double exchangeRate) const;
 
   private:
     std::vector<std::string> codes_;
     std::vector<double> nets_, vats_;
+    std::vector<AdvanceTaken> advances_;
 };
 
 // The titles: a return, a correction or a cancellation is a document of equal standing with

@@ -47,7 +47,10 @@ std::string FirstAdvanceNumber(std::string_view numbers, int width) {
 }
 
 CurrencyRateTable::CurrencyRateTable(std::vector<std::string> codes)
-    : codes_(std::move(codes)), nets_(codes_.size(), 0), vats_(codes_.size(), 0) {}
+    : codes_(std::move(codes)),
+      nets_(codes_.size(), 0),
+      vats_(codes_.size(), 0),
+      advances_(codes_.size()) {}
 
 int CurrencyRateTable::entryOf(std::string_view code) {
     for (std::size_t i = 0; i < codes_.size(); ++i)
@@ -55,6 +58,7 @@ int CurrencyRateTable::entryOf(std::string_view code) {
     codes_.emplace_back(code);
     nets_.push_back(0);
     vats_.push_back(0);
+    advances_.emplace_back();
     return static_cast<int>(codes_.size()) - 1;
 }
 
@@ -66,7 +70,9 @@ void CurrencyRateTable::add(int index, double net, double vat) {
 
 void CurrencyRateTable::takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign) {
     const double sign = creditSign == "-" ? 1 : -1;
-    add(entryOf(advance.code), sign * advance.net, sign * advance.vat);
+    const int index = entryOf(advance.code);
+    add(index, sign * advance.net, sign * advance.vat);
+    advances_[index].add(advance, sign);
 }
 
 CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
@@ -77,8 +83,13 @@ CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
         AddCaptionRow(t.bases, text::formatFloat(amountMask, nets_[i]));
         AddCaptionRow(t.codes, codes_[i] + " %");
         AddCaptionRow(t.taxes, text::formatFloat(amountMask, vats_[i]));
-        AddCaptionRow(t.forintBases, text::formatFloat(amountMask, exchangeRate * nets_[i]));
-        AddCaptionRow(t.forintTaxes, text::formatFloat(amountMask, exchangeRate * vats_[i]));
+        const AdvanceTaken& a = advances_[i];
+        AddCaptionRow(t.forintBases,
+                      text::formatFloat(amountMask,
+                                        EntryForints(nets_[i], a.net, a.netForints, exchangeRate)));
+        AddCaptionRow(t.forintTaxes,
+                      text::formatFloat(amountMask,
+                                        EntryForints(vats_[i], a.vat, a.vatForints, exchangeRate)));
     }
     return t;
 }

@@ -39,7 +39,8 @@ class CurrencyRateTable {
     // The advance lowers the sums of its code; on a credit document (sign "-") it raises them.
     void takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign);
     // The entries whose net sum is not 0, every column with the amount mask, the forint
-    // columns at the exchange rate (the mask's decimals, not whole forints).
+    // columns at the exchange rate (the mask's decimals, not whole forints; an advance's part
+    // at its own rate, EntryForints).
     CurrencyVatTable table(const std::string& amountMask, double exchangeRate) const;
     double netTotal() const;
     double vatTotal() const;
@@ -47,6 +48,7 @@ class CurrencyRateTable {
   private:
     std::vector<std::string> codes_;
     std::vector<double> nets_, vats_;
+    std::vector<AdvanceTaken> advances_;
 };
 
 // The payable in words without its sign: no decimals for a whole amount, else the decimals of

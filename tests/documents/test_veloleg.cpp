@@ -98,9 +98,9 @@ class AdvanceListTest : public test::NumberingFixture {
               const std::string& article) {
         exec(
             "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, "
-            "MENNYISEG, NETTOAR, AKTIV) values ('" +
+            "MENNYISEG, NETTOAR, AFAKULCS, AFASZORZO, AKTIV) values ('" +
             type + "', '" + number + "', " + std::to_string(version) + ", " + std::to_string(item) +
-            ", '1', '" + article + "', 'Előleg', 1, 100000, 'I')");
+            ", '1', '" + article + "', 'Előleg', 1, 100000, '27', 0.27, 'I')");
     }
     std::string value(const std::string& sql) {
         const Lines values = column(sql);
@@ -390,6 +390,9 @@ TEST_F(AdvanceListTest, ARefundIsWrittenWithItsVoucherOnTheAdvancesVersion) {
             line("EBE", "A1", v, 1, v == c.version ? "B001" : "B002");
         }
         exec(std::string("update FORGFEJ set AFAS = '") + c.vat + "' where TIPUS = 'EBE'");
+        // An advance without VAT carries its lines without VAT, as its entry writes them.
+        if (std::string(c.vat) == "N")
+            exec("update FORGSOR set AFAKULCS = 'NA', AFASZORZO = 0 where TIPUS = 'EBE'");
         Tvelolegfm& form = list();
         select(form, "A1");
         Lines shown;

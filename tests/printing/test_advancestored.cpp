@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "documents/elolegvissza.h"
 #include "finance/pdat.h"
 #include "layoutfixture.h"
+#include "pdftext.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
 #include "printing/matrixinvoice.h"
@@ -21,14 +26,17 @@
 #include "printing/ui/layoutregistry.h"
 #include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_eszamlad.h"
+#include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
+#include "printing/ui/qr_foglalo.h"
 #include "printing/ui/qr_szamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
 #include "printing/ui/qr_szamlad2.h"
 #include "printing/ui/qr_szamlad3.h"
 #include "storedhistory.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 namespace zerib::printing {
@@ -110,6 +118,22 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
         }
         return t;
     }
+
+    // A layout set up on the euro invoice named by euroInvoice, ready to print.
+    template <typename T>
+    DocumentLayout& prepared() {
+        T& layout = registry.get<T>();
+        layout.DocTypeCode = "EBD";
+        layout.DocNumber = euroInvoice;
+        layout.DocVersion = 1;
+        layout.IsPreview = false;
+        return layout;
+    }
+    struct Layout3 {
+        const char* name;
+        DocumentLayout& (StoredAdvancePrint::*layout)();
+    };
+    std::string euroInvoice;
 
     LayoutRegistry registry{td};
 };
@@ -195,6 +219,154 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
         EXPECT_EQ(table, amounts);
         EXPECT_DOUBLE_EQ(payable, grossOf(table));
     }
+}
+
+// Alfa's June euro invoice of 500 EUR at 27 % at 395.5678 less May's advance of 254 EUR
+// invoiced at 392.1234: the forint columns of the printed VAT table state the sale's forints at
+// the invoice's rate less the advance's at its own, as the stored document and the tax lists
+// do, not the difference in euros at the invoice's rate.
+TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
+    const std::string& number = history.junEuroFinal;
+    const RateTable forints = amountsOf("EBD", number, false);
+    ASSERT_EQ(forints.size(), 1u);
+    const auto& [net, vat] = forints.at("27");
+    // The advance at the invoice's rate would have stated some 690 forints of net more.
+    ASSERT_GT(std::abs(net - 300 * 395.5678), 600);
+    const Layout3 layouts[] = {
+        {"currency invoice", &StoredAdvancePrint::prepared<Tqrszamlad3>},
+        {"currency invoice with discounts", &StoredAdvancePrint::prepared<Tqrszamlad2>},
+        {"currency invoice of older documents", &StoredAdvancePrint::prepared<Tqrszamlad>},
+    };
+    euroInvoice = number;
+    for (const Layout3& l : layouts) {
+        SCOPED_TRACE(l.name);
+        DocumentLayout& layout = (this->*l.layout)();
+        const report::PreparedReport pages = layout.prepare();
+        const std::vector<std::string> bases = test::textsOf(pages, "qrl_alapft");
+        const std::vector<std::string> taxes = test::textsOf(pages, "qrl_adoft");
+        ASSERT_EQ(bases.size(), 1u);
+        ASSERT_EQ(taxes.size(), 1u);
+        // To the forint: the sale's lines are printed in euros and converted at the rate.
+        EXPECT_NEAR(printedNumber(bases[0]), net, 1);
+        EXPECT_NEAR(printedNumber(taxes[0]), vat, 1);
+        // The page printed states the same figures.
+        test::TempDir dir;
+        const std::filesystem::path pdf = dir / "invoice.pdf";
+        ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+        const std::string printed = test::pdfText(pdf);
+        for (const std::string& figure : {bases[0], taxes[0]})
+            EXPECT_NE(printed.find(text::trim(figure)), std::string::npos) << figure << "\n"
+                                                                            << printed;
+    }
+}
+
+// An advance of 105 000 for goods at 5 %, paid by bank, 21 000 of it paid back: the refund's
+// VAT line states the 5 % its lines carry and the amounts routine (the tax lists' source)
+// states, 20 000 + 1 000, not the default rate's split of the amount.
+TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader advance{.type = "EBE", .customer = "V000002"};
+    advance.columns.emplace_back("ELOLEG", "105000");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100000, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 105000, core::TodayText(), "92");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 105000,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "21000",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    ASSERT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+              (RateTable{{"5", {-20000, -1000}}}));
+    // Its header states the same net.
+    EXPECT_EQ(this->number("select NETTOFT from FORGFEJ where TIPUS = '" +
+                           refund.RefundDocTypeCode + "' and BIZONYLAT = '" + number + "'"),
+              20000);
+
+    Tqreszamlav& layout = registry.get<Tqreszamlav>();
+    layout.DocTypeCode = refund.RefundDocTypeCode;
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = false;
+    EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+              " alap=  -20 000 kulcs=  5%  adó értéke=  -1 000");
+    test::TempDir dir;
+    const std::filesystem::path pdf = dir / "refund.pdf";
+    ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+    const std::string printed = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(printed.find("alap= -20 000 kulcs= 5% adó értéke= -1 000"), std::string::npos)
+        << printed;
+}
+
+// A euro advance of 210 EUR for goods at 5 % at 400, paid by bank, 105 EUR of it paid back:
+// the refund states its forints at the advance's rate, 40 000 + 2 000, in its header and to
+// the tax lists.
+TEST_F(StoredAdvancePrint, AEuroRefundStatesItsForintsAtTheAdvancesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader advance{.type = "EBE",
+                              .customer = "V000002",
+                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
+    advance.columns.emplace_back("ELOLEG", "210");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 200, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 210, core::TodayText(), "93");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 210,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "105",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, true), (RateTable{{"5", {-100, -5}}}));
+    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+              (RateTable{{"5", {-40000, -2000}}}));
+    const std::string key = " from FORGFEJ where TIPUS = '" + refund.RefundDocTypeCode +
+                            "' and BIZONYLAT = '" + number + "'";
+    EXPECT_EQ(this->number("select BRUTTOFT" + key), 42000);
+    EXPECT_EQ(this->number("select NETTOFT" + key), 40000);
+    EXPECT_EQ(this->number("select BRUTTO" + key), 105);
+    EXPECT_EQ(this->number("select NETTOERT" + key), 100);
+}
+
+// A deposit of 10 500 for goods at 5 %: its VAT line states the 5 % its lines carry and the
+// amounts routine (the tax lists' source) states, 10 000 + 500, not the default rate's split.
+TEST_F(StoredAdvancePrint, ADepositStatesItsVatAtItsLinesRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader deposit{.type = "EBG", .customer = "V000002"};
+    deposit.columns.emplace_back("ELOLEG", "10500");
+    const std::string number =
+        docs.store(deposit, {{.article = "S001", .quantity = 1, .price = 10000, .vatPercent = 5}});
+    ASSERT_EQ(amountsOf("EBG", number, false), (RateTable{{"5", {10000, 500}}}));
+    Tqrfoglalo& layout = registry.get<Tqrfoglalo>();
+    layout.DocTypeCode = "EBG";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = false;
+    EXPECT_EQ(test::textOf(layout.prepare(), "qrl_afaszoveg"),
+              " alap: 10 000 HUF kulcs: 5 % adó értéke: 500 HUF");
+    test::TempDir dir;
+    const std::filesystem::path pdf = dir / "deposit.pdf";
+    ASSERT_EQ(layout.ExportPdf(pdf), report::RunResult::Completed);
+    const std::string printed = test::squeezed(test::pdfText(pdf));
+    EXPECT_NE(printed.find("alap: 10 000 HUF kulcs: 5 % adó értéke: 500 HUF"), std::string::npos)
+        << printed;
 }
 
 // May's advance invoice of 105 000 for goods at 5 %: its VAT line states the 5 % its lines and

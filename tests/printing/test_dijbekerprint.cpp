@@ -308,8 +308,10 @@ TEST_F(RequestLayouts, APreviewCountsNothingAPrintCountsEveryVersion) {
 
     const std::string printed = squeezed(printToPdf(l, "deposit"));
     EXPECT_EQ(printCounts("EBG", "G000031"), (std::vector<int>{2, 2}));
+    // The cash payment is rounded to 10 000; the VAT is that of the deposit's 10 002, as the
+    // tax lists state it.
     for (const char* text : {"FOGLALÓ / Számla", "Foglalóként fizetendő: 10 000 HUF",
-                             "alap: 7 874 HUF kulcs: 27 % adó értéke: 2 126 HUF",
+                             "alap: 7 876 HUF kulcs: 27 % adó értéke: 2 126 HUF",
                              "A foglaló a szerződés biztosítéka."})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
 }

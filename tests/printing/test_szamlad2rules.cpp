@@ -9,6 +9,30 @@
 namespace zerib::printing {
 namespace {
 
+// A euro invoice of 500 + 135 EUR at 27 % at 395.5678 deducting an advance of 200 + 54 EUR
+// invoiced at 392.1234 (78 424.68 + 21 174.66 forints): the forint columns state the sale at the
+// invoice's rate less the advance's forints at its own, as the stored document does; the older
+// layout's table likewise, to the forint.
+TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
+    CurrencyAdvance advance = SplitCurrencyAdvance(254, "27", 0.27);
+    advance.netForints = 78424.68;
+    advance.vatForints = 21174.66;
+    advance.forintsKnown = true;
+    CurrencyRateTable rates({"27"});
+    rates.add(rates.entryOf("27"), 500, 135);
+    rates.takeAdvance(advance, "");
+    const CurrencyVatTable t = rates.table("##,###,##0.00", 395.5678);
+    EXPECT_EQ(t.bases, "300.00");
+    EXPECT_EQ(t.forintBases, "119 359.22");
+    EXPECT_EQ(t.forintTaxes, "32 226.99");
+    CurrencyVatSums sums({"27"});
+    sums.add(sums.indexOf("27"), 500, 135);
+    sums.takeAdvance(advance, "");
+    const CurrencyVatTable older = sums.table(395.5678);
+    EXPECT_EQ(older.forintBases, "119 359");
+    EXPECT_EQ(older.forintTaxes, "32 227");
+}
+
 TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
     CurrencyRateTable rates({"18", "27", "5", "NA"});
     rates.add(rates.entryOf("27"), 2000, 540);

@@ -54,6 +54,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "reports/bizossz2.h"
+#include "platform/text/utf8.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
 #include "stock/cmerleg.h"
@@ -1071,6 +1072,7 @@ class Checker {
         closingMarks();
         statementPerDocument();
         cancelledClosings();
+        takenBackWithinSold();
         return broken;
     }
 
@@ -2230,6 +2232,73 @@ class Checker {
             broken.push_back({"a cancelled document keeps no settling or write-off",
                               s.value(0).asString() + " " + s.value(1).asString(),
                               s.value(2).asDouble(), 0});
+    }
+
+    // ---- returns and credit notes within what was sold
+
+    // Per sold document, article and warehouse, read from the rows the program stored: what its
+    // standing returns gave back (of it or of its corrections) and what its standing credit
+    // notes took off (their reversal and replacement lines together) never exceed what it sold.
+    void takenBackWithinSold() {
+        const auto rows = [&](const std::string& sql,
+                              const std::vector<std::pair<std::string, db::Value>>& params) {
+            db::Statement s(td.db1, sql);
+            for (const auto& [name, value] : params) s.setParam(name, value);
+            s.open();
+            std::vector<std::vector<db::Value>> out;
+            while (s.fetch()) out.push_back(s.row());
+            s.close();
+            return out;
+        };
+        // The sold documents that stand, with the type their returns are stored under.
+        const auto sold = rows(
+            "select F.TIPUS, F.BIZONYLAT, F.VERZIO, B.KODPARJA from FORGFEJ F join SZ_BIZTIP B "
+            "on B.KOD = F.TIPUS where F.AKTIV = 'I' and F.STORNOJEL = 'N' and "
+            "coalesce(F.HELYESBITO, '') <> 'H' and coalesce(B.KODPARJA, '') <> '' and "
+            "F.BIZONYLAT not starting with 'TR' order by F.TIPUS, F.BIZONYLAT",
+            {});
+        const auto textOf = [](const db::Value& v) {
+            return v.isNull() ? std::string() : text::trim(v.asString());
+        };
+        const auto numberOf = [](const db::Value& v) { return v.isNull() ? 0.0 : v.asDouble(); };
+        for (const auto& doc : sold) {
+            const std::string type = textOf(doc[0]);
+            const std::string document = textOf(doc[1]);
+            const std::string returnType = textOf(doc[3]);
+            std::map<std::string, double> quantity, returned;
+            for (const auto& l : rows("select ARUKOD, RAKTAR, MENNYISEG from FORGSOR where TIPUS "
+                                      "= :t and BIZONYLAT = :b and VERZIO = :v",
+                                      {{"t", type}, {"b", document}, {"v", doc[2]}}))
+                quantity[textOf(l[0]) + " " + textOf(l[1])] += numberOf(l[2]);
+            std::vector<std::string> chain{document};
+            for (const auto& c : rows(
+                     "select BIZONYLAT from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b and "
+                     "HELYESBITO = 'H' and STORNOJEL = 'N' and AKTIV = 'I' and BIZONYLAT not "
+                     "starting with 'TR'",
+                     {{"t", type}, {"b", document}})) {
+                chain.push_back(textOf(c[0]));
+                for (const auto& l : rows("select S.ARUKOD, S.RAKTAR, S.MENNYISEG from FORGSOR S "
+                                          "join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = "
+                                          "S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = :t "
+                                          "and F.BIZONYLAT = :b and F.AKTIV = 'I'",
+                                          {{"t", type}, {"b", chain.back()}}))
+                    quantity[textOf(l[0]) + " " + textOf(l[1])] += numberOf(l[2]);
+            }
+            for (const std::string& base : chain)
+                for (const auto& l : rows("select S.ARUKOD, S.RAKTAR, S.MENNYISEG from FORGSOR S "
+                                          "join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = "
+                                          "S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = :r "
+                                          "and F.ALAPBIZSZ = :b and F.STORNOJEL = 'N' and "
+                                          "F.AKTIV = 'I' and F.BIZONYLAT not starting with 'TR'",
+                                          {{"r", returnType}, {"b", base}}))
+                    returned[textOf(l[0]) + " " + textOf(l[1])] += numberOf(l[2]);
+            for (const auto& [line, back] : returned) {
+                const double left = quantity.count(line) ? quantity.at(line) : 0;
+                if (back > left + 0.0005)
+                    broken.push_back({"returns and credit notes stay within what was sold",
+                                      type + " " + document + " " + line, back, left});
+            }
+        }
     }
 
     Runner& r_;

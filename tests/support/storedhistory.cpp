@@ -82,15 +82,17 @@ std::string firstValue(core::Td& td, const std::string& sql,
 }
 
 // The header edits of a return's or a correction's form, as the store asks for them and writes
-// them.
-CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) {
+// them; whileStoring runs once they are written, inside the store's transaction.
+CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits,
+                               const std::function<void()>& whileStoring = {}) {
     return {[&edits](const std::string& field) -> std::optional<std::string> {
                 const auto it = edits.find(field);
                 return it == edits.end() ? std::nullopt : std::optional(it->second);
             },
-            [&edits](db::Query& update) {
+            [&edits, &whileStoring](db::Query& update) {
                 for (const auto& [field, value] : edits)
                     if (db::Param* p = update.Params().FindParam(field)) p->SetAsString(value);
+                if (whileStoring) whileStoring();
             },
             {}};
 }
@@ -100,7 +102,8 @@ CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits) 
 // refused.
 std::string storeCorrection(core::Td& td, const std::string& type, const std::string& number,
                             int tetelsor, const std::string& quantity, const std::string& date,
-                            const std::function<void()>& started = {}) {
+                            const std::function<void()>& started = {},
+                            const std::function<void()>& whileStoring = {}) {
     CorrectionQueries q(td);
     CorrectionState st;
     // The version in force, as the correction's start dialog hands it over.
@@ -133,7 +136,7 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) return refuse();
     StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
     const std::map<std::string, std::string> edits{{"TELJKELT", date}};
-    if (!StoreCorrection(td, st, q, editedForm(edits))) return refuse();
+    if (!StoreCorrection(td, st, q, editedForm(edits, whileStoring))) return refuse();
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b "
                       "and HELYESBITO = 'H' and AKTIV = 'I'",
@@ -1167,8 +1170,9 @@ void SettleHistorySession(core::Td& td) {
 
 std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
                             int line, const std::string& quantity, const std::string& date,
-                            const std::function<void()>& started) {
-    return storeCorrection(td, type, number, line, quantity, date, started);
+                            const std::function<void()>& started,
+                            const std::function<void()>& whileStoring) {
+    return storeCorrection(td, type, number, line, quantity, date, started, whileStoring);
 }
 
 // ---- A return of part of a document
@@ -1176,7 +1180,7 @@ std::string StoreCorrection(core::Td& td, const std::string& type, const std::st
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
                                const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
-                               const std::string& date) {
+                               const std::string& date, const std::function<void()>& whileStoring) {
     // The version in force, as the document's list offers it.
     const std::string version = firstValue(
         td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
@@ -1209,7 +1213,8 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
         StoreReturnLine(td, st, lineEdits, source, nullptr);
         OpenReturnDraftLines(st, q);
     }
-    if (!StoreReturn(td, st, q, editedForm(edits))) refuse("the return's store of " + number);
+    if (!StoreReturn(td, st, q, editedForm(edits, whileStoring)))
+        refuse("the return's store of " + number);
     return firstValue(td,
                       "select max(BIZONYLAT) from FORGFEJ where TIPUS = :t and "
                       "ALAPBIZSZ = :b and AKTIV = 'I'",

@@ -179,10 +179,12 @@ void SettleHistorySession(core::Td& td);
 // The line (TETELSOR) of the document corrected to the quantity through the correction's
 // routines as its form calls them, the correcting invoice performed on the date given; its
 // number, empty when a routine refused. started runs once the correction's start has passed
-// (its form open on the draft).
+// (its form open on the draft); whileStoring inside the store's transaction, once its checks
+// under lock passed and its header edits are written.
 std::string StoreCorrection(core::Td& td, const std::string& type, const std::string& number,
                             int line, const std::string& quantity, const std::string& date,
-                            const std::function<void()>& started = {});
+                            const std::function<void()>& started = {},
+                            const std::function<void()>& whileStoring = {});
 
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
@@ -312,11 +314,13 @@ class StoredHistoryTest : public TdFixture {
 // through the return's routines as its form calls them: the header's edits as the form
 // proposes them, dated (fulfilment, VAT, invoice, document and due date); the form opened
 // under the control module given (VNAGYKER for an invoice, BEVSZLA for a supplier invoice).
-// The return's number; a refused routine throws.
+// The return's number; a refused routine throws. whileStoring runs inside the store's
+// transaction, once its checks under lock passed and its header edits are written.
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
                                const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
-                               const std::string& date);
+                               const std::string& date,
+                               const std::function<void()>& whileStoring = {});
 
 // ---- An end-value item of the document in entry
 

@@ -1,6 +1,7 @@
 #include "printing/ui/qr_eszamlav.h"
 
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/eszamla.h"
@@ -57,6 +58,15 @@ void Tqreszamlav::SummaryBand1BeforePrint() {
     const double amount = PrintedMagnitude(text::formatFloat("##,###,##0", headerNumber("BRUTTO")));
     LabelOf(*this, "qrl_brutto").caption = Sign + text::formatFloat("##,###,##0", amount);
     LabelOf(*this, "qrl_bruttobetu").caption = ForintWords(amount);
+    // The VAT the stored refund states, at the rates of the advance's lines it carries.
+    const std::string stored =
+        RefundVatText(Sign, core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                                      static_cast<int>(headerNumber("VERZIO")))
+                                .rates);
+    if (!stored.empty()) {
+        LabelOf(*this, "qrl_afaszoveg").caption = stored;
+        return;
+    }
     const VatCode vat =
         VatCodeInForce(td, headerText("AFAKELT"),
                        RefundVatStart(headerText("AFAS"), {td.DefaultVatCode, td.DefaultVatRate}));

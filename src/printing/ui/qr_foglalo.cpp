@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/yearfiles.h"
 #include "platform/text/floatformat.h"
 #include "printing/dijbeker.h"
@@ -104,6 +105,17 @@ void Tqrfoglalo::summaryBeforePrint() {
                                          headerText("FIZMOD"), currency);
     caption("qrl_brutto") = SignedAmountText(Sign, text::formatFloat(kDepositMask, deposit));
     caption("qrl_bruttobetu") = DepositWords(deposit, currency);
+    // The VAT the stored deposit states, at its lines' rates.
+    const std::string stored =
+        DepositVatText(Sign,
+                       core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                                 static_cast<int>(headerNumber("VERZIO")))
+                           .rates,
+                       currency);
+    if (!stored.empty()) {
+        caption("qrl_afaszoveg") = stored;
+        return;
+    }
     const VatCode vatCode =
         VatCodeInForce(td, headerText("TELJKELT"), {td.DefaultVatCode, td.DefaultVatRate});
     caption("qrl_afaszoveg") = DepositVatText(Sign, deposit, currency, vatCode.code, vatCode.rate);

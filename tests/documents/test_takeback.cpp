@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/apphooks.h"
+#include "core/dat.h"
+#include "core/usermessage.h"
+#include "documents/takeback.h"
+#include "platform/text/floatformat.h"
+#include "storedhistory.h"
+#include "testdb.h"
+
+// A return and a credit note of one invoice line consume the same remainder: what the invoice
+// sells as it stands less what its returns gave back. Two workstations store them at once; the
+// one that comes second reads, under the invoice's lock inside its store, what the first left.
+namespace zerib::test {
+namespace {
+
+// One workstation's step on the invoice's first line: a return giving `quantity` back, or a
+// credit note lowering the line to `quantity`.
+struct Step {
+    bool giveBack = false;
+    double quantity = 0;
+};
+
+struct Case {
+    const char* name;
+    Step holding;         // stored first, its store's transaction open while the other starts
+    Step elsewhere;       // the other workstation's, started meanwhile
+    const char* refusal;  // what the other is told; empty when it fits and is stored
+};
+
+class TakeBackTest : public ::testing::Test {
+  protected:
+    TakeBackTest() {
+        td.db1.setSettings(database.settings());
+        td.db1.connect();
+        SettleHistorySession(td);
+        db::ConnectionSettings settings = td.db1.settings();
+        settings.lockTimeoutSeconds = 30;
+        other.db1.setSettings(settings);
+        other.db1.connect();
+        SettleHistorySession(other);
+    }
+
+    std::string day(const std::string& monthDay) const { return td.WorkingYear + "." + monthDay; }
+
+    // The step stored through the forms' routines on the workstation; its number, empty when
+    // refused.
+    std::string store(core::Td& on, const std::string& invoice, const Step& step,
+                      const std::function<void()>& whileStoring = {}) {
+        if (!step.giveBack)
+            return StoreCorrection(on, "EBN", invoice, 10,
+                                   text::formatFloat("0.###", step.quantity), core::TodayText(), {},
+                                   whileStoring);
+        try {
+            return StoreReturnOfLines(on, "EBN", invoice, "VNAGYKER", {{10, step.quantity}},
+                                      day("12.10"), whileStoring);
+        } catch (const std::runtime_error& refused) {
+            const std::lock_guard<std::mutex> hold(saying);
+            thrown.push_back(refused.what());
+            return {};
+        }
+    }
+
+    // Read from the stored rows: what the invoice's standing returns gave back of S001 and what
+    // the invoice with its standing credit notes sells of it.
+    double given() {
+        return std::stod(FirstValue(
+            td,
+            "select coalesce(sum(S.MENNYISEG), 0) from FORGSOR S join FORGFEJ F on F.TIPUS = "
+            "S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = 'VBN' "
+            "and F.ALAPBIZSZ = :b and F.STORNOJEL = 'N' and F.AKTIV = 'I' and S.ARUKOD = 'S001'",
+            {{"b", invoice}}));
+    }
+    double sold() {
+        return std::stod(FirstValue(
+            td,
+            "select coalesce(sum(S.MENNYISEG), 0) from FORGSOR S join FORGFEJ F on F.TIPUS = "
+            "S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = 'EBN' "
+            "and F.AKTIV = 'I' and F.STORNOJEL = 'N' and (F.BIZONYLAT = :b or (F.ALAPBIZSZ = :b "
+            "and F.HELYESBITO = 'H')) and S.ARUKOD = 'S001'",
+            {{"b", invoice}}));
+    }
+
+    TestDatabase database{TestDatabase::Content::Demo};
+    core::Td td, other;
+    std::string invoice;
+    std::mutex saying;
+    std::vector<std::string> told, thrown;
+};
+
+TEST_F(TakeBackTest, TheSecondOfTwoWorkstationsReadsWhatTheFirstLeft) {
+    const Case cases[] = {
+        {"a credit note below a return stored at once",
+         {true, 2},
+         {false, 1},
+         "A helyesbítés a(z) S001 cikkből 1.5 mennyiséget venne le, de a számlán a visszáruk "
+         "után csak 0.5 maradt."},
+        {"a return beyond a credit note stored at once",
+         {false, 0.5},
+         {true, 2},
+         "A visszáruzandó mennyiség (2) nem lehet több az eredetiből még nem visszáruzott "
+         "mennyiségnél (1)."},
+        {"a credit note taking off exactly what a return left", {true, 1.25}, {false, 1.25}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredDocuments docs(td);
+        EntryHeader header;
+        header.customer = "V000001";
+        header.date = day("03.02");
+        invoice = docs.store(
+            header, {{.article = "S001", .quantity = 2.5, .price = 4442.66, .discount = 15},
+                     {.article = "K001", .quantity = 1.5, .price = 3302.29, .vatPercent = 5}});
+        ASSERT_FALSE(invoice.empty());
+
+        told.clear();
+        thrown.clear();
+        const core::MessageSinkInstallation sink([&](const std::string& text) {
+            const std::lock_guard<std::mutex> hold(saying);
+            told.push_back(text);
+        });
+        const core::ChoiceAskerInstallation asker(
+            [&](const std::string& text, int, const core::TmsgButtons&) {
+                return text.starts_with("Nyomtatjuk") ? 1 : 0;
+            });
+        const core::ExceptionReporterInstallation reporter(
+            [&](const db::Dataset*, std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    const std::lock_guard<std::mutex> hold(saying);
+                    told.push_back(std::string("error: ") + e.what());
+                }
+            });
+
+        std::thread elsewhere;
+        std::string second = "-";
+        std::exception_ptr failure;
+        std::promise<void> started;
+        const std::string first = store(td, invoice, c.holding, [&] {
+            elsewhere = std::thread([&] {
+                started.set_value();
+                try {
+                    second = store(other, invoice, c.elsewhere);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            started.get_future().wait();
+        });
+        ASSERT_TRUE(elsewhere.joinable());
+        elsewhere.join();
+        if (failure) std::rethrow_exception(failure);
+        EXPECT_FALSE(first.empty()) << "the first workstation's step is stored";
+        const std::string refusal = c.refusal;
+        EXPECT_EQ(second.empty(), !refusal.empty()) << "the other workstation's step";
+        if (!refusal.empty())
+            EXPECT_TRUE(
+                std::any_of(told.begin(), told.end(),
+                            [&](const std::string& text) { return text.starts_with(refusal); }))
+                << "told: " << ::testing::PrintToString(told)
+                << " thrown: " << ::testing::PrintToString(thrown);
+        EXPECT_LE(given(), sold() + 0.0005);
+        EXPECT_NEAR(documents::LeftToTakeBack(
+                        td, documents::TakeBackChainOf(td, "EBN", invoice, "VBN"), "S001", "1"),
+                    sold() - given(), 0.0005);
+    }
+}
+
+// A return made from the credit note itself shares the invoice's remainder: the invoice's
+// returns count against it, and a cancelled one gives its goods back to it.
+TEST_F(TakeBackTest, AReturnOfTheCreditNoteSharesTheInvoicesRemainder) {
+    StoredDocuments docs(td);
+    EntryHeader header;
+    header.customer = "V000001";
+    header.date = day("03.02");
+    invoice = docs.store(header,
+                         {{.article = "S001", .quantity = 2.5, .price = 4442.66, .discount = 15}});
+    const core::MessageSinkInstallation sink(
+        [&](const std::string& text) { told.push_back(text); });
+    const core::ChoiceAskerInstallation asker(
+        [](const std::string& text, int, const core::TmsgButtons&) {
+            return text.starts_with("Nyomtatjuk") ? 1 : 0;
+        });
+    const std::string creditNote = store(td, invoice, {false, 2});
+    ASSERT_FALSE(creditNote.empty());
+    const std::string returned = store(td, invoice, {true, 2});
+    ASSERT_FALSE(returned.empty());
+    const auto giveBackFromCreditNote = [&] {
+        try {
+            return StoreReturnOfLines(td, "EBN", creditNote, "VNAGYKER", {{10, 0.5}}, day("12.12"));
+        } catch (const std::runtime_error&) {
+            return std::string();
+        }
+    };
+    told.clear();
+    EXPECT_EQ(giveBackFromCreditNote(), "");
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "A visszáruzandó mennyiség (1) nem lehet több az eredetiből még nem "
+                        "visszáruzott mennyiségnél (0)."}));
+    EXPECT_LE(given(), sold() + 0.0005);
+
+    StoredDocuments(td).storno("VBN", returned);
+    EXPECT_NE(giveBackFromCreditNote(), "");
+    EXPECT_NEAR(documents::LeftToTakeBack(
+                    td, documents::TakeBackChainOf(td, "EBN", creditNote, "VBN"), "S001", "1"),
+                1.5, 0.0005);
+}
+
+}  // namespace
+}  // namespace zerib::test
