@@ -230,6 +230,17 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           giveBack({.date = "01.05", .target = 2, .share = 1})},
          -1},
+        // ---- the euro desk and the supplier side
+        // The balance document an offsetting of a euro invoice and its credit note left was
+        // stored at rate 0 with no forint gross: the credit limits and the debt panel read 0 for
+        // what the customer still owed in euro.
+        {"an offsetting's euro balance document is worth its invoice's rate in forints",
+         {sale({.date = "02.03", .partner = "V000003", .euro = true, .rate = "401.2345",
+                .lines = {{"A002", 2, 63.37, 27}, {"B001", 1.5, 1.93, 18}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          offsetting({.date = "12.15", .target = 1}),
+          bankReceipt({.date = "12.15", .target = 2, .share = 0.4})},
+         -1},
     };
     return cases;
 }

@@ -559,8 +559,8 @@ class Runner {
                 const DocRef* base = target();
                 if (!base) return "no document";
                 if (base->type == "KE-") return "owed to the partner";
-                const bool euro = base->type == "EBD" ||
-                                  (base->type == "EBE" && currency(*base) != "HUF");
+                // A euro invoice, advance or balance document is paid in euro.
+                const bool euro = currency(*base) != "HUF";
                 const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
                 if (open < (euro ? 0.01 : 1)) return "nothing open";
                 const double amount = euro ? std::round(open * e.share * 100) / 100
@@ -905,6 +905,7 @@ class Checker {
 
     std::vector<Broken> check() {
         readDocuments();
+        balanceDocumentForints();
         headers();
         vatByMonth();
         onlineFiles();
@@ -1399,7 +1400,9 @@ class Checker {
             const double open = core::OpenBalance(td, type, number, false, false);
             // What is left within the settling tolerance is settled: no reader states it.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
-            const double huf = core::OpenBalance(td, type, number, false, true);
+            const double huf = currency != "HUF" && (type == "KE+" || type == "KE-")
+                                   ? balanceForints(type, number, open)
+                                   : core::OpenBalance(td, type, number, false, true);
             // Signed as in openAmounts(): a return's balance is the company's side of it.
             out.perDocument[type + " " + number] = credit ? -open : open;
             out.typeOf[type + " " + number] = type;
@@ -1407,6 +1410,50 @@ class Checker {
             out.currency[customer + " " + currency] += credit ? -open : open;
         }
         return out;
+    }
+
+    // What a balance document an offsetting left in a currency is worth in forints: what is
+    // open of it at the rates of the documents it was left of, those on the side the offsetting
+    // settled more of, weighted by what each was settled by.
+    double balanceForints(const std::string& type, const std::string& number, double open) {
+        db::Statement s(td.db1,
+                        "select P.ERTEK, F.ARFOLYAM from PENZUGY P join FORGFEJ K on "
+                        "K.SZAMLASZAM = P.PBIZONYLAT join FORGFEJ F on F.TIPUS = P.FTIPUS and "
+                        "F.BIZONYLAT = P.FBIZONYLAT and F.AKTIV = 'I' where K.TIPUS = :t and "
+                        "K.BIZONYLAT = :b and P.PTIPUS = :kind");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.setParam("kind", std::string(type == "KE+" ? "KO+" : "KO-"));
+        s.open();
+        double forints = 0, settled = 0;
+        while (s.fetch()) {
+            forints += s.value(0).asDouble() * s.value(1).asDouble();
+            settled += s.value(0).asDouble();
+        }
+        s.close();
+        const double rate = settled > 0 ? core::RoundDecimals(4, forints / settled) : 0;
+        return static_cast<double>(core::RoundHalfAway(open * rate));
+    }
+
+    // 4. Each balance document an offsetting left in a currency states in forints, on the open
+    // balance every forint reader sums, what is open of it at its rate (checked as the history
+    // left the database, before a connect could mend what was stored).
+    void balanceDocumentForints() {
+        db::Statement s(td.db1,
+                        "select TIPUS, BIZONYLAT from FORGFEJ where TIPUS in ('KE+', 'KE-') and "
+                        "coalesce(DEVIZANEM, 'HUF') <> 'HUF' and AKTIV = 'I'");
+        s.open();
+        std::vector<std::pair<std::string, std::string>> balances;
+        while (s.fetch()) balances.emplace_back(s.value(0).asString(), s.value(1).asString());
+        s.close();
+        Sums got, want;
+        for (const auto& [type, number] : balances) {
+            const std::string k = type + " " + number;
+            got[k] = core::OpenBalance(td, type, number, false, true);
+            want[k] = balanceForints(type, number, core::OpenBalance(td, type, number, false, false));
+        }
+        compare(broken, "a balance document's open forints = its open amount at its side's rate",
+                got, want, 0.5);
     }
 
     // 4. The finance readers besides the statement, the offsetting and the reminder: the balance
