@@ -43,6 +43,7 @@
 #include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
+#include "finance/financeitems.h"
 #include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
@@ -165,13 +166,16 @@ Item drawItem(Draw& d, bool euro) {
 
 }  // namespace
 
-constexpr int kRolls = 100;
+constexpr int kRolls = 120;
 
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
     std::vector<Event> events;
     // What later events may act on, by the index of the event that made it.
     std::vector<int> sales, documents, payable, advances, notes, purchases, desks, offsettable;
+    // ---- the euro desk and the supplier side: the supplier's documents besides his purchases
+    // (what was sent back of them, the balances of his offsettings).
+    std::vector<int> supplierOwn;
     int month = 1, dayOfMonth = 1;
     const auto any = [&d](const std::vector<int>& from) {
         return from[d.upTo(static_cast<int>(from.size()))];
@@ -195,6 +199,15 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             (roll >= 76 && roll < 79 && notes.empty()) ||
             (roll >= 79 && roll < 82 && purchases.empty()) ||
             (roll >= 93 && roll < 96 && desks.empty()))
+            roll = 0;
+        // ---- the euro desk and the supplier side: the documents a supplier's payment or
+        // offsetting and the euro desk act on; without one the event is a sale too. (The kinds
+        // of 100..113 are drawn in their own ranges: a sale where none is drawn yet.)
+        std::vector<int> euroPayable;
+        for (const int p : payable)
+            if (events[p].euro) euroPayable.push_back(p);
+        if ((roll >= 100 && roll < 114) || (roll >= 114 && roll < 117 && purchases.empty()) ||
+            (roll >= 117 && roll < 120 && euroPayable.empty()))
             roll = 0;
         if (roll < 22) {
             e.act = Act::Sale;
@@ -347,6 +360,33 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         } else if (roll < 96) {
             e.act = Act::PaymentStorno;
             e.target = any(desks);
+        } else if (roll >= 114 && roll < 120) {
+            // ---- the euro desk and the supplier side
+            std::vector<int> supplierDocs = purchases;
+            supplierDocs.insert(supplierDocs.end(), supplierOwn.begin(), supplierOwn.end());
+            const auto drawShare = [&d](Event& p) {
+                const int kind = d.upTo(10);
+                p.share = kind < 4 ? 1 : (kind < 9 ? 0.3 + 0.1 * d.upTo(5) : 1.05);
+                if (p.share < 1 && d.chance(0.25)) p.discount = true;
+            };
+            if (roll == 114) {
+                e.act = Act::SupplierReturn;
+                e.target = any(purchases);
+                e.share = d.chance(0.5) ? 1 : 0.5;
+                supplierOwn.push_back(i);
+            } else if (roll == 115) {
+                e.act = Act::SupplierOffset;
+                e.target = any(supplierDocs);
+                supplierOwn.push_back(i);
+            } else if (roll == 116) {
+                e.act = d.chance(0.5) ? Act::SupplierDesk : Act::SupplierBank;
+                e.target = any(supplierDocs);
+                drawShare(e);
+            } else {
+                e.act = Act::EuroDesk;
+                e.target = any(euroPayable);
+                drawShare(e);
+            }
         }
         events.push_back(e);
     }
@@ -374,6 +414,12 @@ const char* actName(Act a) {
         case Act::Stocktaking: return "stocktaking";
         case Act::Offset: return "offsetting";
         case Act::PaymentStorno: return "paymentStorno";
+        // ---- the euro desk and the supplier side
+        case Act::SupplierReturn: return "supplierReturn";
+        case Act::SupplierOffset: return "supplierOffsetting";
+        case Act::SupplierDesk: return "supplierDeskPayment";
+        case Act::SupplierBank: return "supplierBankPayment";
+        case Act::EuroDesk: return "euroDeskReceipt";
     }
     return "?";
 }
@@ -451,6 +497,7 @@ class Runner {
         docs = std::make_unique<StoredDocuments>(td);
         finance::RegisterOpenBalance(P);
         year = td.WorkingYear;
+        openEuroDesk();
     }
 
     std::string day(const std::string& monthDay) const { return year + "." + monthDay; }
@@ -739,8 +786,89 @@ class Runner {
                 StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
                 return {};
             }
+            // ---- the euro desk and the supplier side
+            case Act::SupplierReturn: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const double quantity = firstLineQuantity(*base);
+                if (quantity <= 0) return "no line";
+                const std::string number = StoreReturnOfLines(
+                    td, base->type, base->number, "BEVSZLA",
+                    {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
+                    day(e.date));
+                if (number.empty()) return "not stored";
+                made[current] = {FirstValue(td,
+                                           "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
+                                           "ALAPBIZSZ = :a",
+                                           {{"b", number}, {"a", base->number}}),
+                                 number, 1};
+                return {};
+            }
+            case Act::SupplierOffset: {
+                // The offsetting form is the same for either side of the partner's account.
+                Event offset = e;
+                offset.act = Act::Offset;
+                return act(offset);
+            }
+            case Act::SupplierDesk:
+            case Act::SupplierBank: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                if (currency(*base) != "HUF") return "not in forints";
+                const double open = core::OpenBalance(td, base->type, base->number, false, false);
+                if (open < 1) return "nothing open";
+                const double amount = std::round(open * e.share);
+                // Paid out on what the company owes, received on what the supplier owes back.
+                const bool receipt =
+                    finance::OffsettingKindFor(td, base->type, open) == finance::kOffsetReceivable;
+                if (e.act == Act::SupplierBank) {
+                    StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                  std::to_string(++statement), receipt, e.discount);
+                    return {};
+                }
+                return deskLine(OfferedCashDesk(td, "1"), *base, e,
+                                text::formatFloat("0", amount));
+            }
+            case Act::EuroDesk: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                if (currency(*base) != kEuroDeskCurrency) return "not in euro";
+                const double open = core::OpenBalance(td, base->type, base->number, false, false);
+                if (open < 0.01) return "nothing open";
+                return deskLine(OfferedCashDesk(td, kEuroDesk), *base, e,
+                                text::formatFloat("0.00", std::round(open * e.share * 100) / 100));
+            }
         }
         return "unknown";
+    }
+
+    // ---- the euro desk and the supplier side
+    // The desk kept in euro, opened on the first day of the year through the code-table editor
+    // as the administrator opens one.
+    static constexpr const char* kEuroDesk = "2";
+    static constexpr const char* kEuroDeskCurrency = "EUR";
+    void openEuroDesk() {
+        StoreCodeTableRow(td, "SZ_PENZTAR",
+                          {{"KOD", kEuroDesk}, {"NEV", "Valutapénztár"},
+                           {"MIKORTOL", year + ".01.01"}, {"NYITO", "0"},
+                           {"DEVIZANEM", kEuroDeskCurrency}, {"FO", "N"}, {"AKTIV", "I"}});
+    }
+    // A line of the desk settling the target as the picker fills it, of the amount typed in the
+    // document's currency (the desk's own), "Sconto kiegyenlítés" ticked as the event says.
+    std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
+                         const std::string& amount) {
+        finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
+        cash.Teljkelt = day(e.date);
+        cash.Szoveg = cash.Szamlaszam + " sz. " + base.type;
+        cash.Ertek = amount;
+        cash.Sconto = e.discount;
+        std::string refusal;
+        const auto voucher =
+            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal);
+        if (!voucher) return refusal.empty() ? "refused" : refusal;
+        made[current] = {cash.Direction == finance::CashDirection::Receipt ? "PP+" : "PP-",
+                         voucher->Pbizonylat, 1};
+        return {};
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
@@ -918,6 +1046,8 @@ class Checker {
         salesReports();
         stornoEveryPath();
         taxExports();
+        supplierSide();
+        euroDesk();
         return broken;
     }
 
@@ -1508,8 +1638,17 @@ class Checker {
         compare(broken, "the debt panel = the open balances in forints", panel, open.forints, 0.5);
 
         // The picker of each type a desk or the bank settles, every customer, settled ones hidden.
+        proposals(open.perDocument, open.typeOf, OfferedCashDesk(td, "1"), "", 0.5, 0.5);
+    }
+
+    // The invoice picker of each type a desk or the bank settles offers each of the documents
+    // given (signed open amounts, by "type number") that is open by at least `visible` with its
+    // open amount, and the desk's proposal at the desk and the bank's state that amount and what
+    // was paid, within the tolerance. The promises are named with the suffix given.
+    void proposals(const std::map<std::string, double>& perDocument,
+                   const std::map<std::string, std::string>& typeOf, const finance::CashDesk& desk,
+                   const std::string& suffix, double tolerance, double visible) {
         Sums picked, proposed, banked, paidAtDesk, paidAtBank, paidPicked;
-        const finance::CashDesk desk = OfferedCashDesk(td, "1");
         std::set<std::string> types;
         for (const bool receipt : {true, false})
             for (const finance::CashDocType& type : finance::CashDocTypes(td, receipt)) {
@@ -1521,8 +1660,8 @@ class Checker {
                 finance::SearchOpenInvoices(q, search);
                 for (; !q.Eof(); q.Next()) {
                     const std::string k = type.Kod + " " + q.FieldByName("BIZONYLAT").AsString();
-                    if (!open.perDocument.count(k)) continue;
-                    const double sign = open.perDocument.at(k) < 0 ? -1 : 1;
+                    if (!perDocument.count(k)) continue;
+                    const double sign = perDocument.at(k) < 0 ? -1 : 1;
                     const double paid = q.FieldByName("KIEGYENLITES").AsFloat();
                     picked[k] = sign * std::abs(q.FieldByName("BRUTTO").AsFloat() - paid);
                     paidPicked[k] = paid;
@@ -1537,17 +1676,111 @@ class Checker {
                 }
             }
         Sums wantOpen;
-        for (const auto& [k, v] : open.perDocument)
-            if (types.count(open.typeOf.at(k)) && (std::abs(v) >= 0.5 || picked.count(k)))
+        for (const auto& [k, v] : perDocument)
+            if (types.count(typeOf.at(k)) && (std::abs(v) >= visible || picked.count(k)))
                 wantOpen[k] = v;
-        compare(broken, "the invoice picker offers each open document with its open amount",
-                picked, wantOpen, 0.5);
+        compare(broken, "the invoice picker offers each open document with its open amount" + suffix,
+                picked, wantOpen, tolerance);
         Sums wantPicked;
-        for (const auto& [k, v] : picked) wantPicked[k] = open.perDocument.at(k);
-        compare(broken, "the desk's proposal = the open amount", proposed, wantPicked, 0.5);
-        compare(broken, "the bank's proposal = the open amount", banked, wantPicked, 0.5);
-        compare(broken, "the desk's paid so far = the picker's", paidAtDesk, paidPicked, 0.5);
-        compare(broken, "the bank's paid so far = the picker's", paidAtBank, paidPicked, 0.5);
+        for (const auto& [k, v] : picked) wantPicked[k] = perDocument.at(k);
+        compare(broken, "the desk's proposal = the open amount" + suffix, proposed, wantPicked,
+                tolerance);
+        compare(broken, "the bank's proposal = the open amount" + suffix, banked, wantPicked,
+                tolerance);
+        compare(broken, "the desk's paid so far = the picker's" + suffix, paidAtDesk, paidPicked,
+                tolerance);
+        compare(broken, "the bank's paid so far = the picker's" + suffix, paidAtBank, paidPicked,
+                tolerance);
+    }
+
+    // ---- the euro desk and the supplier side
+
+    // 4. The supplier's side of the account: his statement states his documents' open balances
+    // (what the company owes him negative, as his statement signs it), and the offsetting, the
+    // invoice picker and the desk's and the bank's proposals for paying him state each open
+    // document's open amount.
+    void supplierSide() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
+                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
+                        "F.AKTIV = 'I' and S.SZALLITOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT "
+                        "= 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting with 'TR'");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
+                              s.value(3).asString(), s.value(4).asString() == "N");
+        s.close();
+        Sums balances, wantDocs;
+        std::map<std::string, double> perDocument;
+        std::map<std::string, std::string> typeOf;
+        std::set<std::string> partners, supplierDocs;
+        for (const auto& [type, number, partner, currency, credit] : rows) {
+            supplierDocs.insert(type + " " + number);
+            const double open = core::OpenBalance(td, type, number, false, false);
+            const double signed_ = credit ? -open : open;
+            balances[partner + " " + currency] += signed_;
+            partners.insert(partner + " " + currency);
+            if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
+            const std::string k = type + " " + number;
+            perDocument[k] = signed_;
+            typeOf[k] = type;
+            if (std::abs(signed_) >= (currency == "HUF" ? 0.5 : 0.005))
+                wantDocs[k] = currency == "HUF" ? signed_ : core::RoundDecimals(2, signed_);
+        }
+
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.Side = 1;
+        all.StateChoice = 4;
+        statement.Build(all);
+        Sums stated;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
+                            " where SORREND in ('A', 'C')"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                stated[q.FieldByName("UGYFELKOD").AsString() + " " +
+                       q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        compare(broken, "the supplier statement = the supplier's open balances", stated, balances,
+                0.5);
+
+        Sums offered;
+        for (const std::string& k : partners) {
+            const std::string partner = k.substr(0, k.find(' '));
+            const std::string currency = k.substr(k.find(' ') + 1);
+            for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+                for (const finance::OffsetLine& line :
+                     finance::OfferedDocuments(P_, side, partner, currency)) {
+                    const std::string doc = line.Doc.Tipus + " " + line.Doc.Bizonylat;
+                    // A document of the partner's customer side is checked there.
+                    if (!supplierDocs.count(doc)) continue;
+                    offered[doc] +=
+                        side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+                }
+        }
+        compare(broken, "the offsetting offers each open supplier document with its open amount",
+                offered, wantDocs, 0.005);
+
+        proposals(perDocument, typeOf, OfferedCashDesk(td, "1"), " (suppliers)", 0.5, 0.5);
+    }
+
+    // 4. The euro desk: the invoice picker, the desk's proposal at the euro desk and the bank's
+    // state each open euro document's open amount to the cent.
+    void euroDesk() {
+        const OpenFigures open = openFigures();
+        std::map<std::string, double> euro;
+        for (const auto& [k, v] : open.perDocument)
+            if (FirstValue(td,
+                           "select coalesce(DEVIZANEM, 'HUF') from FORGFEJ where TIPUS = :t and "
+                           "BIZONYLAT = :b and AKTIV = 'I'",
+                           {{"t", open.typeOf.at(k)}, {"b", k.substr(k.find(' ') + 1)}}) ==
+                Runner::kEuroDeskCurrency)
+                euro[k] = v;
+        proposals(euro, open.typeOf, OfferedCashDesk(td, Runner::kEuroDesk), " (euro desk)", 0.005,
+                  0.005);
     }
 
     // 5. The FIFO lists sell what the book sells; the book-stock lists of the year (whole and

@@ -367,4 +367,12 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
                                       const std::vector<std::string>& creditNumbers,
                                       const std::string& date);
 
+// ---- Master data as its editor stores it (the euro desk and the supplier side)
+
+// A new row of the code table typed in the code-table editor and posted as its "Post" writes
+// it: the editor's browse and write statements, its new-row values, key rules and stamps, the
+// columns typed given as text. A refused row throws with the editor's message.
+void StoreCodeTableRow(core::Td& td, const std::string& table,
+                       const std::vector<std::pair<std::string, std::string>>& typed);
+
 }  // namespace zerib::test
