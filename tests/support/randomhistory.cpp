@@ -934,6 +934,9 @@ class Runner {
         h.payMode = e.payMode;
         if (e.euro) h.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", e.rate}};
         if (type == "BBK") h.columns.push_back({"RAKTAR", "1"});
+        // ---- the euro desk and the supplier side: the supplier's invoice number as typed from
+        // his invoice, which his payments name.
+        if (type == "BBK") h.columns.push_back({"SZAMLASZAM", "SZ" + std::to_string(current)});
         std::vector<EndValueItem> items;
         for (const Item& item : e.items) items.push_back({item.code, item.sign, item.amount});
         // The customer picked in the header panel, his address copied as the panel copies it.
@@ -1386,8 +1389,9 @@ class Checker {
             rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
                               s.value(3).asString(), s.value(4).asString() == "N");
         s.close();
-        std::set<std::string> customers;
+        std::set<std::string> customers, customerDocs;
         for (const auto& [type, number, customer, currency, credit] : rows) {
+            customerDocs.insert(type + " " + number);
             const double open = core::OpenBalance(td, type, number, false, false);
             // A document the company owes by (a return) states its balance from the company's
             // side: what is left to pay back is owed to the customer, and what its cancellation
@@ -1430,6 +1434,8 @@ class Checker {
             for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
                 for (const finance::OffsetLine& line :
                      finance::OfferedDocuments(P, side, customer, currency)) {
+                    // A partner's supplier documents are the supplier side's (supplierSide()).
+                    if (!customerDocs.count(line.Doc.Tipus + " " + line.Doc.Bizonylat)) continue;
                     const double v =
                         side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
                     offered[k] += v;
@@ -1628,8 +1634,13 @@ class Checker {
                 if (open.forints.count(q.FieldByName("KOD").AsString()))
                     listed[q.FieldByName("KOD").AsString()] += q.FieldByName("EGYENLEG").AsFloat();
         }
+        // The list holds the customers (a supplier's balance document is his account's too).
+        Sums wantListed;
+        for (const auto& [code, v] : open.forints)
+            if (FirstValue(td, "select VEVO from UGYFEL where KOD = :k", {{"k", code}}) == "I")
+                wantListed[code] = v;
         compare(broken, "the credit-limit list = the open balances in forints", listed,
-                open.forints, 0.5);
+                wantListed, 0.5);
 
         const documents::CreditRules rules = documents::CreditRulesOf(td);
         Sums panel;
