@@ -1378,7 +1378,7 @@ class Checker {
     // something open is offered with it. The documents are those a desk, the bank or an
     // offsetting settles: invoices, advance invoices and the balance documents offsettings leave.
     void openAmounts() {
-        Sums balances, unsettled;
+        Sums balances, unsettled, unsettledCents;
         std::map<std::string, double> perDocument;
         std::set<std::string> inCurrency;
         db::Statement s(td.db1,
@@ -1404,6 +1404,9 @@ class Checker {
             // settled: neither offered nor reminded of.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
             unsettled[customer + " " + currency] += signed_;
+            // The offsetting offers each document what an item can settle: to the cent.
+            unsettledCents[customer + " " + currency] +=
+                currency == "HUF" ? signed_ : core::RoundDecimals(2, signed_);
             perDocument[type + " " + number] = signed_;
         }
 
@@ -1423,7 +1426,7 @@ class Checker {
                 stated[q.FieldByName("UGYFELKOD").AsString() + " " +
                        q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
         }
-        compare(broken, "the account statement = the open balances", stated, balances, 0.5);
+        compareCurrencies("the account statement = the open balances", stated, balances);
 
         finance::TP P(td);
         Sums offered;
@@ -1442,7 +1445,7 @@ class Checker {
                     offeredDocs[line.Doc.Tipus + " " + line.Doc.Bizonylat] += v;
                 }
         }
-        compare(broken, "the offsetting's offer = the open balances", offered, unsettled, 0.5);
+        compareCurrencies("the offsetting's offer = the open balances", offered, unsettledCents);
         // A forint document to the forint, one in another currency to the cent (what an item
         // can settle) once it is more than the 0.009 a settled one may keep.
         Sums wantDocs, offeredForints, wantCents, offeredCents;
@@ -1476,8 +1479,8 @@ class Checker {
         // his whole balance, credits included.
         Sums owed;
         for (const auto& [k, v] : unsettled)
-            if (v > 0.5 || reminded.count(k)) owed[k] = v;
-        compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
+            if (v > visibleIn(k) || reminded.count(k)) owed[k] = v;
+        compareCurrencies("the payment reminder = the open balances", reminded, owed);
     }
 
     // 5. The book stock as the postings left it = the rebuild = the quantity on hand.
@@ -1615,8 +1618,8 @@ class Checker {
         }
         Sums wantNoticed;
         for (const auto& [k, v] : open.currency)
-            if (std::abs(v) >= 0.5 || noticed.count(k)) wantNoticed[k] = v;
-        compare(broken, "the balance notice = the open balances", noticed, wantNoticed, 0.5);
+            if (std::abs(v) >= visibleIn(k) || noticed.count(k)) wantNoticed[k] = v;
+        compareCurrencies("the balance notice = the open balances", noticed, wantNoticed);
 
         // The credit limits are the bookkeeper's settings of the customers.
         {
@@ -1705,6 +1708,19 @@ class Checker {
     }
 
     // ---- the euro desk and the supplier side
+
+    // Balances keyed "partner currency" compared to the forint, those in another currency to the
+    // cent.
+    static double visibleIn(const std::string& key) {
+        return key.size() > 4 && key.substr(key.size() - 4) == " HUF" ? 0.5 : 0.005;
+    }
+    void compareCurrencies(const std::string& promise, const Sums& got, const Sums& want) {
+        Sums gotForints, wantForints, gotCents, wantCents;
+        for (const auto& [k, v] : got) (visibleIn(k) == 0.5 ? gotForints : gotCents)[k] = v;
+        for (const auto& [k, v] : want) (visibleIn(k) == 0.5 ? wantForints : wantCents)[k] = v;
+        compare(broken, promise, gotForints, wantForints, 0.5);
+        compare(broken, promise, gotCents, wantCents, 0.005);
+    }
 
     // 4. The supplier's side of the account: his statement states his documents' open balances
     // (what the company owes him negative, as his statement signs it), and the offsetting, the
