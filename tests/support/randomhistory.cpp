@@ -48,6 +48,7 @@
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/ppegyenleg.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
 #include "platform/db/query.h"
@@ -1806,8 +1807,29 @@ class Checker {
                            {{"t", open.typeOf.at(k)}, {"b", k.substr(k.find(' ') + 1)}}) ==
                 Runner::kEuroDeskCurrency)
                 euro[k] = v;
-        proposals(euro, open.typeOf, OfferedCashDesk(td, Runner::kEuroDesk), " (euro desk)", 0.005,
-                  0.005);
+        const finance::CashDesk desk = OfferedCashDesk(td, Runner::kEuroDesk);
+        proposals(euro, open.typeOf, desk, " (euro desk)", 0.005, 0.005);
+
+        // The desk's closing in the cash entry, in the finance module and in the cash book
+        // states the euros its vouchers settled (each in the documents' and the desk's euro).
+        const double settled = firstNumber(
+            td,
+            "select sum(case when PTIPUS = 'PP+' then ERTEK else -ERTEK end) from PENZUGY where "
+            "PENZTARKOD = :d and PTIPUS in ('PP+', 'PP-')",
+            {{"d", desk.Kod}});
+        Sums closing{{"the cash entry", finance::ReadCashDay(td, desk, core::TodayText()).TodaysClosing},
+                     {"the finance module", P_.CashDeskBalanceThrough(desk.Kod, r_.day("12.31"))}};
+        {
+            db::Query q(td.db1);
+            finance::OpenCashBook(q, {r_.day("01.01"), r_.day("12.31"), desk.Kod, r_.day("01.01")});
+            for (; !q.Eof(); q.Next())
+                closing["the cash book"] +=
+                    q.FieldByName("BEVETEL").AsFloat() - q.FieldByName("KIADAS").AsFloat();
+        }
+        Sums want;
+        for (const auto& [k, v] : closing) want[k] = settled;
+        compare(broken, "the euro desk's closing = what its vouchers settled", closing, want,
+                0.005);
     }
 
     // 5. The FIFO lists sell what the book sells; the book-stock lists of the year (whole and
