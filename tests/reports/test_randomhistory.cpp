@@ -233,13 +233,15 @@ const std::vector<FixedCase>& fixedCases() {
         // ---- the euro desk and the supplier side
         // The balance document an offsetting of a euro invoice and its credit note left was
         // stored at rate 0 with no forint gross: the credit limits and the debt panel read 0 for
-        // what the customer still owed in euro.
+        // what the customer still owed in euro. Paid in part by bank and at the forint desk (at
+        // its rate) afterwards.
         {"an offsetting's euro balance document is worth its invoice's rate in forints",
          {sale({.date = "02.03", .partner = "V000003", .euro = true, .rate = "401.2345",
                 .lines = {{"A002", 2, 63.37, 27}, {"B001", 1.5, 1.93, 18}}}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5}),
           offsetting({.date = "12.15", .target = 1}),
-          bankReceipt({.date = "12.15", .target = 2, .share = 0.4})},
+          bankReceipt({.date = "12.15", .target = 2, .share = 0.4}),
+          deskReceipt({.date = "12.15", .target = 2, .share = 0.5})},
          -1},
         // A supplier's documents, sent back, paid in part by bank and at the desk and offset
         // against each other, were counted among his customer documents by the offsetting's
