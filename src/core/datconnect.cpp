@@ -2,10 +2,14 @@
 // the optional tables, columns and domains of the schema, so that databases of different ages
 // run with one program.
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "altproc.h"
 #include "dat.h"
+#include "financeservices.h"
 #include "inifile.h"
 #include "passwordhash.h"
 #include "platform/db/errors.h"
@@ -235,6 +239,52 @@ void settleCurrencyGross(Td& td) {
     }
 }
 
+// The balance documents offsettings left were once stored without a rate and without a forint
+// gross, so that every reader summing forints read nothing for what a partner owed in a
+// currency. Such a document gets the rate of the side it was left of and its gross at it, in
+// the order they were made (a balance offset in a later offsetting values that one's balance);
+// one that got a rate keeps it. Where that is refused a later connect tries again.
+constexpr const char* kUnvaluedOffsetBalances =
+    "SELECT TIPUS, BIZONYLAT, SZAMLASZAM, DEVIZANEM, BRUTTOERT FROM FORGFEJ WHERE TIPUS IN "
+    "('KE+', 'KE-') "
+    "AND COALESCE(ARFOLYAM, 0) = 0 ORDER BY EV, BIZKELT, BIZTIME, BIZONYLAT";
+constexpr const char* kValueOffsetBalance =
+    "UPDATE FORGFEJ SET ARFOLYAM = :arfolyam, BRUTTOFT = :bruttoft WHERE TIPUS = :tipus AND "
+    "BIZONYLAT = :bizonylat AND COALESCE(ARFOLYAM, 0) = 0";
+
+void valueOffsetBalances(Td& td) {
+    try {
+        struct Balance {
+            std::string tipus, bizonylat, number, currency;
+            double gross = 0;
+        };
+        std::vector<Balance> balances;
+        {
+            db::Statement s(td.db1, kUnvaluedOffsetBalances);
+            s.open();
+            while (s.fetch())
+                balances.push_back({text::trim(s.value(0).asString()), s.value(1).asString(),
+                                    text::trim(s.value(2).asString()),
+                                    s.value(3).isNull() ? std::string() : s.value(3).asString(),
+                                    s.value(4).isNull() ? 0.0 : s.value(4).asDouble()});
+        }
+        for (const Balance& b : balances) {
+            db::Transaction tx(td.db1);
+            const double rate =
+                OffsetBalanceRate(td, b.number, b.tipus == "KE+" ? "KO+" : "KO-", b.currency);
+            if (rate <= 0) continue;
+            db::Statement u(td.db1, kValueOffsetBalance);
+            u.setParam("arfolyam", rate);
+            u.setParam("bruttoft", static_cast<double>(RoundHalfAway(std::fabs(b.gross) * rate)));
+            u.setParam("tipus", b.tipus);
+            u.setParam("bizonylat", b.bizonylat);
+            u.execute();
+            tx.commit();
+        }
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 void probeSchema(Td& td) {
     const std::string company = td.CegValue("KOD");
     td.HasGroupDefaultWarehouse = hasColumn(td, "SZ_ACSOP1", "DEFRAKTAR");
@@ -323,6 +373,7 @@ void Td::db1AfterConnect() {
     letterReturnsByTheirInvoices(*this);
     fillHeaderStockDirection(*this);
     settleCurrencyGross(*this);
+    valueOffsetBalances(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
 }

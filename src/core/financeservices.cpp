@@ -1,5 +1,10 @@
 #include "financeservices.h"
 
+#include "altproc.h"
+#include "dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
+
 namespace zerib::core {
 
 OpenBalanceRoutine& OpenBalanceService() {
@@ -11,6 +16,19 @@ double OpenBalance(Td& td, std::string_view docType, std::string_view docNumber,
                    bool inHuf) {
     const OpenBalanceRoutine& routine = OpenBalanceService();
     return routine ? routine(td, docType, docNumber, setMark, inHuf) : 0.0;
+}
+
+double OffsetBalanceRate(Td& td, std::string_view offsetNumber, std::string_view itemKind,
+                         std::string_view currency) {
+    const std::string c = text::trim(currency);
+    if (c.empty() || c == "HUF") return 1;
+    db::Statement s(td.db1, kOffsetSideRate);
+    s.setParam("kind", std::string(itemKind));
+    s.setParam("number", std::string(offsetNumber));
+    s.open();
+    if (!s.fetch() || s.value(0).isNull() || s.value(1).isNull()) return 0;
+    const double forints = s.value(0).asDouble(), amount = s.value(1).asDouble();
+    return amount > 0 ? RoundDecimals(4, forints / amount) : 0;
 }
 
 }  // namespace zerib::core

@@ -7,6 +7,7 @@
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/financeservices.h"
 #include "core/stornolinks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
@@ -161,8 +162,14 @@ std::string writeBalanceDocument(core::Td& td, const OffsetHeader& h, const std:
     s.setParam("UGYFELUTCA", textOf(partner, "UTCA"));
     s.setParam("UGYFELADO", textOf(partner, "ADOSZAM"));
     s.setParam("FIZMOD", kkompBalancePayMode);
-    s.setParam("DEVIZANEM", currencyOrHuf(h.Devizanem));
+    const std::string currency = currencyOrHuf(h.Devizanem);
+    const double rate = core::OffsetBalanceRate(
+        td, number, difference > 0 ? kOffsetReceivable : kOffsetPayable, currency);
+    s.setParam("DEVIZANEM", currency);
+    s.setParam("ARFOLYAM", rate);
     s.setParam("BRUTTO", std::fabs(difference));
+    s.setParam("BRUTTOFT",
+               static_cast<double>(core::RoundHalfAway(std::fabs(difference) * rate)));
     s.setParam("KOMMENT", number + " sz. Kompenzáció");
     s.setParam("JUZER", td.LoginUserCode);
     s.execute();

@@ -37,13 +37,16 @@ inline constexpr const char* kkomp_QI_penzugy =
     ":FTIPUS, :FBIZONYLAT, 0, :SZAMLASZAM, '', :TELJKELT, :BIZKELT, :DEVIZANEM, :ERTEK, :SZOVEG, "
     ":UGYFELNEV, :EV, 'N', '', 0, :JUZER, :UGYFELKOD, :UGYFELNEV, 0, '', 0, :ERTEK)";
 inline constexpr const char* kkomp_Q_ugyfel = "select * from ugyfel where kod =:KOD";
+// The balance document states its gross in the currency and in forints at the rate of the side
+// it is left of (core::OffsetBalanceRate): whoever sums forints reads what is still owed.
 inline constexpr const char* kkomp_QI_forgfej =
     "INSERT INTO FORGFEJ (TIPUS,BIZONYLAT,VERZIO,SZAMLASZAM,TELJKELT,SZAMLAKELT,BIZKELT,BIZTIME,"
     "EV,FIZHATIDO,UGYFELKOD,UGYFELNEV,UGYFELNEV2,UGYFELIRSZ,UGYFELVARO,UGYFELUTCA,UGYFELADO,"
-    "FIZMOD,STORNOJEL,DEVIZANEM,ARFOLYAM,NETTOERT,NETTOFT,BRUTTOERT,BRUTTO,KOMMENT,JUZER,"
-    "SZAMLAJEL,AKTIV) VALUES (:TIPUS,:BIZONYLAT,1,:SZAMLASZAM,:TELJKELT,:TELJKELT,:BIZKELT,"
+    "FIZMOD,STORNOJEL,DEVIZANEM,ARFOLYAM,NETTOERT,NETTOFT,BRUTTOERT,BRUTTO,BRUTTOFT,KOMMENT,"
+    "JUZER,SZAMLAJEL,AKTIV) VALUES (:TIPUS,:BIZONYLAT,1,:SZAMLASZAM,:TELJKELT,:TELJKELT,:BIZKELT,"
     ":BIZTIME,:EV,:FIZHATIDO,:UGYFELKOD,:UGYFELNEV,:UGYFELNEV2,:UGYFELIRSZ,:UGYFELVARO,"
-    ":UGYFELUTCA,:UGYFELADO,:FIZMOD,'N',:DEVIZANEM,0,0,0,:BRUTTO,:BRUTTO,:KOMMENT,:JUZER,'E','I')";
+    ":UGYFELUTCA,:UGYFELADO,:FIZMOD,'N',:DEVIZANEM,:ARFOLYAM,0,0,:BRUTTO,:BRUTTO,:BRUTTOFT,"
+    ":KOMMENT,:JUZER,'E','I')";
 // The balance document is paid by offsetting, a payment mode that finance follows: what it
 // states stays open until it is settled.
 inline constexpr const char* kkompBalancePayMode = "9";

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,89 @@ TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestS
         EXPECT_EQ(state("BBK", bbk), "T");
         EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 0);
         EXPECT_DOUBLE_EQ(P.OpenBalance("BBK", bbk, false, false), 0);
+    }
+}
+
+// The balance document states its gross in forints too, at the rate of the side it is left of
+// (its documents' rates weighted by what each was offset by), so that every reader summing
+// forints (the credit limits, the debt panel) reads what the partner still owes. A database
+// whose balance documents were stored without a rate gets it at the next connect.
+TEST_F(OffsettingTest, TheBalanceDocumentIsWorthItsSidesRateInForints) {
+    struct Doc {
+        const char* type;
+        double gross, rate;
+    };
+    struct Case {
+        const char* name;
+        const char* currency;
+        std::vector<Doc> debit, credit;
+        const char* balance;  // type, rate, gross in the currency and in forints
+    };
+    const Case cases[] = {
+        {"the invoice's rate", "EUR", {{"EBD", 100.37, 400.1234}}, {{"BBD", 60.12, 380.5}},
+         "KE+ 400.1234 40.25 16105"},
+        {"the supplier invoice's rate", "EUR", {{"EBD", 50, 400}}, {{"BBD", 80.5, 390.5678}},
+         "KE- 390.5678 30.5 11912"},
+        {"two invoices weighted", "EUR", {{"EBD", 100, 400}, {"EBD", 50, 410}},
+         {{"BBD", 60, 380}}, "KE+ 403.3333 90 36300"},
+        {"forints", "HUF", {{"EBN", 100000, 1}}, {{"BBK", 60000, 1}}, "KE+ 1 40000 40000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> mine;
+        const auto store = [&](const Doc& d) {
+            StoredDoc doc{.type = d.type, .gross = d.gross, .currency = c.currency,
+                          .rate = d.rate};
+            if (std::string(d.type).starts_with("BB"))
+                doc.supplierNumber = "SZ" + std::to_string(++supplierInvoices);
+            mine.push_back(storeDocument(doc));
+        };
+        for (const Doc& d : c.debit) store(d);
+        for (const Doc& d : c.credit) store(d);
+        finance::OffsetHeader h = header();
+        h.Devizanem = c.currency;
+        const auto ticked = [&](OffsetSide side) {
+            std::vector<Aszamla> docs;
+            for (const auto& line : finance::OfferedDocuments(P, side, "V000001", c.currency))
+                if (std::find(mine.begin(), mine.end(), line.Doc.Bizonylat) != mine.end())
+                    docs.push_back(line.Doc);
+            return docs;
+        };
+        const auto result = finance::StoreOffsetting(P, h, ticked(OffsetSide::Debit),
+                                                     ticked(OffsetSide::Credit), {});
+        ASSERT_TRUE(result.has_value());
+        const auto balance = [&] {
+            return column("SELECT TRIM(TIPUS) || ' ' || ARFOLYAM || ' ' || BRUTTOERT || ' ' || "
+                          "COALESCE(BRUTTOFT, -1) FROM FORGFEJ WHERE TIPUS = '" +
+                          result->BalanceType + "' AND BIZONYLAT = '" +
+                          result->BalanceBizonylat + "'")
+                .at(0);
+        };
+        const auto formatted = [](std::string row) {
+            // DOUBLE PRECISION cast to text: 4.001234000000000e+02 and the like.
+            std::istringstream in(row);
+            std::string type, out;
+            in >> type;
+            out = type;
+            for (std::string v; in >> v;) {
+                std::ostringstream n;
+                n << std::setprecision(10) << std::stod(v);
+                out += " " + n.str();
+            }
+            return out;
+        };
+        EXPECT_EQ(formatted(balance()), c.balance);
+        const double forints = std::stod(std::string(c.balance).substr(
+            std::string(c.balance).rfind(' ') + 1));
+        EXPECT_DOUBLE_EQ(P.OpenBalance(result->BalanceType, result->BalanceBizonylat, false, true),
+                         forints);
+        // As an older store left it: no routine of today writes a balance document so.
+        exec("UPDATE FORGFEJ SET ARFOLYAM = 0, BRUTTOFT = NULL WHERE TIPUS = '" +
+             result->BalanceType + "' AND BIZONYLAT = '" + result->BalanceBizonylat + "'");
+        EXPECT_DOUBLE_EQ(P.OpenBalance(result->BalanceType, result->BalanceBizonylat, false, true),
+                         std::string(c.currency) == "HUF" ? forints : 0);
+        td.db1.reconnect();
+        EXPECT_EQ(formatted(balance()), c.balance);
     }
 }
 

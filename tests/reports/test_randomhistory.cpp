@@ -296,6 +296,45 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "12.15", .target = 1}),
           giveBack({.date = "12.15", .target = 0, .share = 1})},
          -1},
+        // ---- the euro desk and the supplier side
+        // The balance document an offsetting of a euro invoice and its credit note left was
+        // stored at rate 0 with no forint gross: the credit limits and the debt panel read 0 for
+        // what the customer still owed in euro. Paid in part by bank and at the forint desk (at
+        // its rate) afterwards.
+        {"an offsetting's euro balance document is worth its invoice's rate in forints",
+         {sale({.date = "02.03", .partner = "V000003", .euro = true, .rate = "401.2345",
+                .lines = {{"A002", 2, 63.37, 27}, {"B001", 1.5, 1.93, 18}}}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          offsetting({.date = "12.15", .target = 1}),
+          bankReceipt({.date = "12.15", .target = 2, .share = 0.4}),
+          deskReceipt({.date = "12.15", .target = 2, .share = 0.5})},
+         -1},
+        // A supplier's documents, sent back, paid in part by bank and at the desk and offset
+        // against each other, were counted among his customer documents by the offsetting's
+        // offer and expected on the credit-limit list, which holds customers only (the checker's
+        // reading; his side is checked on its own).
+        {"a supplier's documents are stated on his side of the account",
+         {purchase({.date = "03.02", .partner = "S000001",
+                    .lines = {{"A001", 5, 2730.55, 27}, {"B002", 3, 3500, 27}}}),
+          purchase({.date = "03.03", .partner = "S000001", .lines = {{"B001", 7, 512.4, 27}}}),
+          supplierReturn({.date = "03.05", .target = 0, .share = 0.5}),
+          supplierBankPayment({.date = "03.06", .target = 0, .share = 0.4}),
+          supplierDeskPayment({.date = "03.07", .target = 1, .share = 0.3}),
+          supplierOffsetting({.date = "03.10", .target = 2}),
+          supplierDeskPayment({.date = "03.12", .target = 5, .share = 0.5}),
+          supplierReturn({.date = "03.14", .target = 1, .share = 1}),
+          supplierBankPayment({.date = "03.15", .target = 7, .share = 0.5})},
+         -1},
+        // Receipts at a euro desk in part, with a cash discount, and over what is open.
+        {"the euro desk's receipts leave the open euro amounts every reader states",
+         {sale({.date = "04.02", .partner = "V000002", .euro = true, .rate = "395.1234",
+                .lines = {{"A002", 1.5, 61.37, 27}, {"K001", 2, 7.71, 5}}}),
+          euroDeskReceipt({.date = "04.03", .target = 0, .share = 0.4}),
+          euroDeskReceipt({.date = "04.04", .target = 0, .share = 0.3, .discount = true}),
+          sale({.date = "04.05", .partner = "V000001", .euro = true, .rate = "401.0021",
+                .lines = {{"B001", 3.25, 1.93, 18}}, .items = {{"SZK", "+", "4.17"}}}),
+          euroDeskReceipt({.date = "04.06", .target = 3, .share = 1.05})},
+         -1},
     };
     return cases;
 }

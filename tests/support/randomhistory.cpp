@@ -43,10 +43,12 @@
 #include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
+#include "finance/financeitems.h"
 #include "finance/fizfel.h"
 #include "finance/hitelkeret.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "finance/ppegyenleg.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
@@ -168,13 +170,16 @@ Item drawItem(Draw& d, bool euro) {
 
 }  // namespace
 
-constexpr int kRolls = 108;
+constexpr int kRolls = 120;
 
 std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     Draw d(seed);
     std::vector<Event> events;
     // What later events may act on, by the index of the event that made it.
     std::vector<int> sales, documents, payable, advances, notes, purchases, desks, offsettable;
+    // ---- the euro desk and the supplier side: the supplier's documents besides his purchases
+    // (what was sent back of them, the balances of his offsettings).
+    std::vector<int> supplierOwn;
     int month = 1, dayOfMonth = 1;
     const auto any = [&d](const std::vector<int>& from) {
         return from[d.upTo(static_cast<int>(from.size()))];
@@ -211,6 +216,14 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 }
             if ((roll < 103 && paidDocs.empty()) || (roll >= 105 && bankReceipts.empty())) roll = 0;
         }
+        // ---- the euro desk and the supplier side: the documents a supplier's payment or
+        // offsetting and the euro desk act on; without one the event is a sale too.
+        std::vector<int> euroPayable;
+        for (const int p : payable)
+            if (events[p].euro) euroPayable.push_back(p);
+        if ((roll >= 108 && roll < 114) || (roll >= 114 && roll < 117 && purchases.empty()) ||
+            (roll >= 117 && roll < 120 && euroPayable.empty()))
+            roll = 0;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -373,6 +386,33 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         } else if (roll >= 105 && roll < 108) {
             e.act = Act::BankStorno;
             e.target = any(bankReceipts);
+        } else if (roll >= 114 && roll < 120) {
+            // ---- the euro desk and the supplier side
+            std::vector<int> supplierDocs = purchases;
+            supplierDocs.insert(supplierDocs.end(), supplierOwn.begin(), supplierOwn.end());
+            const auto drawShare = [&d](Event& p) {
+                const int kind = d.upTo(10);
+                p.share = kind < 4 ? 1 : (kind < 9 ? 0.3 + 0.1 * d.upTo(5) : 1.05);
+                if (p.share < 1 && d.chance(0.25)) p.discount = true;
+            };
+            if (roll == 114) {
+                e.act = Act::SupplierReturn;
+                e.target = any(purchases);
+                e.share = d.chance(0.5) ? 1 : 0.5;
+                supplierOwn.push_back(i);
+            } else if (roll == 115) {
+                e.act = Act::SupplierOffset;
+                e.target = any(supplierDocs);
+                supplierOwn.push_back(i);
+            } else if (roll == 116) {
+                e.act = d.chance(0.5) ? Act::SupplierDesk : Act::SupplierBank;
+                e.target = any(supplierDocs);
+                drawShare(e);
+            } else {
+                e.act = Act::EuroDesk;
+                e.target = any(euroPayable);
+                drawShare(e);
+            }
         }
         events.push_back(e);
     }
@@ -403,6 +443,12 @@ const char* actName(Act a) {
         case Act::Settle: return "settling";
         case Act::WriteOff: return "writeOff";
         case Act::BankStorno: return "bankStorno";
+        // ---- the euro desk and the supplier side
+        case Act::SupplierReturn: return "supplierReturn";
+        case Act::SupplierOffset: return "supplierOffsetting";
+        case Act::SupplierDesk: return "supplierDeskPayment";
+        case Act::SupplierBank: return "supplierBankPayment";
+        case Act::EuroDesk: return "euroDeskReceipt";
     }
     return "?";
 }
@@ -480,6 +526,7 @@ class Runner {
         docs = std::make_unique<StoredDocuments>(td);
         finance::RegisterOpenBalance(P);
         year = td.WorkingYear;
+        openEuroDesk();
     }
 
     std::string day(const std::string& monthDay) const { return year + "." + monthDay; }
@@ -629,8 +676,8 @@ class Runner {
                 const DocRef* base = target();
                 if (!base) return "no document";
                 if (base->type == "KE-") return "owed to the partner";
-                const bool euro = base->type == "EBD" ||
-                                  (base->type == "EBE" && currency(*base) != "HUF");
+                // A euro invoice, advance or balance document is paid in euro.
+                const bool euro = currency(*base) != "HUF";
                 const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
                 if (open < (euro ? 0.01 : 1)) return "nothing open";
                 const double amount = euro ? std::round(open * e.share * 100) / 100
@@ -869,6 +916,58 @@ class Runner {
                                            given, item->second.second});
                 return {};
             }
+            // ---- the euro desk and the supplier side
+            case Act::SupplierReturn: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                const double quantity = firstLineQuantity(*base);
+                if (quantity <= 0) return "no line";
+                const std::string number = StoreReturnOfLines(
+                    td, base->type, base->number, "BEVSZLA",
+                    {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
+                    day(e.date));
+                if (number.empty()) return "not stored";
+                made[current] = {FirstValue(td,
+                                           "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
+                                           "ALAPBIZSZ = :a",
+                                           {{"b", number}, {"a", base->number}}),
+                                 number, 1};
+                return {};
+            }
+            case Act::SupplierOffset: {
+                // The offsetting form is the same for either side of the partner's account.
+                Event offset = e;
+                offset.act = Act::Offset;
+                return act(offset);
+            }
+            case Act::SupplierDesk:
+            case Act::SupplierBank: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                if (currency(*base) != "HUF") return "not in forints";
+                const double open = core::OpenBalance(td, base->type, base->number, false, false);
+                if (open < 1) return "nothing open";
+                const double amount = std::round(open * e.share);
+                // Paid out on what the company owes, received on what the supplier owes back.
+                const bool receipt =
+                    finance::OffsettingKindFor(td, base->type, open) == finance::kOffsetReceivable;
+                if (e.act == Act::SupplierBank) {
+                    StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                  std::to_string(++statement), receipt, e.discount);
+                    return {};
+                }
+                return deskLine(OfferedCashDesk(td, "1"), *base, e,
+                                text::formatFloat("0", amount));
+            }
+            case Act::EuroDesk: {
+                const DocRef* base = target();
+                if (!base) return "no document";
+                if (currency(*base) != kEuroDeskCurrency) return "not in euro";
+                const double open = core::OpenBalance(td, base->type, base->number, false, false);
+                if (open < 0.01) return "nothing open";
+                return deskLine(OfferedCashDesk(td, kEuroDesk), *base, e,
+                                text::formatFloat("0.00", std::round(open * e.share * 100) / 100));
+            }
         }
         return "unknown";
     }
@@ -893,6 +992,35 @@ class Runner {
             {{"t", doc.type}, {"b", doc.number}});
         if (mark != finance::kSettled)
             stepBroken.push_back({promise + " and marked paid", where + " marked " + mark, 0, 0});
+    }
+
+    // ---- the euro desk and the supplier side
+    // The desk kept in euro, opened on the first day of the year through the code-table editor
+    // as the administrator opens one.
+    static constexpr const char* kEuroDesk = "2";
+    static constexpr const char* kEuroDeskCurrency = "EUR";
+    void openEuroDesk() {
+        StoreCodeTableRow(td, "SZ_PENZTAR",
+                          {{"KOD", kEuroDesk}, {"NEV", "Valutapénztár"},
+                           {"MIKORTOL", year + ".01.01"}, {"NYITO", "0"},
+                           {"DEVIZANEM", kEuroDeskCurrency}, {"FO", "N"}, {"AKTIV", "I"}});
+    }
+    // A line of the desk settling the target as the picker fills it, of the amount typed in the
+    // document's currency (the desk's own), "Sconto kiegyenlítés" ticked as the event says.
+    std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
+                         const std::string& amount) {
+        finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
+        cash.Teljkelt = day(e.date);
+        cash.Szoveg = cash.Szamlaszam + " sz. " + base.type;
+        cash.Ertek = amount;
+        cash.Sconto = e.discount;
+        std::string refusal;
+        const auto voucher =
+            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal);
+        if (!voucher) return refusal.empty() ? "refused" : refusal;
+        made[current] = {cash.Direction == finance::CashDirection::Receipt ? "PP+" : "PP-",
+                         voucher->Pbizonylat, 1};
+        return {};
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
@@ -958,6 +1086,9 @@ class Runner {
         h.payMode = e.payMode;
         if (e.euro) h.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", e.rate}};
         if (type == "BBK") h.columns.push_back({"RAKTAR", "1"});
+        // ---- the euro desk and the supplier side: the supplier's invoice number as typed from
+        // his invoice, which his payments name.
+        if (type == "BBK") h.columns.push_back({"SZAMLASZAM", "SZ" + std::to_string(current)});
         std::vector<EndValueItem> items;
         for (const Item& item : e.items) items.push_back({item.code, item.sign, item.amount});
         // The customer picked in the header panel, his address copied as the panel copies it.
@@ -1057,6 +1188,7 @@ class Checker {
 
     std::vector<Broken> check() {
         readDocuments();
+        balanceDocumentForints();
         headers();
         vatByMonth();
         onlineFiles();
@@ -1073,6 +1205,8 @@ class Checker {
         statementPerDocument();
         cancelledClosings();
         takenBackWithinSold();
+        supplierSide();
+        euroDesk();
         return broken;
     }
 
@@ -1444,7 +1578,7 @@ class Checker {
     // something open is offered with it. The documents are those a desk, the bank or an
     // offsetting settles: invoices, advance invoices and the balance documents offsettings leave.
     void openAmounts() {
-        Sums balances, unsettled;
+        Sums balances, unsettled, unsettledCents;
         std::map<std::string, double> perDocument;
         std::set<std::string> inCurrency;
         db::Statement s(td.db1,
@@ -1455,8 +1589,9 @@ class Checker {
             rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
                               s.value(3).asString(), s.value(4).asString() == "N");
         s.close();
-        std::set<std::string> customers;
+        std::set<std::string> customers, customerDocs;
         for (const auto& [type, number, customer, currency, credit] : rows) {
+            customerDocs.insert(type + " " + number);
             const double open = core::OpenBalance(td, type, number, false, false);
             // A document the company owes by (a return) states its balance from the company's
             // side: what is left to pay back is owed to the customer, and what its cancellation
@@ -1469,6 +1604,9 @@ class Checker {
             // settled: neither offered nor reminded of.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
             unsettled[customer + " " + currency] += signed_;
+            // The offsetting offers each document what an item can settle: to the cent.
+            unsettledCents[customer + " " + currency] +=
+                currency == "HUF" ? signed_ : core::RoundDecimals(2, signed_);
             perDocument[type + " " + number] = signed_;
         }
 
@@ -1488,7 +1626,7 @@ class Checker {
                 stated[q.FieldByName("UGYFELKOD").AsString() + " " +
                        q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
         }
-        compare(broken, "the account statement = the open balances", stated, balances, 0.5);
+        compareCurrencies("the account statement = the open balances", stated, balances);
 
         finance::TP P(td);
         Sums offered;
@@ -1499,13 +1637,15 @@ class Checker {
             for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
                 for (const finance::OffsetLine& line :
                      finance::OfferedDocuments(P, side, customer, currency)) {
+                    // A partner's supplier documents are the supplier side's (supplierSide()).
+                    if (!customerDocs.count(line.Doc.Tipus + " " + line.Doc.Bizonylat)) continue;
                     const double v =
                         side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
                     offered[k] += v;
                     offeredDocs[line.Doc.Tipus + " " + line.Doc.Bizonylat] += v;
                 }
         }
-        compare(broken, "the offsetting's offer = the open balances", offered, unsettled, 0.5);
+        compareCurrencies("the offsetting's offer = the open balances", offered, unsettledCents);
         // A forint document to the forint, one in another currency to the cent (what an item
         // can settle) once it is more than the 0.009 a settled one may keep.
         Sums wantDocs, offeredForints, wantCents, offeredCents;
@@ -1539,8 +1679,8 @@ class Checker {
         // his whole balance, credits included.
         Sums owed;
         for (const auto& [k, v] : unsettled)
-            if (v > 0.5 || reminded.count(k)) owed[k] = v;
-        compare(broken, "the payment reminder = the open balances", reminded, owed, 0.5);
+            if (v > visibleIn(k) || reminded.count(k)) owed[k] = v;
+        compareCurrencies("the payment reminder = the open balances", reminded, owed);
     }
 
     // 5. The book stock as the postings left it = the rebuild = the quantity on hand.
@@ -1599,7 +1739,9 @@ class Checker {
             const double open = core::OpenBalance(td, type, number, false, false);
             // What is left within the settling tolerance is settled: no reader states it.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
-            const double huf = core::OpenBalance(td, type, number, false, true);
+            const double huf = currency != "HUF" && (type == "KE+" || type == "KE-")
+                                   ? balanceForints(type, number, open)
+                                   : core::OpenBalance(td, type, number, false, true);
             // Signed as in openAmounts(): a return's balance is the company's side of it.
             out.perDocument[type + " " + number] = credit ? -open : open;
             out.typeOf[type + " " + number] = type;
@@ -1607,6 +1749,50 @@ class Checker {
             out.currency[customer + " " + currency] += credit ? -open : open;
         }
         return out;
+    }
+
+    // What a balance document an offsetting left in a currency is worth in forints: what is
+    // open of it at the rates of the documents it was left of, those on the side the offsetting
+    // settled more of, weighted by what each was settled by.
+    double balanceForints(const std::string& type, const std::string& number, double open) {
+        db::Statement s(td.db1,
+                        "select P.ERTEK, F.ARFOLYAM from PENZUGY P join FORGFEJ K on "
+                        "K.SZAMLASZAM = P.PBIZONYLAT join FORGFEJ F on F.TIPUS = P.FTIPUS and "
+                        "F.BIZONYLAT = P.FBIZONYLAT and F.AKTIV = 'I' where K.TIPUS = :t and "
+                        "K.BIZONYLAT = :b and P.PTIPUS = :kind");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.setParam("kind", std::string(type == "KE+" ? "KO+" : "KO-"));
+        s.open();
+        double forints = 0, settled = 0;
+        while (s.fetch()) {
+            forints += s.value(0).asDouble() * s.value(1).asDouble();
+            settled += s.value(0).asDouble();
+        }
+        s.close();
+        const double rate = settled > 0 ? core::RoundDecimals(4, forints / settled) : 0;
+        return static_cast<double>(core::RoundHalfAway(open * rate));
+    }
+
+    // 4. Each balance document an offsetting left in a currency states in forints, on the open
+    // balance every forint reader sums, what is open of it at its rate (checked as the history
+    // left the database, before a connect could mend what was stored).
+    void balanceDocumentForints() {
+        db::Statement s(td.db1,
+                        "select TIPUS, BIZONYLAT from FORGFEJ where TIPUS in ('KE+', 'KE-') and "
+                        "coalesce(DEVIZANEM, 'HUF') <> 'HUF' and AKTIV = 'I'");
+        s.open();
+        std::vector<std::pair<std::string, std::string>> balances;
+        while (s.fetch()) balances.emplace_back(s.value(0).asString(), s.value(1).asString());
+        s.close();
+        Sums got, want;
+        for (const auto& [type, number] : balances) {
+            const std::string k = type + " " + number;
+            got[k] = core::OpenBalance(td, type, number, false, true);
+            want[k] = balanceForints(type, number, core::OpenBalance(td, type, number, false, false));
+        }
+        compare(broken, "a balance document's open forints = its open amount at its side's rate",
+                got, want, 0.5);
     }
 
     // 4. The finance readers besides the statement, the offsetting and the reminder: the balance
@@ -1632,8 +1818,8 @@ class Checker {
         }
         Sums wantNoticed;
         for (const auto& [k, v] : open.currency)
-            if (std::abs(v) >= 0.5 || noticed.count(k)) wantNoticed[k] = v;
-        compare(broken, "the balance notice = the open balances", noticed, wantNoticed, 0.5);
+            if (std::abs(v) >= visibleIn(k) || noticed.count(k)) wantNoticed[k] = v;
+        compareCurrencies("the balance notice = the open balances", noticed, wantNoticed);
 
         // The credit limits are the bookkeeper's settings of the customers.
         {
@@ -1651,8 +1837,13 @@ class Checker {
                 if (open.forints.count(q.FieldByName("KOD").AsString()))
                     listed[q.FieldByName("KOD").AsString()] += q.FieldByName("EGYENLEG").AsFloat();
         }
+        // The list holds the customers (a supplier's balance document is his account's too).
+        Sums wantListed;
+        for (const auto& [code, v] : open.forints)
+            if (FirstValue(td, "select VEVO from UGYFEL where KOD = :k", {{"k", code}}) == "I")
+                wantListed[code] = v;
         compare(broken, "the credit-limit list = the open balances in forints", listed,
-                open.forints, 0.5);
+                wantListed, 0.5);
 
         const documents::CreditRules rules = documents::CreditRulesOf(td);
         Sums panel;
@@ -1661,8 +1852,17 @@ class Checker {
         compare(broken, "the debt panel = the open balances in forints", panel, open.forints, 0.5);
 
         // The picker of each type a desk or the bank settles, every customer, settled ones hidden.
+        proposals(open.perDocument, open.typeOf, OfferedCashDesk(td, "1"), "", 0.5, 0.5);
+    }
+
+    // The invoice picker of each type a desk or the bank settles offers each of the documents
+    // given (signed open amounts, by "type number") that is open by at least `visible` with its
+    // open amount, and the desk's proposal at the desk and the bank's state that amount and what
+    // was paid, within the tolerance. The promises are named with the suffix given.
+    void proposals(const std::map<std::string, double>& perDocument,
+                   const std::map<std::string, std::string>& typeOf, const finance::CashDesk& desk,
+                   const std::string& suffix, double tolerance, double visible) {
         Sums picked, proposed, banked, paidAtDesk, paidAtBank, paidPicked;
-        const finance::CashDesk desk = OfferedCashDesk(td, "1");
         std::set<std::string> types;
         for (const bool receipt : {true, false})
             for (const finance::CashDocType& type : finance::CashDocTypes(td, receipt)) {
@@ -1674,8 +1874,8 @@ class Checker {
                 finance::SearchOpenInvoices(q, search);
                 for (; !q.Eof(); q.Next()) {
                     const std::string k = type.Kod + " " + q.FieldByName("BIZONYLAT").AsString();
-                    if (!open.perDocument.count(k)) continue;
-                    const double sign = open.perDocument.at(k) < 0 ? -1 : 1;
+                    if (!perDocument.count(k)) continue;
+                    const double sign = perDocument.at(k) < 0 ? -1 : 1;
                     const double paid = q.FieldByName("KIEGYENLITES").AsFloat();
                     picked[k] = sign * std::abs(q.FieldByName("BRUTTO").AsFloat() - paid);
                     paidPicked[k] = paid;
@@ -1690,17 +1890,145 @@ class Checker {
                 }
             }
         Sums wantOpen;
-        for (const auto& [k, v] : open.perDocument)
-            if (types.count(open.typeOf.at(k)) && (std::abs(v) >= 0.5 || picked.count(k)))
+        for (const auto& [k, v] : perDocument)
+            if (types.count(typeOf.at(k)) && (std::abs(v) >= visible || picked.count(k)))
                 wantOpen[k] = v;
-        compare(broken, "the invoice picker offers each open document with its open amount",
-                picked, wantOpen, 0.5);
+        compare(broken, "the invoice picker offers each open document with its open amount" + suffix,
+                picked, wantOpen, tolerance);
         Sums wantPicked;
-        for (const auto& [k, v] : picked) wantPicked[k] = open.perDocument.at(k);
-        compare(broken, "the desk's proposal = the open amount", proposed, wantPicked, 0.5);
-        compare(broken, "the bank's proposal = the open amount", banked, wantPicked, 0.5);
-        compare(broken, "the desk's paid so far = the picker's", paidAtDesk, paidPicked, 0.5);
-        compare(broken, "the bank's paid so far = the picker's", paidAtBank, paidPicked, 0.5);
+        for (const auto& [k, v] : picked) wantPicked[k] = perDocument.at(k);
+        compare(broken, "the desk's proposal = the open amount" + suffix, proposed, wantPicked,
+                tolerance);
+        compare(broken, "the bank's proposal = the open amount" + suffix, banked, wantPicked,
+                tolerance);
+        compare(broken, "the desk's paid so far = the picker's" + suffix, paidAtDesk, paidPicked,
+                tolerance);
+        compare(broken, "the bank's paid so far = the picker's" + suffix, paidAtBank, paidPicked,
+                tolerance);
+    }
+
+    // ---- the euro desk and the supplier side
+
+    // Balances keyed "partner currency" compared to the forint, those in another currency to the
+    // cent.
+    static double visibleIn(const std::string& key) {
+        return key.size() > 4 && key.substr(key.size() - 4) == " HUF" ? 0.5 : 0.005;
+    }
+    void compareCurrencies(const std::string& promise, const Sums& got, const Sums& want) {
+        Sums gotForints, wantForints, gotCents, wantCents;
+        for (const auto& [k, v] : got) (visibleIn(k) == 0.5 ? gotForints : gotCents)[k] = v;
+        for (const auto& [k, v] : want) (visibleIn(k) == 0.5 ? wantForints : wantCents)[k] = v;
+        compare(broken, promise, gotForints, wantForints, 0.5);
+        compare(broken, promise, gotCents, wantCents, 0.005);
+    }
+
+    // 4. The supplier's side of the account: his statement states his documents' open balances
+    // (what the company owes him negative, as his statement signs it), and the offsetting, the
+    // invoice picker and the desk's and the bank's proposals for paying him state each open
+    // document's open amount.
+    void supplierSide() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
+                        "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
+                        "F.AKTIV = 'I' and S.SZALLITOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT "
+                        "= 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting with 'TR'");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(), s.value(2).asString(),
+                              s.value(3).asString(), s.value(4).asString() == "N");
+        s.close();
+        Sums balances, wantDocs;
+        std::map<std::string, double> perDocument;
+        std::map<std::string, std::string> typeOf;
+        std::set<std::string> partners, supplierDocs;
+        for (const auto& [type, number, partner, currency, credit] : rows) {
+            supplierDocs.insert(type + " " + number);
+            const double open = core::OpenBalance(td, type, number, false, false);
+            const double signed_ = credit ? -open : open;
+            balances[partner + " " + currency] += signed_;
+            partners.insert(partner + " " + currency);
+            if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
+            const std::string k = type + " " + number;
+            perDocument[k] = signed_;
+            typeOf[k] = type;
+            if (std::abs(signed_) >= (currency == "HUF" ? 0.5 : 0.005))
+                wantDocs[k] = currency == "HUF" ? signed_ : core::RoundDecimals(2, signed_);
+        }
+
+        finance::AccountStatement statement(td);
+        finance::StatementSelection all;
+        all.Side = 1;
+        all.StateChoice = 4;
+        statement.Build(all);
+        Sums stated;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
+                            " where SORREND in ('A', 'C')"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                stated[q.FieldByName("UGYFELKOD").AsString() + " " +
+                       q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        compare(broken, "the supplier statement = the supplier's open balances", stated, balances,
+                0.5);
+
+        Sums offered;
+        for (const std::string& k : partners) {
+            const std::string partner = k.substr(0, k.find(' '));
+            const std::string currency = k.substr(k.find(' ') + 1);
+            for (const auto side : {finance::OffsetSide::Debit, finance::OffsetSide::Credit})
+                for (const finance::OffsetLine& line :
+                     finance::OfferedDocuments(P_, side, partner, currency)) {
+                    const std::string doc = line.Doc.Tipus + " " + line.Doc.Bizonylat;
+                    // A document of the partner's customer side is checked there.
+                    if (!supplierDocs.count(doc)) continue;
+                    offered[doc] +=
+                        side == finance::OffsetSide::Debit ? line.Doc.Brutto : -line.Doc.Brutto;
+                }
+        }
+        compare(broken, "the offsetting offers each open supplier document with its open amount",
+                offered, wantDocs, 0.005);
+
+        proposals(perDocument, typeOf, OfferedCashDesk(td, "1"), " (suppliers)", 0.5, 0.5);
+    }
+
+    // 4. The euro desk: the invoice picker, the desk's proposal at the euro desk and the bank's
+    // state each open euro document's open amount to the cent.
+    void euroDesk() {
+        const OpenFigures open = openFigures();
+        std::map<std::string, double> euro;
+        for (const auto& [k, v] : open.perDocument)
+            if (FirstValue(td,
+                           "select coalesce(DEVIZANEM, 'HUF') from FORGFEJ where TIPUS = :t and "
+                           "BIZONYLAT = :b and AKTIV = 'I'",
+                           {{"t", open.typeOf.at(k)}, {"b", k.substr(k.find(' ') + 1)}}) ==
+                Runner::kEuroDeskCurrency)
+                euro[k] = v;
+        const finance::CashDesk desk = OfferedCashDesk(td, Runner::kEuroDesk);
+        proposals(euro, open.typeOf, desk, " (euro desk)", 0.005, 0.005);
+
+        // The desk's closing in the cash entry, in the finance module and in the cash book
+        // states the euros its vouchers settled (each in the documents' and the desk's euro).
+        const double settled = firstNumber(
+            td,
+            "select sum(case when PTIPUS = 'PP+' then ERTEK else -ERTEK end) from PENZUGY where "
+            "PENZTARKOD = :d and PTIPUS in ('PP+', 'PP-')",
+            {{"d", desk.Kod}});
+        Sums closing{{"the cash entry", finance::ReadCashDay(td, desk, core::TodayText()).TodaysClosing},
+                     {"the finance module", P_.CashDeskBalanceThrough(desk.Kod, r_.day("12.31"))}};
+        {
+            db::Query q(td.db1);
+            finance::OpenCashBook(q, {r_.day("01.01"), r_.day("12.31"), desk.Kod, r_.day("01.01")});
+            for (; !q.Eof(); q.Next())
+                closing["the cash book"] +=
+                    q.FieldByName("BEVETEL").AsFloat() - q.FieldByName("KIADAS").AsFloat();
+        }
+        Sums want;
+        for (const auto& [k, v] : closing) want[k] = settled;
+        compare(broken, "the euro desk's closing = what its vouchers settled", closing, want,
+                0.005);
     }
 
     // 5. The FIFO lists sell what the book sells; the book-stock lists of the year (whole and

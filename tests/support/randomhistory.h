@@ -44,6 +44,12 @@ enum class Act {
                  // share 1 every document listed, as the listing ticks them)
     WriteOff,    // the target document's balance written off (picked among those due by the date)
     BankStorno,  // the target bank receipt's item cancelled from the bank entry's list
+    // ---- the euro desk and the supplier side
+    SupplierReturn,  // the first line of the target purchase sent back to the supplier (in part)
+    SupplierOffset,  // the target supplier document offset against the supplier's first other
+    SupplierDesk,    // the target supplier document paid (or its return refunded) at the desk
+    SupplierBank,    // the same by bank
+    EuroDesk,        // a receipt at the euro desk for a share of what the euro target owes
 };
 
 struct Line {
@@ -71,10 +77,12 @@ struct Event {
     std::vector<Item> items;
     // NextVersion, Storno, Return, Credit, Desk, Bank: the event whose document it acts on.
     int target = -1;
-    // Return, Credit: the share of the first line's quantity given back or taken off; Desk,
-    // Bank: the share of what is open (above 1 an overpayment).
+    // Return, Credit, SupplierReturn: the share of the first line's quantity given back or taken
+    // off; Desk, Bank, SupplierDesk, SupplierBank, EuroDesk: the share of what is open (above 1
+    // an overpayment).
     double share = 0;
-    // Desk, Bank: "Sconto kiegyenlítés" ticked: what the receipt leaves open is a cash discount.
+    // Desk, Bank, SupplierDesk, SupplierBank, EuroDesk: "Sconto kiegyenlítés" ticked: what the
+    // receipt leaves open is a cash discount.
     bool discount = false;
     // Transfer: the sending warehouse; Stocktaking: the warehouse counted.
     std::string warehouse{};
@@ -107,6 +115,12 @@ inline Event paymentStorno(Event e) { return withAct(Act::PaymentStorno, std::mo
 inline Event settling(Event e) { return withAct(Act::Settle, std::move(e)); }
 inline Event writeOff(Event e) { return withAct(Act::WriteOff, std::move(e)); }
 inline Event bankStorno(Event e) { return withAct(Act::BankStorno, std::move(e)); }
+// ---- the euro desk and the supplier side
+inline Event supplierReturn(Event e) { return withAct(Act::SupplierReturn, std::move(e)); }
+inline Event supplierOffsetting(Event e) { return withAct(Act::SupplierOffset, std::move(e)); }
+inline Event supplierDeskPayment(Event e) { return withAct(Act::SupplierDesk, std::move(e)); }
+inline Event supplierBankPayment(Event e) { return withAct(Act::SupplierBank, std::move(e)); }
+inline Event euroDeskReceipt(Event e) { return withAct(Act::EuroDesk, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

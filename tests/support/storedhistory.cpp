@@ -25,6 +25,8 @@
 #include "core/programversion.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
+#include "core/sqlname.h"
+#include "core/tableaccess.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
 #include "documents/bizfelcustomer.h"
@@ -38,6 +40,7 @@
 #include "documents/sorozat.h"
 #include "documents/visszaru2.h"
 #include "finance/bankfel.h"
+#include "masterdata/torzs.h"
 #include "finance/cashdesks.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
@@ -48,6 +51,7 @@
 #include "orders/forgktg.h"
 #include "orders/szrend.h"
 #include "platform/db/errors.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -1580,6 +1584,40 @@ std::string StornoBankItem(finance::TP& P, const std::string& statement) {
     if (!plan.Refusal.empty()) return plan.Refusal;
     finance::SetBankItemStorno(P, key, plan.NewMark);
     return {};
+}
+
+// ---- Master data as its editor stores it (the euro desk and the supplier side)
+
+void StoreCodeTableRow(core::Td& td, const std::string& table,
+                       const std::vector<std::pair<std::string, std::string>>& typed) {
+    const std::string name = core::checkedSqlName(table);
+    const std::optional<core::TableCatalogueRow> catalogue = core::ReadTableCatalogue(td, name);
+    db::UpdateSql update;
+    db::Query rows(td.db1, "q_torzs");
+    rows.SetUpdateObject(&update);
+    rows.SetCachedUpdates(true);
+    rows.SQL().Assign(masterdata::BrowseQuery(name, "", ""));
+    rows.Open();
+    int keys = catalogue ? catalogue->keyCount : 1;
+    td.BuildUpdateSQL(name, rows, keys);
+    const std::string keyField = rows.Fields(0).FieldName();
+    std::vector<std::string> messages;
+    const core::MessageSinkInstallation shown(
+        [&messages](const std::string& m) { messages.push_back(m); });
+    rows.OnNewRecord = [&](db::Dataset& row) { masterdata::FillNewRow(row, name, "", keyField); };
+    rows.BeforePost = [&](db::Dataset& row) {
+        if (catalogue) masterdata::ApplyKeyRules(td, *catalogue, name, row, "");
+        masterdata::StampRow(td, row);
+        core::Td::PostViaUpdateSQL(row);
+    };
+    rows.Append();
+    for (const auto& [column, value] : typed) rows.FieldByName(column).SetAsString(value);
+    try {
+        rows.Post();
+    } catch (const SilentAbort&) {
+        throw std::runtime_error("the " + table + " row: " +
+                                 (messages.empty() ? std::string("refused") : messages.front()));
+    }
 }
 
 }  // namespace zerib::test

@@ -394,4 +394,12 @@ std::string WriteOffReceivable(finance::TP& P, const std::string& type, const st
 // refusal (not listed, or the storno's own), empty when cancelled.
 std::string StornoBankItem(finance::TP& P, const std::string& statement);
 
+// ---- Master data as its editor stores it (the euro desk and the supplier side)
+
+// A new row of the code table typed in the code-table editor and posted as its "Post" writes
+// it: the editor's browse and write statements, its new-row values, key rules and stamps, the
+// columns typed given as text. A refused row throws with the editor's message.
+void StoreCodeTableRow(core::Td& td, const std::string& table,
+                       const std::vector<std::pair<std::string, std::string>>& typed);
+
 }  // namespace zerib::test
