@@ -230,6 +230,22 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           giveBack({.date = "01.05", .target = 2, .share = 1})},
          -1},
+        // ---- customer orders
+        // The automatic reservation wrote its lines' net and VAT unrounded (a fractional
+        // quantity times the net price), and its header the rounded sum of those, a forint off
+        // the sum of the lines' own amounts (seed 5 at 60 events).
+        {"the automatic reservation rounds its lines as the entry does",
+         {customerOrder({.date = "08.05", .partner = "V000002",
+                         .lines = {{"A002", 0.25, 24483.5, 27}, {"A001", 2.885, 3448.6, 27}}}),
+          reserve({.date = "11.22", .target = 0})},
+         -1},
+        // A reservation entered by hand left the euro order's remainder as its next version with
+        // unrounded line amounts, and both versions' headers stated forints as their euros.
+        {"the order's remainder after a reservation by hand keeps its amounts and currency",
+         {customerOrder({.date = "01.10", .partner = "V000001", .euro = true, .rate = "401.2345",
+                         .lines = {{"A001", 1.5, 9.5, 27}, {"B002", 0.75, 12.1, 27}}}),
+          reserve({.date = "01.11", .target = 0, .share = 0.5, .byHand = true})},
+         -1},
     };
     return cases;
 }
@@ -251,3 +267,4 @@ TEST(RandomHistory, FixedCasesKeepEveryPromise) {
                 ADD_FAILURE() << "refused: " << r;
     }
 }
+

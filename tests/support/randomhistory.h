@@ -30,14 +30,18 @@ enum class Act {
     Desk,         // a receipt at the forint desk for a share of what the target owes
     Bank,         // a bank receipt for a share of what the target owes
     Advance,      // an advance invoice (EBE) for services at the lines' rates
-    Final,        // a final invoice (EBN, EBD in euro) deducting what is usable of the target advance
-    Note,         // a delivery note (EBS) of goods
+    Final,  // a final invoice (EBN, EBD in euro) deducting what is usable of the target advance
+    Note,   // a delivery note (EBS) of goods
     NoteInvoice,  // the target delivery note invoiced (EBN made from it)
     ReceiptCost,  // a cost (the first item's code and amount) spread onto the target receipt
     Transfer,     // the lines' goods moved from warehouse to warehouse `to` (MR-)
     Stocktaking,  // the warehouse counted: each line's article off its book by the quantity
     Offset,       // the target offset against the first document its partner has on the other side
     PaymentStorno,  // the target desk receipt's voucher cancelled by the cash storno
+    // ---- customer orders reserved and converted in parts
+    Order,    // a customer order (EBR) entered through the entry store
+    Reserve,  // the target order reserved: automatically from the free stock, or by hand
+    Convert,  // a share of the target reservation's remainder made a delivery note or an invoice
 };
 
 struct Line {
@@ -73,6 +77,13 @@ struct Event {
     // Transfer: the sending warehouse; Stocktaking: the warehouse counted.
     std::string warehouse{};
     std::string to{};  // Transfer: the receiving warehouse
+    // ---- customer orders
+    // Reserve: entered by hand in the entry form with the order as its base (each line at
+    // `share` of the order's remainder), else the automatic reservation of the free stock.
+    bool byHand = false;
+    // Convert: the type made of the reservation, "EBS" (a delivery note) or an invoice ("EBN",
+    // "EBD" in euro); each line at `share` of the reservation's remainder (above 1 more than it).
+    std::string into{};
 };
 
 // The events as a fixed case writes them (what Describe prints).
@@ -97,6 +108,16 @@ inline Event transfer(Event e) { return withAct(Act::Transfer, std::move(e)); }
 inline Event stocktaking(Event e) { return withAct(Act::Stocktaking, std::move(e)); }
 inline Event offsetting(Event e) { return withAct(Act::Offset, std::move(e)); }
 inline Event paymentStorno(Event e) { return withAct(Act::PaymentStorno, std::move(e)); }
+// ---- customer orders
+inline Event customerOrder(Event e) {
+    return withAct(Act::Order, std::move(e));
+}
+inline Event reserve(Event e) {
+    return withAct(Act::Reserve, std::move(e));
+}
+inline Event convert(Event e) {
+    return withAct(Act::Convert, std::move(e));
+}
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);
