@@ -246,6 +246,19 @@ const std::vector<FixedCase>& fixedCases() {
                          .lines = {{"A001", 1.5, 9.5, 27}, {"B002", 0.75, 12.1, 27}}}),
           reserve({.date = "01.11", .target = 0, .share = 0.5, .byHand = true})},
          -1},
+        // What a reservation kept after a conversion in part became its next version whose
+        // currency totals, a forint document's, were the unrounded sums of its list prices less
+        // the discount, half a forint off its forint totals (seed 6 with the orders' events
+        // drawn often).
+        {"a forint reservation's remainder states its forint totals in its currency columns",
+         {customerOrder({.date = "01.06", .partner = "V000001",
+                         .lines = {{"B001", 1.949, 777.25, 27, 10}}}),
+          reserve({.date = "02.04", .target = 0, .share = 1, .byHand = true}),
+          convert({.date = "03.06", .partner = "V000001", .target = 1, .share = 0.5,
+                   .into = "EBN"}),
+          convert({.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5,
+                   .into = "EBS"})},
+         -1},
     };
     return cases;
 }

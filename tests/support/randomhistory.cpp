@@ -388,6 +388,8 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             } else {
                 e.act = Act::Convert;
                 e.target = any(reservations);
+                // The order's customer: a delivery note made is invoiced to him.
+                e.partner = events[events[e.target].target].partner;
                 e.into =
                     d.chance(0.4) ? "EBS" : (events[events[e.target].target].euro ? "EBD" : "EBN");
                 static const double shares[] = {0.5, 1, 1, 1.25};
