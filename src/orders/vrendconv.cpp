@@ -9,6 +9,7 @@
 #include "core/doclock.h"
 #include "core/lockwait.h"
 #include "core/replication.h"
+#include "core/stornolinks.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
@@ -365,7 +366,8 @@ void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
         for (const documents::TBizonylatkulcs& key : Sources) {
             const core::LockedVersion source =
                 core::LockVersionRow(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
-            if (!source.found || !source.sors.empty())
+            // A version the storno of an earlier conversion gave back is free again.
+            if (!source.found || !(source.sors.empty() || source.sors == core::kGivenBackFate))
                 throw core::ProcessedMeanwhile(key.BIZONYLAT);
         }
         if (KeepRemainders) {

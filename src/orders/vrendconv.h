@@ -44,7 +44,8 @@ std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std
 extern const char* const kKeepUnusedLinesQuestion;
 
 // After the new document was stored: every source version is locked and must not have been
-// made into another document meanwhile (SORS still empty), else core::ProcessedMeanwhile
+// made into another document meanwhile (SORS still empty, or core::kGivenBackFate when the
+// storno of an earlier conversion gave it back), else core::ProcessedMeanwhile
 // names it and nothing is written; with KeepRemainders what the new document did not take of
 // each source lives on as the source's next version (documents::CarryOverOrderRemainders),
 // then every source version leaves the list: inactive, unlocked, its link column the new

@@ -259,6 +259,21 @@ const std::vector<FixedCase>& fixedCases() {
           convert({.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5,
                    .into = "EBS"})},
          -1},
+        // The storno of the invoice made of a reservation gave the reservation back with the
+        // fate "given back", which the next conversion took for another workstation's: the new
+        // invoice was stored, the reservation left retired without a link, and the invoice's
+        // storno could no longer give it back (seed 12 with the orders' events drawn often).
+        {"a reservation given back by a storno is converted again",
+         {customerOrder({.date = "03.04", .partner = "V000001",
+                         .lines = {{"K001", 2.25, 2501.07, 5}}}),
+          reserve({.date = "04.04", .target = 0, .share = 1, .byHand = true}),
+          convert({.date = "04.09", .partner = "V000001", .target = 1, .share = 1,
+                   .into = "EBN"}),
+          storno({.date = "05.05", .target = 2}),
+          convert({.date = "07.03", .partner = "V000001", .target = 1, .share = 1,
+                   .into = "EBN"}),
+          storno({.date = "08.04", .target = 4})},
+         -1},
     };
     return cases;
 }

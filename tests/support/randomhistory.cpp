@@ -30,6 +30,7 @@
 #include "core/editmode.h"
 #include "core/financeservices.h"
 #include "core/storno.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/alapbiz.h"
 #include "documents/bizfelbase.h"
@@ -53,6 +54,7 @@
 #include "finance/pdat.h"
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
+#include "masterdata/cikktorzskeszlet.h"
 #include "orders/megjott3.h"
 #include "orders/vrend.h"
 #include "orders/vrendconv.h"
@@ -2251,6 +2253,30 @@ class Checker {
             if (k.rfind("EBR ", 0) == 0) wantOrders[k] = v;
         compare(broken, "the fulfillable-orders list states an order's remainder",
                 nonZero(collected), wantOrders, 0.0005);
+
+        // A version in force was made into nothing: no link names a document made of it (a
+        // cancelled one's link gone with its storno), its fate none or given back.
+        Sums linked;
+        db::Statement s(td.db1,
+                        "select TIPUS, BIZONYLAT, VERZIO, coalesce(SZAMLASZAM, ''), "
+                        "coalesce(SZALLEVSZ, ''), coalesce(SORS, '') from FORGFEJ where TIPUS in "
+                        "('EBR', 'EBF') and AKTIV = 'I'");
+        s.open();
+        while (s.fetch()) {
+            const std::string source =
+                text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+            if (!ours(source)) continue;
+            const std::string fate = text::trim(s.value(5).asString());
+            if (!text::trim(s.value(3).asString()).empty() ||
+                !text::trim(s.value(4).asString()).empty() ||
+                !(fate.empty() || fate == core::kGivenBackFate))
+                linked[source + " v" + std::to_string(s.value(2).asInteger()) + " " +
+                       text::trim(s.value(3).asString()) + text::trim(s.value(4).asString()) + " " +
+                       fate] = 1;
+        }
+        s.close();
+        compare(broken, "an order or reservation in force names no document made of it", linked, {},
+                0.5);
     }
 
     // The reserved quantity of an article in a warehouse is the sum of the standing
@@ -2312,6 +2338,28 @@ class Checker {
         }
         compare(broken, "the entry's free stock = on hand less the reserved", nonZero(freeChecked),
                 nonZero(wantFree), 0.0005);
+
+        // The article master's stock grid, warehouse by warehouse.
+        Sums gridReserved, gridFree;
+        std::set<std::string> stocked;
+        for (const auto& [k, v] : onHand) stocked.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : stocked) {
+            db::Query grid(td.db1);
+            grid.SQL().Assign(
+                masterdata::ArticleStockQuery(masterdata::WarehouseScope::All, false));
+            core::Td::OpenQueryParams(grid, {"kod"}, false, {db::Value(article)});
+            for (; !grid.Eof(); grid.Next()) {
+                if (grid.FieldByName("SORREND").AsInteger() != 0) continue;
+                const std::string k =
+                    article + " " + text::trim(grid.FieldByName("RAKTAR").AsString());
+                gridReserved[k] = grid.FieldByName("FOGLALVA").AsFloat();
+                gridFree[k] = grid.FieldByName("SZABAD").AsFloat();
+            }
+        }
+        compare(broken, "the article master's reserved stock = the reservations' remainders",
+                nonZero(gridReserved), nonZero(wantReserved), 0.0005);
+        compare(broken, "the article master's free stock = on hand less the reserved",
+                nonZero(gridFree), nonZero(wantFree), 0.0005);
 
         orders::FulfillableOrders fulfillable(td);
         fulfillable.Build({false, false});
@@ -2412,7 +2460,9 @@ class Checker {
             stated[k + " gross"] = column("BRUTTOFT");
             summed[k + " net"] = lines.net + items.VEGERTEK;
             summed[k + " gross"] = lines.net + lines.vat + items.VEGERTEKBR;
-            // In the document's currency as the amounts routine counts its lines and items.
+            // In the document's currency as the amounts routine counts its lines and items, for
+            // the versions the program writes by itself (a typed one's are the entry's own).
+            if (version == 1 && !(type == "EBF" && r_.automatic.count(number))) continue;
             const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
             stated[k + " net in its currency"] = column("NETTOERT");
             stated[k + " gross in its currency"] = column("BRUTTOERT");
