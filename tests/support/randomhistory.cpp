@@ -2460,14 +2460,18 @@ class Checker {
             stated[k + " gross"] = column("BRUTTOFT");
             summed[k + " net"] = lines.net + items.VEGERTEK;
             summed[k + " gross"] = lines.net + lines.vat + items.VEGERTEKBR;
-            // In the document's currency as the amounts routine counts its lines and items, for
-            // the versions the program writes by itself (a typed one's are the entry's own).
-            if (version == 1 && !(type == "EBF" && r_.automatic.count(number))) continue;
-            const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
+            // In the document's currency its forint totals at its rate (a forint document's are
+            // its forint ones).
+            const double rate = column("coalesce(nullif(ARFOLYAM, 0), 1)");
+            const bool forint = FirstValue(td,
+                                           "select coalesce(DEVIZANEM, 'HUF') from FORGFEJ where "
+                                           "TIPUS = :t and BIZONYLAT = :b and VERZIO = :v",
+                                           {{"t", type}, {"b", number}, {"v", version}}) == "HUF";
             stated[k + " net in its currency"] = column("NETTOERT");
             stated[k + " gross in its currency"] = column("BRUTTOERT");
-            summed[k + " net in its currency"] = a.sign * a.netCurrency;
-            summed[k + " gross in its currency"] = a.sign * a.grossCurrency();
+            summed[k + " net in its currency"] = (lines.net + items.VEGERTEK) / (forint ? 1 : rate);
+            summed[k + " gross in its currency"] =
+                (lines.net + lines.vat + items.VEGERTEKBR) / (forint ? 1 : rate);
         }
         std::vector<Broken> found;
         compare(found, "an order's header states its lines", stated, summed, 0.005);
