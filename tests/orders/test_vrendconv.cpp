@@ -423,6 +423,27 @@ TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarri
               Lines{"1 S1 N -> EBS S1"});
 }
 
+// A delivery note made of a reservation and cancelled gives the reservation back in force,
+// its link to the note gone; the next note made of it marks it as any other.
+TEST_F(AutoReservationTest, AReservationGivenBackByAStornoIsConvertedAgain) {
+    freeStock("A001", "1", 20);
+    const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    const documents::TSzelekted source = {{"EBF", reservation, 1}};
+    const std::string first = document("EBS", "S1", 1, "V000001", {{"A001", "1", 8}});
+    MarkConvertedSources(td, note, first, source, false);
+    const std::string storno = stored.storno("EBS", first);
+    ASSERT_FALSE(storno.empty());
+    const std::string header =
+        "select VERZIO, coalesce(SZALLEVSZ, ''), AKTIV, coalesce(SORS, '') from FORGFEJ where "
+        "TIPUS = 'EBF' and BIZONYLAT = '" +
+        reservation + "' order by VERZIO";
+    EXPECT_EQ(rows(header), Lines{"1  I Visszaaktiválva"});
+    const std::string second = document("EBS", "S2", 1, "V000001", {{"A001", "1", 8}});
+    EXPECT_NO_THROW(MarkConvertedSources(td, note, second, source, false));
+    EXPECT_EQ(labelled(rows(header).front()), "1 S2 N -> EBS S2");
+}
+
 TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {
     const Lines expected = {
         "szallitolevel EBF EBS VSZALLITO - SZALLEVSZ",
