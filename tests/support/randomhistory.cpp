@@ -392,8 +392,10 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 e.target = any(reservations);
                 // The order's customer: a delivery note made is invoiced to him.
                 e.partner = events[events[e.target].target].partner;
-                e.into =
-                    d.chance(0.4) ? "EBS" : (events[events[e.target].target].euro ? "EBD" : "EBN");
+                // A euro reservation is invoiced in euro; a delivery note is made of a forint one
+                // (the note's invoice is a forint invoice).
+                const bool euro = events[events[e.target].target].euro;
+                e.into = euro ? "EBD" : (d.chance(0.4) ? "EBS" : "EBN");
                 static const double shares[] = {0.5, 1, 1, 1.25};
                 e.share = d.pick(shares);
                 documents.push_back(i);
