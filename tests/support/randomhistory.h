@@ -6,7 +6,8 @@
 // discounts, end-value items, second versions, stornos, returns, credit notes, advance invoices
 // and final invoices deducting them, delivery notes and their invoices, costs spread onto
 // receipts, transfers, stocktakings, offsettings, payments at the desk and by bank in forints
-// and euro with cash discounts, and stornos of desk vouchers),
+// and euro with cash discounts, and stornos of desk vouchers; customer orders reserved and
+// converted in parts),
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
 // on. Afterwards the promises are checked: every path that states a figure states the same one,
