@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -19,12 +21,9 @@ namespace {
 constexpr const char* kVersionExists =
     "Select Count(*) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
     ":verzio";
-constexpr const char* kLineTotals =
-    "Select Sum(NETTOAR * MENNYISEG), Sum(NETTOAR * MENNYISEG * (1 + COALESCE(AFASZORZO, 0))) "
-    "From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio";
 constexpr const char* kSetTotals =
-    "Update FORGFEJ Set AKTIV = :aktiv, NETTOERT = :netto, NETTOFT = :netto, BRUTTOERT = "
-    ":brutto, BRUTTO = :brutto, BRUTTOFT = :brutto Where TIPUS = :tipus And BIZONYLAT = "
+    "Update FORGFEJ Set AKTIV = :aktiv, NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = "
+    ":bruttoert, BRUTTO = :brutto, BRUTTOFT = :bruttoft Where TIPUS = :tipus And BIZONYLAT = "
     ":bizonylat And VERZIO = :verzio";
 constexpr const char* kCloseLines =
     "Update FORGSOR Set AKTIV = 'N' Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO "
@@ -53,20 +52,19 @@ bool versionExists(Td& td, const VersionKey& key) {
     return exists;
 }
 
-// The header's totals from its lines: the net sum of price times quantity, the gross sum
-// with each line's VAT multiplier.
+// The header's totals from its lines and end-value items, each counted with its own rounded
+// net and VAT (ReadDocumentAmounts): in forints and in the document's currency; BRUTTO the gross
+// in the document's currency.
 void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
-    db::Statement sums(td.db1, kLineTotals);
-    bindKey(sums, key);
-    sums.open();
-    sums.fetch();
-    const double net = sums.value(0).asDouble();
-    const double gross = sums.value(1).asDouble();
-    sums.close();
+    const DocumentAmounts amounts = ReadDocumentAmounts(td, key.type, key.number, key.version);
+    const bool forint = amounts.currency == "HUF";
     db::Statement update(td.db1, kSetTotals);
     update.setParam("aktiv", active);
-    update.setParam("netto", net);
-    update.setParam("brutto", gross);
+    update.setParam("nettoert", amounts.sign * amounts.netCurrency);
+    update.setParam("nettoft", amounts.sign * amounts.net);
+    update.setParam("bruttoert", amounts.sign * amounts.grossCurrency());
+    update.setParam("bruttoft", amounts.sign * amounts.gross());
+    update.setParam("brutto", amounts.sign * (forint ? amounts.gross() : amounts.grossCurrency()));
     bindKey(update, key);
     update.execute();
 }
@@ -107,15 +105,18 @@ void insertLeftOver(Td& td, const VersionKey& next, int lineNo, double quantity)
     const db::Query& line = td.q_osszeredeti;
     insert.Params().ClearValues();
     Td::CopyFieldsToParams(insert, line);
-    const double net = quantity * line.FieldByName("NETTOAR").AsFloat();
-    const double vat = net * line.FieldByName("AFASZORZO").AsFloat();
+    // The line's net and VAT as the entry writes a line's, at the order's forint decimals (open
+    // in q_forgfej), which the next version's header copies.
+    const LineAmounts amounts = ForintLineAmounts(
+        quantity, line.FieldByName("NETTOAR").AsFloat(), line.FieldByName("AFASZORZO").AsFloat(),
+        static_cast<int>(td.q_forgfej.FieldByName("KEREKNETTO").AsInteger()));
     insert.ParamByName("VERZIO").SetValue(next.version);
     insert.ParamByName("TETELSOR").SetValue(lineNo);
     insert.ParamByName("AKTIV").SetValue("I");
     insert.ParamByName("MENNYISEG").SetValue(quantity);
-    insert.ParamByName("NETTO").SetValue(net);
-    insert.ParamByName("AFA").SetValue(vat);
-    insert.ParamByName("BRUTTO").SetValue(net + vat);
+    insert.ParamByName("NETTO").SetValue(amounts.net);
+    insert.ParamByName("AFA").SetValue(amounts.vat);
+    insert.ParamByName("BRUTTO").SetValue(amounts.net + amounts.vat);
     insert.ExecSQL();
 }
 

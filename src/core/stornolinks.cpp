@@ -92,8 +92,11 @@ constexpr const char* kRetiredSources =
 constexpr const char* kVersionState =
     "Select AKTIV From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
     ":verzio";
+// In force again, no longer linked to the cancelled document (its number in the link column
+// the conversion wrote: SZAMLASZAM, or SZALLEVSZ for a delivery note).
 constexpr const char* kSourceBack =
-    "Update FORGFEJ Set AKTIV = 'I', SORS = 'Visszaaktiválva' Where TIPUS = :tipus and "
+    "Update FORGFEJ Set AKTIV = 'I', SORS = :sors, SZAMLASZAM = Iif(SZAMLASZAM = :cancelled, '', "
+    "SZAMLASZAM), SZALLEVSZ = Iif(SZALLEVSZ = :cancelled, '', SZALLEVSZ) Where TIPUS = :tipus and "
     "BIZONYLAT = :bizonylat and VERZIO = :verzio";
 constexpr const char* kSourceLinesBack =
     "Update FORGSOR Set AKTIV = 'I' Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
@@ -224,7 +227,13 @@ void RestoreRetiredSources(Td& td, const std::string& DocType, const std::string
     for (const RetiredSource& source : retiredSources(td, DocType, DocNumber)) {
         if (source.latest > source.version)
             DeleteDocumentVersion(td, source.type, source.number, source.version + 1);
-        runOnVersion(td, kSourceBack, source);
+        db::Statement back(td.db1, kSourceBack);
+        back.setParam("sors", std::string(kGivenBackFate));
+        back.setParam("cancelled", DocNumber);
+        back.setParam("tipus", source.type);
+        back.setParam("bizonylat", source.number);
+        back.setParam("verzio", source.version);
+        back.execute();
         runOnVersion(td, kSourceLinesBack, source);
     }
 }

@@ -30,13 +30,18 @@ std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::str
 std::string NewVersionLinkRefusal(Td& td, const std::string& DocType,
                                   const std::string& DocNumber);
 
+// The fate (SORS) of a document version given back in force by the storno of what was made of
+// it: it is free to be made into another document again.
+inline constexpr const char* kGivenBackFate = "Visszaaktiválva";
+
 // The documents it was made from that the store retired for it (AKTIV 'N', SORS "-> type
 // number") and that feed an order, reservation or goods-received counter (SZ_RENDELT,
 // V_RENDELT, FOGLALVA, IDEGEN): orders and reservations whose remainder lives on as their next
 // version, and supplier delivery notes an invoice took over. The storno gives each back as it
-// was before: the retired version in force again with its lines (SORS "Visszaaktiválva"), the
-// remainder version made from it gone. A customer delivery note is given back by the invoice
-// list, which asks. Runs inside the storno's transaction.
+// was before: the retired version in force again with its lines (SORS kGivenBackFate, the link
+// column naming the cancelled document emptied), the remainder version made from it gone. A
+// customer delivery note is given back by the invoice list, which asks. Runs inside the storno's
+// transaction.
 void RestoreRetiredSources(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // A correcting invoice being cancelled gives back the lines it replaced: each invoice line its

@@ -173,8 +173,9 @@ class Td2 {
                       std::optional<int> Verzio = std::nullopt);
 
     // Rewrites the header totals of one version (NETTOERT, NETTOFT, BRUTTOERT, BRUTTOFT,
-    // BRUTTO, ENGEDMENY): the currency ones from q_forgsorsum, the forint ones as the sums of
-    // the lines' own net and VAT at the header's KEREKNETTO (ReadForintLineTotals); BRUTTO the
+    // BRUTTO, ENGEDMENY): the currency ones from q_forgsorsum (a forint version's the forint
+    // ones), the forint ones as the sums of the lines' own net and VAT at the header's
+    // KEREKNETTO (ReadForintLineTotals); BRUTTO the
     // gross payable in the document's currency (docs/units.md, amount columns). The end-value
     // items of the version (ReadEndItemSums) count in every total, in forints and in the
     // currency, as the entry store counts them. A version without such lines keeps its header.

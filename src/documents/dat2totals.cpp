@@ -177,6 +177,12 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     }
     const double forintNet = forints.net + ends.VEGERTEK;
     const double forintGross = forints.net + forints.vat + ends.VEGERTEKBR;
+    if (forint) {
+        // A forint version's currency is the forint: its currency totals are its forint ones,
+        // as the entry store writes them, not the list prices' unrounded sums.
+        currencyNet = forintNet;
+        currencyGross = forintGross;
+    }
 
     db::Statement update(d.db1, kHeaderTotalsUpdateSql);
     update.setParam("nettoert", currencyNet);

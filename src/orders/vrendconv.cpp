@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/lockwait.h"
 #include "core/replication.h"
+#include "core/stornolinks.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/dat2editor.h"
@@ -93,13 +95,12 @@ void openVersion(db::Query& q, const std::string& table, const std::string& tipu
                               {db::Value(tipus), db::Value(bizonylat), db::Value(verzio)});
 }
 
-struct Sums {
-    double net = 0, discount = 0, gross = 0;
+// The discount of the lines written: list price less net price, times the quantity.
+struct Discount {
+    double sum = 0;
     void add(double quantity, const db::Dataset& line) {
-        const double price = line.FieldByName("NETTOAR").AsFloat();
-        net += quantity * price;
-        discount += (line.FieldByName("INPUTAR").AsFloat() - price) * quantity;
-        gross += quantity * price * (1 + line.FieldByName("AFASZORZO").AsFloat());
+        sum += (line.FieldByName("INPUTAR").AsFloat() - line.FieldByName("NETTOAR").AsFloat()) *
+               quantity;
     }
 };
 
@@ -148,7 +149,7 @@ class ReservationWriter {
             if (reserved > 0) {
                 insertLine(request_.reservationType, number, 1, ++result.reservedLines, reserved,
                            true);
-                reservedSums_.add(reserved, lines_);
+                reservedDiscount_.add(reserved, lines_);
             }
             if (ordered > reserved && request_.keepRemainders) {
                 if (result.remainderLines == 0)
@@ -160,7 +161,7 @@ class ReservationWriter {
                                   {"VEGKOMMENT", ""}});
                 insertLine(request_.orderType, request_.orderNumber, request_.version + 1,
                            ++result.remainderLines, ordered - reserved, false);
-                remainderSums_.add(ordered - reserved, lines_);
+                remainderDiscount_.add(ordered - reserved, lines_);
             }
         }
         lines_.Close();
@@ -168,10 +169,11 @@ class ReservationWriter {
         // The order's end-value item goes with the reservation, the document invoiced first;
         // the remainder goes on without it, so that invoicing both charges it once.
         copyEndItem();
-        if (result.reservedLines > 0) setTotals(request_.reservationType, number, 1, reservedSums_);
+        if (result.reservedLines > 0)
+            setTotals(request_.reservationType, number, 1, reservedDiscount_);
         if (result.remainderLines > 0)
             setTotals(request_.orderType, request_.orderNumber, request_.version + 1,
-                      remainderSums_);
+                      remainderDiscount_);
     }
 
   private:
@@ -204,8 +206,12 @@ class ReservationWriter {
                     double quantity, bool reservation) {
         lineInsert_.Params().ClearValues();
         core::Td::CopyFieldsToParams(lineInsert_, lines_);
-        const double net = quantity * lines_.FieldByName("NETTOAR").AsFloat();
-        const double rate = lines_.FieldByName("AFASZORZO").AsFloat();
+        // The line's net and VAT as the entry writes a line's: rounded at the order's forint
+        // decimals, which both new documents copy with its header.
+        const core::LineAmounts amounts = core::ForintLineAmounts(
+            quantity, lines_.FieldByName("NETTOAR").AsFloat(),
+            lines_.FieldByName("AFASZORZO").AsFloat(),
+            static_cast<int>(header_.FieldByName("KEREKNETTO").AsInteger()));
         auto set = [this](const char* column, db::Value value) {
             lineInsert_.ParamByName(column).SetValue(std::move(value));
         };
@@ -214,9 +220,9 @@ class ReservationWriter {
         set("VERZIO", verzio);
         set("TETELSOR", 10 * count);
         set("MENNYISEG", quantity);
-        set("NETTO", net);
-        set("AFA", net * rate);
-        set("BRUTTO", net * (1 + rate));
+        set("NETTO", amounts.net);
+        set("AFA", amounts.vat);
+        set("BRUTTO", amounts.net + amounts.vat);
         if (reservation && secondNames_) set("ARUNEV2", articleSecondName());
         if (!reservation) {
             set("ATAD", 0);
@@ -245,15 +251,18 @@ class ReservationWriter {
     }
 
     void setTotals(const std::string& tipus, const std::string& bizonylat, int verzio,
-                   const Sums& sums) {
-        // The totals as every document's header states them: its lines and the end-value items
-        // it carries.
-        const documents::EndItemSums ends =
-            documents::ReadEndItemSums(td_, {tipus, bizonylat, verzio}, 0);
+                   const Discount& discount) {
+        // The totals as every document's header states them: the sums of its lines' own
+        // amounts (each rounded as the entry rounds a line's) and the end-value items it
+        // carries.
+        const documents::EntryKey key{tipus, bizonylat, verzio};
+        const int decimals = documents::ReadHeaderForintDecimals(td_, key);
+        const core::LineAmounts lines = documents::ReadForintLineTotals(td_, key, decimals);
+        const documents::EndItemSums ends = documents::ReadEndItemSums(td_, key, decimals);
         db::Statement s(td_.db1, kSetTotals);
-        s.setParam("qpnetto", core::RoundDecimals(0, sums.net) + ends.VEGERTEK);
-        s.setParam("qpsumeng", core::RoundDecimals(0, sums.discount));
-        s.setParam("qpbrutto", core::RoundDecimals(0, sums.gross) + ends.VEGERTEKBR);
+        s.setParam("qpnetto", lines.net + ends.VEGERTEK);
+        s.setParam("qpsumeng", core::RoundDecimals(0, discount.sum));
+        s.setParam("qpbrutto", lines.net + lines.vat + ends.VEGERTEKBR);
         s.setParam("qptipus", tipus);
         s.setParam("qpbizonylat", bizonylat);
         s.setParam("verzio", verzio);
@@ -292,7 +301,7 @@ class ReservationWriter {
     db::Query unused_{td_.db1, "q_atmin_unused"};
     bool secondNames_ = false;
     std::string number_;
-    Sums reservedSums_, remainderSums_;
+    Discount reservedDiscount_, remainderDiscount_;
 };
 
 }  // namespace
@@ -357,7 +366,8 @@ void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
         for (const documents::TBizonylatkulcs& key : Sources) {
             const core::LockedVersion source =
                 core::LockVersionRow(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
-            if (!source.found || !source.sors.empty())
+            // A version the storno of an earlier conversion gave back is free again.
+            if (!source.found || !(source.sors.empty() || source.sors == core::kGivenBackFate))
                 throw core::ProcessedMeanwhile(key.BIZONYLAT);
         }
         if (KeepRemainders) {

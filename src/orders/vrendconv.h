@@ -44,7 +44,8 @@ std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std
 extern const char* const kKeepUnusedLinesQuestion;
 
 // After the new document was stored: every source version is locked and must not have been
-// made into another document meanwhile (SORS still empty), else core::ProcessedMeanwhile
+// made into another document meanwhile (SORS still empty, or core::kGivenBackFate when the
+// storno of an earlier conversion gave it back), else core::ProcessedMeanwhile
 // names it and nothing is written; with KeepRemainders what the new document did not take of
 // each source lives on as the source's next version (documents::CarryOverOrderRemainders),
 // then every source version leaves the list: inactive, unlocked, its link column the new
@@ -85,10 +86,12 @@ std::string AutoReservationMessage(const AutoReservationResult& Result,
 
 // The order's lines reserve what is free of their article in their own warehouse; the
 // reservation (header, reserved lines, the end-value item of the lowest code, its totals counting
-// that item) is written under a number of the reservation type's sequence, the order version is
-// retired with SORS "->" + type + " " + number, and with keepRemainders what was not reserved
-// becomes the order's next version, without the end-value item (the reservation, invoiced first,
-// carries it once). One transaction, which first locks the order version (no
+// that item) is written under a number of the reservation type's sequence, each line's net and
+// VAT rounded as the entry rounds a line's (core::ForintLineAmounts at the order's forint
+// decimals) and each header's forint totals the sums of its lines' and items' own; the order
+// version is retired with SORS "->" + type + " " + number, and with keepRemainders what was not
+// reserved becomes the order's next version, without the end-value item (the reservation,
+// invoiced first, carries it once). One transaction, which first locks the order version (no
 // longer active: Taken) and the stock rows of its lines, so the free stock read is what is
 // reserved from: another workstation's reservation of the same stock waits for this one and
 // then finds only what is left. A failure leaves neither a reservation nor a retired order,

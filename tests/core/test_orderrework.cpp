@@ -130,6 +130,34 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"1 1 A001 4 N 0 0 0 5999"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A fractional remainder's line states its net and VAT as the entry rounds a line's (whole
+// forints: 1.345 at 100 is 134.5, so 135 net and 36 VAT), and the new version's totals are the
+// sums of those, in forints and in its currency, the forint.
+TEST_F(OrderReworkTest, AFractionalRemainderIsRoundedAsTheEntryRoundsALine) {
+    store("EBR", "R1", {{"A001", 2.345}});
+    store("EBF", "F1", {{"A001", 1}});
+    ASSERT_TRUE(core::ReworkOrdersAfterReservation(td, "EBR", "R1", "1", "EBF", "F1", nullptr));
+    const auto figures = [this](const std::string& sql) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        std::vector<double> out;
+        if (s.fetch())
+            for (std::size_t i = 0; i < s.fieldCount(); ++i) out.push_back(s.value(i).asDouble());
+        s.close();
+        return out;
+    };
+    const std::vector<double> line = figures(
+        "SELECT MENNYISEG, NETTO, AFA, BRUTTO FROM FORGSOR WHERE TIPUS = 'EBR' AND BIZONYLAT = "
+        "'R1' AND VERZIO = 2");
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_NEAR(line[0], 1.345, 1e-9);
+    EXPECT_EQ(std::vector<double>(line.begin() + 1, line.end()),
+              (std::vector<double>{135, 36, 171}));
+    EXPECT_EQ(figures("SELECT NETTOFT, BRUTTOFT, NETTOERT, BRUTTOERT, BRUTTO FROM FORGFEJ WHERE "
+                      "TIPUS = 'EBR' AND BIZONYLAT = 'R1' AND VERZIO = 2"),
+              (std::vector<double>{135, 171, 135, 171, 171}));
+}
+
 // The order's lines leave the quantity ordered from customers; the rest comes back with the
 // new version.
 TEST_F(OrderReworkTest, TheQuantityOrderedFollowsTheVersions) {

@@ -339,7 +339,8 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
 
 // A line's VAT follows from its rounded net: three lines of 1.52 at 27 % are 2 net and 1 VAT
 // each, where the unrounded net would give 0.41 and no VAT at all. The breakdown, the header
-// written from the lines and the sums under the lines in entry state the same 6 and 3.
+// written from the lines (its currency columns too, the document being in forints) and the sums
+// under the lines in entry state the same 6 and 3.
 TEST_F(DocumentTotalsTest, TheBreakdownTheHeaderAndTheEntrySumsStateTheLinesVat) {
     header("P1", 1);
     exec("UPDATE FORGFEJ SET KEREKNETTO = 0 WHERE TIPUS = 'TZ' AND BIZONYLAT = 'P1'");
@@ -355,7 +356,10 @@ TEST_F(DocumentTotalsTest, TheBreakdownTheHeaderAndTheEntrySumsStateTheLinesVat)
     d2.UpdateDocumentTotals("TZ", "P1", 1);
     const std::vector<double> got = headerTotals("P1", 1);
     ASSERT_EQ(got.size(), 6u);
+    // A forint document's currency totals are its forint ones.
+    EXPECT_NEAR(got[0], 6, 1e-9) << "NETTOERT";
     EXPECT_NEAR(got[1], 6, 1e-9) << "NETTOFT";
+    EXPECT_NEAR(got[2], 9, 1e-9) << "BRUTTOERT";
     EXPECT_NEAR(got[3], 9, 1e-9) << "BRUTTOFT";
     EXPECT_NEAR(got[4], 9, 1e-9) << "BRUTTO";
 

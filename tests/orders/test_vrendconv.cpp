@@ -52,8 +52,8 @@ class AutoReservationTest : public test::ConversionFixture {
 
 // Each case: the order's lines, the free stock, the box, and what becomes of them. Every line is
 // 339 net (399 less 15 %, 339.15, to the forint as the type rounds its prices) at 27 % VAT (K001
-// at 5 %); the reservation's totals are its lines' net, its discount of 60 a piece and its
-// gross, each rounded to the forint.
+// at 5 %), each line's VAT rounded to the forint as the entry rounds a line's; the reservation's
+// totals are its lines' net, its discount of 60 a piece and its gross, the sums of the lines'.
 TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
     struct Stock {
         const char* article;
@@ -76,44 +76,43 @@ TEST_F(AutoReservationTest, EachLineReservesWhatIsFreeInItsOwnWarehouse) {
          {{"A001", "1", 8}},
          {{"A001", "1", 5}},
          true,
-         {"10 A001 1 5 1695 457.65 2152.65"},
-         {"10 A001 1 3 1017 274.59 1291.59"},
+         {"10 A001 1 5 1695 458 2153"},
+         {"10 A001 1 3 1017 275 1292"},
          {"1695 300 2153"}},
         {"free 5 of 8, dropped",
          {{"A001", "1", 8}},
          {{"A001", "1", 5}},
          false,
-         {"10 A001 1 5 1695 457.65 2152.65"},
+         {"10 A001 1 5 1695 458 2153"},
          {},
          {"1695 300 2153"}},
         {"free equal to ordered",
          {{"A001", "1", 8}},
          {{"A001", "1", 8}},
          true,
-         {"10 A001 1 8 2712 732.24 3444.24"},
+         {"10 A001 1 8 2712 732 3444"},
          {},
          {"2712 480 3444"}},
         {"no row, none free, less than none: kept whole",
          {{"A002", "1", 2}, {"K001", "1", 3}, {"B001", "1", 4}, {"B002", "1", 6}},
          {{"A002", "1", 10}, {"K001", "1", none}, {"B001", "1", 0}, {"B002", "1", -2}},
          true,
-         {"10 A002 1 2 678 183.06 861.06"},
-         {"10 K001 1 3 1017 50.85 1067.85", "20 B001 1 4 1356 366.12 1722.12",
-          "30 B002 1 6 2034 549.18 2583.18"},
+         {"10 A002 1 2 678 183 861"},
+         {"10 K001 1 3 1017 51 1068", "20 B001 1 4 1356 366 1722", "30 B002 1 6 2034 549 2583"},
          {"678 120 861"}},
         {"nothing ordered: neither reserved nor kept",
          {{"A001", "1", 0}, {"A002", "1", 1}},
          {{"A001", "1", 50}, {"A002", "1", 10}},
          true,
-         {"10 A002 1 1 339 91.53 430.53"},
+         {"10 A002 1 1 339 92 431"},
          {},
          {"339 60 431"}},
         {"stock in another warehouse is not looked at",
          {{"A001", "1", 4}},
          {{"A001", "1", 2}, {"A001", "3", 50}},
          true,
-         {"10 A001 1 2 678 183.06 861.06"},
-         {"10 A001 1 2 678 183.06 861.06"},
+         {"10 A001 1 2 678 183 861"},
+         {"10 A001 1 2 678 183 861"},
          {"678 120 861"}},
     };
     int n = 0;
@@ -355,7 +354,7 @@ TEST_F(AutoReservationTest, AnotherDeskReservingTheSameStockWaitsAndGetsWhatIsLe
     ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
     EXPECT_EQ(mine.shortLines, 0);
     EXPECT_EQ(theirs.outcome, AutoReservationOutcome::NoFreeStock);
-    EXPECT_EQ(linesOf("EBF", mine.number, 1), Lines{"10 A001 1 10 3390 915.3 4305.3"});
+    EXPECT_EQ(linesOf("EBF", mine.number, 1), Lines{"10 A001 1 10 3390 915 4305"});
     EXPECT_EQ(versions("EBF").size(), 1u);
     EXPECT_EQ(versions("EBR"), (Lines{"R1 1 N/N [->EBF " + mine.number + "]", "R2 1 I/I []"}));
     EXPECT_EQ(reservationCounter(), std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
@@ -376,8 +375,8 @@ TEST_F(AutoReservationTest, AReservationThatNoLongerFitsTakesWhatIsFreeAndSaysSo
     const AutoReservationResult mine = reserve("R1", true);
     ASSERT_EQ(mine.outcome, AutoReservationOutcome::Done);
     EXPECT_EQ(linesOf("EBF", mine.number, 1),
-              (Lines{"10 A001 1 4 1356 366.12 1722.12", "20 A002 1 4 1356 366.12 1722.12"}));
-    EXPECT_EQ(linesOf("EBR", first, 2), Lines{"10 A001 1 6 2034 549.18 2583.18"});
+              (Lines{"10 A001 1 4 1356 366 1722", "20 A002 1 4 1356 366 1722"}));
+    EXPECT_EQ(linesOf("EBR", first, 2), Lines{"10 A001 1 6 2034 549 2583"});
     EXPECT_EQ(mine.shortLines, 1);
     EXPECT_EQ(AutoReservationMessage(mine, "EBF"),
               "A szabad készlet 1 tételnél kevesebb a rendeltnél: csak a szabad mennyiség lett "
@@ -422,6 +421,27 @@ TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarri
                    "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" +
                    reservation + "' order by VERZIO"),
               Lines{"1 S1 N -> EBS S1"});
+}
+
+// A delivery note made of a reservation and cancelled gives the reservation back in force,
+// its link to the note gone; the next note made of it marks it as any other.
+TEST_F(AutoReservationTest, AReservationGivenBackByAStornoIsConvertedAgain) {
+    freeStock("A001", "1", 20);
+    const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    const documents::TSzelekted source = {{"EBF", reservation, 1}};
+    const std::string first = document("EBS", "S1", 1, "V000001", {{"A001", "1", 8}});
+    MarkConvertedSources(td, note, first, source, false);
+    const std::string storno = stored.storno("EBS", first);
+    ASSERT_FALSE(storno.empty());
+    const std::string header =
+        "select VERZIO, coalesce(SZALLEVSZ, ''), AKTIV, coalesce(SORS, '') from FORGFEJ where "
+        "TIPUS = 'EBF' and BIZONYLAT = '" +
+        reservation + "' order by VERZIO";
+    EXPECT_EQ(rows(header), Lines{"1  I Visszaaktiválva"});
+    const std::string second = document("EBS", "S2", 1, "V000001", {{"A001", "1", 8}});
+    EXPECT_NO_THROW(MarkConvertedSources(td, note, second, source, false));
+    EXPECT_EQ(labelled(rows(header).front()), "1 S2 N -> EBS S2");
 }
 
 TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {

@@ -335,6 +335,50 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"B001", 3.25, 1.93, 18}}, .items = {{"SZK", "+", "4.17"}}}),
           euroDeskReceipt({.date = "04.06", .target = 3, .share = 1.05})},
          -1},
+        // ---- customer orders
+        // The automatic reservation wrote its lines' net and VAT unrounded (a fractional
+        // quantity times the net price), and its header the rounded sum of those, a forint off
+        // the sum of the lines' own amounts (seed 5 at 60 events).
+        {"the automatic reservation rounds its lines as the entry does",
+         {customerOrder({.date = "08.05", .partner = "V000002",
+                         .lines = {{"A002", 0.25, 24483.5, 27}, {"A001", 2.885, 3448.6, 27}}}),
+          reserve({.date = "11.22", .target = 0})},
+         -1},
+        // A reservation entered by hand left the euro order's remainder as its next version with
+        // unrounded line amounts, and both versions' headers stated forints as their euros.
+        {"the order's remainder after a reservation by hand keeps its amounts and currency",
+         {customerOrder({.date = "01.10", .partner = "V000001", .euro = true, .rate = "401.2345",
+                         .lines = {{"A001", 1.5, 9.5, 27}, {"B002", 0.75, 12.1, 27}}}),
+          reserve({.date = "01.11", .target = 0, .share = 0.5, .byHand = true})},
+         -1},
+        // What a reservation kept after a conversion in part became its next version whose
+        // currency totals, a forint document's, were the unrounded sums of its list prices less
+        // the discount, half a forint off its forint totals (seed 6 with the orders' events
+        // drawn often).
+        {"a forint reservation's remainder states its forint totals in its currency columns",
+         {customerOrder({.date = "01.06", .partner = "V000001",
+                         .lines = {{"B001", 1.949, 777.25, 27, 10}}}),
+          reserve({.date = "02.04", .target = 0, .share = 1, .byHand = true}),
+          convert({.date = "03.06", .partner = "V000001", .target = 1, .share = 0.5,
+                   .into = "EBN"}),
+          convert({.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5,
+                   .into = "EBS"})},
+         -1},
+        // The storno of the invoice made of a reservation gave the reservation back with the
+        // fate "given back", which the next conversion took for another workstation's: the new
+        // invoice was stored, the reservation left retired without a link, and the invoice's
+        // storno could no longer give it back (seed 12 with the orders' events drawn often).
+        {"a reservation given back by a storno is converted again",
+         {customerOrder({.date = "03.04", .partner = "V000001",
+                         .lines = {{"K001", 2.25, 2501.07, 5}}}),
+          reserve({.date = "04.04", .target = 0, .share = 1, .byHand = true}),
+          convert({.date = "04.09", .partner = "V000001", .target = 1, .share = 1,
+                   .into = "EBN"}),
+          storno({.date = "05.05", .target = 2}),
+          convert({.date = "07.03", .partner = "V000001", .target = 1, .share = 1,
+                   .into = "EBN"}),
+          storno({.date = "08.04", .target = 4})},
+         -1},
     };
     return cases;
 }
@@ -356,3 +400,4 @@ TEST(RandomHistory, FixedCasesKeepEveryPromise) {
                 ADD_FAILURE() << "refused: " << r;
     }
 }
+

@@ -26,13 +26,18 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/doclock.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
 #include "core/storno.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/alapbiz.h"
+#include "documents/bizfelbase.h"
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelheaderrules.h"
+#include "documents/bizfellimits.h"
+#include "documents/bizfellines.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
 #include "exchange/novitax.h"
@@ -52,6 +57,10 @@
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
+#include "masterdata/cikktorzskeszlet.h"
+#include "orders/megjott3.h"
+#include "orders/vrend.h"
+#include "orders/vrendconv.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -61,6 +70,7 @@
 #include "reports/sales.h"
 #include "stock/cmerleg.h"
 #include "stock/fifo.h"
+#include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
 #include "storedcash.h"
 #include "storedhistory.h"
@@ -180,6 +190,8 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     // ---- the euro desk and the supplier side: the supplier's documents besides his purchases
     // (what was sent back of them, the balances of his offsettings).
     std::vector<int> supplierOwn;
+    // ---- customer orders: the orders and the reservations made of them
+    std::vector<int> orders, reservations;
     int month = 1, dayOfMonth = 1;
     const auto any = [&d](const std::vector<int>& from) {
         return from[d.upTo(static_cast<int>(from.size()))];
@@ -221,7 +233,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         std::vector<int> euroPayable;
         for (const int p : payable)
             if (events[p].euro) euroPayable.push_back(p);
-        if ((roll >= 108 && roll < 114) || (roll >= 114 && roll < 117 && purchases.empty()) ||
+        if ((roll >= 114 && roll < 117 && purchases.empty()) ||
             (roll >= 117 && roll < 120 && euroPayable.empty()))
             roll = 0;
         if (roll < 22) {
@@ -413,6 +425,49 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 e.target = any(euroPayable);
                 drawShare(e);
             }
+        } else if (roll >= 108 && roll < 114) {
+            // ---- customer orders: an order, its reservation, a reservation's conversion; one
+            // that needs a document of a kind not yet made is the kind before it.
+            if (roll >= 112 && reservations.empty()) roll = 110;
+            if (roll >= 110 && orders.empty()) roll = 108;
+            if (roll < 110) {
+                e.act = Act::Order;
+                e.partner = d.pick(kCustomers);
+                e.euro = d.chance(0.25);
+                if (e.euro) e.rate = drawRate(d);
+                const int lines = 1 + d.upTo(3);
+                for (int l = 0; l < lines; ++l) {
+                    Line line = drawLine(d, e.euro);
+                    // Goods are ordered; a service is no stock to reserve.
+                    if (line.article == "S001") line.article = "A001";
+                    e.lines.push_back(line);
+                }
+                orders.push_back(i);
+            } else if (roll < 112) {
+                e.act = Act::Reserve;
+                e.target = any(orders);
+                e.byHand = d.chance(0.35);
+                if (e.byHand) e.share = d.chance(0.5) ? 1 : 0.5;
+                reservations.push_back(i);
+            } else {
+                e.act = Act::Convert;
+                e.target = any(reservations);
+                // The order's customer: a delivery note made is invoiced to him.
+                e.partner = events[events[e.target].target].partner;
+                // A euro reservation is invoiced in euro; a delivery note is made of a forint one
+                // (the note's invoice is a forint invoice).
+                const bool euro = events[events[e.target].target].euro;
+                e.into = euro ? "EBD" : (d.chance(0.4) ? "EBS" : "EBN");
+                static const double shares[] = {0.5, 1, 1, 1.25};
+                e.share = d.pick(shares);
+                documents.push_back(i);
+                if (e.into == "EBS")
+                    notes.push_back(i);
+                else {
+                    payable.push_back(i);
+                    offsettable.push_back(i);
+                }
+            }
         }
         events.push_back(e);
     }
@@ -449,6 +504,13 @@ const char* actName(Act a) {
         case Act::SupplierDesk: return "supplierDeskPayment";
         case Act::SupplierBank: return "supplierBankPayment";
         case Act::EuroDesk: return "euroDeskReceipt";
+        // ---- customer orders
+        case Act::Order:
+            return "customerOrder";
+        case Act::Reserve:
+            return "reserve";
+        case Act::Convert:
+            return "convert";
     }
     return "?";
 }
@@ -491,6 +553,8 @@ std::string Describe(const Event& e, int index) {
     if (e.discount) out << ", .discount = true";
     if (!e.warehouse.empty()) out << ", .warehouse = " << quoted(e.warehouse);
     if (!e.to.empty()) out << ", .to = " << quoted(e.to);
+    if (e.byHand) out << ", .byHand = true";
+    if (!e.into.empty()) out << ", .into = " << quoted(e.into);
     out << "}),";
     return out.str();
 }
@@ -968,6 +1032,13 @@ class Runner {
                 return deskLine(OfferedCashDesk(td, kEuroDesk), *base, e,
                                 text::formatFloat("0.00", std::round(open * e.share * 100) / 100));
             }
+            // ---- customer orders
+            case Act::Order:
+                return storeMade(e, header(e, "EBR"), "EBR");
+            case Act::Reserve:
+                return reserveOrder(e);
+            case Act::Convert:
+                return convertReservation(e);
         }
         return "unknown";
     }
@@ -1021,6 +1092,80 @@ class Runner {
         made[current] = {cash.Direction == finance::CashDirection::Receipt ? "PP+" : "PP-",
                          voucher->Pbizonylat, 1};
         return {};
+    }
+
+    // ---- customer orders
+
+    // What was made of each order and reservation ("EBR number", "EBF number"): the
+    // reservations of an order, the documents a reservation was converted into.
+    std::map<std::string, std::vector<DocRef>> madeOf;
+    // The reservations the automatic reservation wrote (their numbers).
+    std::set<std::string> automatic;
+
+    // The header of a document made of the stored one: its customer, currency and rate.
+    EntryHeader headerOf(const Event& e, const DocRef& base, const std::string& type) {
+        Event like = e;
+        like.partner = FirstValue(
+            td, "select UGYFELKOD from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and VERZIO = 1",
+            {{"t", base.type}, {"b", base.number}});
+        like.euro = currency(base) != "HUF";
+        like.rate = like.euro ? text::formatFloat("0.0000", docRate(base)) : std::string();
+        return header(like, type);
+    }
+
+    std::string reserveOrder(const Event& e) {
+        const auto it = made.find(e.target);
+        if (it == made.end()) return "no order";
+        const DocRef order = it->second;
+        const int version = currentVersion(order);
+        if (version == 0) return "no version in force";
+        // The list refuses a locked order (and one no longer in force).
+        if (core::DocLockedOrInactive(td, order.type, order.number, version, false))
+            return "locked";
+        std::string number;
+        if (e.byHand) {
+            number =
+                ReserveOrderByHand(td, *docs, headerOf(e, order, "EBF"),
+                                   BaseEntryLines(td, order.type, order.number, version, e.share),
+                                   order.number, version);
+            if (number.empty()) return "not stored";
+        } else {
+            const orders::AutoReservationResult result =
+                ReserveOrderAutomatically(td, order.number, version);
+            if (result.outcome == orders::AutoReservationOutcome::NoFreeStock)
+                return orders::kNoFreeStockText;
+            if (result.outcome != orders::AutoReservationOutcome::Done)
+                return orders::AutoReservationMessage(result, "EBF", order.number);
+            number = result.number;
+            automatic.insert(number);
+        }
+        made[current] = {"EBF", number, 1};
+        madeOf[order.type + " " + order.number].push_back(made[current]);
+        return {};
+    }
+
+    std::string convertReservation(const Event& e) {
+        const auto it = made.find(e.target);
+        if (it == made.end()) return "no reservation";
+        const DocRef reservation = it->second;
+        const int version = currentVersion(reservation);
+        if (version == 0) return "no reservation in force";
+        if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version, false))
+            return "locked";
+        const std::vector<EntryLine> lines =
+            BaseEntryLines(td, reservation.type, reservation.number, version, e.share);
+        if (lines.empty()) return "nothing left";
+        const char* item = e.into == "EBS"   ? "szallitolevel"
+                           : e.into == "EBD" ? "devizasszamla"
+                                             : "nagykerszamla";
+        std::string refusal;
+        const std::string number =
+            ConvertReservations(td, *docs, item, headerOf(e, reservation, e.into), lines,
+                                {reservation.number}, true, &refusal);
+        if (number.empty()) return refusal.empty() ? "not stored" : refusal;
+        made[current] = {e.into, number, 1};
+        madeOf[reservation.type + " " + reservation.number].push_back(made[current]);
+        return refusal;
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
@@ -1207,6 +1352,9 @@ class Checker {
         takenBackWithinSold();
         supplierSide();
         euroDesk();
+        orderRemainders();
+        reservedStock();
+        orderLineAmounts();
         return broken;
     }
 
@@ -2627,6 +2775,385 @@ class Checker {
                                       type + " " + document + " " + line, back, left});
             }
         }
+    }
+
+    // ---- customer orders
+
+    // The quantities of a version's lines per "article warehouse".
+    Sums linesOf(const std::string& type, const std::string& number, int version) {
+        Sums out;
+        db::Statement s(td.db1,
+                        "select ARUKOD, RAKTAR, MENNYISEG from FORGSOR where TIPUS = :t and "
+                        "BIZONYLAT = :b and VERZIO = :v");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.setParam("v", version);
+        s.open();
+        while (s.fetch())
+            out[text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString())] +=
+                s.value(2).asDouble();
+        s.close();
+        return out;
+    }
+
+    // What stands of each order and reservation the history made ("EBR number" / "EBF
+    // number"): what it asked for (its first version) less what the documents made of it took
+    // (a reservation of an order its first version, a document of a reservation its latest
+    // version, unless cancelled), never below nothing per article and warehouse.
+    std::map<std::string, Sums> expectedRemainders() {
+        std::map<std::string, Sums> out;
+        for (const auto& [index, ref] : r_.made) {
+            if (ref.type != "EBR" && ref.type != "EBF") continue;
+            const std::string source = ref.type + " " + ref.number;
+            Sums left = linesOf(ref.type, ref.number, 1);
+            const auto of = r_.madeOf.find(source);
+            if (of != r_.madeOf.end())
+                for (const DocRef& doc : of->second) {
+                    if (FirstValue(td,
+                                   "select count(*) from FORGFEJ where TIPUS = :t and BIZONYLAT = "
+                                   ":b and STORNOJEL = 'X'",
+                                   {{"t", doc.type}, {"b", doc.number}}) != "0")
+                        continue;
+                    const int version =
+                        doc.type == "EBF"
+                            ? 1
+                            : static_cast<int>(firstNumber(td,
+                                                           "select max(VERZIO) from FORGFEJ "
+                                                           "where TIPUS = :t and BIZONYLAT = :b",
+                                                           {{"t", doc.type}, {"b", doc.number}}));
+                    for (const auto& [k, v] : linesOf(doc.type, doc.number, version)) left[k] -= v;
+                }
+            for (auto& [k, v] : left) v = std::max(0.0, v);
+            out[source] = left;
+        }
+        return out;
+    }
+
+    static Sums flatten(const std::map<std::string, Sums>& bySource) {
+        Sums out;
+        for (const auto& [source, sums] : bySource)
+            for (const auto& [k, v] : sums)
+                if (std::abs(v) >= 0.0005) out[source + " " + k] += v;
+        return out;
+    }
+
+    // An order's and a reservation's remainder is what it asked for less what the documents
+    // made of it took, on every path that states it: the order list's lines of the versions it
+    // lists, the lines the entry form offers when the reservation is converted (its base lines),
+    // the fulfillable-orders list's order lines.
+    void orderRemainders() {
+        const std::map<std::string, Sums> expected = expectedRemainders();
+        if (expected.empty()) return;
+        const Sums want = flatten(expected);
+        const auto ours = [&expected](const std::string& source) {
+            return expected.count(source) > 0;
+        };
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+
+        Sums listed;
+        {
+            db::Query headers(td.db1);
+            headers.SQL().Assign(orders::VrendHeaderSql());
+            core::Td::OpenQueryParams(
+                headers, {"tipus", "tipus2"}, false,
+                {db::Value(std::string("EBR")), db::Value(std::string("EBF"))});
+            for (; !headers.Eof(); headers.Next()) {
+                const std::string type = text::trim(headers.FieldByName("TIPUS").AsString());
+                const std::string number = text::trim(headers.FieldByName("BIZONYLAT").AsString());
+                if (!ours(type + " " + number)) continue;
+                db::Query lines(td.db1);
+                lines.SQL().Assign({orders::kVrendLineSql});
+                core::Td::OpenQueryParams(
+                    lines, {"tipus", "bizonylat", "verzio"}, false,
+                    {db::Value(type), db::Value(number),
+                     db::Value(static_cast<int>(headers.FieldByName("VERZIO").AsInteger()))});
+                for (; !lines.Eof(); lines.Next())
+                    listed[type + " " + number + " " +
+                           text::trim(lines.FieldByName("ARUKOD").AsString()) + " " +
+                           text::trim(lines.FieldByName("RAKTAR").AsString())] +=
+                        lines.FieldByName("MARADEK").AsFloat();
+            }
+        }
+        compare(broken, "the order list states an order's remainder", nonZero(listed), want,
+                0.0005);
+
+        Sums offered;
+        for (const auto& [source, sums] : expected) {
+            const std::string type = source.substr(0, source.find(' '));
+            const std::string number = source.substr(source.find(' ') + 1);
+            if (type != "EBF") continue;
+            db::Query headers(td.db1), lines(td.db1);
+            documents::OpenBaseHeaders(headers, type, {number});
+            for (; !headers.Eof(); headers.Next()) {
+                documents::OpenBaseLines(
+                    lines,
+                    {type, number, static_cast<int>(headers.FieldByName("VERZIO").AsInteger())},
+                    false);
+                for (; !lines.Eof(); lines.Next())
+                    offered[source + " " + text::trim(lines.FieldByName("ARUKOD").AsString()) +
+                            " " + text::trim(lines.FieldByName("RAKTAR").AsString())] +=
+                        lines.FieldByName("MENNYISEG").AsFloat();
+            }
+        }
+        Sums wantOffered;
+        for (const auto& [k, v] : want)
+            if (k.rfind("EBF ", 0) == 0) wantOffered[k] = v;
+        compare(broken, "the conversion offers a reservation's remainder", nonZero(offered),
+                wantOffered, 0.0005);
+
+        orders::FulfillableOrders fulfillable(td);
+        fulfillable.Build({false, false});
+        Sums collected;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign(
+                {"select BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG from " + fulfillable.WorkTable()});
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const std::string source =
+                    "EBR " + text::trim(q.FieldByName("BIZONYLAT").AsString());
+                if (!ours(source)) continue;
+                collected[source + " " + text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                          text::trim(q.FieldByName("RAKTAR").AsString())] +=
+                    q.FieldByName("MENNYISEG").AsFloat();
+            }
+        }
+        Sums wantOrders;
+        for (const auto& [k, v] : want)
+            if (k.rfind("EBR ", 0) == 0) wantOrders[k] = v;
+        compare(broken, "the fulfillable-orders list states an order's remainder",
+                nonZero(collected), wantOrders, 0.0005);
+
+        // A version in force was made into nothing: no link names a document made of it (a
+        // cancelled one's link gone with its storno), its fate none or given back.
+        Sums linked;
+        db::Statement s(td.db1,
+                        "select TIPUS, BIZONYLAT, VERZIO, coalesce(SZAMLASZAM, ''), "
+                        "coalesce(SZALLEVSZ, ''), coalesce(SORS, '') from FORGFEJ where TIPUS in "
+                        "('EBR', 'EBF') and AKTIV = 'I'");
+        s.open();
+        while (s.fetch()) {
+            const std::string source =
+                text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+            if (!ours(source)) continue;
+            const std::string fate = text::trim(s.value(5).asString());
+            if (!text::trim(s.value(3).asString()).empty() ||
+                !text::trim(s.value(4).asString()).empty() ||
+                !(fate.empty() || fate == core::kGivenBackFate))
+                linked[source + " v" + std::to_string(s.value(2).asInteger()) + " " +
+                       text::trim(s.value(3).asString()) + text::trim(s.value(4).asString()) + " " +
+                       fate] = 1;
+        }
+        s.close();
+        compare(broken, "an order or reservation in force names no document made of it", linked, {},
+                0.5);
+    }
+
+    // The reserved quantity of an article in a warehouse is the sum of the standing
+    // reservations' remainders (the ordered one of the orders' remainders), and its free stock
+    // what is on hand less that, on every path that states it: the stock row's counters, the
+    // entry's free-stock check, the fulfillable-orders list's stock columns.
+    void reservedStock() {
+        const std::map<std::string, Sums> expected = expectedRemainders();
+        if (expected.empty()) return;
+        Sums wantReserved, wantOrdered;
+        for (const auto& [source, sums] : expected)
+            for (const auto& [k, v] : sums)
+                (source.rfind("EBF ", 0) == 0 ? wantReserved : wantOrdered)[k] += v;
+        // The demo company's own orders and reservations stand beside the history's.
+        {
+            db::Statement s(td.db1,
+                            "select S.TIPUS, S.BIZONYLAT, S.ARUKOD, S.RAKTAR, S.MENNYISEG from "
+                            "FORGSOR S where S.TIPUS in ('EBR', 'EBF') and S.AKTIV = 'I'");
+            s.open();
+            while (s.fetch()) {
+                const std::string type = text::trim(s.value(0).asString());
+                if (expected.count(type + " " + text::trim(s.value(1).asString()))) continue;
+                (type == "EBF" ? wantReserved
+                               : wantOrdered)[text::trim(s.value(2).asString()) + " " +
+                                              text::trim(s.value(3).asString())] +=
+                    s.value(4).asDouble();
+            }
+            s.close();
+        }
+        Sums reserved, ordered, onHand, freeChecked, wantFree;
+        {
+            db::Statement s(td.db1,
+                            "select ARUKOD, RAKTAR, coalesce(FOGLALVA, 0), coalesce(V_RENDELT, 0), "
+                            "coalesce(RAKTARON, 0) from KESZLET");
+            s.open();
+            while (s.fetch()) {
+                const std::string k =
+                    text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+                reserved[k] = s.value(2).asDouble();
+                ordered[k] = s.value(3).asDouble();
+                onHand[k] = s.value(4).asDouble();
+            }
+            s.close();
+        }
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+        compare(broken, "the reserved stock = the standing reservations' remainders",
+                nonZero(reserved), nonZero(wantReserved), 0.0005);
+        compare(broken, "the ordered stock = the standing orders' remainders", nonZero(ordered),
+                nonZero(wantOrdered), 0.0005);
+        for (const auto& [k, v] : onHand) {
+            const std::string article = k.substr(0, k.find(' '));
+            const std::string warehouse = k.substr(k.find(' ') + 1);
+            freeChecked[k] = documents::FreeStockAt(td, warehouse, article);
+            wantFree[k] = v - (wantReserved.count(k) ? wantReserved.at(k) : 0);
+        }
+        compare(broken, "the entry's free stock = on hand less the reserved", nonZero(freeChecked),
+                nonZero(wantFree), 0.0005);
+
+        // The article master's stock grid, warehouse by warehouse.
+        Sums gridReserved, gridFree;
+        std::set<std::string> stocked;
+        for (const auto& [k, v] : onHand) stocked.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : stocked) {
+            db::Query grid(td.db1);
+            grid.SQL().Assign(
+                masterdata::ArticleStockQuery(masterdata::WarehouseScope::All, false));
+            core::Td::OpenQueryParams(grid, {"kod"}, false, {db::Value(article)});
+            for (; !grid.Eof(); grid.Next()) {
+                if (grid.FieldByName("SORREND").AsInteger() != 0) continue;
+                const std::string k =
+                    article + " " + text::trim(grid.FieldByName("RAKTAR").AsString());
+                gridReserved[k] = grid.FieldByName("FOGLALVA").AsFloat();
+                gridFree[k] = grid.FieldByName("SZABAD").AsFloat();
+            }
+        }
+        compare(broken, "the article master's reserved stock = the reservations' remainders",
+                nonZero(gridReserved), nonZero(wantReserved), 0.0005);
+        compare(broken, "the article master's free stock = on hand less the reserved",
+                nonZero(gridFree), nonZero(wantFree), 0.0005);
+
+        orders::FulfillableOrders fulfillable(td);
+        fulfillable.Build({false, false});
+        Sums listedReserved, wantListed;
+        db::Query q(td.db1);
+        q.SQL().Assign(
+            {"select distinct ARUKOD, RAKTAR, FOGLALVA from " + fulfillable.WorkTable()});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string k = text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                                  text::trim(q.FieldByName("RAKTAR").AsString());
+            listedReserved[k] = q.FieldByName("FOGLALVA").AsFloat();
+            wantListed[k] = wantReserved.count(k) ? wantReserved.at(k) : 0;
+        }
+        compare(broken, "the fulfillable-orders list's reserved = the reservations' remainders",
+                nonZero(listedReserved), nonZero(wantListed), 0.0005);
+
+        // The counters recounted from the lines state the same (the stock menu's recount).
+        std::set<std::string> articles;
+        for (const auto& [k, v] : reserved) articles.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : articles) stock::RecountQuantityCounters(td, article, "");
+        Sums recounted, recountedOrdered;
+        {
+            db::Statement s(td.db1,
+                            "select ARUKOD, RAKTAR, coalesce(FOGLALVA, 0), coalesce(V_RENDELT, 0) "
+                            "from KESZLET");
+            s.open();
+            while (s.fetch()) {
+                const std::string k =
+                    text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+                recounted[k] = s.value(2).asDouble();
+                recountedOrdered[k] = s.value(3).asDouble();
+            }
+            s.close();
+        }
+        compare(broken, "the recounted reserved stock = the standing reservations' remainders",
+                nonZero(recounted), nonZero(wantReserved), 0.0005);
+        compare(broken, "the recounted ordered stock = the standing orders' remainders",
+                nonZero(recountedOrdered), nonZero(wantOrdered), 0.0005);
+    }
+
+    // The lines the program writes into orders and reservations by itself (the automatic
+    // reservation, the remainders kept as a next version) state their net and VAT as the entry
+    // rounds a line's (core::ForintLineAmounts at the header's forint decimals); every order's
+    // and reservation's header states its lines.
+    void orderLineAmounts() {
+        std::set<std::string> ours;
+        for (const auto& [index, ref] : r_.made)
+            if (ref.type == "EBR" || ref.type == "EBF") ours.insert(ref.type + " " + ref.number);
+        if (ours.empty()) return;
+        db::Statement s(
+            td.db1,
+            "select S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR, S.MENNYISEG, "
+            "S.NETTOAR, coalesce(S.AFASZORZO, 0), S.NETTO, S.AFA, coalesce(F.KEREKNETTO, "
+            "0) from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = "
+            "S.BIZONYLAT and F.VERZIO = S.VERZIO where S.TIPUS in ('EBR', 'EBF')");
+        s.open();
+        Sums got, want;
+        std::set<std::tuple<std::string, std::string, int>> versions;
+        while (s.fetch()) {
+            const std::string type = text::trim(s.value(0).asString());
+            const std::string number = text::trim(s.value(1).asString());
+            const int version = static_cast<int>(s.value(2).asInteger());
+            if (!ours.count(type + " " + number)) continue;
+            versions.insert({type, number, version});
+            // A typed line is the entry's; the program's own are the automatic reservation's and
+            // every later version's.
+            if (version == 1 && !r_.automatic.count(number)) continue;
+            const core::LineAmounts a = core::ForintLineAmounts(
+                s.value(4).asDouble(), s.value(5).asDouble(), s.value(6).asDouble(),
+                static_cast<int>(s.value(9).asInteger()));
+            const std::string k = type + " " + number + " v" + std::to_string(version) + " line " +
+                                  std::to_string(s.value(3).asInteger());
+            got[k + " net"] = s.value(7).isNull() ? 0 : s.value(7).asDouble();
+            got[k + " VAT"] = s.value(8).isNull() ? 0 : s.value(8).asDouble();
+            want[k + " net"] = a.net;
+            want[k + " VAT"] = a.vat;
+        }
+        s.close();
+        compare(broken, "an order's line states its net and VAT as the entry rounds them", got,
+                want, 0.000001);
+
+        Sums stated, summed;
+        for (const auto& [type, number, version] : versions) {
+            const documents::EntryKey key{type, number, version};
+            const int decimals = documents::ReadHeaderForintDecimals(td, key);
+            const core::LineAmounts lines = documents::ReadForintLineTotals(td, key, decimals);
+            const documents::EndItemSums items = documents::ReadEndItemSums(td, key, decimals);
+            const std::string k = type + " " + number + " v" + std::to_string(version);
+            const auto column = [&](const char* c) {
+                return firstNumber(td,
+                                   std::string("select ") + c +
+                                       " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                                       "VERZIO = :v",
+                                   {{"t", type}, {"b", number}, {"v", version}});
+            };
+            stated[k + " net"] = column("NETTOFT");
+            stated[k + " gross"] = column("BRUTTOFT");
+            summed[k + " net"] = lines.net + items.VEGERTEK;
+            summed[k + " gross"] = lines.net + lines.vat + items.VEGERTEKBR;
+            // In the document's currency its forint totals at its rate (a forint document's are
+            // its forint ones).
+            const double rate = column("coalesce(nullif(ARFOLYAM, 0), 1)");
+            const bool forint = FirstValue(td,
+                                           "select coalesce(DEVIZANEM, 'HUF') from FORGFEJ where "
+                                           "TIPUS = :t and BIZONYLAT = :b and VERZIO = :v",
+                                           {{"t", type}, {"b", number}, {"v", version}}) == "HUF";
+            stated[k + " net in its currency"] = column("NETTOERT");
+            stated[k + " gross in its currency"] = column("BRUTTOERT");
+            summed[k + " net in its currency"] = (lines.net + items.VEGERTEK) / (forint ? 1 : rate);
+            summed[k + " gross in its currency"] =
+                (lines.net + lines.vat + items.VEGERTEKBR) / (forint ? 1 : rate);
+        }
+        std::vector<Broken> found;
+        compare(found, "an order's header states its lines", stated, summed, 0.005);
+        // In the currency to the half unit, as every document's header (promise 1).
+        for (const Broken& b : found)
+            if (b.what.find("in its currency") == std::string::npos ||
+                std::abs(b.got - b.want) > 0.5)
+                broken.push_back(b);
     }
 
     Runner& r_;

@@ -6,7 +6,8 @@
 // discounts, end-value items, second versions, stornos, returns, credit notes, advance invoices
 // and final invoices deducting them, delivery notes and their invoices, costs spread onto
 // receipts, transfers, stocktakings, offsettings, payments at the desk and by bank in forints
-// and euro with cash discounts, and stornos of desk vouchers),
+// and euro with cash discounts, and stornos of desk vouchers; customer orders reserved and
+// converted in parts),
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
 // on. A payment meant to settle and a cash document's automatic voucher are checked right after
@@ -31,8 +32,8 @@ enum class Act {
     Desk,         // a receipt at the forint desk for a share of what the target owes
     Bank,         // a bank receipt for a share of what the target owes
     Advance,      // an advance invoice (EBE) for services at the lines' rates
-    Final,        // a final invoice (EBN, EBD in euro) deducting what is usable of the target advance
-    Note,         // a delivery note (EBS) of goods
+    Final,  // a final invoice (EBN, EBD in euro) deducting what is usable of the target advance
+    Note,   // a delivery note (EBS) of goods
     NoteInvoice,  // the target delivery note invoiced (EBN made from it)
     ReceiptCost,  // a cost (the first item's code and amount) spread onto the target receipt
     Transfer,     // the lines' goods moved from warehouse to warehouse `to` (MR-)
@@ -50,6 +51,10 @@ enum class Act {
     SupplierDesk,    // the target supplier document paid (or its return refunded) at the desk
     SupplierBank,    // the same by bank
     EuroDesk,        // a receipt at the euro desk for a share of what the euro target owes
+    // ---- customer orders reserved and converted in parts
+    Order,    // a customer order (EBR) entered through the entry store
+    Reserve,  // the target order reserved: automatically from the free stock, or by hand
+    Convert,  // a share of the target reservation's remainder made a delivery note or an invoice
 };
 
 struct Line {
@@ -87,6 +92,13 @@ struct Event {
     // Transfer: the sending warehouse; Stocktaking: the warehouse counted.
     std::string warehouse{};
     std::string to{};  // Transfer: the receiving warehouse
+    // ---- customer orders
+    // Reserve: entered by hand in the entry form with the order as its base (each line at
+    // `share` of the order's remainder), else the automatic reservation of the free stock.
+    bool byHand = false;
+    // Convert: the type made of the reservation, "EBS" (a delivery note) or an invoice ("EBN",
+    // "EBD" in euro); each line at `share` of the reservation's remainder (above 1 more than it).
+    std::string into{};
 };
 
 // The events as a fixed case writes them (what Describe prints).
@@ -121,6 +133,16 @@ inline Event supplierOffsetting(Event e) { return withAct(Act::SupplierOffset, s
 inline Event supplierDeskPayment(Event e) { return withAct(Act::SupplierDesk, std::move(e)); }
 inline Event supplierBankPayment(Event e) { return withAct(Act::SupplierBank, std::move(e)); }
 inline Event euroDeskReceipt(Event e) { return withAct(Act::EuroDesk, std::move(e)); }
+// ---- customer orders
+inline Event customerOrder(Event e) {
+    return withAct(Act::Order, std::move(e));
+}
+inline Event reserve(Event e) {
+    return withAct(Act::Reserve, std::move(e));
+}
+inline Event convert(Event e) {
+    return withAct(Act::Convert, std::move(e));
+}
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -22,6 +22,7 @@
 #include "core/docroutines.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
+#include "core/orderrework.h"
 #include "core/programversion.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
@@ -50,6 +51,7 @@
 #include "orders/bevet.h"
 #include "orders/forgktg.h"
 #include "orders/szrend.h"
+#include "orders/vrendconv.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -285,8 +287,15 @@ void EntryStore::takeBases(const std::string& type, const std::vector<std::strin
     doc.baseDocType = type;
     for (const std::string& base : numbers) {
         doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;
+        // The version in force, as the base choice lists it (an order's or a reservation's
+        // remainder is a later one).
+        const std::string inForce = firstValue(
+            td_,
+            "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            {{"t", type}, {"b", base}});
         doc.takenVersions.push_back(
-            TakeVersion(td_, {type, base, 1}, "N", core::DocLockText(td_), false));
+            TakeVersion(td_, {type, base, inForce.empty() ? 1 : std::stoi(inForce)}, "N",
+                        core::DocLockText(td_), false));
     }
     set("ALAPBIZSZ", doc.baseNumbers);
     set("GYUJTOSZAMLA", numbers.size() > 1 ? "I" : "N");
@@ -1618,6 +1627,100 @@ void StoreCodeTableRow(core::Td& td, const std::string& table,
         throw std::runtime_error("the " + table + " row: " +
                                  (messages.empty() ? std::string("refused") : messages.front()));
     }
+}
+
+// ---- Customer orders as the order list makes them
+
+std::vector<EntryLine> BaseEntryLines(core::Td& td, const std::string& type,
+                                      const std::string& number, int version, double share) {
+    std::vector<EntryLine> lines;
+    db::Statement s(td.db1,
+                    "select ARUKOD, MENNYISEG, INPUTAR, RAKTAR, ENGEDMENY from FORGSOR where TIPUS "
+                    "= :t and BIZONYLAT = :b and VERZIO = :v order by TETELSOR");
+    s.setParam("t", type);
+    s.setParam("b", number);
+    s.setParam("v", version);
+    s.open();
+    while (s.fetch()) {
+        EntryLine l;
+        l.article = s.value(0).asString();
+        l.quantity = core::RoundDecimals(3, s.value(1).asDouble() * share);
+        l.price = s.value(2).isNull() ? 0 : s.value(2).asDouble();
+        l.warehouse = s.value(3).asString();
+        l.discount = s.value(4).isNull() ? 0 : s.value(4).asDouble();
+        l.articleVat = true;
+        if (l.quantity > 0) lines.push_back(l);
+    }
+    s.close();
+    return lines;
+}
+
+orders::AutoReservationResult ReserveOrderAutomatically(core::Td& td, const std::string& order,
+                                                        int version, bool keepRemainders) {
+    if (!core::SetDocLock(td, true, "EBR", order, version)) {
+        orders::AutoReservationResult taken;
+        taken.outcome = orders::AutoReservationOutcome::Taken;
+        return taken;
+    }
+    orders::AutoReservationResult result;
+    try {
+        result = orders::ReserveOrderStock(td, {"EBR", order, version, "EBF", keepRemainders});
+    } catch (...) {
+        core::SetDocLock(td, false, "EBR", order, version);
+        throw;
+    }
+    // "&OK" closes the panel: the order version's lock is given back.
+    core::SetDocLock(td, false, "EBR", order, version);
+    return result;
+}
+
+std::string ReserveOrderByHand(core::Td& td, StoredDocuments& docs, EntryHeader header,
+                               const std::vector<EntryLine>& lines, const std::string& order,
+                               int version) {
+    header.type = "EBF";
+    header.baseType = "EBR";
+    header.baseNumbers = {order};
+    const std::string number = docs.store(header, lines);
+    if (number.empty() || number == core::NoDocNumber) return {};
+    if (!core::ReworkOrdersAfterReservation(td, "EBR", order, std::to_string(version), "EBF",
+                                            number, nullptr))
+        return {};
+    return number;
+}
+
+std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::string& item,
+                                EntryHeader header, const std::vector<EntryLine>& lines,
+                                const std::vector<std::string>& reservations, bool keepRemainders,
+                                std::string* refusal) {
+    const orders::VrendConversion* conversion = orders::VrendConversionOfItem(item);
+    if (!conversion) throw std::runtime_error("no conversion " + item);
+    // The selected rows' keys, as the list hands them over: each at its version in force.
+    documents::TSzelekted sources;
+    for (const std::string& number : reservations) {
+        const std::string inForce = firstValue(td,
+                                               "select max(VERZIO) from FORGFEJ where TIPUS = "
+                                               "'EBF' and BIZONYLAT = :b and AKTIV = 'I'",
+                                               {{"b", number}});
+        if (inForce.empty()) {
+            if (refusal) *refusal = "no reservation in force";
+            return {};
+        }
+        sources.push_back({"EBF", number, std::stoi(inForce)});
+    }
+    header.type = conversion->targetType;
+    header.baseType = "EBF";
+    header.baseNumbers = reservations;
+    const std::string number = docs.store(header, lines);
+    if (number.empty() || number == core::NoDocNumber) {
+        if (refusal) *refusal = "not stored";
+        return {};
+    }
+    try {
+        orders::MarkConvertedSources(td, *conversion, number, sources, keepRemainders);
+    } catch (const core::ProcessedMeanwhile& refused) {
+        if (refusal) *refusal = refused.what();
+    }
+    return number;
 }
 
 }  // namespace zerib::test

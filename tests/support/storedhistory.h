@@ -36,6 +36,7 @@
 #include "documents/sorozat.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
+#include "orders/vrendconv.h"
 #include "platform/db/query.h"
 
 namespace zerib::test {
@@ -401,5 +402,37 @@ std::string StornoBankItem(finance::TP& P, const std::string& statement);
 // columns typed given as text. A refused row throws with the editor's message.
 void StoreCodeTableRow(core::Td& td, const std::string& table,
                        const std::vector<std::pair<std::string, std::string>>& typed);
+
+// ---- Customer orders as the order list makes them
+
+// The lines of a stored version as the entry form takes them over from its base: article,
+// warehouse, list price and discount, the article's VAT; each quantity at `share` of the
+// base's (three decimals), a line of none left out.
+std::vector<EntryLine> BaseEntryLines(core::Td& td, const std::string& type,
+                                      const std::string& number, int version, double share = 1);
+
+// The order's version reserved by the list's automatic reservation: the order locked as the
+// panel opens, the reservation of the free stock ("Tartjuk a nem foglalható rendeléseket "
+// ticked as keepRemainders asks), the lock given back as "&OK" closes the panel.
+orders::AutoReservationResult ReserveOrderAutomatically(core::Td& td, const std::string& order,
+                                                        int version, bool keepRemainders = true);
+
+// The order's version reserved by hand: a reservation (EBF) entered with the order as its base,
+// its header and lines as given, then the order reworked as the list does. The reservation's
+// number; empty when the store or the rework refused.
+std::string ReserveOrderByHand(core::Td& td, StoredDocuments& docs, EntryHeader header,
+                               const std::vector<EntryLine>& lines, const std::string& order,
+                               int version);
+
+// The reservations made into the document of the list's conversion item (its component name,
+// "szallitolevel", "nagykerszamla" ...) through the entry form with them as its bases, the
+// header and lines as given; then the sources marked and, with keepRemainders ("A fel nem
+// használt sorokat megtartjuk?" answered Igen), what the document did not take kept as their
+// next versions. The new number; empty when not stored. A refusal (of the store or of the
+// marks) in *refusal.
+std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::string& item,
+                                EntryHeader header, const std::vector<EntryLine>& lines,
+                                const std::vector<std::string>& reservations, bool keepRemainders,
+                                std::string* refusal = nullptr);
 
 }  // namespace zerib::test
