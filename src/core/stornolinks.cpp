@@ -368,4 +368,16 @@ std::string CountedHeaderAmount(const std::string& Header, const std::string& Ex
     return "iif(" + Header + ".STORNOJEL = 'X', 0, " + Expression + ")";
 }
 
+std::string CountedItemDiscount(const std::string& Item, const std::string& Header) {
+    return CountedHeaderAmount(Header, "coalesce(" + Item + ".SCONTO, 0)");
+}
+
+std::string SettledByItem(const std::string& Item, const std::string& Header) {
+    return "(" + Item + ".ERTEK + " + CountedItemDiscount(Item, Header) + ")";
+}
+
+double CountedItemDiscount(const std::string& StornoMark, double Discount) {
+    return text::trim(StornoMark) == "X" ? 0.0 : Discount;
+}
+
 }  // namespace zerib::core

@@ -81,4 +81,17 @@ std::string SettlingItemsCondition(const std::string& Item, const std::string& H
 // cancelled document, which its storno settles; what is paid on the two is all that is left.
 std::string CountedHeaderAmount(const std::string& Header, const std::string& Expression);
 
+// The cash discount a finance item (PENZUGY row Item) lets go of the FORGFEJ row Header as a
+// balance counts it: a discount moves no money, so it settles the rest of a document that
+// stands and nothing of a cancelled one, which owes back only what was paid on it.
+std::string CountedItemDiscount(const std::string& Item, const std::string& Header);
+
+// What a finance item settles of the FORGFEJ row Header: its amount and the cash discount it
+// counts there (CountedItemDiscount).
+std::string SettledByItem(const std::string& Item, const std::string& Header);
+
+// CountedItemDiscount for an item read on its own: its Discount, on a document whose STORNOJEL
+// is StornoMark.
+double CountedItemDiscount(const std::string& StornoMark, double Discount);
+
 }  // namespace zerib::core

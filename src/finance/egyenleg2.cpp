@@ -417,7 +417,8 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             item.bankkod = items.value("BANKKOD").asString();
             item.arfolyam = items.value("ARFOLYAM").asDouble();
             const double ertek = items.value("ERTEK").asDouble();
-            const double sconto = items.value("SCONTO").asDouble();
+            const double sconto = core::CountedItemDiscount(fieldText(invoices, "STORNOJEL"),
+                                                            items.value("SCONTO").asDouble());
             const double shown = isForint(currency) ? roundedForint(ertek) : ertek;
             if (items.value("TARTOZIK").asString() == "I") {
                 ie += ertek;

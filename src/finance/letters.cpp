@@ -42,13 +42,16 @@ std::string lettersGross() {
     return lettersAmount("forgfej.bruttoert", "bruttoert") +
            lettersAmount("forgfej.brutto", "brutto");
 }
-// The invoices come with their finance items (cancelled ones never count) in one statement.
-constexpr const char* kLettersInvoiceTail =
-    "forgfej.sconto, forgfej.devizanem, sz_biztip.tartozik, penzugy.teljkelt pteljkelt, "
-    "penzugy.ertek, penzugy.sconto psconto, "
-    "penzugy.devizanem pdevizanem, "
-    "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = forgfej.tipus "
-    "join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
+// The invoices come with their finance items (cancelled ones never count) in one statement,
+// each item's cash discount as the balance counts it.
+std::string lettersInvoiceTail() {
+    return "forgfej.sconto, forgfej.devizanem, sz_biztip.tartozik, penzugy.teljkelt pteljkelt, "
+           "penzugy.ertek, " +
+           core::CountedItemDiscount("penzugy", "forgfej") +
+           " psconto, penzugy.devizanem pdevizanem, "
+           "pbiztip.tartozik ptartozik from forgfej join sz_biztip on sz_biztip.kod = "
+           "forgfej.tipus join SZ_FIZMOD on SZ_FIZMOD.KOD = forgfej.fizmod ";
+}
 constexpr const char* kLettersGroupJoin =
     "join ugyfel on ugyfel.kod = forgfej.ugyfelkod and ugyfel.csoport = :CSOPORT ";
 std::string lettersItemsJoin() {
@@ -85,7 +88,7 @@ std::string invoiceSql(LetterKind kind, const LetterSelection& s, bool customer,
     std::string sql = kLettersInvoiceColumns;
     sql += lettersGross();
     sql += lettersAmount("forgfej.eloleg", "eloleg");
-    sql += kLettersInvoiceTail;
+    sql += lettersInvoiceTail();
     if (group) sql += kLettersGroupJoin;
     sql += lettersItemsJoin();
     if (kind == LetterKind::Notice) sql += kLettersItemsUpTo;

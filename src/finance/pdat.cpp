@@ -102,7 +102,10 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
     core::Td::OpenQueryParams(Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT", "QPSTORNOBIZ"}, false,
                               {Tipus, Bizonylat, stornobiz});
     const double paid = Q_poldal.FieldByName("ERTEK").AsFloat();
-    const double discounted = Q_poldal.FieldByName("SCONTO").AsFloat();
+    // A cash discount settles the rest of a document that stands; a cancelled one owes back only
+    // the money paid on it.
+    const double discounted =
+        core::CountedItemDiscount(stornojel, Q_poldal.FieldByName("SCONTO").AsFloat());
     const double sign = number("ELOJEL");
     const std::string currency = text("DEVIZANEM");
     const std::string trimmedCurrency = text::trim(currency);

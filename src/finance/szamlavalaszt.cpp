@@ -16,7 +16,7 @@ std::vector<std::string> q_szamlaBaseLines() {
             " BRUTTO, F.SZAMLAJEL, F.DEVIZANEM, F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, F.KOMMENT,",
         // What the valid items paid and discounted, signed as the open balance counts them, and
         // the advance the document deducts: paid before it, as the open balance takes it off.
-        "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * (P.ERTEK + COALESCE(P.SCONTO, 0))), 0) + " +
+        "COALESCE(SUM(PB.ELOJEL * FB.ELOJEL * " + core::SettledByItem("P", "F") + "), 0) + " +
             core::CountedHeaderAmount("F", "COALESCE(F.ELOLEG, 0)") + " KIEGYENLITES",
         "FROM FORGFEJ F join SZ_BIZTIP FB ON FB.KOD = F.TIPUS left outer join PENZUGY P ON "
         "P.FTIPUS=F.TIPUS AND " + core::SettlingItemsCondition("P", "F") +

@@ -28,9 +28,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
+#include "storedcash.h"
 #include "storedhistory.h"
 
 using namespace zerib;
@@ -344,15 +346,18 @@ TEST_F(OpenAmountTest, AmountsAreReadAsTypedOrRefused) {
 }  // namespace
 
 // A cancelled invoice and its storno settle each other: together they owe only what moved on
-// them, whichever the storno routine made, and both carry the state that says so. A settling or
-// a write-off of the rest moved no money: it goes with the invoice.
+// them, whichever the storno routine made, and both carry the state that says so. A settling, a
+// write-off or a cash discount of the rest moved no money: it goes with the invoice.
 TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
-    enum class Rest { Open, Settled, WrittenOff };
+    enum class Rest { Open, Settled, WrittenOff, Discounted };
+    enum class Paid { ByBank, AtTheDesk };
     struct Case {
         const char* history;
-        const char* paid;               // by bank before the storno; "" none
+        const char* paid;               // before the storno, in the invoice's currency; "" none
         Rest rest;                      // what closed the rest before the storno
         std::string cancelled, storno;  // "open mark" of each
+        Paid how = Paid::ByBank;
+        bool euro = false;              // 127 EUR at 400 instead of 12 700 Ft
     };
     const Case cases[] = {{"unpaid", "", Rest::Open, "0 T", "0 T"},
                           // 5 000 of 12 700 paid: owed back to the customer.
@@ -360,11 +365,56 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
                           {"partly paid, the rest settled", "5000", Rest::Settled, "-5000 R", "0 T"},
                           {"partly paid, the rest written off", "5000", Rest::WrittenOff, "-5000 R",
                            "0 T"},
-                          {"unpaid and written off", "", Rest::WrittenOff, "0 T", "0 T"}};
+                          {"unpaid and written off", "", Rest::WrittenOff, "0 T", "0 T"},
+                          // 5 000 paid and 7 700 let go as a cash discount: 5 000 owed back.
+                          {"partly paid by bank, the rest a cash discount", "5000",
+                           Rest::Discounted, "-5000 R", "0 T"},
+                          {"partly paid at the desk, the rest a cash discount", "5000",
+                           Rest::Discounted, "-5000 R", "0 T", Paid::AtTheDesk},
+                          // 50.25 of 127 EUR paid, 76.75 EUR let go: 50.25 EUR owed back.
+                          {"partly paid in euro by bank, the rest a cash discount", "50.25",
+                           Rest::Discounted, "-50 R", "0 T", Paid::ByBank, true},
+                          {"partly paid in euro at the desk, the rest a cash discount", "50.25",
+                           Rest::Discounted, "-50 R", "0 T", Paid::AtTheDesk, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.history);
-        const std::string number = invoice("EBN", 10000);
-        if (*c.paid) finance::StoreBankItem(P, bankEntry("EBN", number, c.paid), std::nullopt);
+        const std::string type = c.euro ? "EBD" : "EBN";
+        std::string number;
+        if (c.euro) {
+            begin("EBD");
+            set("DEVIZANEM", "EUR");
+            header.FieldByName("ARFOLYAM").SetAsFloat(400);
+            line("A001", 1, 100, 400);  // 127 EUR gross
+            number = store(400).key.bizonylat;
+        } else {
+            number = invoice("EBN", 10000);
+        }
+        const bool discount = c.rest == Rest::Discounted;
+        if (!*c.paid) {
+        } else if (c.how == Paid::AtTheDesk) {
+            finance::CashEntry cash = test::CashLineSettling(td, type, number);
+            cash.Teljkelt = today;
+            cash.Szoveg = cash.Szamlaszam + " sz. Számla";
+            cash.Ertek = c.paid;
+            cash.Sconto = discount;
+            if (c.euro) {
+                // The forints counted at the forint desk, at the invoice's rate.
+                cash.Conversion = true;
+                cash.DeskAmount = text::formatFloat("0", std::stod(c.paid) * 400);
+                cash.Rate = "400";
+            }
+            std::string refusal;
+            ASSERT_TRUE(finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr,
+                                               &refusal))
+                << refusal;
+        } else if (c.euro) {
+            test::StoreCurrencyBankItem(P, type, number, std::stod(c.paid), 400, today,
+                                        std::to_string(++bankNumbers), discount);
+        } else {
+            finance::BankEntry paid = bankEntry("EBN", number, c.paid);
+            paid.Sconto = discount;
+            finance::StoreBankItem(P, paid, std::nullopt);
+        }
         if (c.rest == Rest::Settled) {
             std::vector<finance::SettleDocument> ticked;
             for (const finance::SettleDocument& d :
@@ -373,24 +423,20 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
             ASSERT_TRUE(finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", today},
                                                  ticked));
         } else if (c.rest == Rest::WrittenOff) {
-            const std::string invoiceNumber =
-                column("select SZAMLASZAM from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
-                       number + "'")
-                    .at(0);
-            const auto found = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber);
+            const auto found = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber("EBN", number));
             ASSERT_TRUE(found);
             ASSERT_TRUE(finance::WriteOff(P, *found, "PL+", today, ""));
         }
-        if (c.rest != Rest::Open) ASSERT_EQ(state("EBN", number), "0 T");
+        if (c.rest != Rest::Open) ASSERT_EQ(state(type, number), "0 T");
         std::string made;
-        core::StornoDocument(td, "EBN", number, nullptr, core::StornoQuestion::Ask, "",
+        core::StornoDocument(td, type, number, nullptr, core::StornoQuestion::Ask, "",
                              core::StornoPeriodCheck::Skip, 1, made);
         ASSERT_NE(made, core::NoDocNumber);
-        EXPECT_EQ(state("EBN", number), c.cancelled);
-        EXPECT_EQ(state("EBN", made), c.storno);
-        EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBN", number, false, true) +
-                             core::OpenBalance(td, "EBN", made, false, true),
-                         *c.paid ? -std::stod(c.paid) : 0.0);
+        EXPECT_EQ(state(type, number), c.cancelled);
+        EXPECT_EQ(state(type, made), c.storno);
+        EXPECT_NEAR(core::OpenBalance(td, type, number, false, false) +
+                        core::OpenBalance(td, type, made, false, false),
+                    *c.paid ? -std::stod(c.paid) : 0.0, 1e-9);
     }
 }
 

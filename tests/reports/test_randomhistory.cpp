@@ -379,6 +379,13 @@ const std::vector<FixedCase>& fixedCases() {
                    .into = "EBN"}),
           storno({.date = "08.04", .target = 4})},
          -1},
+        // A cash discount, which moved no money, stayed on its cancelled invoice: the customer
+        // who paid half and had the rest let go was owed back the whole gross.
+        {"a cancelled invoice owes back what was paid, not its cash discount",
+         {sale({.date = "01.04", .partner = "V000001", .lines = {{"A001", 1.25, 3589.41, 27}}}),
+          deskReceipt({.date = "01.05", .target = 0, .share = 0.5, .discount = true}),
+          storno({.date = "01.07", .target = 0})},
+         -1},
     };
     return cases;
 }

@@ -64,8 +64,8 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
-#include "reports/bizossz2.h"
 #include "platform/text/utf8.h"
+#include "reports/bizossz2.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
 #include "stock/cmerleg.h"
@@ -1355,6 +1355,7 @@ class Checker {
         orderRemainders();
         reservedStock();
         orderLineAmounts();
+        cancelledOwesBackWhatWasPaid();
         return broken;
     }
 
@@ -3154,6 +3155,33 @@ class Checker {
             if (b.what.find("in its currency") == std::string::npos ||
                 std::abs(b.got - b.want) > 0.5)
                 broken.push_back(b);
+    }
+
+    // 3. A cash discount moved no money: a cancelled document's open balance is what was paid
+    // on it and on its storno (the standing items' amounts, as the item types sign them), owed
+    // back, whatever discounts those items let go.
+    void cancelledOwesBackWhatWasPaid() {
+        db::Statement s(td.db1,
+                        "select F.TIPUS, F.BIZONYLAT, coalesce(F.DEVIZANEM, 'HUF'), max(D.ELOJEL), "
+                        "sum(S.ELOJEL * P.ERTEK) from FORGFEJ F join SZ_BIZTIP D on D.KOD = "
+                        "F.TIPUS join PENZUGY P on P.FTIPUS = F.TIPUS and P.FBIZONYLAT in "
+                        "(F.BIZONYLAT, F.STORNOBIZ) join SZ_BIZTIP S on S.KOD = P.PTIPUS where "
+                        "F.AKTIV = 'I' and F.STORNOJEL = 'X' and P.STORNOJEL = 'N' group by "
+                        "F.TIPUS, F.BIZONYLAT, F.DEVIZANEM");
+        s.open();
+        std::vector<std::tuple<std::string, std::string, bool, double>> rows;
+        while (s.fetch())
+            rows.emplace_back(s.value(0).asString(), s.value(1).asString(),
+                              text::trim(s.value(2).asString()) == "HUF",
+                              -s.value(3).asDouble() * s.value(4).asDouble());
+        s.close();
+        for (const auto& [type, number, forint, paidBack] : rows) {
+            const double open = core::OpenBalance(td, type, number, false, false);
+            if (std::abs(open - paidBack) > (forint ? 0.5 : 0.005))
+                broken.push_back({"a cancelled document owes back what was paid on it, not its "
+                                  "cash discounts",
+                                  type + " " + number, open, paidBack});
+        }
     }
 
     Runner& r_;
