@@ -1413,16 +1413,26 @@ class Checker {
                 advanceNetCurrency += r.advanceNetCurrency;
                 advanceVatCurrency += r.advanceVatCurrency;
             }
+            // The forint columns and the currency columns apart: a forint document states its
+            // forints in both.
+            const std::string inCurrency = " in the currency columns (" + d.currency + ")";
             Sums got{{"net HUF", column("NETTOFT")},
                      {"gross HUF", column("BRUTTOFT")},
-                     {"net " + d.currency, column("NETTOERT")},
-                     {"gross " + d.currency, column("BRUTTOERT")}};
+                     {"net" + inCurrency, column("NETTOERT")},
+                     {"gross" + inCurrency, column("BRUTTOERT")}};
             Sums want{
                 {"net HUF", s * (d.amounts.net - advanceNet)},
                 {"gross HUF", s * (d.amounts.gross() - advanceNet - advanceVat)},
-                {"net " + d.currency, s * (d.amounts.netCurrency - advanceNetCurrency)},
-                {"gross " + d.currency,
+                {"net" + inCurrency, s * (d.amounts.netCurrency - advanceNetCurrency)},
+                {"gross" + inCurrency,
                  s * (d.amounts.grossCurrency() - advanceNetCurrency - advanceVatCurrency)}};
+            // A forint document's currency gross is written by each store after its own rule
+            // (the entry's the payable rounded to the coin, a correction's and a return's their
+            // gross); its forints are the forint columns' and its payable the finance readers'.
+            if (d.currency == "HUF") {
+                got.erase("gross" + inCurrency);
+                want.erase("gross" + inCurrency);
+            }
             std::vector<Broken> found;
             compare(found, "the header states its lines and items", got, want, 0.5);
             for (Broken& b : found) {
