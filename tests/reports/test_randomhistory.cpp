@@ -386,6 +386,16 @@ const std::vector<FixedCase>& fixedCases() {
           deskReceipt({.date = "01.05", .target = 0, .share = 0.5, .discount = true}),
           storno({.date = "01.07", .target = 0})},
          -1},
+        // A bank receipt of part of a euro invoice, the rest a cash discount; the invoice
+        // cancelled, then the bank item: it gives back the euros it moved, the discount having
+        // counted for nothing once the invoice was cancelled (seed 1190).
+        {"a cancelled invoice's bank item cancelled gives back the money it moved",
+         {sale({.date = "01.03", .partner = "V000001", .euro = true, .rate = "391.2904",
+                .lines = {{"A001", 1.25, 9.13, 18}, {"B002", 2.25, 11.98, 27}}}),
+          bankReceipt({.date = "03.03", .target = 0, .share = 0.6, .discount = true}),
+          storno({.date = "05.02", .target = 0}),
+          bankStorno({.date = "08.04", .target = 1})},
+         -1},
     };
     return cases;
 }

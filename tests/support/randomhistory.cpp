@@ -759,6 +759,7 @@ class Runner {
                     bankItems[current] = {*base, open - core::OpenBalance(td, base->type,
                                                                            base->number, false,
                                                                            !euro)};
+                    bankPaid[current] = amount;
                     return {};
                 }
                 const finance::CashDesk desk = OfferedCashDesk(td, "1");
@@ -970,14 +971,23 @@ class Runner {
                 const std::string refusal = StornoBankItem(P, made.at(e.target).number);
                 if (!refusal.empty()) return refusal;
                 closings.push_back(doc);
-                // The cancelled item gives back exactly what it settled.
+                // The cancelled item gives back exactly what it settled; of a document
+                // cancelled meanwhile only the money it moved (a discount counts for nothing
+                // there).
+                const double settled =
+                    FirstValue(td,
+                               "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                               "and AKTIV = 'I'",
+                               {{"t", doc.type}, {"b", doc.number}}) == "X"
+                        ? bankPaid.at(e.target)
+                        : item->second.second;
                 const double given = core::OpenBalance(td, doc.type, doc.number, false, !euro) -
                                      before;
-                if (std::abs(given - item->second.second) > (euro ? 0.005 : 0.5))
+                if (std::abs(given - settled) > (euro ? 0.005 : 0.5))
                     stepBroken.push_back({"a cancelled bank item gives back what it settled",
                                            doc.type + " " + doc.number + " (" +
                                                Describe(e, current) + ")",
-                                           given, item->second.second});
+                                           given, settled});
                 return {};
             }
             // ---- the euro desk and the supplier side
@@ -1046,6 +1056,8 @@ class Runner {
     // ---- finance closings
     // Each bank receipt's document and what the item settled of it, by the event's index.
     std::map<int, std::pair<DocRef, double>> bankItems;
+    // What each bank receipt paid, in the document's currency.
+    std::map<int, double> bankPaid;
     // The documents settled, written off or whose bank item was cancelled.
     std::vector<DocRef> closings;
 
