@@ -19,6 +19,7 @@
 #include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
 #include "printing/matrixinvoice.h"
@@ -66,6 +67,33 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
             t[r.code] = currency ? std::pair{r.netCurrency, r.vatCurrency}
                                  : std::pair{r.net, r.vat};
         return t;
+    }
+
+    // An advance for S001 at 5 % (the price, the gross asked in its currency) stored by the
+    // entry store, paid whole by bank on the statement, and `back` of it paid back by the refund
+    // routine: the refund's type and number.
+    std::pair<std::string, std::string> paidBackAdvance(test::EntryHeader advance, double price,
+                                                        double gross, const std::string& back,
+                                                        const std::string& statement) {
+        test::StoredDocuments docs(td);
+        advance.columns.emplace_back("ELOLEG", text::formatFloat("0.##", gross));
+        const std::string advanceNumber = docs.store(
+            advance, {{.article = "S001", .quantity = 1, .price = price, .vatPercent = 5}});
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", advanceNumber, gross, core::TodayText(), statement);
+        documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                        .AdvanceDocNumber = advanceNumber,
+                                        .AdvanceGross = gross,
+                                        .AdvanceVatFlag = "I",
+                                        .AmountText = back,
+                                        .DueDate = core::TodayText(),
+                                        .PayMode = "2"};
+        std::string typeName;
+        refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+        double amount = 0;
+        EXPECT_TRUE(documents::CheckRefund(td, refund, amount));
+        return {refund.RefundDocTypeCode,
+                documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"))};
     }
 
     // A layout's VAT table (its base, code and tax columns) added up per code, a code printed
@@ -264,36 +292,18 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
 // VAT line states the 5 % its lines carry and the amounts routine (the tax lists' source)
 // states, 20 000 + 1 000, not the default rate's split of the amount.
 TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
-    test::StoredDocuments docs(td);
-    test::EntryHeader advance{.type = "EBE", .customer = "V000002"};
-    advance.columns.emplace_back("ELOLEG", "105000");
-    const std::string advanceNumber =
-        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100000, .vatPercent = 5}});
-    finance::TP P{td};
-    test::StoreBankItem(P, "EBE", advanceNumber, 105000, core::TodayText(), "92");
-    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
-                                    .AdvanceDocNumber = advanceNumber,
-                                    .AdvanceGross = 105000,
-                                    .AdvanceVatFlag = "I",
-                                    .AmountText = "21000",
-                                    .DueDate = core::TodayText(),
-                                    .PayMode = "2"};
-    std::string typeName;
-    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
-    double amount = 0;
-    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
-    const std::string number =
-        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    const auto [type, number] =
+        paidBackAdvance({.type = "EBE", .customer = "V000002"}, 100000, 105000, "21000", "92");
     ASSERT_NE(number, core::NoDocNumber);
-    ASSERT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+    ASSERT_EQ(amountsOf(type, number, false),
               (RateTable{{"5", {-20000, -1000}}}));
     // Its header states the same net.
     EXPECT_EQ(this->number("select NETTOFT from FORGFEJ where TIPUS = '" +
-                           refund.RefundDocTypeCode + "' and BIZONYLAT = '" + number + "'"),
+                           type + "' and BIZONYLAT = '" + number + "'"),
               20000);
 
     Tqreszamlav& layout = registry.get<Tqreszamlav>();
-    layout.DocTypeCode = refund.RefundDocTypeCode;
+    layout.DocTypeCode = type;
     layout.DocNumber = number;
     layout.DocVersion = 1;
     layout.IsPreview = false;
@@ -311,33 +321,16 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
 // the refund states its forints at the advance's rate, 40 000 + 2 000, in its header and to
 // the tax lists.
 TEST_F(StoredAdvancePrint, AEuroRefundStatesItsForintsAtTheAdvancesRate) {
-    test::StoredDocuments docs(td);
-    test::EntryHeader advance{.type = "EBE",
-                              .customer = "V000002",
-                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
-    advance.columns.emplace_back("ELOLEG", "210");
-    const std::string advanceNumber =
-        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 200, .vatPercent = 5}});
-    finance::TP P{td};
-    test::StoreBankItem(P, "EBE", advanceNumber, 210, core::TodayText(), "93");
-    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
-                                    .AdvanceDocNumber = advanceNumber,
-                                    .AdvanceGross = 210,
-                                    .AdvanceVatFlag = "I",
-                                    .AmountText = "105",
-                                    .DueDate = core::TodayText(),
-                                    .PayMode = "2"};
-    std::string typeName;
-    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
-    double amount = 0;
-    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
-    const std::string number =
-        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    const auto [type, number] = paidBackAdvance(
+        {.type = "EBE",
+         .customer = "V000002",
+         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}},
+        200, 210, "105", "93");
     ASSERT_NE(number, core::NoDocNumber);
-    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, true), (RateTable{{"5", {-100, -5}}}));
-    EXPECT_EQ(amountsOf(refund.RefundDocTypeCode, number, false),
+    EXPECT_EQ(amountsOf(type, number, true), (RateTable{{"5", {-100, -5}}}));
+    EXPECT_EQ(amountsOf(type, number, false),
               (RateTable{{"5", {-40000, -2000}}}));
-    const std::string key = " from FORGFEJ where TIPUS = '" + refund.RefundDocTypeCode +
+    const std::string key = " from FORGFEJ where TIPUS = '" + type +
                             "' and BIZONYLAT = '" + number + "'";
     EXPECT_EQ(this->number("select BRUTTOFT" + key), 42000);
     EXPECT_EQ(this->number("select NETTOFT" + key), 40000);

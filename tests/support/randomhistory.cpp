@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/altprocamount.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
@@ -708,19 +709,7 @@ class Runner {
             case Act::Return: {
                 const DocRef* base = target();
                 if (!base) return "no document";
-                const double quantity = firstLineQuantity(*base);
-                if (quantity <= 0) return "no line";
-                const std::string number = StoreReturnOfLines(
-                    td, base->type, base->number, "VNAGYKER",
-                    {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
-                    day(e.date));
-                if (number.empty()) return "not stored";
-                made[current] = {FirstValue(td,
-                                           "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
-                                           "ALAPBIZSZ = :a",
-                                           {{"b", number}, {"a", base->number}}),
-                                 number, 1};
-                return {};
+                return giveBackFirstLine(e, *base, "VNAGYKER");
             }
             case Act::Credit: {
                 const DocRef* base = target();
@@ -762,24 +751,10 @@ class Runner {
                     bankPaid[current] = amount;
                     return {};
                 }
-                const finance::CashDesk desk = OfferedCashDesk(td, "1");
-                finance::CashEntry cash = CashLineSettling(td, base->type, base->number);
-                cash.Teljkelt = day(e.date);
-                cash.Szoveg = cash.Szamlaszam + " sz. Számla";
-                cash.Ertek = text::formatFloat(euro ? "0.00" : "0", amount);
-                cash.Sconto = e.discount;
-                if (euro) {
-                    // The forints counted at the forint desk, at the invoice's rate.
-                    cash.Conversion = true;
-                    cash.DeskAmount = text::formatFloat("0", core::RoundHalfAway(amount * rate));
-                    cash.Rate = text::formatFloat("0.####", rate);
-                }
-                std::string refusal;
-                const auto voucher = finance::StoreCashLine(P, desk, cash, core::EditMode::Insert,
-                                                            nullptr, &refusal);
-                if (!voucher) return refusal.empty() ? "refused" : refusal;
-                made[current] = {"PP+", voucher->Pbizonylat, 1};
-                return {};
+                // A euro invoice at the forint desk: the forints counted at the invoice's rate.
+                return deskLine(OfferedCashDesk(td, "1"), *base, e,
+                                text::formatFloat(euro ? "0.00" : "0", amount), "Számla",
+                                euro ? rate : 0);
             }
             case Act::Advance: {
                 EntryHeader h = header(e, "EBE");
@@ -994,19 +969,7 @@ class Runner {
             case Act::SupplierReturn: {
                 const DocRef* base = target();
                 if (!base) return "no document";
-                const double quantity = firstLineQuantity(*base);
-                if (quantity <= 0) return "no line";
-                const std::string number = StoreReturnOfLines(
-                    td, base->type, base->number, "BEVSZLA",
-                    {{firstLine(*base), std::round(quantity * e.share * 1000) / 1000}},
-                    day(e.date));
-                if (number.empty()) return "not stored";
-                made[current] = {FirstValue(td,
-                                           "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
-                                           "ALAPBIZSZ = :a",
-                                           {{"b", number}, {"a", base->number}}),
-                                 number, 1};
-                return {};
+                return giveBackFirstLine(e, *base, "BEVSZLA");
             }
             case Act::SupplierOffset: {
                 // The offsetting form is the same for either side of the partner's account.
@@ -1090,13 +1053,22 @@ class Runner {
     }
     // A line of the desk settling the target as the picker fills it, of the amount typed in the
     // document's currency (the desk's own), "Sconto kiegyenlítés" ticked as the event says.
+    // `what` names the document in the voucher's text (its type unless given); a rate converts
+    // the amount into the forints the desk counts.
     std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
-                         const std::string& amount) {
+                         const std::string& amount, const std::string& what = {},
+                         double rate = 0) {
         finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
         cash.Teljkelt = day(e.date);
-        cash.Szoveg = cash.Szamlaszam + " sz. " + base.type;
+        cash.Szoveg = cash.Szamlaszam + " sz. " + (what.empty() ? base.type : what);
         cash.Ertek = amount;
         cash.Sconto = e.discount;
+        if (rate != 0) {
+            cash.Conversion = true;
+            cash.DeskAmount = text::formatFloat(
+                "0", core::RoundHalfAway(core::ParseAmount(amount) * rate));
+            cash.Rate = text::formatFloat("0.####", rate);
+        }
         std::string refusal;
         const auto voucher =
             finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal);
@@ -1178,6 +1150,23 @@ class Runner {
         made[current] = {e.into, number, 1};
         madeOf[reservation.type + " " + reservation.number].push_back(made[current]);
         return refusal;
+    }
+
+    // The share of the document's first line given back through the return form of the kind
+    // ("VNAGYKER" a customer's, "BEVSZLA" to the supplier).
+    std::string giveBackFirstLine(const Event& e, const DocRef& base, const std::string& kind) {
+        const double quantity = firstLineQuantity(base);
+        if (quantity <= 0) return "no line";
+        const std::string number = StoreReturnOfLines(
+            td, base.type, base.number, kind,
+            {{firstLine(base), std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
+        if (number.empty()) return "not stored";
+        made[current] = {FirstValue(td,
+                                   "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
+                                   "ALAPBIZSZ = :a",
+                                   {{"b", number}, {"a", base.number}}),
+                         number, 1};
+        return {};
     }
 
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
