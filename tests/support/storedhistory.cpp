@@ -87,6 +87,15 @@ std::string firstValue(core::Td& td, const std::string& sql,
     return FirstValue(td, sql, params);
 }
 
+// A column of the document's version in force, as text.
+std::string documentHeaderValue(core::Td& td, const std::string& type, const std::string& number,
+                                const char* column) {
+    return firstValue(td,
+                      std::string("select ") + column +
+                          " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+                      {{"t", type}, {"b", number}});
+}
+
 // The header edits of a return's or a correction's form, as the store asks for them and writes
 // them; whileStoring runs once they are written, inside the store's transaction.
 CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits,
@@ -493,36 +502,51 @@ std::string StoreSeriesDraft(core::Td& td, const std::string& name, const std::s
     return firstValue(td, "select max(BIZONYLAT) from FORGFEJ where TIPUS = 'EB0'");
 }
 
-std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
-                          double amount, const std::string& date, const std::string& statement,
-                          bool receipt, bool discount) {
-    core::Td& td = P.td();
-    const auto header = [&](const char* column) {
-        return firstValue(td,
-                          std::string("select ") + column +
-                              " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
-                          {{"t", type}, {"b", number}});
-    };
+namespace {
+
+// The bank entry's line on account 1 (kept in forints) settling the document as its picker
+// fills it: the statement, the document's invoice number and customer, the date, the discount
+// ticked or not. The caller types the amounts.
+finance::BankEntry bankLineSettling(core::Td& td, const std::string& type,
+                                    const std::string& number, const std::string& date,
+                                    const std::string& statement, bool receipt, bool discount) {
     finance::BankEntry e;
     e.Receipt = receipt;
     e.Payment = !receipt;
     e.PBizonylat = statement;
     e.FTipus = type;
     e.FBizonylat = number;
-    e.SzamlaSzam = header("SZAMLASZAM");
+    e.SzamlaSzam = documentHeaderValue(td, type, number, "SZAMLASZAM");
     e.BankKod = "1";
     e.BankDevizanem = "HUF";
     e.TeljKelt = date;
-    e.Devizanem = "HUF";
-    e.Ertek = text::formatFloat("0.##", amount);
-    e.Brutto = header("BRUTTO");
-    e.UgyfelKod = header("UGYFELKOD");
-    e.UgyfelNev = header("UGYFELNEV");
+    e.UgyfelKod = documentHeaderValue(td, type, number, "UGYFELKOD");
     e.Sconto = discount;
+    return e;
+}
+
+// Checked and stored as the bank entry's "Tárol" does; a refused check throws.
+std::string storeCheckedBankLine(finance::TP& P, const finance::BankEntry& e,
+                                 const std::string& what) {
     const core::CollectedErrors errors = finance::CheckBankItem(P, e);
     if (!errors.lines().empty())
-        throw std::runtime_error("the bank item's check: " + errors.lines().front());
+        throw std::runtime_error("the " + what + "'s check: " + errors.lines().front());
     return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+}
+
+}  // namespace
+
+std::string StoreBankItem(finance::TP& P, const std::string& type, const std::string& number,
+                          double amount, const std::string& date, const std::string& statement,
+                          bool receipt, bool discount) {
+    core::Td& td = P.td();
+    finance::BankEntry e =
+        bankLineSettling(td, type, number, date, statement, receipt, discount);
+    e.Devizanem = "HUF";
+    e.Ertek = text::formatFloat("0.##", amount);
+    e.Brutto = documentHeaderValue(td, type, number, "BRUTTO");
+    e.UgyfelNev = documentHeaderValue(td, type, number, "UGYFELNEV");
+    return storeCheckedBankLine(P, e, "bank item");
 }
 
 namespace {
@@ -1457,32 +1481,13 @@ std::string StoreCurrencyBankItem(finance::TP& P, const std::string& type,
                                   const std::string& date, const std::string& statement,
                                   bool discount) {
     core::Td& td = P.td();
-    const auto header = [&](const char* column) {
-        return firstValue(td,
-                          std::string("select ") + column +
-                              " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
-                          {{"t", type}, {"b", number}});
-    };
-    finance::BankEntry e;
-    e.Receipt = true;
-    e.PBizonylat = statement;
-    e.FTipus = type;
-    e.FBizonylat = number;
-    e.SzamlaSzam = header("SZAMLASZAM");
-    e.BankKod = "1";
-    e.BankDevizanem = "HUF";
-    e.TeljKelt = date;
-    e.Devizanem = header("DEVIZANEM");
+    finance::BankEntry e = bankLineSettling(td, type, number, date, statement, true, discount);
+    e.Devizanem = documentHeaderValue(td, type, number, "DEVIZANEM");
     e.Ertek = text::formatFloat("0.##", amount);
     e.PErtek = text::formatFloat("0", core::RoundHalfAway(amount * rate));
     e.Arfolyam = text::formatFloat("0.####", rate);
-    e.UgyfelKod = header("UGYFELKOD");
     e.UgyfelNev = firstValue(td, "select NEV from UGYFEL where KOD = :k", {{"k", e.UgyfelKod}});
-    e.Sconto = discount;
-    const core::CollectedErrors errors = finance::CheckBankItem(P, e);
-    if (!errors.lines().empty())
-        throw std::runtime_error("the currency bank item's check: " + errors.lines().front());
-    return finance::StoreBankItem(P, e, std::nullopt).PBizonylat;
+    return storeCheckedBankLine(P, e, "currency bank item");
 }
 
 finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner,
