@@ -1733,6 +1733,25 @@ class Checker {
         return rows;
     }
 
+    // The account statement's rows that state a debt: an invoice without payments on its row
+    // ("A"), one with payments on the sum row after them ("C").
+    static constexpr const char* kStatedRows = "SORREND in ('A', 'C')";
+
+    // A work table's figure summed per "customer currency" over its rows (those meeting the
+    // condition when one is given).
+    Sums perCustomer(const std::string& table, const char* figure,
+                     const std::string& condition = {}) {
+        Sums out;
+        db::Query q(td.db1);
+        q.SQL().Assign(
+            {"select * from " + table + (condition.empty() ? "" : " where " + condition)});
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out[q.FieldByName("UGYFELKOD").AsString() + " " +
+                q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName(figure).AsFloat();
+        return out;
+    }
+
     // 4. What each customer owes: the documents' open balances, the account statement, the
     // offsetting's offer and the payment reminder state the same per currency; a document with
     // something open is offered with it. The documents are those a desk, the bank or an
@@ -1774,18 +1793,7 @@ class Checker {
         finance::StatementSelection all;
         all.StateChoice = 4;
         statement.Build(all);
-        Sums stated;
-        {
-            db::Query q(td.db1);
-            // An invoice without payments states its debt on its row ("A"), one with payments
-            // on the sum row after them ("C").
-            q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
-                            " where SORREND in ('A', 'C')"});
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                stated[q.FieldByName("UGYFELKOD").AsString() + " " +
-                       q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
-        }
+        const Sums stated = perCustomer(statement.StatementWorkTable(), "PTARTOZAS", kStatedRows);
         compareCurrencies("the account statement = the open balances", stated, balances);
 
         finance::TP P(td);
@@ -1826,15 +1834,7 @@ class Checker {
         at.Today = core::TodayText();
         finance::PaymentReminders reminders(td);
         reminders.Build(at);
-        Sums reminded;
-        {
-            db::Query q(td.db1);
-            q.SQL().Assign({"select * from " + reminders.ReminderWorkTable()});
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                reminded[q.FieldByName("UGYFELKOD").AsString() + " " +
-                         q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
-        }
+        const Sums reminded = perCustomer(reminders.ReminderWorkTable(), "KIADAS");
         // A customer who owes something is reminded of it; one who is reminded is reminded of
         // his whole balance, credits included.
         Sums owed;
@@ -1967,15 +1967,7 @@ class Checker {
         at.Today = core::TodayText();
         finance::BalanceNotices notices(td);
         notices.Build(at);
-        Sums noticed;
-        {
-            db::Query q(td.db1);
-            q.SQL().Assign({"select * from " + notices.NoticeWorkTable()});
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                noticed[q.FieldByName("UGYFELKOD").AsString() + " " +
-                        q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("KIADAS").AsFloat();
-        }
+        const Sums noticed = perCustomer(notices.NoticeWorkTable(), "KIADAS");
         Sums wantNoticed;
         for (const auto& [k, v] : open.currency)
             if (std::abs(v) >= visibleIn(k) || noticed.count(k)) wantNoticed[k] = v;
@@ -2121,16 +2113,7 @@ class Checker {
         all.Side = 1;
         all.StateChoice = 4;
         statement.Build(all);
-        Sums stated;
-        {
-            db::Query q(td.db1);
-            q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
-                            " where SORREND in ('A', 'C')"});
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                stated[q.FieldByName("UGYFELKOD").AsString() + " " +
-                       q.FieldByName("DEVIZANEM").AsString()] += q.FieldByName("PTARTOZAS").AsFloat();
-        }
+        const Sums stated = perCustomer(statement.StatementWorkTable(), "PTARTOZAS", kStatedRows);
         compare(broken, "the supplier statement = the supplier's open balances", stated, balances,
                 0.5);
 
@@ -2686,8 +2669,8 @@ class Checker {
         statement.Build(all);
         Sums stated, statedCents;
         db::Query q(td.db1);
-        q.SQL().Assign({"select * from " + statement.StatementWorkTable() +
-                        " where SORREND in ('A', 'C')"});
+        q.SQL().Assign(
+            {"select * from " + statement.StatementWorkTable() + " where " + kStatedRows});
         q.Open();
         for (; !q.Eof(); q.Next()) {
             const std::string k = q.FieldByName("TIPUS").AsString() + " " +
