@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
@@ -251,9 +253,27 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
                              ":acsopnev, :bonusz1, :bonusz2, :bonusz3, :tipus, :bizonylat, "
                              ":stornojel, :szamlajel, :szamlakelt, :paroskelt, :fizhatido, "
                              ":bonuszert1, :bonuszert2, :bonuszert3, :ertek, :kell1, :kell2)");
+    // A document's sale of an article is the net of its lines of that article: a correction
+    // is stored as the reversal of the corrected line and its replacement, and only the change
+    // the two make is a sale (a decrease, like a return, reduces nothing).
+    struct Sale {
+        const Line* first;  // the work table's copied columns and the rates
+        double value = 0;
+    };
+    std::vector<Sale> sales;
+    std::map<std::tuple<std::string, std::string, std::string>, std::size_t> saleOf;
     int done = 0;
     for (const Line& l : lines) {
-        const double value = (l.owes == "N" ? -1 : 1) * l.value;
+        const auto key = std::make_tuple(l.copied[9].asString(), l.copied[10].asString(),
+                                         l.copied[3].asString());
+        const auto [at, added] = saleOf.try_emplace(key, sales.size());
+        if (added) sales.push_back({&l});
+        sales[at->second].value += (l.owes == "N" ? -1 : 1) * l.value;
+        if (Progress) Progress(++done, out.SourceLines);
+    }
+    for (const Sale& sale : sales) {
+        const Line& l = *sale.first;
+        const double value = sale.value;
         const bool need1 = l.rate[0] > 0;
         const bool need2 = l.rate[1] > 0 || l.rate[2] > 0;
         const double bonus1 = need1 ? l.rate[0] / 100 * value : 0;
@@ -270,7 +290,6 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
             insert.setParam("kell2", std::string(need2 ? "I" : "N"));
             insert.execute();
         }
-        if (Progress) Progress(++done, out.SourceLines);
     }
 }
 

@@ -156,6 +156,51 @@ TEST_F(BonuszTest, OffsetsByDueDateRoundedAndCappedByTheOpenInvoices) {
     }
 }
 
+// A correction is stored as the reversal of the corrected line and its replacement: the bonus
+// counts the change the two make per article, and a decrease reduces nothing (as a return). Each case's customer has rate 2 of 10 % on group A; its
+// invoices are 10 x 5 000 of XA (and 2 x 1 000 of XB in group B, no rates), the correction
+// performed in March; the bonus offset against his open invoices (one of January of 10 000 net,
+// 12 700 gross), so what he earned shows on what finance asks of him.
+TEST_F(BonuszTest, ACorrectionCountsTheChangeItMakes) {
+    struct Case {
+        const char* name;
+        const char* soldOn;       // the corrected invoice's date
+        const char* correctedTo;  // the XA line's new quantity
+        double value;             // the customer's turnover of the month
+        std::int64_t bonus;
+    };
+    const Case cases[] = {
+        // 50 000 sold; the correction's 30 000 - 50 000 = -20 000 reduces nothing
+        {"lowered in the month it was sold", "2026.03.02", "6", 50000, 5000},
+        // February's sale; March holds only the correction's decrease: no bonus
+        {"only a decrease in the month", "2026.02.10", "6", 0, 0},
+        // 50 000 sold; the line corrected to nothing: -50 000 reduces nothing either
+        {"lowered to nothing", "2026.03.02", "0", 50000, 5000},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "VK" + std::to_string(++n);
+        customer(code, c.name);
+        rates(code, "A", 0, 10, 0);
+        const std::string invoice = sale(code, {{"XA", 10, 5000}, {"XB", 2, 1000}}, c.soldOn);
+        ASSERT_FALSE(stored.correct("EBN", invoice, 10, c.correctedTo, "2026.03.06").empty());
+        open(code, 10000, "2026.03.20");
+        const double owedBefore = owed(code);
+        BonuszRun runner(td);
+        const BonuszResult r = run(code, &runner);
+        if (c.bonus == 0) {
+            EXPECT_TRUE(r.Customers.empty());
+        } else {
+            ASSERT_EQ(r.Customers.size(), 1u);
+            EXPECT_DOUBLE_EQ(r.Customers[0].Value, c.value);
+            EXPECT_EQ(r.Customers[0].Total, c.bonus);
+        }
+        // What finance then asks of the customer falls by the bonus he earned, no more.
+        EXPECT_NEAR(owedBefore - owed(code), static_cast<double>(c.bonus), 0.5);
+    }
+}
+
 TEST_F(BonuszTest, RerunGivesTheSameResultAndOneCustomerLeavesTheOthers) {
     customer("V002", "Béta Bt");
     rates("V001", "A", 0, 10, 0);

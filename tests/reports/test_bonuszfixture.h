@@ -99,6 +99,15 @@ class BonuszDocuments : public TdFixture {
             "COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = 'EBN' AND (SCONTO <> 0 OR "
             "BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO");
     }
+    // What finance states the customer owes on his invoices (EBN), in forints.
+    double owed(const std::string& customer) {
+        double sum = 0;
+        for (const std::string& number :
+             column("SELECT DISTINCT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBN' AND UGYFELKOD = '" +
+                    customer + "'"))
+            sum += P.OpenBalance("EBN", number, false, true);
+        return sum;
+    }
     reports::BonuszResult run(const std::string& customer = "",
                               reports::BonuszRun* runner = nullptr) {
         reports::BonuszRun own(td);
