@@ -53,6 +53,14 @@ class PremiumTest : public AgentDocuments {
             table.Name() + " WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" + number + "'");
         return r.size() == 1 ? r[0] : "rows: " + std::to_string(r.size());
     }
+    struct DocumentCase {
+        const char* what;
+        std::string type, number, expected;  // "open|overdue|paid"
+    };
+    void expectDocuments(const std::vector<DocumentCase>& cases) {
+        for (const DocumentCase& c : cases)
+            EXPECT_EQ(document(c.type, c.number), c.expected) << c.what;
+    }
     core::ReportWorkTable table{td};
 };
 
@@ -73,11 +81,7 @@ TEST_F(PremiumTest, EveryAgentListedWithTheOthersSummedByPayment) {
 
 TEST_F(PremiumTest, OpenAndOverdueDebtOfEachDocument) {
     run("");
-    struct Case {
-        const char* what;
-        std::string type, number, expected;
-    };
-    const Case cases[] = {
+    expectDocuments({
         {"12 700 less 12 696 paid: 4 is no debt", "EBN", paidInFull, "0|0|12696"},
         {"overpaid: owed back to the customer", "EBN", overpaid, "-920|0|6000"},
         {"due today: not yet overdue", "EBN", dueToday, "3175|0|0"},
@@ -89,8 +93,7 @@ TEST_F(PremiumTest, OpenAndOverdueDebtOfEachDocument) {
         {"cancelled", "EBN", cancelled, "rows: 0"},
         {"cancelling", "EBN", cancelling, "rows: 0"},
         {"fulfilled before the period", "EBN", returned, "rows: 0"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(document(c.type, c.number), c.expected) << c.what;
+    });
 }
 
 TEST_F(PremiumTest, HighlightedAgentsAreListItemsNotText) {
@@ -140,19 +143,14 @@ TEST_F(PremiumTest, TheDebtIsWhatFinanceStates) {
     double daysA = 0, daysB = 0, owed = 0;
     core::CustomerOverdueSums(td, "V7", daysA, daysB, owed, true);
     EXPECT_DOUBLE_EQ(owed, 50800);
-    struct Case {
-        const char* what;
-        std::string type, number, expected;  // "open|overdue|paid"
-    };
-    const Case cases[] = {
+    expectDocuments({
         {"the corrected invoice", "EBN", corrected, "63500|63500|0"},
         {"its correction", "EBN", correction, "-25400|-25400|0"},
         {"the returned invoice", "EBN", returnedWhole, "5080|5080|0"},
         {"the return", "VBN", wholeReturn, "-5080|-5080|0"},
         {"a cancelled bank payment paid nothing", "EBN", bankCancelled, "12700|12700|0"},
         {"a cash discount settles the rest", "EBN", discounted, "0|0|6350"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(document(c.type, c.number), c.expected) << c.what;
+    });
 }
 
 TEST(CommaListItems, TrimmedNonEmptyItems) {
