@@ -11,6 +11,8 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/stornolinks.h"
+#include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -293,6 +295,22 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
     }
 }
 
+double BonuszRun::openOnInvoice(finance::TP& P, const std::string& number) {
+    // The invoice's rows are locked by the selection of the open invoices; those of its
+    // corrections and returns are locked here, so that no payment or refund on any of them
+    // changes what is open before the run's offsets are committed.
+    double open = P.OpenBalance("EBN", number, false, true);
+    for (const core::StandingLink& link : core::StandingCorrectionsAndReturns(td_, "EBN", number)) {
+        core::LockDocumentHeaders(td_, link.Type, link.Number);
+        const double owed =
+            (link.Owes ? 1 : -1) * P.OpenBalance(link.Type, link.Number, false, true);
+        // A credit note or a return lowers what is owed on the invoice; an increase is an
+        // invoice of its own, offset by itself.
+        open += std::min(owed, 0.0);
+    }
+    return open;
+}
+
 void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
     if (c.Total > 0) {
         db::Statement open(td_.db1, kBonusz_q_open);
@@ -306,12 +324,17 @@ void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
                                       (open.value(2).isNull() ? 0.0 : open.value(2).asDouble()));
         open.close();
         db::Statement update(td_.db1, kBonusz_u_offset);
+        finance::TP P(td_);
         double used = 0;
         const double total = static_cast<double>(c.Total);
         for (const auto& [number, gross] : invoices) {
             if (used >= total) break;
             if (gross <= 0) continue;
-            const double part = core::RoundDecimals(0, std::min(total - used, gross));
+            // An offset beyond what the customer still owes on the invoice would leave him
+            // owed money he never paid.
+            const double open = openOnInvoice(P, number);
+            if (open <= 0) continue;
+            const double part = core::RoundDecimals(0, std::min(total - used, open));
             used += part;
             // The cash discount is a percent of what the invoice asks; this one gives the part.
             update.setParam("sconto", part * 100 / gross);
