@@ -22,14 +22,16 @@ constexpr const char* kLockHeaders =
     "Lock";
 // The correcting invoices of the document that stand: not cancelled, in force.
 constexpr const char* kStandingCorrections =
-    "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and ALAPBIZSZ = :bizonylat and "
-    "HELYESBITO = 'H' and STORNOJEL = 'N' and AKTIV = 'I' Order By BIZONYLAT";
+    "Select F.BIZONYLAT, F.TIPUS, B.TARTOZIK From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS "
+    "Where F.TIPUS = :tipus and F.ALAPBIZSZ = :bizonylat and F.HELYESBITO = 'H' and F.STORNOJEL "
+    "= 'N' and F.AKTIV = 'I' Order By F.BIZONYLAT";
 // The returns (of the type's pair) of a booked document that stand. A delivery note is
 // cancelled all the same: its list then names the returns the user cancels in turn.
 constexpr const char* kStandingReturns =
-    "Select F.BIZONYLAT From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus Where F.TIPUS = "
-    "B.KODPARJA and F.TIPUS <> :tipus and B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and "
-    "F.STORNOJEL = 'N' and F.AKTIV = 'I' Order By F.BIZONYLAT";
+    "Select F.BIZONYLAT, F.TIPUS, R.TARTOZIK From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus "
+    "Join SZ_BIZTIP R On R.KOD = F.TIPUS Where F.TIPUS = B.KODPARJA and F.TIPUS <> :tipus and "
+    "B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and F.STORNOJEL = 'N' and F.AKTIV = 'I' "
+    "Order By F.BIZONYLAT";
 // The final invoices in force that deduct the advance invoice (its number in their ELOLEGEK).
 constexpr const char* kStandingFinalInvoices =
     "Select TIPUS || ' ' || BIZONYLAT From FORGFEJ Where MOZGASKOD = :tipus and STORNOJEL = 'N' "
@@ -153,6 +155,20 @@ std::vector<std::string> numbersOf(Td& td, const char* sql, const std::string& t
     return numbers;
 }
 
+std::vector<StandingLink> linksOf(Td& td, const char* sql, const std::string& type,
+                                  const std::string& number) {
+    db::Statement s(td.db1, sql);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.open();
+    std::vector<StandingLink> links;
+    while (s.fetch())
+        links.push_back({text::trim(s.value(1).asString()), text::trim(s.value(0).asString()),
+                         text::trim(s.value(2).asString()) == "I"});
+    s.close();
+    return links;
+}
+
 std::string listed(const std::vector<std::string>& numbers) {
     std::string list;
     for (const std::string& n : numbers) list += (list.empty() ? "" : ", ") + n;
@@ -176,6 +192,14 @@ std::string standingLinksRefusal(Td& td, const std::string& DocType, const std::
 }
 
 }  // namespace
+
+std::vector<StandingLink> StandingCorrectionsAndReturns(Td& td, const std::string& DocType,
+                                                        const std::string& DocNumber) {
+    std::vector<StandingLink> links = linksOf(td, kStandingCorrections, DocType, DocNumber);
+    for (StandingLink& link : linksOf(td, kStandingReturns, DocType, DocNumber))
+        links.push_back(std::move(link));
+    return links;
+}
 
 void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber) {
     RepeatAfterLockConflicts(td.db1, [&] {

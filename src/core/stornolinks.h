@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a storno must do about the documents linked to the one it cancels, so that after the
 // document and its storno every figure and mark stands as if neither had been stored.
@@ -21,6 +22,18 @@ void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& 
 // documents to cancel first; empty when nothing stands in the way. The storno reads it again
 // inside its transaction, under LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
+
+// A document that stands on another and changes what the partner owes on it: a correcting
+// invoice of it (its own type) or a return of it (the type's pair). Owes: its type's TARTOZIK
+// is "I", so its open balance is owed by the partner; else owed to him.
+struct StandingLink {
+    std::string Type, Number;
+    bool Owes = true;
+};
+// The correcting invoices, then the returns, that stand on the document (not cancelled, in
+// force), by number.
+std::vector<StandingLink> StandingCorrectionsAndReturns(Td& td, const std::string& DocType,
+                                                        const std::string& DocNumber);
 
 // Why the document may get no new version now: a correcting invoice or a return of it that is
 // not cancelled still stands on it and refers to its lines, which the new version would

@@ -99,7 +99,6 @@ enum class Bizossz2Block {
     Text,
     Sum,          // the sum block
     SumSpaced,    // the sum block as the type-and-currency total writes it
-    SumTypeSign,  // the sum block with the storno sign cancelled: only the type's sign applies
     Line,         // the line block
     CustomerColumns,
     ArticleColumns,
@@ -208,12 +207,13 @@ const std::array<Bizossz2BreakdownDef, kBizossz2BreakdownCount>& breakdowns() {
          kBizossz2FromPlain,
          {T("Group By UGYFELKOD,UGYFELNEV,DEVIZANEM"), kGroupActive, kC},
          "Order By UGYFELNEV,UGYFELKOD,DEVIZANEM"},
-        // 4 customer, document: only the type's sign applies
+        // 4 customer, document: a cancelled document and its storno listed with the storno
+        // pairs are each signed by their mark, so that the pair nets out as in every breakdown
         {{T("Select "),
           T("F.STORNOJEL,", kIfStorno),
           T("F.UGYFELKOD,F.UGYFELNEV,F.TIPUS,F.BIZONYLAT,F.TELJKELT,F.DEVIZANEM, F.ARFOLYAM"),
           kActive,
-          {Bizossz2Block::SumTypeSign},
+          kSum,
           kC,
           kH},
          kBizossz2FromPlain,
@@ -421,9 +421,6 @@ void expand(std::vector<std::string>& lines, const std::vector<Bizossz2Piece>& p
                 break;
             case Bizossz2Block::SumSpaced:
                 addSumBlock(lines, kBizossz2Sign, ") )");
-                break;
-            case Bizossz2Block::SumTypeSign:
-                addSumBlock(lines, "B.SZUMJEL*J.ELOJEL*J.ELOJEL", "))");
                 break;
             case Bizossz2Block::Line:
                 addLineBlock(lines);

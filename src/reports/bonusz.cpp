@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/stornolinks.h"
+#include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -251,9 +255,27 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
                              ":acsopnev, :bonusz1, :bonusz2, :bonusz3, :tipus, :bizonylat, "
                              ":stornojel, :szamlajel, :szamlakelt, :paroskelt, :fizhatido, "
                              ":bonuszert1, :bonuszert2, :bonuszert3, :ertek, :kell1, :kell2)");
+    // A document's sale of an article is the net of its lines of that article: a correction
+    // is stored as the reversal of the corrected line and its replacement, and only the change
+    // the two make is a sale (a decrease, like a return, reduces nothing).
+    struct Sale {
+        const Line* first;  // the work table's copied columns and the rates
+        double value = 0;
+    };
+    std::vector<Sale> sales;
+    std::map<std::tuple<std::string, std::string, std::string>, std::size_t> saleOf;
     int done = 0;
     for (const Line& l : lines) {
-        const double value = (l.owes == "N" ? -1 : 1) * l.value;
+        const auto key = std::make_tuple(l.copied[9].asString(), l.copied[10].asString(),
+                                         l.copied[3].asString());
+        const auto [at, added] = saleOf.try_emplace(key, sales.size());
+        if (added) sales.push_back({&l});
+        sales[at->second].value += (l.owes == "N" ? -1 : 1) * l.value;
+        if (Progress) Progress(++done, out.SourceLines);
+    }
+    for (const Sale& sale : sales) {
+        const Line& l = *sale.first;
+        const double value = sale.value;
         const bool need1 = l.rate[0] > 0;
         const bool need2 = l.rate[1] > 0 || l.rate[2] > 0;
         const double bonus1 = need1 ? l.rate[0] / 100 * value : 0;
@@ -270,8 +292,23 @@ void BonuszRun::fill(const BonuszSettings& s, const std::string& from, const std
             insert.setParam("kell2", std::string(need2 ? "I" : "N"));
             insert.execute();
         }
-        if (Progress) Progress(++done, out.SourceLines);
     }
+}
+
+double BonuszRun::openOnInvoice(finance::TP& P, const std::string& number) {
+    // The invoice's rows are locked by the selection of the open invoices; those of its
+    // corrections and returns are locked here, so that no payment or refund on any of them
+    // changes what is open before the run's offsets are committed.
+    double open = P.OpenBalance("EBN", number, false, true);
+    for (const core::StandingLink& link : core::StandingCorrectionsAndReturns(td_, "EBN", number)) {
+        core::LockDocumentHeaders(td_, link.Type, link.Number);
+        const double owed =
+            (link.Owes ? 1 : -1) * P.OpenBalance(link.Type, link.Number, false, true);
+        // A credit note or a return lowers what is owed on the invoice; an increase is an
+        // invoice of its own, offset by itself.
+        open += std::min(owed, 0.0);
+    }
+    return open;
 }
 
 void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
@@ -287,12 +324,17 @@ void BonuszRun::offset(const std::string& month, BonuszCustomer& c) {
                                       (open.value(2).isNull() ? 0.0 : open.value(2).asDouble()));
         open.close();
         db::Statement update(td_.db1, kBonusz_u_offset);
+        finance::TP P(td_);
         double used = 0;
         const double total = static_cast<double>(c.Total);
         for (const auto& [number, gross] : invoices) {
             if (used >= total) break;
             if (gross <= 0) continue;
-            const double part = core::RoundDecimals(0, std::min(total - used, gross));
+            // An offset beyond what the customer still owes on the invoice would leave him
+            // owed money he never paid.
+            const double open = openOnInvoice(P, number);
+            if (open <= 0) continue;
+            const double part = core::RoundDecimals(0, std::min(total - used, open));
             used += part;
             // The cash discount is a percent of what the invoice asks; this one gives the part.
             update.setParam("sconto", part * 100 / gross);

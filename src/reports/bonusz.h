@@ -11,10 +11,14 @@
 
 // The monthly turnover bonus: each customer's sales of a month valued by article group, the
 // customer's three bonus rates per group applied, the rounded bonus offset against the
-// customer's open invoices by due date (FORGFEJ.SCONTO and BONUSZHO), one letter file per
+// customer's open invoices by due date (FORGFEJ.SCONTO and BONUSZHO), each taking no more than
+// finance's open balance of it less its credit notes and returns, one letter file per
 // customer and the row set of the letters' layout.
 namespace zerib::core {
 class Td;
+}
+namespace zerib::finance {
+class TP;
 }
 
 namespace zerib::reports {
@@ -48,8 +52,9 @@ inline constexpr const char* kBonusz_q_sourceOrder =
 inline constexpr const char* kBonusz_u_reset =
     "update FORGFEJ set SCONTO = 0, BONUSZHO = '' where BONUSZHO = :bonuszho ";
 inline constexpr const char* kBonusz_u_resetCustomer = "and UGYFELKOD = :ugyfelkod";
-// A customer's open invoices, earliest due date first, locked for the run. An invoice that
-// holds another month's offset keeps it.
+// A customer's invoices not partly paid, earliest due date first, locked for the run; each
+// takes at most what finance states is still owed on it. An invoice that holds another month's
+// offset keeps it.
 inline constexpr const char* kBonusz_q_open =
     "select BIZONYLAT, BRUTTOFT, ELOLEG from FORGFEJ where TIPUS = 'EBN' and UGYFELKOD = "
     ":ugyfelkod "
@@ -140,6 +145,9 @@ class BonuszRun {
     void fill(const BonuszSettings& s, const std::string& from, const std::string& to,
               BonuszResult& out);
     void offset(const std::string& month, BonuszCustomer& c);
+    // What finance states the customer still owes on the invoice, in forints: its open balance
+    // less what its standing credit notes and returns owe him back.
+    double openOnInvoice(finance::TP& P, const std::string& number);
 
     core::Td& td_;
     std::optional<core::ReportWorkTable> table_;

@@ -19,26 +19,40 @@ std::string NemvevoLimitText(double limit) {
 StockListStatement NemvevoStatement(const NemvevoFilter& f) {
     StockListStatement s;
     const auto add = [&s](const std::string& line) { s.Lines.push_back(line); };
+    const std::string from = s.Bind("datumtol", text::trim(f.DateFrom));
+    const std::string to = s.Bind("datumig", text::trim(f.DateTo));
+    // The purchases of the period: the net forints of the active, not cancelled, booked
+    // customer documents signed by their stock direction.
+    const auto purchases = [&](const std::string& perCurrency) {
+        add("from forgfej, sz_biztip b");
+        add("where forgfej.aktiv='I'");
+        add("and forgfej.stornojel = 'N'");
+        add("and forgfej.teljkelt >= " + from);
+        add("and forgfej.teljkelt <= " + to);
+        add("and b.kod=forgfej.tipus");
+        add("and b.vevoi='I' and b.konyvelni='I'");
+        add("group by forgfej.ugyfelkod" + perCurrency);
+    };
     add("Select u.KOD, u.ENG_tipus, u.NEV, u.VAROS, v.vasarlas, v.devizanem");
-    // The document type has a currency column of its own: the purchases are grouped by the
+    // The document type has a currency column of its own: the purchases are shown per the
     // document's currency, so the subquery names its columns by their table.
     add("From UGYFEL u left outer join (select sum(-forgfej.nettoft*forgfej.keszlirany) "
         "vasarlas, forgfej.ugyfelkod, forgfej.devizanem");
-    add("from forgfej, sz_biztip b");
-    add("where forgfej.aktiv='I'");
-    add("and forgfej.stornojel = 'N'");
-    add("and forgfej.teljkelt >= " + s.Bind("datumtol", text::trim(f.DateFrom)));
-    add("and forgfej.teljkelt <= " + s.Bind("datumig", text::trim(f.DateTo)));
-    add("and b.kod=forgfej.tipus");
-    add("and b.vevoi='I' and b.konyvelni='I'");
-    add("group by forgfej.ugyfelkod, forgfej.devizanem) v on v.ugyfelkod = u.kod");
+    purchases(", forgfej.devizanem");
+    add(") v on v.ugyfelkod = u.kod");
+    // The limit is a forint amount: it is held against all that the customer bought, whatever
+    // the currency of each document.
+    add("left outer join (select sum(-forgfej.nettoft*forgfej.keszlirany) osszesen, "
+        "forgfej.ugyfelkod");
+    purchases("");
+    add(") t on t.ugyfelkod = u.kod");
     add("Where AKTIV = 'I' and VEVO='I'");
     if (const auto types = core::CommaListItems(f.DiscountTypes); !types.empty())
         add("and eng_tipus in " + s.BindList("engtip", types));
     // The engine reads the bound text with "." as its decimal mark.
-    add("and (vasarlas <= " +
+    add("and (t.osszesen <= " +
         s.Bind("limit", text::formatFloatGeneral(f.Limit, 15, text::NumberFormat{})) +
-        " or vasarlas is null)");
+        " or t.osszesen is null)");
     add("Order By NEV");
     return s;
 }

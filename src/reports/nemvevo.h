@@ -1,8 +1,8 @@
 #pragma once
-// The non-buying customers: the active customers whose net forint purchases of a period, per
-// currency, stay at or under a limit (0: those who bought nothing), optionally only of chosen
-// discount types. Purchases are the active, not cancelled, booked customer documents signed by
-// their stock direction.
+// The non-buying customers: the active customers whose net forint purchases of a period, in
+// all currencies together, stay at or under a limit (0: those who bought nothing), optionally
+// only of chosen discount types, each listed with his purchases per currency. Purchases are the
+// active, not cancelled, booked customer documents signed by their stock direction.
 
 #include <string>
 

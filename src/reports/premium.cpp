@@ -8,6 +8,8 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
+#include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -16,8 +18,8 @@ namespace zerib::reports {
 
 namespace {
 
-// The forint sales documents of the period with their customer's agent, the average cost of
-// the version's lines and what was paid. Only the active version of a document counts, and
+// The forint sales documents of the period with their customer's agent and the average cost of
+// the version's lines. Only the active version of a document counts, and
 // neither a cancelled document nor its cancelling one.
 std::string premiumSelect(const PremiumFilter& filter) {
     std::string sql =
@@ -25,9 +27,7 @@ std::string premiumSelect(const PremiumFilter& filter) {
         " U.NEV UGYFELNEV, F.TELJKELT, F.FIZHATIDO, B.TARTOZIK, F.FIZMOD, F.DEVIZANEM,"
         " F.NETTOERT, F.BRUTTOERT, F.SCONTO, F.ELOLEG,"
         " (Select Sum(S.MENNYISEG * S.ATLAGAR) From FORGSOR S Where S.TIPUS = F.TIPUS"
-        " and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO) ELABE, " +
-        PaidAmountSelect("F.TIPUS", "F.BIZONYLAT") +
-        " FIZETVE"
+        " and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO) ELABE"
         " From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS"
         " Join UGYFEL U On U.KOD = F.UGYFELKOD"
         " Left Join SZ_UGYNOK A On A.KOD = U.UGYNOK"
@@ -54,11 +54,18 @@ std::string trimmed(const db::Statement& s, const char* column) {
 
 }  // namespace
 
-std::string PaidAmountSelect(std::string_view typeColumn, std::string_view numberColumn) {
-    return "(Select Coalesce(Sum(IIf(P.PTIPUS Containing '+', P.ERTEK, 0))"
-           " - Sum(IIf(P.PTIPUS Containing '-', P.ERTEK, 0)), 0) From PENZUGY P"
-           " Where P.FTIPUS = " +
-           std::string(typeColumn) + " and P.FBIZONYLAT = " + std::string(numberColumn) + ")";
+DocumentSettlement SettlementOf(finance::TP& P, const std::string& type,
+                                const std::string& number) {
+    DocumentSettlement s;
+    s.Open = P.OpenBalance(type, number, false, true);
+    // Finance's reading of the items that settle the document; a standing document's are its
+    // own, and the discounts they let go settle it as their money does.
+    core::Td::OpenQueryParams(P.Q_poldal, {"QPFTIPUS", "QPFBIZONYLAT", "QPSTORNOBIZ"}, false,
+                              {type, number, number});
+    s.Paid = P.Q_poldal.FieldByName("ERTEK").AsFloat() +
+             core::CountedItemDiscount("N", P.Q_poldal.FieldByName("SCONTO").AsFloat());
+    P.Q_poldal.Close();
+    return s;
 }
 
 PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& highlighted,
@@ -92,10 +99,11 @@ PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& h
     r.Cost = sign * d.Cost;
     r.Margin = sign * (d.Net - d.Cost);
     r.Payable = sign * core::PayableAfterCashDiscount(d.Gross, d.Advance, d.Sconto, true);
-    r.Paid = d.Paid;
-    // Under 5 forints is rounding, and an overpaid document owes nothing.
-    const double open = r.Payable - d.Paid;
-    r.Open = open < 0 || std::fabs(open) < 5 ? 0 : open;
+    r.Paid = d.Settlement.Paid;
+    // Under 5 forints is rounding. A credit note, a return or an overpayment lowers what the
+    // customer owes, as finance counts his debt.
+    const double open = sign * d.Settlement.Open;
+    r.Open = std::fabs(open) < 5 ? 0 : open;
     r.Overdue = filter.Today > d.DueDate ? r.Open : 0;
     return r;
 }
@@ -149,10 +157,11 @@ int ComputePremium(core::Td& td, core::ReportWorkTable& table, const PremiumFilt
             d.Sconto = s.value("SCONTO").asDouble();
             d.Advance = s.value("ELOLEG").asDouble();
             d.Cost = s.value("ELABE").asDouble();
-            d.Paid = s.value("FIZETVE").asDouble();
             documents.push_back(std::move(d));
         }
     }
+    finance::TP P(td);
+    for (PremiumDocument& d : documents) d.Settlement = SettlementOf(P, d.Type, d.Number);
     db::Statement insert(td.db1, "Insert Into " + table.Name() + kpremium_insert);
     const int of = static_cast<int>(documents.size());
     int done = 0;

@@ -16,15 +16,25 @@
 namespace zerib::core {
 class Td;
 }  // namespace zerib::core
+namespace zerib::finance {
+class TP;
+}  // namespace zerib::finance
 
 namespace zerib::reports {
 
 inline constexpr const char* kPremiumTitle = "Prémium lista";
 
-// What a document's customers paid: the finance items of the document whose kind holds "+"
-// minus those whose kind holds "-". A correlated sub-select over PENZUGY for the document named
-// by the two column expressions of the outer statement, so a list reads it in its own query.
-std::string PaidAmountSelect(std::string_view typeColumn, std::string_view numberColumn);
+// What finance states of a standing document (not cancelled nor cancelling), through its open
+// balance and its settling items: what is still open in forints, the document's own way round
+// (a credit type's open amount is owed to the customer), and what was paid, the valid items
+// and the cash discounts they let go, in the document's currency and signed as the money
+// moved (a receipt +, a payment back -). A cancelled item counts nothing.
+struct DocumentSettlement {
+    double Open = 0;
+    double Paid = 0;
+};
+DocumentSettlement SettlementOf(finance::TP& P, const std::string& type,
+                                const std::string& number);
 
 struct PremiumFilter {
     std::string DateFrom, DateTo;  // fulfilment dates, "yyyy.mm.dd"; empty: open
@@ -44,7 +54,7 @@ struct PremiumDocument {
     std::string PaymentMethod, Currency;
     double Net = 0, Gross = 0, Sconto = 0, Advance = 0;
     double Cost = 0;  // average cost of the version's lines
-    double Paid = 0;
+    DocumentSettlement Settlement;
 };
 
 // One row of the work table.
@@ -56,7 +66,8 @@ struct PremiumRow {
     double Gross = 0, Net = 0, Cost = 0, Margin = 0, Payable = 0, Paid = 0, Open = 0, Overdue = 0;
 };
 
-// The agent rule, the sign of credit types and the open and overdue debt of one document.
+// The agent rule, the sign of credit types and the open and overdue debt of one document: the
+// open amount finance states, owed by the customer or (a credit type's, an overpayment) to him.
 PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& highlighted,
                         const PremiumFilter& filter);
 
@@ -64,7 +75,8 @@ PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& h
 std::vector<core::WorkTableColumn> PremiumColumns(core::Td& td);
 
 // Fills the prepared work table, a row per active, uncancelled forint sales document of the
-// period, in one transaction. progress runs once a document. Returns the number of rows.
+// period with what finance states of it, in one transaction. progress runs once a document.
+// Returns the number of rows.
 int ComputePremium(core::Td& td, core::ReportWorkTable& table, const PremiumFilter& filter,
                    const std::function<void(int done, int of)>& progress = {});
 

@@ -32,7 +32,8 @@ void SalesRun::Run(const SalesFilter& filter, const std::function<void(int, int)
                                                {"ARUKOD", "T_ARUKOD"},
                                                {"NAME", "VARCHAR(50)"},
                                                core::AmountColumn("PRICE"),
-                                               core::AmountColumn("ERTEK")});
+                                               core::AmountColumn("ERTEK"),
+                                               {"DEVIZANEM", "VARCHAR(3)"}});
     db::Transaction run(td_.db1);
     std::string select = kSales_q_fill;
     std::vector<std::pair<std::string, db::Value>> params{{"datumtol", filter.DateFrom},
@@ -50,16 +51,21 @@ void SalesRun::Run(const SalesFilter& filter, const std::function<void(int, int)
     while (rows.fetch()) articles.push_back(rows.value(0).asString());
     db::Statement price(td_.db1, kSales_q_price);
     db::Statement update(td_.db1, "update " + name +
-                                      " set price = :price, ertek = eladmenny * :price "
-                                      "where arukod = :arukod");
+                                      " set price = :price, ertek = eladmenny * :price, "
+                                      "devizanem = :devizanem where arukod = :arukod");
     for (std::size_t i = 0; i < articles.size(); ++i) {
         price.setParam("arukod", articles[i]);
         price.setParam("mikortol", filter.DateFrom);
         price.open();
         double value = 0;
-        if (price.fetch() && !price.value(0).isNull()) value = price.value(0).asDouble();
+        std::string currency;
+        if (price.fetch()) {
+            if (!price.value(0).isNull()) value = price.value(0).asDouble();
+            if (!price.value(1).isNull()) currency = text::trim(price.value(1).asString());
+        }
         price.close();
         update.setParam("price", value);
+        update.setParam("devizanem", currency);
         update.setParam("arukod", articles[i]);
         update.execute();
         if (progress) progress(static_cast<int>(i + 1), static_cast<int>(articles.size()));
@@ -68,7 +74,7 @@ void SalesRun::Run(const SalesFilter& filter, const std::function<void(int, int)
 }
 
 std::vector<std::string> SalesRun::ResultSql() const {
-    return {"Select * from", TableName(), "order by 2"};
+    return {"Select * from", TableName(), "order by 6, 2"};
 }
 
 const std::string& SalesRun::TableName() const {

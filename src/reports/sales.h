@@ -7,9 +7,10 @@
 #include "core/worktable.h"
 
 // The monthly sales report: the quantity of every article sold on retail invoices (EBK) and
-// invoices (EBN) of a period, in one warehouse or in all, priced at the article's
-// foreign-currency purchase price. Only the active version of a document counts, its lines
-// joined on the version, so a modified invoice is counted once. Returns are not subtracted.
+// invoices (EBN) of a period, in one warehouse or in all, priced at the article's purchase price
+// in the currency of its price row (DEVBESZAR, DEVIZANEM), which the result carries beside the
+// price. Only the active version of a document counts, its lines joined on the version, so a
+// modified invoice is counted once. Returns are not subtracted.
 namespace zerib::core {
 class Td;
 }
@@ -25,7 +26,8 @@ inline constexpr const char* kSalesBadWarehouse = "Hibás raktár kód";
 
 // The period's EBK and EBN lines of the active, not cancelled versions summed per article.
 inline constexpr const char* kSales_q_fill =
-    "Select sum(forgsor.mennyiseg) eladmenny, forgsor.arukod, aru.name, 0.0 price, 0.0 ertek "
+    "Select sum(forgsor.mennyiseg) eladmenny, forgsor.arukod, aru.name, 0.0 price, 0.0 ertek, "
+    "'' devizanem "
     "from forgsor "
     "join forgfej on forgfej.tipus = forgsor.tipus and forgfej.bizonylat = forgsor.bizonylat "
     "and forgfej.verzio = forgsor.verzio "
@@ -34,13 +36,14 @@ inline constexpr const char* kSales_q_fill =
     "and forgfej.aktiv = 'I' and forgsor.tipus in ('EBK','EBN') and forgfej.stornojel = 'N' ";
 // The layout's statement before the first run: the result's columns and no row.
 inline constexpr const char* kSales_q_noRows =
-    "select 0.0 ELADMENNY, '' ARUKOD, '' NAME, 0.0 PRICE, 0.0 ERTEK from RDB$DATABASE where 1 = 0";
+    "select 0.0 ELADMENNY, '' ARUKOD, '' NAME, 0.0 PRICE, 0.0 ERTEK, '' DEVIZANEM from "
+    "RDB$DATABASE where 1 = 0";
 inline constexpr const char* kSales_q_fillWarehouse = "and forgsor.raktar = :raktar ";
 inline constexpr const char* kSales_q_fillGroup = "group by forgsor.arukod, aru.name";
-// The article's foreign-currency purchase price in force on the period's first day, of any
+// The article's purchase price in force on the period's first day and its currency, of any
 // customer's price row; of two rows of one date the first the database returns.
 inline constexpr const char* kSales_q_price =
-    "Select DEVBESZAR From Ar Where Arukod = :arukod and Mikortol <= :mikortol "
+    "Select DEVBESZAR, DEVIZANEM From Ar Where Arukod = :arukod and Mikortol <= :mikortol "
     "Order By Mikortol desc";
 
 // What the form's filters hold.
@@ -62,7 +65,8 @@ class SalesRun {
     // Fills the work table (the articles and their quantities, then each one's price and
     // value) in one transaction; progress(done, total) after each article priced.
     void Run(const SalesFilter& filter, const std::function<void(int, int)>& progress = {});
-    // The result statement's lines, ordered by article code.
+    // The result statement's lines, ordered by the price's currency (none first), then by
+    // article code: a value is summed only with those of its own currency.
     std::vector<std::string> ResultSql() const;
     const std::string& TableName() const;
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/dat.h"
+#include "finance/pdat.h"
+#include "platform/db/statement.h"
 #include "platform/db/connection.h"
 #include "platform/text/utf8.h"
 #include "reports/premium.h"
@@ -16,18 +18,21 @@ namespace {
 // The invoice and credit types an agent earns on.
 constexpr const char* kugynokforg_types = "('EBN','EBK','EEK','EUK','VBN','VBK','VEK','VUK')";
 
-// A cash payment method is paid on the spot: the document counts as paid at its gross. Only
-// the active version of a document counts, and neither a cancelled document nor its
-// cancelling one; a document whose payment method has no row is left out by the join. A
-// document of a type that is no debt of the customer (a credit note, a return, stored with
-// positive amounts) takes its commission back.
+// A cash payment method is paid on the spot: the document counts as paid at its gross; what
+// was paid on any other is read from finance afterwards. Only the active version of a document
+// counts, and neither a cancelled document nor its cancelling one; a document whose payment
+// method has no row is left out by the join. A document of a type that is no debt of the
+// customer (a credit note, a return, stored with positive amounts) takes its turnover and its
+// commission back: its amounts are signed as the commission.
 std::string ugynokforgSelect(const UgynokforgFilter& filter, std::size_t agents) {
+    const std::string sign = " * IIf(B.TARTOZIK = 'N', -1, 1)";
     std::string sql =
         "Select F.UGYNOK, F.UGYFELNEV, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.TELJKELT,"
-        " F.SZAMLAKELT, F.FIZHATIDO, F.NETTOERT, F.BRUTTO, F.DEVIZANEM, F.FIZMOD, SZ.KP,"
-        " IIf(SZ.KP = 'I', F.BRUTTO, " +
-        PaidAmountSelect("F.TIPUS", "F.BIZONYLAT") +
-        "), F.UGYNOKSZ, F.NETTOERT * (F.UGYNOKSZ / 100) * IIf(B.TARTOZIK = 'N', -1, 1)"
+        " F.SZAMLAKELT, F.FIZHATIDO, F.NETTOERT" +
+        sign + ", F.BRUTTO" + sign +
+        ", F.DEVIZANEM, F.FIZMOD, SZ.KP,"
+        " IIf(SZ.KP = 'I', F.BRUTTO" +
+        sign + ", 0), F.UGYNOKSZ, F.NETTOERT * (F.UGYNOKSZ / 100)" + sign +
         " From FORGFEJ F Join SZ_FIZMOD SZ On SZ.KOD = F.FIZMOD Join SZ_BIZTIP B On B.KOD = "
         "F.TIPUS"
         " Where F.TIPUS in " +
@@ -97,6 +102,28 @@ std::int64_t ComputeUgynokforg(core::Td& td, core::ReportWorkTable& table,
         params.emplace_back("ugynok" + std::to_string(i + 1), agents[i]);
     db::Transaction run(td.db1);
     const std::int64_t rows = table.Fill(ugynokforgSelect(filter, agents.size()), params);
+    // What was paid on a document not paid on the spot, as finance states it.
+    std::vector<std::pair<std::string, std::string>> documents;
+    {
+        db::Statement read(td.db1, "Select TIPUS, BIZONYLAT From " + table.Name() +
+                                       " Where KP is null or KP <> 'I'");
+        read.open();
+        while (read.fetch())
+            documents.emplace_back(text::trim(read.value(0).asString()),
+                                   text::trim(read.value(1).asString()));
+    }
+    finance::TP P(td);
+    db::Statement paid(td.db1, "Update " + table.Name() +
+                                   " Set FIZETVE = :fizetve Where TIPUS = :tipus and BIZONYLAT = "
+                                   ":bizonylat");
+    for (const auto& [type, number] : documents) {
+        const double amount = SettlementOf(P, type, number).Paid;
+        if (amount == 0) continue;
+        paid.setParam("fizetve", amount);
+        paid.setParam("tipus", type);
+        paid.setParam("bizonylat", number);
+        paid.execute();
+    }
     run.commit();
     return rows;
 }

@@ -144,8 +144,33 @@ class AgentDocuments : public TdFixture {
         credit = stored.returnAll("EBN", returned, "2026.03.10");
     }
 
+    // Agent "7" "Hetes" at 5 % on the documents of customer V7 "Hetes Kft", forint invoices by
+    // transfer at 27 % due 03.19 (overdue on 03.20), each of what finance counts its own way:
+    //   corrected     10 B001 x 5 000: net 50 000, gross 63 500; line 10 corrected to 6 on 03.12
+    //   correction    by it: the reversal and the replacement, net -20 000, gross -25 400
+    //   returnedWhole 2 B001 x 2 000: net 4 000, gross 5 080; all of it given back on 03.12 by
+    //   wholeReturn   (the return's gross 5 080 owed to the customer)
+    //   bankCancelled 2 B001 x 5 000: net 10 000, gross 12 700; paid in whole by bank (statement
+    //                 "7"), the bank item then cancelled by its storno
+    //   discounted    1 B001 x 5 000: net 5 000, gross 6 350; 5 000 by bank (statement "8") with
+    //                 "Sconto kiegyenlítés" ticked: the 1 350 left is let go
+    void financeDocuments() {
+        exec("INSERT INTO SZ_UGYNOK (KOD, NEV) VALUES ('7', 'Hetes')");
+        customer("V7", "Hetes Kft", "7");
+        corrected = invoice("V7", "7", "5", {{"B001", 10, 5000}}, "2026.03.19");
+        correction = stored.correct("EBN", corrected, 10, "6", "2026.03.12");
+        returnedWhole = invoice("V7", "7", "5", {{"B001", 2, 2000}}, "2026.03.19");
+        wholeReturn = stored.returnAll("EBN", returnedWhole, "2026.03.12");
+        bankCancelled = invoice("V7", "7", "5", {{"B001", 2, 5000}}, "2026.03.19");
+        StoreBankItem(P, "EBN", bankCancelled, 12700, "2026.03.10", "7");
+        EXPECT_EQ(StornoBankItem(P, "7"), "");
+        discounted = invoice("V7", "7", "5", {{"B001", 1, 5000}}, "2026.03.19");
+        StoreBankItem(P, "EBN", discounted, 5000, "2026.03.10", "8", true, true);
+    }
+
     finance::TP P{td};
     StoredDocuments stored{td};
+    std::string corrected, correction, returnedWhole, wholeReturn, bankCancelled, discounted;
     std::string paidInFull, overpaid, dueToday, overdue, twoVersions, euro, cash, dash, cancelled,
         cancelling, returned, credit;
 };

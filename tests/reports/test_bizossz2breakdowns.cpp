@@ -302,7 +302,7 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
          {"UGYFELKOD"},
          "NETTOFTERT",
          {{"V000002", 0}}},
-        {"only the type's sign by customer and document",
+        {"a storno pair listed by customer and document nets out",
          4,
          [](Bizossz2Filter& f) {
              f.Storno = true;
@@ -310,7 +310,7 @@ TEST_F(Bizossz2BreakdownTest, SignsAndRoundingGiveTheFiguresWorkedOutByHand) {
          },
          {"BIZONYLAT", "STORNOJEL"},
          "NETTOFTERT",
-         {{cancelled + " X", 50}, {storno + " S", 50}}},
+         {{cancelled + " X", 50}, {storno + " S", -50}}},
         {"one customer, two currencies",
          3,
          aprilOf("O'K"),

@@ -25,6 +25,10 @@ std::string fileBytes(const std::filesystem::path& p) {
     return s.str();
 }
 
+std::string whole(double value) {
+    return std::to_string(static_cast<long long>(value));
+}
+
 using BonuszTest = test::BonuszDocuments;
 
 TEST_F(BonuszTest, WorkedExampleCountsActiveVersionsAndKeepsAnotherMonthsOffset) {
@@ -144,15 +148,107 @@ TEST_F(BonuszTest, OffsetsByDueDateRoundedAndCappedByTheOpenInvoices) {
         Texts expected;
         for (const auto& [index, offset] : c.expected)
             expected.push_back(invoices[index] + "/1 " + offset);
-        EXPECT_EQ(column("SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(ROUND((BRUTTOFT "
-                         "- COALESCE(ELOLEG, 0)) * SCONTO / 100, 0) AS INTEGER) || ' ' || "
-                         "COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = "
-                         "'EBN' AND UGYFELKOD = '" +
-                         code + "' AND (SCONTO <> 0 OR BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO"),
-                  expected);
+        EXPECT_EQ(offsets(code), expected);
         if (std::string(c.name) == "negative rate 1")
             EXPECT_EQ(column("SELECT CAST(BONUSZERT1 AS INTEGER) FROM " + runner.WorkTable()),
                       Texts{"0"});
+    }
+}
+
+// A correction is stored as the reversal of the corrected line and its replacement: the bonus
+// counts the change the two make per article, and a decrease reduces nothing (as a return). Each
+// case's customer has rate 2 of 10 % on group A; its invoices are 10 x 5 000 of XA (and 2 x 1 000
+// of XB in group B, no rates), the correction performed in March; the bonus offset against his open
+// invoices (one of January of 10 000 net, 12 700 gross), so what he earned shows on what finance
+// asks of him.
+TEST_F(BonuszTest, ACorrectionCountsTheChangeItMakes) {
+    struct Case {
+        const char* name;
+        const char* soldOn;       // the corrected invoice's date
+        const char* correctedTo;  // the XA line's new quantity
+        double value;             // the customer's turnover of the month
+        std::int64_t bonus;
+    };
+    const Case cases[] = {
+        // 50 000 sold; the correction's 30 000 - 50 000 = -20 000 reduces nothing
+        {"lowered in the month it was sold", "2026.03.02", "6", 50000, 5000},
+        // February's sale; March holds only the correction's decrease: no bonus
+        {"only a decrease in the month", "2026.02.10", "6", 0, 0},
+        // 50 000 sold; the line corrected to nothing: -50 000 reduces nothing either
+        {"lowered to nothing", "2026.03.02", "0", 50000, 5000},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "VK" + std::to_string(++n);
+        customer(code, c.name);
+        rates(code, "A", 0, 10, 0);
+        const std::string invoice = sale(code, {{"XA", 10, 5000}, {"XB", 2, 1000}}, c.soldOn);
+        ASSERT_FALSE(stored.correct("EBN", invoice, 10, c.correctedTo, "2026.03.06").empty());
+        open(code, 10000, "2026.03.20");
+        const double owedBefore = owed(code);
+        BonuszRun runner(td);
+        const BonuszResult r = run(code, &runner);
+        if (c.bonus == 0) {
+            EXPECT_TRUE(r.Customers.empty());
+        } else {
+            ASSERT_EQ(r.Customers.size(), 1u);
+            EXPECT_DOUBLE_EQ(r.Customers[0].Value, c.value);
+            EXPECT_EQ(r.Customers[0].Total, c.bonus);
+        }
+        // What finance then asks of the customer falls by the bonus he earned, no more.
+        EXPECT_NEAR(owedBefore - owed(code), static_cast<double>(c.bonus), 0.5);
+    }
+}
+
+// An invoice takes no more of the bonus than finance states the customer still owes on it: its
+// open balance less what its credit notes and returns owe him back. Each case's customer earns
+// 60 000 (10 % of 600 000 sold in March); his first invoice due is January's 63 500 (10 x
+// 5 000 of XA, 27 %), the next one 12 700 due later. What the invoices cannot take is dropped,
+// and what finance then states he owes is never below nothing.
+TEST_F(BonuszTest, AnInvoiceTakesAtMostWhatIsOwedOnIt) {
+    enum class Change { Corrected, CorrectedAndPartPaid, ReturnedWhole };
+    struct Case {
+        const char* name;
+        Change change;
+        double first;           // the offset on the first invoice
+        double owedAfterwards;  // what finance states he owes on all his documents
+    };
+    const Case cases[] = {
+        // 63 500 - 25 400 = 38 100 open; the second takes all its 12 700; 9 200 dropped
+        {"a credit note lowers what is owed", Change::Corrected, 38100, 0},
+        // partly paid invoices take no offset: 63 500 - 25 400 - 10 000 stays owed
+        {"a partly paid one takes none", Change::CorrectedAndPartPaid, 0, 28100},
+        // the return owes back the whole invoice
+        {"a return whole leaves nothing owed", Change::ReturnedWhole, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "VN" + std::to_string(++n);
+        customer(code, c.name);
+        rates(code, "A", 0, 10, 0);
+        // The sale paid in full: what he owes is then on the invoices offset alone.
+        test::StoreBankItem(P, "EBN", sale(code, "XA", 600000), 761900, "2026.03.06");
+        const std::string first = stored.store(
+            {.customer = code, .date = "2026.01.20", .columns = {{"FIZHATIDO", "2026.03.10"}}},
+            {{"XA", 10, 5000}});
+        if (c.change == Change::ReturnedWhole) {
+            ASSERT_FALSE(stored.returnAll("EBN", first, "2026.02.06").empty());
+        } else {
+            ASSERT_FALSE(stored.correct("EBN", first, 10, "6", "2026.02.06").empty());
+            if (c.change == Change::CorrectedAndPartPaid)
+                test::StoreBankItem(P, "EBN", first, 10000, "2026.02.10");
+        }
+        const std::string second = open(code, 10000, "2026.03.20");
+        const BonuszResult r = run(code);
+        ASSERT_EQ(r.Customers.size(), 1u);
+        EXPECT_EQ(r.Customers[0].Total, 60000);
+        Texts expected;
+        if (c.first > 0) expected.push_back(first + "/1 " + whole(c.first) + " 2026.03");
+        expected.push_back(second + "/1 12700 2026.03");
+        EXPECT_EQ(offsets(code), expected);
+        EXPECT_NEAR(owedOnEveryDocument(code), c.owedAfterwards, 0.5);
     }
 }
 

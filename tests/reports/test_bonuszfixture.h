@@ -90,14 +90,41 @@ class BonuszDocuments : public TdFixture {
         StoreBankItem(P, "EBN", returned, 1270, "2026.02.25");
         stored.returnAll("EBN", returned, "2026.03.08");
     }
-    // "number/version sconto month" of every EBN version carrying an amount or a month.
-    // The offsets as the invoices' cash discounts give them: SCONTO percent of what each asks.
-    std::vector<std::string> offsets() {
+    // "number/version sconto month" of every EBN version carrying an amount or a month (of the
+    // customer given, else of all). The offsets as the invoices' cash discounts give them:
+    // SCONTO percent of what each asks.
+    std::vector<std::string> offsets(const std::string& customer = "") {
         return column(
             "SELECT TRIM(BIZONYLAT) || '/' || VERZIO || ' ' || CAST(ROUND((BRUTTOFT - "
             "COALESCE(ELOLEG, 0)) * SCONTO / 100, 0) AS INTEGER) || ' ' || "
             "COALESCE(BONUSZHO, '') FROM FORGFEJ WHERE TIPUS = 'EBN' AND (SCONTO <> 0 OR "
-            "BONUSZHO <> '') ORDER BY BIZONYLAT, VERZIO");
+            "BONUSZHO <> '')" +
+            (customer.empty() ? std::string() : " AND UGYFELKOD = '" + customer + "'") +
+            " ORDER BY BIZONYLAT, VERZIO");
+    }
+    // What finance states the customer owes on his invoices (EBN), in forints.
+    double owed(const std::string& customer) {
+        double sum = 0;
+        for (const std::string& number :
+             column("SELECT DISTINCT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBN' AND UGYFELKOD = '" +
+                    customer + "'"))
+            sum += P.OpenBalance("EBN", number, false, true);
+        return sum;
+    }
+    // What finance states the customer owes on all his documents, in forints: his invoices'
+    // open balances less those of the returns owed back to him.
+    double owedOnEveryDocument(const std::string& customer) {
+        double sum = 0;
+        for (const std::string& row :
+             column("SELECT DISTINCT F.TIPUS || '|' || TRIM(F.BIZONYLAT) || '|' || B.TARTOZIK "
+                    "FROM FORGFEJ F JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS WHERE F.UGYFELKOD = '" +
+                    customer + "'")) {
+            const std::size_t bar = row.find('|'), last = row.rfind('|');
+            sum +=
+                (row.substr(last + 1) == "I" ? 1 : -1) *
+                P.OpenBalance(row.substr(0, bar), row.substr(bar + 1, last - bar - 1), false, true);
+        }
+        return sum;
     }
     reports::BonuszResult run(const std::string& customer = "",
                               reports::BonuszRun* runner = nullptr) {

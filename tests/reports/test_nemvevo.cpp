@@ -1,5 +1,5 @@
 // The non-buying customers on the stored customer documents of test_elabefixture.h: customers without
-// purchases and those at or under the limit per currency, the signed limit with either decimal
+// purchases and those whose purchases in every currency stay at or under the limit, the signed limit with either decimal
 // mark, the discount types bound item by item, the title.
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ class NemvevoTest : public test::CustomerSales {
     }
 };
 
-// Net purchases per currency, forints (test_elabefixture.h). The year: Alfa 34 500 + 49 400 +
+// Net purchases, forints, per currency (test_elabefixture.h). The year: Alfa 34 500 + 49 400 +
 // 6 000 - 7 800 + 7 800 April (sold, returned, the return cancelled) = 89 900 and its euro
 // invoice of 40 000; Gamma Bolt 49 400; Béta 26 000 less its credit note's 5 000 (the storno pair
 // left out) + 11 450 April (with its end-value items) = 32 450; Kovács 16 000 + 6 000 April (the
@@ -53,13 +53,24 @@ TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
                      "V000004  ", "9999999  ", "V000006 -750 HUF"}));
 }
 
-TEST_F(NemvevoTest, EachCurrencyAgainstTheLimitOnItsOwn) {
+TEST_F(NemvevoTest, TheLimitHoldsAgainstAllTheCustomerBoughtInEveryCurrency) {
     // May to July (the final invoices' and the cash invoice's lines) raise Alfa to 389 900 in
-    // forints and 237 784 in euro documents (its June one 500 EUR at 395.5678), Béta to 632 450
-    // and Kovács to 23 000: Alfa and Béta are over 45 000 in every currency. In Hungarian
-    // order "Kovács" comes before "KP.".
+    // forints and 237 784 in euro documents (its June one 500 EUR at 395.5678), 627 684 in all,
+    // Béta to 632 450 and Kovács to 23 000: Alfa and Béta are over 45 000. In Hungarian order
+    // "Kovács" comes before "KP.".
     EXPECT_EQ(rows("45000"), (Texts{"S000002  ", "V000005  ", "V000007 10 HUF",
                                     "V000003 23000 HUF", "9999999  ", "V000006 0 HUF"}));
+    // Alfa's euro documents alone stay under 300 000, but all he bought does not.
+    const auto alfa = [](const Texts& listed) {
+        Texts out;
+        for (const std::string& row : listed)
+            if (row.starts_with("V000001 ")) out.push_back(row);
+        return out;
+    };
+    EXPECT_EQ(alfa(rows("300000")), Texts{});
+    EXPECT_EQ(alfa(rows("627683")), Texts{});
+    // Listed, he shows what he bought in each currency.
+    EXPECT_EQ(alfa(rows("627684")), (Texts{"V000001 237784 EUR", "V000001 389900 HUF"}));
 }
 
 TEST_F(NemvevoTest, TheLimitIsSignedWithEitherDecimalMark) {

@@ -97,12 +97,13 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
         EXPECT_EQ(textsOf(detailed, absent), Texts{}) << absent;
     EXPECT_EQ(sorted(textsOf(detailed, "qrdb_ugyfelkod")),
               (Texts{"V1", "V12", "_KP_SUM", "_UT_SUM"}));
-    // 890 + 889 + 21 082 + 1 270; open 0 + 889 + 5 207 + 1 270, of it 2 032 overdue.
+    // 890 + 889 + 21 082 + 1 270; open 0 + 889 + 2 382 + 1 270 (agent 1's 5 207 less the 920
+    // overpaid and the return's 1 905 owed to Alfa), of it 2 032 - 1 905 overdue.
     EXPECT_EQ(textOf(detailed, "qre_mBRUTTOERT"), "24 131");
-    EXPECT_EQ(textOf(detailed, "qre_mPTARTOZAS"), "7 366");
-    EXPECT_EQ(textOf(detailed, "qre_mPTARTHTUL"), "2 032");
+    EXPECT_EQ(textOf(detailed, "qre_mPTARTOZAS"), "4 541");
+    EXPECT_EQ(textOf(detailed, "qre_mPTARTHTUL"), "127");
     // One footer an agent: the cash and transfer payers share the code "-".
-    EXPECT_EQ(sorted(textsOf(detailed, "qre_PTARTHTUL")), (Texts{"0", "0", "2 032"}));
+    EXPECT_EQ(sorted(textsOf(detailed, "qre_PTARTHTUL")), (Texts{"0", "0", "127"}));
     saveImage(&form, "premiumfm");
     // The same run as a PDF file, read back.
     const auto pdf = dir.path() / "premium.pdf";

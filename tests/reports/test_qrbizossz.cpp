@@ -85,9 +85,10 @@ class Bizossz2LayoutTest : public Bizossz2Documents {
 
     // The layout run on the statement of the breakdown over the fixture's documents.
     report::PreparedReport runStatement(reports::Tqrbizossz& layout, int breakdown,
-                                        bool supplierFacing = false) {
+                                        bool supplierFacing = false, bool storno = false) {
         reports::Bizossz2Filter f = march();
         f.Breakdown = breakdown;
+        f.Storno = storno;
         f.SupplierTypesOffered = supplierFacing;
         layout.SupplierFacing = supplierFacing;
         reports::AssignBizossz2Statement(
@@ -379,14 +380,18 @@ TEST_F(Bizossz2StatementLayoutTest, CustomerGroupCustomerArticleBreakdownTotalsI
     EXPECT_EQ(squeezed(printedTexts(pages, "qrm_osszesen").back()), "Összesen HUF 10 580 13 436");
 }
 
+// With the storno pairs listed too, the cancelled invoice (+50) and its storno (-50) net out in
+// every breakdown's totals alike.
 TEST_F(Bizossz2StatementLayoutTest, EveryBreakdownPrintsAndItsOutermostTotalsMakeTheMemoTotal) {
     Layouts layouts = allLayouts(td);
-    for (int breakdown = 0; breakdown < reports::kBizossz2StoreOnlyBreakdown; ++breakdown) {
-        SCOPED_TRACE("breakdown " + std::to_string(breakdown));
+    for (int run = 0; run < 2 * reports::kBizossz2StoreOnlyBreakdown; ++run) {
+        const int breakdown = run % reports::kBizossz2StoreOnlyBreakdown;
+        const bool storno = run >= reports::kBizossz2StoreOnlyBreakdown;
+        SCOPED_TRACE("breakdown " + std::to_string(breakdown) + (storno ? " with storno" : ""));
         const Bizossz2Layout kind = reports::Bizossz2LayoutOf(breakdown);
         ASSERT_NE(kind, Bizossz2Layout::None);
         report::PreparedReport pages;
-        ASSERT_NO_THROW(pages = runStatement(*layouts.at(kind), breakdown));
+        ASSERT_NO_THROW(pages = runStatement(*layouts.at(kind), breakdown, false, storno));
         // The rows the layout totalled: every line but those a zero rule leaves out.
         const reports::Bizossz2BandPlan plan = reports::Bizossz2BandPlanOf(breakdown, false);
         double net = 0, gross = 0;

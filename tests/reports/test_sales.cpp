@@ -20,7 +20,8 @@ using Texts = std::vector<std::string>;
 class SalesTest : public test::SalesDocuments {
   protected:
     SalesTest() { march(); }
-    // "ARUKOD NAME ELADMENNY PRICE ERTEK" of every row of the result, by article code.
+    // "ARUKOD NAME ELADMENNY PRICE/DEVIZANEM ERTEK" of every row of the result, by currency
+    // and article code.
     Texts result(const SalesRun& run) {
         db::Query q(td.db1);
         q.SQL().Assign(run.ResultSql());
@@ -30,7 +31,8 @@ class SalesTest : public test::SalesDocuments {
             rows.push_back(q.FieldByName("ARUKOD").AsString() + " " +
                            q.FieldByName("NAME").AsString() + " " +
                            std::to_string(q.FieldByName("ELADMENNY").AsInteger()) + " " +
-                           std::to_string(q.FieldByName("PRICE").AsInteger()) + " " +
+                           std::to_string(q.FieldByName("PRICE").AsInteger()) + "/" +
+                           q.FieldByName("DEVIZANEM").AsString() + " " +
                            std::to_string(q.FieldByName("ERTEK").AsInteger()));
         return rows;
     }
@@ -64,13 +66,13 @@ TEST_F(SalesTest, ActiveVersionsPricedAtThePeriodsFirstDay) {
         Texts rows;
     } cases[] = {
         // Every warehouse: the credit note's two lines net -1; the return, the euro invoice and
-        // February left out; K001's price row of 03.10 ignored, B002's of 02.01 used; Z001
-        // without a price row.
+        // February left out; K001's price row of 03.10 ignored, so its forint one holds, B002's
+        // euro row of 02.01 used; Z001 without a price row, first.
         {"",
-         {"B002  -1 4100 -4100", "K001 Handbook 7 2500 17500", "S001  1 0 0",
-          "Z001 Widget 5 0 0"}},
-        {"1", {"B002  -1 4100 -4100", "S001  1 0 0"}},
-        {"3", {"K001 Handbook 7 2500 17500", "Z001 Widget 5 0 0"}},
+         {"Z001 Widget 5 0/ 0", "B002  -1 4100/EUR -4100", "K001 Handbook 7 2500/HUF 17500",
+          "S001  1 0/HUF 0"}},
+        {"1", {"B002  -1 4100/EUR -4100", "S001  1 0/HUF 0"}},
+        {"3", {"Z001 Widget 5 0/ 0", "K001 Handbook 7 2500/HUF 17500"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("warehouse '" + c.warehouse + "'");

@@ -5,11 +5,12 @@
 // and 5 Z001, an article without a price row; a price row of K001 dated inside the period
 // (ignored) and one of B002 dated before it (used).
 //
-// Worked by hand for the 1st to the 31st of March, every warehouse:
-//   B002  -4 + 3 (the credit note, wh 1)            = -1 x 4100 = -4100
-//   K001   3 (Kovács, wh 3) + 4 (the retail, wh 3)  =  7 x 2500 = 17500
-//   S001   1 (Kovács, wh 1), a purchase price of 0  =  1 x    0 =     0
-//   Z001   5 (the retail, wh 3), no price row       =  5 x    0 =     0
+// Worked by hand for the 1st to the 31st of March, every warehouse, each price in the currency
+// of its price row (the demo's rows are in forints, the fixture's in euros):
+//   B002  -4 + 3 (the credit note, wh 1)            = -1 x 4100 EUR = -4100 EUR
+//   K001   3 (Kovács, wh 3) + 4 (the retail, wh 3)  =  7 x 2500 HUF = 17500 HUF
+//   S001   1 (Kovács, wh 1), a purchase price of 0  =  1 x    0 HUF =     0 HUF
+//   Z001   5 (the retail, wh 3), no price row       =  5 x    0     =     0
 
 #include <string>
 

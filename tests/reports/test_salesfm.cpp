@@ -137,14 +137,22 @@ TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) 
     const report::PreparedPage& page = shown.pages[0];
     EXPECT_EQ(pageTexts(page, "qrl_title"), Texts{"SALES REPORT"});
     EXPECT_EQ(pageTexts(page, "qrl_idoszak"), Texts{from() + " -> " + to()});
-    EXPECT_EQ(pageTexts(page, "qrdb_arukod"), (Texts{"B002", "K001", "S001", "Z001"}));
-    EXPECT_EQ(pageTexts(page, "qrdb_eladmenny"), (Texts{"-1", "7", "1", "5"}));
+    // By currency: Z001 without a price, B002 in euros, K001 and S001 in forints.
+    EXPECT_EQ(pageTexts(page, "qrdb_arukod"), (Texts{"Z001", "B002", "K001", "S001"}));
+    // An empty text places nothing on the page.
+    EXPECT_EQ(pageTexts(page, "qrdb_devizanem"), (Texts{"EUR", "HUF", "HUF"}));
+    EXPECT_EQ(pageTexts(page, "qrdb_eladmenny"), (Texts{"5", "-1", "7", "1"}));
     const auto money = [](double v) { return text::formatFloat("##,###,##0.###", v); };
     EXPECT_EQ(pageTexts(page, "qrdb_ertek"),
-              (Texts{money(-4100), money(17500), money(0), money(0)}));
-    EXPECT_EQ(pageTexts(page, "qre_ertek"), Texts{text::formatFloat("###,###,###.###", 13400)});
-    EXPECT_EQ(pageTexts(page, "qrl_price"), Texts{"Price (EUR)"});
-    EXPECT_EQ(pageTexts(page, "qrl_total"), Texts{"TOTAL"});
+              (Texts{money(0), money(-4100), money(17500), money(0)}));
+    // A total for each currency (the unpriced articles' 0 masked to nothing): no euro value is
+    // added to a forint one.
+    const auto total = [](double v) { return text::formatFloat("###,###,###.###", v); };
+    EXPECT_EQ(pageTexts(page, "qre_ertek"), (Texts{total(-4100), total(17500)}));
+    EXPECT_EQ(pageTexts(page, "qrdb_totaldevizanem"), (Texts{"EUR", "HUF"}));
+    EXPECT_EQ(pageTexts(page, "qrl_price"), Texts{"Price"});
+    EXPECT_EQ(pageTexts(page, "qrl_ertek"), Texts{"Sold value"});
+    EXPECT_EQ(pageTexts(page, "qrl_total"), (Texts{"TOTAL", "TOTAL", "TOTAL"}));
     EXPECT_TRUE(std::filesystem::exists(file));
 
     mainForm->MenuItemClick("Korbbilista1");

@@ -18,10 +18,12 @@ struct ColumnQrsales {
 };
 constexpr ColumnQrsales kColumnsQrsales[] = {
     {"qrdb_arukod", "ARUKOD", 0, 90, "Art.no.", ""},
-    {"qrdb_name", "NAME", 95, 210, "Description", ""},
-    {"qrdb_price", "PRICE", 310, 80, "Price (EUR)", "###,##0.###"},
-    {"qrdb_eladmenny", "ELADMENNY", 395, 70, "Sold pieces", "#######"},
-    {"qrdb_ertek", "ERTEK", 470, 100, "Sold value (EUR)", "##,###,##0.###"},
+    {"qrdb_name", "NAME", 95, 185, "Description", ""},
+    // A price is in the currency of its price row, printed beside it.
+    {"qrdb_price", "PRICE", 285, 80, "Price", "###,##0.###"},
+    {"qrdb_devizanem", "DEVIZANEM", 370, 25, "Cur.", ""},
+    {"qrdb_eladmenny", "ELADMENNY", 400, 65, "Sold pieces", "#######"},
+    {"qrdb_ertek", "ERTEK", 470, 100, "Sold value", "##,###,##0.###"},
 };
 
 }  // namespace
@@ -50,6 +52,8 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
     report::Band& headings = addBand(report::BandType::ColumnHeader, "ColumnHeaderBand1", 18);
     headings.frame.bottom = true;
     headings.font().bold = true;
+    // The rows come by currency: each currency's values are totalled on their own.
+    report::GroupBand& currency = addGroup("GroupHeaderBand1", "DEVIZANEM", 0);
     report::Band& detail = addBand(report::BandType::Detail, "DetailBand1", kRowQrsales);
     for (const ColumnQrsales& c : kColumnsQrsales) {
         report::Label& h = headings.addLabel(std::string("qrl_") + (c.name + 5),
@@ -62,14 +66,16 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
             f.mask = c.mask;
         }
     }
-    report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 20);
-    summary.frame.top = true;
-    summary.font().bold = true;
-    summary.addLabel("qrl_total", {0, 3, 200, kRowQrsales}, "TOTAL");
+    report::Band& footer = currency.addFooter("GroupFooterBand1", 20);
+    footer.frame.top = true;
+    footer.font().bold = true;
+    footer.addLabel("qrl_total", {0, 3, 200, kRowQrsales}, "TOTAL");
+    footer.addDataField("qrdb_totaldevizanem", {370, 3, 25, kRowQrsales}, "DEVIZANEM");
     report::ExpressionField& total =
-        summary.addExpression("qre_ertek", {420, 3, 150, kRowQrsales}, "SUM(ERTEK)");
+        footer.addExpression("qre_ertek", {420, 3, 150, kRowQrsales}, "SUM(ERTEK)");
     total.align = report::Align::Right;
     total.mask = "###,###,###.###";
+    total.resetAfterPrint = true;
     beforePrint = [this](report::Report&) {
         if (auto* ceg = dynamic_cast<report::Label*>(findElement("qrl_ceg")))
             ceg->caption = td_.CegValue("NEV");

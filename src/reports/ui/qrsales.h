@@ -10,8 +10,8 @@ class Td;
 }
 
 // The monthly sales report's layout, its texts in English: the company, "SALES REPORT", the
-// period, the printing time and page; one line per article; the total value. No logo and no
-// user name.
+// period, the printing time and page; one line per article with its price's currency; the
+// total value of each currency. No logo and no user name.
 namespace zerib::reports {
 
 class Tqrsales : public report::Report {
