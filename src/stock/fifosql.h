@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/value.h"
 
 // The statements of the FIFO lists' phases and the helpers that bind their code lists.
@@ -17,10 +18,12 @@ std::string BoundList(const std::string& column, const std::vector<std::string>&
                       const std::string& prefix, FifoParams& params);
 
 // The stock card's lines with the article joined as ARU and the document's customer as UGYFEL
-// (the condition dialogs write their columns as "ARU.X" and "UGYFEL.X").
-inline constexpr const char* kFifoCardFrom =
+// (the condition dialogs write their columns as "ARU.X" and "UGYFEL.X"); of stored documents
+// only, as the book stock takes them (the card holds the active versions).
+inline const std::string kFifoCardFrom =
     " From KARTON K Join ARU On ARU.KOD = K.ARUKOD Left Join UGYFEL On UGYFEL.KOD = K.UGYFELKOD "
-    "Where K.STORNOJEL = 'N'";
+    "Where K.STORNOJEL = 'N' and " +
+    core::StoredNumberCondition("K.BIZONYLAT");
 
 // A line replaced by a correction is not a receipt or a sale of its own.
 inline constexpr const char* kFifoNotReplaced =

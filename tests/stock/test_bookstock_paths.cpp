@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/bizonylatszam.h"
+#include "core/docentry.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "documents/rkozistorno.h"
@@ -455,6 +457,61 @@ TEST_F(BookPathsTest, OnTheSameDayTheDocumentDateAndTimeDecideWhatIsReplayed) {
         EXPECT_NEAR(book(c.article, "1", "ELABE"), c.cost, 1e-9);
     }
     expectEveryPathAgrees();
+}
+
+// Another workstation on its own connection, its session settled as the history's.
+struct OtherDesk {
+    explicit OtherDesk(core::Td& here) {
+        td.db1.setSettings(here.db1.settings());
+        td.db1.connect();
+        td.DocNumberWidth = here.DocNumberWidth;
+        stored.emplace(td);
+        entry.emplace(td);
+    }
+    core::Td td;
+    std::optional<StoredDocuments> stored;
+    std::optional<EntryStore> entry;
+};
+
+// A sale in entry at another desk waits under its temporary number with its header active and
+// its lines written; it counts nowhere until it is stored. A recompute meanwhile (the storno of
+// an earlier sale) leaves it out, its store then posts it once; a sale left at the other desk
+// never counted. After either, every path shows the book the hand figures give.
+TEST_F(BookPathsTest, ASaleInEntryElsewhereCountsOnceStoredAndNeverWhenLeft) {
+    struct Case {
+        const char* name;
+        const char* article;
+        bool stored;
+        double quantity, value;  // the book and on hand once the other desk is done
+    };
+    const Case cases[] = {{"stored", "A002", true, 15, 1500}, {"left", "B001", false, 20, 2000}};
+    articles_.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        articles_.insert(c.article);
+        setOpening(c.article, "1", 20, 2000, 100);
+        const std::string earlier = store("EBN", "03.01", {{c.article, "1", 2, 200}});
+        OtherDesk other(td);
+        other.entry->begin("EBN");
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
+            other.entry->set(column, day("03.02"));
+        other.entry->line(c.article, 5, 200);
+        ASSERT_TRUE(core::IsTemporaryDocNumber(other.entry->doc.tempNumber));
+
+        ASSERT_NE(storno("EBN", earlier), core::NoDocNumber);
+        EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), 20, 1e-9) << "the draft left out";
+        EXPECT_NEAR(book(c.article, "1", "ZAROERT"), 2000, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ELADMENNY"), 0, 1e-9);
+
+        if (c.stored)
+            ASSERT_FALSE(core::IsTemporaryDocNumber(other.entry->store().key.bizonylat));
+        else
+            other.entry->leave();
+        EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), c.quantity, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ZAROERT"), c.value, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "RAKTARON"), c.quantity, 1e-9) << "on hand";
+        expectEveryPathAgrees();
+    }
 }
 
 // A generated history: receipts, sales (oversold too), returns against sales, returns to the
