@@ -283,6 +283,47 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
     expectEveryPathAgrees();
 }
 
+// A transfer that takes the sending warehouse below zero moves all of its quantity at the
+// sender's average, and the sender owes that value until a receipt fills it: warehouse 2 holds
+// 4 at 100, a receipt of 10 at 160 dated 10 March, a transfer of 6 to warehouse 1 dated 5 March
+// (stored after the receipt, back-dated, or before it). By hand: warehouse 1 has 6 at 600;
+// warehouse 2 goes to -2 owing 200, then the 10 at 1 600 make 8 at 1 400 (175 each): 2 000
+// together, as much as came in; warehouse 2's opening + purchases + transfers is its closing.
+TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
+    struct Case {
+        const char* name;
+        const char* article;
+        bool receiptFirst;
+    };
+    articles_.clear();
+    for (const Case& c : {Case{"back-dated", "A001", true}, Case{"in order", "A002", false}}) {
+        SCOPED_TRACE(c.name);
+        articles_.insert(c.article);
+        setOpening(c.article, "1", 0, 0, 0);
+        setOpening(c.article, "2", 4, 400, 100);
+        if (c.receiptFirst) store("BBK", "03.10", {{c.article, "2", 10, 160}});
+        const std::string transfer = store("MR-", "03.05", {{c.article, "2", 6, 0}}, {}, "1");
+        if (!c.receiptFirst) {
+            EXPECT_NEAR(book(c.article, "2", "ZAROMENNY"), -2, 1e-9);
+            EXPECT_NEAR(book(c.article, "2", "ZAROERT"), -200, 1e-9);
+            store("BBK", "03.10", {{c.article, "2", 10, 160}});
+        }
+        const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600}, {"ATLAGAR", 100},
+                                {"EGYEBMENNY", 6}, {"EGYEBERT", 600}, {"TULELAD", 0}};
+        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1400},    {"ATLAGAR", 175},
+                                {"BESZMENNY", 10},  {"BESZERT", 1600},    {"EGYEBMENNY", -6},
+                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 0}};
+        for (const auto& [warehouse, want] : {std::pair{"1", want1}, std::pair{"2", want2}})
+            for (const auto& [column, value] : want)
+                EXPECT_NEAR(book(c.article, warehouse, column), value, 1e-9)
+                    << warehouse << " " << column;
+        EXPECT_NEAR(lineValue("NETTOAR2", "MR+", transfer), 100, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "RAKTARON"), 6, 1e-9);
+        EXPECT_NEAR(book(c.article, "2", "RAKTARON"), 8, 1e-9);
+        expectEveryPathAgrees();
+    }
+}
+
 // A document of several lines: lines of one article that leave alike, lines of another
 // article between them, a receipt whose every line moves the average. Each line records the
 // average after it and the cost it moved at, as the rebuild records them.
