@@ -27,6 +27,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "stock/cmerleg.h"
+#include "stock/fifo.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
@@ -543,6 +544,17 @@ TEST_F(BookPathsTest, ASaleInEntryElsewhereCountsOnceStoredAndNeverWhenLeft) {
         EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), 20, 1e-9) << "the draft left out";
         EXPECT_NEAR(book(c.article, "1", "ZAROERT"), 2000, 1e-9);
         EXPECT_NEAR(book(c.article, "1", "ELADMENNY"), 0, 1e-9);
+        // A count meanwhile is set against the 20 stored, and the FIFO lists sell nothing.
+        EXPECT_EQ(stock::QuantityOnHandAt(td, c.article, "1", day("12.31")),
+                  std::optional<double>(20));
+        stock::FifoState fifo;
+        stock::FifoFilter filter;
+        filter.dateFrom = day("01.01");
+        filter.dateTo = day("12.31");
+        stock::ComputeFifo(td, fifo, stock::ReadFifoTypeLists(td), filter);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM " + fifo.salesTable + " WHERE ARUKOD = '" +
+                         c.article + "'"),
+                  std::vector<std::string>{"0"});
 
         if (c.stored)
             ASSERT_FALSE(core::IsTemporaryDocNumber(other.entry->store().key.bizonylat));
