@@ -180,10 +180,11 @@ void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& e
     l.TIPUS = st.ReturnTypeCode;
     l.BIZONYLAT = st.DraftNumber;
     l.MENNYISEG = quantity;
-    l.INPUTAR = core::ParseNumberDef(edits.INPUTAR, l.INPUTAR);
-    l.ENGEDMENY = core::ParseNumberDef(edits.ENGEDMENY, l.ENGEDMENY);
+    // Goods come back at the price they were sold at: the list price and discount stay the
+    // returned line's own to the last decimal (the form shows them rounded, not to be changed),
+    // so the discount given back is the one given.
     l.NETTOAR = st.NetUnitPrice;
-    l.ENGERT = (l.INPUTAR - st.NetUnitPrice) * quantity;
+    l.ENGERT = (l.INPUTAR - l.NETTOAR) * quantity;
     if (st.EditMode == "modify") {
         st.ReturnedLines.insert(source.TETELSOR);
         st.LineCostPrice = source.ATLAGAR;

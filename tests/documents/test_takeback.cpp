@@ -277,5 +277,38 @@ TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
                 -1581, 0.5);
 }
 
+// A return gives back the price the goods were sold at to the last decimal, though its editor
+// shows prices at two: 10 S001 at 2.4937 Ft (2.49 shown), 4 returned carry back the list price
+// 2.4937 and its discount (none), not a list price of 2.49 and a discount below nothing.
+TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
+    StoredDocuments docs(td);
+    EntryHeader header;
+    header.customer = "V000001";
+    header.date = day("03.02");
+    const core::MessageSinkInstallation sink(
+        [&](const std::string& text) { told.push_back(text); });
+    const core::ChoiceAskerInstallation asker(
+        [](const std::string& text, int, const core::TmsgButtons&) {
+            return text.starts_with("Nyomtatjuk") ? 1 : 0;
+        });
+    invoice = docs.store(
+        header, {{.article = "S001", .quantity = 10, .price = 2.4937}});
+    const std::string back =
+        StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, 4}}, day("03.03"));
+    ASSERT_FALSE(back.empty());
+    const auto of = [&](const std::string& type, const std::string& number,
+                        const std::string& column) {
+        return std::stod(FirstValue(td,
+                                    "select " + column + " from FORGSOR where TIPUS = :t and "
+                                    "BIZONYLAT = :b and TETELSOR = 10",
+                                    {{"t", type}, {"b", number}}));
+    };
+    EXPECT_NEAR(of("EBN", invoice, "INPUTAR"), 2.4937, 1e-9);
+    for (const char* column : {"INPUTAR", "ENGEDMENY", "NETTOAR"})
+        EXPECT_NEAR(of("VBN", back, column), of("EBN", invoice, column), 1e-9) << column;
+    EXPECT_NEAR(of("VBN", back, "ENGERT"), 0, 1e-9);
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zerib::test
