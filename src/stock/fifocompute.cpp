@@ -41,7 +41,6 @@ std::string WithTable(const char* sql, const std::string& table) {
 namespace {
 
 constexpr double kNothing = 1e-9;
-constexpr int kPairRounds = 8;
 
 const char* const kFixedSalesColumns[] = {"RAKTAR",     "ARUKOD",   "ARUNEV",    "ARUNEV2",
                                           "ARUCSOPORT", "TIPUS",    "BIZONYLAT", "TETELSOR",
@@ -112,10 +111,12 @@ class FifoRun {
         match({});
         // A transfer's receiving layer costs what its sending line took out of the other
         // warehouse; once those are known, the articles whose layers changed are matched again
-        // (a chain of transfers settles one step a round).
-        for (int round = 0; round < kPairRounds; ++round) {
-            const std::set<std::string> changed = costPairReceipts();
-            if (changed.empty()) break;
+        // (a chain of transfers settles one step a round, so in no more rounds than there are
+        // receiving layers: each transfer takes only from layers received before it).
+        std::size_t receiving = 0;
+        for (std::size_t round = 0;; ++round) {
+            const std::set<std::string> changed = costPairReceipts(receiving);
+            if (changed.empty() || round > receiving) break;
             db::Statement restart(td_.db1, WithTable(kFifoRestart, state_.layerTable));
             for (const std::string& article : changed) {
                 restart.setParam("arukod", article);
@@ -394,8 +395,8 @@ class FifoRun {
     }
 
     // The receiving layers whose cost differs from what their sending lines were matched at get
-    // that cost; the articles so changed.
-    std::set<std::string> costPairReceipts() {
+    // that cost; the articles so changed, and in `receiving` how many receiving layers there are.
+    std::set<std::string> costPairReceipts(std::size_t& receiving) {
         const std::string sql =
             replaced(WithTable(kFifoPairReceiptCosts.c_str(), state_.layerTable), "{S}",
                      core::checkedSqlName(state_.salesTable));
@@ -404,6 +405,7 @@ class FifoRun {
         std::vector<std::vector<db::Value>> rows;
         layers.open();
         while (layers.fetch()) rows.push_back(layers.takeRow());
+        receiving = rows.size();
         std::set<std::string> changed;
         for (const auto& r : rows) {
             const double cost = r[6].asDouble();

@@ -262,6 +262,28 @@ TEST_F(FifoTest, ATransfersReceivingLayerCostsWhatItTookOutOfTheSender) {
     EXPECT_NEAR(sent.at("A002"), 700, 1e-9);
 }
 
+// Goods moved on from warehouse to warehouse keep the cost they left the first one at, however
+// long the chain: warehouse 3 holds 5 at 100 and 5 at 200 (the book's average 150); 6 go to
+// warehouse 1 (500 + 200 = 700), then back and forth between 1 and 2 ten times, all of them
+// each time; the 6 sold from warehouse 1 at the end cost 700, not the 900 of the average.
+TEST_F(FifoTest, GoodsMovedOnAndOnKeepTheCostTheyLeftTheFirstWarehouseAt) {
+    receipt("03.01", {{"A001", 5, 100, "3"}});
+    receipt("03.02", {{"A001", 5, 200, "3"}});
+    StoreMovement(td, "MR-", "1", day("03.03"), {{"3", "A001", 6, 0}});
+    for (int i = 0; i < 10; ++i) {
+        const char* from = i % 2 == 0 ? "1" : "2";
+        const char* to = i % 2 == 0 ? "2" : "1";
+        StoreMovement(td, "MR-", to, day(i < 6 ? "03.0" + std::to_string(4 + i)
+                                               : "03." + std::to_string(4 + i)),
+                      {{from, "A001", 6, 0}});
+    }
+    sale("03.20", {{"A001", 6, 300}});
+    compute();
+    EXPECT_EQ(column("SELECT CAST(BESZ_ERT AS NUMERIC(15, 2)) FROM " + state.salesTable +
+                     " WHERE TIPUS = 'EBN' AND ARUKOD = 'A001'"),
+              (std::vector<std::string>{"700"}));
+}
+
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {
     setOpening("A001", "1", 10, 1000, 100);
     const std::string r1 = receipt("02.01", {{"A001", 20, 120}});
