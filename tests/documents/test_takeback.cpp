@@ -217,6 +217,26 @@ TEST_F(TakeBackTest, AReturnOfTheCreditNoteSharesTheInvoicesRemainder) {
                 1.5, 0.0005);
 }
 
+// The messages a store shows collected, the print offer declined and every other question
+// answered yes.
+struct QuietStores {
+    explicit QuietStores(std::vector<std::string>& told)
+        : sink([&told](const std::string& text) { told.push_back(text); }),
+          asker([](const std::string& text, int, const core::TmsgButtons&) {
+              return text.starts_with("Nyomtatjuk") ? 1 : 0;
+          }) {}
+    const core::MessageSinkInstallation sink;
+    const core::ChoiceAskerInstallation asker;
+};
+
+// A sale to Alfa on the date.
+EntryHeader saleOf(const std::string& date) {
+    EntryHeader header;
+    header.customer = "V000001";
+    header.date = date;
+    return header;
+}
+
 // A line sold in a fraction comes back whole: 1.653 and 1.657 of B002 given back as the
 // return's editor shows them (to the thousandth) are all of them, the second no longer refused
 // as more than is left; "Mindent vissza!" gives back 0.6667 to its last fraction. Nothing is
@@ -224,15 +244,8 @@ TEST_F(TakeBackTest, AReturnOfTheCreditNoteSharesTheInvoicesRemainder) {
 // 500 kept: it takes off 500 × 2.49 = 1 245 net, 1 581 gross at 27 %.
 TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
     StoredDocuments docs(td);
-    EntryHeader header;
-    header.customer = "V000001";
-    header.date = day("03.02");
-    const core::MessageSinkInstallation sink(
-        [&](const std::string& text) { told.push_back(text); });
-    const core::ChoiceAskerInstallation asker(
-        [](const std::string& text, int, const core::TmsgButtons&) {
-            return text.starts_with("Nyomtatjuk") ? 1 : 0;
-        });
+    const EntryHeader header = saleOf(day("03.02"));
+    const QuietStores quiet(told);
     const auto returnedOf = [&](const std::string& back) {
         return std::stod(FirstValue(td,
                                     "select sum(MENNYISEG) from FORGSOR where TIPUS = 'VBN' and "
@@ -282,15 +295,8 @@ TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
 // 2.4937 and its discount (none), not a list price of 2.49 and a discount below nothing.
 TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
     StoredDocuments docs(td);
-    EntryHeader header;
-    header.customer = "V000001";
-    header.date = day("03.02");
-    const core::MessageSinkInstallation sink(
-        [&](const std::string& text) { told.push_back(text); });
-    const core::ChoiceAskerInstallation asker(
-        [](const std::string& text, int, const core::TmsgButtons&) {
-            return text.starts_with("Nyomtatjuk") ? 1 : 0;
-        });
+    const EntryHeader header = saleOf(day("03.02"));
+    const QuietStores quiet(told);
     invoice = docs.store(
         header, {{.article = "S001", .quantity = 10, .price = 2.4937}});
     const std::string back =
