@@ -185,13 +185,10 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 // was, 0 once the stock is emptied); any other issue (a transfer, a shortage, a return to the
 // supplier) moves all its quantity at its cost, so the receiving side and the warehouse's
 // movements see the whole of it, and the warehouse carries the value it owes (negative) until
-// a receipt fills it. The receipt that brings the quantity back to zero or above settles it:
-// the owed goods cost that receipt's u, the difference from the value they left at goes into
-// the cost of goods sold, and the row is left with its quantity at u (an empty row at 0). So
-// going below zero makes or loses no value, whatever the order of the lines: opening +
-// purchases + other movements − cost of goods sold stays the closing value. An issue that just
-// empties the stock leaves 0. The average changes only through receipts, so an issue's
-// recorded average is the cost it moved at.
+// a receipt fills it. So going below zero makes or loses no value, whatever the order of the
+// lines: opening + purchases + other movements − cost of goods sold stays the closing value. An
+// issue that just empties the stock leaves 0. The average changes only through receipts, so an issue's recorded
+// average is the cost it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;
@@ -243,15 +240,6 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
         // cancels it); the rest comes in at u onto what the row holds, a value other issues
         // left owed below zero included.
         value = V + (m - covered) * cost;
-        if (Z < 0 && closing >= 0) {
-            // Back to zero or above, nothing is owed any more: the goods that filled what the
-            // issues below zero owed cost u each, and what that is beyond the value they left
-            // at is a cost of the goods, as an oversold sale's is when a receipt covers it. The
-            // row holds what is left at u: an empty row holds no value.
-            const double settled = closing * cost;
-            soldCost += value - settled;
-            value = settled;
-        }
         if (closing > 0)
             average = value / closing;
         else if (!l.customer || A == 0)

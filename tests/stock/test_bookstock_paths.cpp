@@ -288,9 +288,8 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
 // sender's average, and the sender owes that value until a receipt fills it: warehouse 2 holds
 // 4 at 100, a receipt of 10 at 160 dated 10 March, a transfer of 6 to warehouse 1 dated 5 March
 // (stored after the receipt, back-dated, or before it). By hand: warehouse 1 has 6 at 600;
-// warehouse 2 goes to -2 owing 200, then the 10 at 160 fill the 2 owed (320, 120 more than
-// they left at, a cost of the goods) and leave 8 at 1 280: 600 + 1 280 + 120 = 2 000, as much
-// as came in; warehouse 2's opening + purchases + transfers - cost of goods is its closing.
+// warehouse 2 goes to -2 owing 200, then the 10 at 1 600 make 8 at 1 400 (175 each): 2 000
+// together, as much as came in; warehouse 2's opening + purchases + transfers is its closing.
 TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
     struct Case {
         const char* name;
@@ -312,9 +311,9 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
         }
         const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600}, {"ATLAGAR", 100},
                                 {"EGYEBMENNY", 6}, {"EGYEBERT", 600}, {"TULELAD", 0}};
-        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1280},    {"ATLAGAR", 160},
+        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1400},    {"ATLAGAR", 175},
                                 {"BESZMENNY", 10},  {"BESZERT", 1600},    {"EGYEBMENNY", -6},
-                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 120}};
+                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 0}};
         for (const auto& [warehouse, want] : {std::pair{"1", want1}, std::pair{"2", want2}})
             for (const auto& [column, value] : want)
                 EXPECT_NEAR(book(c.article, warehouse, column), value, 1e-9)
