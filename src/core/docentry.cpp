@@ -39,6 +39,19 @@ std::string TempDocNumberShown(std::string_view drawn) {
     return drawn.size() < 2 ? std::string(drawn) : "TR" + std::string(drawn.substr(2));
 }
 
+bool IsTemporaryDocNumber(std::string_view number) {
+    return number.starts_with("TR");
+}
+
+std::string StoredNumberCondition(std::string_view numberColumn) {
+    return std::string(numberColumn) + " not starting with 'TR'";
+}
+
+std::string StoredVersionCondition(std::string_view headerAlias) {
+    const std::string alias(headerAlias);
+    return alias + ".AKTIV = 'I' and " + StoredNumberCondition(alias + ".BIZONYLAT");
+}
+
 std::string StoreNewDocumentHeader(Td& td, std::string_view docType) {
     db::Transaction store(td.db1);
     int number = 0;

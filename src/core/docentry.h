@@ -24,6 +24,18 @@ std::string DrawTempDocNumber(Td& td);
 // The entry form shows a temporary number with "TR" in place of its year digits.
 std::string TempDocNumberShown(std::string_view drawn);
 
+// What a stored document is. A document in entry lives in the database from the opening of its
+// form, header (active) and lines, under its temporary "TR" number, at this desk or another;
+// it is stored once the store gives it its final number, and only then does it count: no
+// book-stock posting or replay, stock list or count takes a document still in entry (the store
+// posts it once it has its number, and a draft left is deleted without ever having counted).
+bool IsTemporaryDocNumber(std::string_view number);
+// The same rule as an SQL condition on a document-number column ("F.BIZONYLAT").
+std::string StoredNumberCondition(std::string_view numberColumn);
+// The version in force of a stored document, as an SQL condition on the header (FORGFEJ)
+// aliased so: active and no longer under its temporary number.
+std::string StoredVersionCondition(std::string_view headerAlias);
+
 // Stores a new document of the type with nothing but its header: the final number drawn from
 // the type's own counter (SZ_BIZTIP.SORSZAM) by the company's mask, the header written as the
 // first, active version, in one transaction. The number; "-1" when none could be drawn (then

@@ -5,8 +5,9 @@
 
 // The book figures of KESZLET (closing quantity and value at moving average cost, cost of
 // goods sold, the quantity sold beyond the book stock, the year's movements) as the stored
-// documents move them. The quantities on hand and the counters are not kept here: the stock
-// triggers of the database follow every line written.
+// documents move them: the documents' one posting rule and the stock subsystem's rebuild
+// compute them, on the rows locked here. The quantities on hand and the counters are not kept
+// here: the stock triggers of the database follow every line written.
 namespace zerib::core {
 
 class Td;
@@ -38,21 +39,6 @@ void LockStockRow(Td& td, const std::string& article, const std::string& warehou
 // is waited for. A replay of the article rewrites all its rows: taking them in one order
 // first keeps two workstations from locking each other's rows crosswise.
 void LockArticleStockRows(Td& td, const std::string& article);
-
-// Posts one line of a stored document version into the book figures of its article and
-// warehouse, writes the average cost back onto the line (and onto its paired line) and
-// returns it; 0, with nothing written, when the line does not exist. BaseDocNumber is the
-// header's ALAPBIZSZ, StockDate its TELJKELT ("yyyy.mm.dd"), Sign the type's KKESZLET (negated
-// by a storno).
-//
-// The stock row is read with a row lock and written back in one transaction: the caller's
-// when one is open on td.db1 (the posting is then a savepoint of it and the row stays locked
-// until the caller ends it), else one of its own. A second workstation posting the same
-// article and warehouse meanwhile waits for the row and then posts onto the figures written
-// here. Database errors reach the caller; a failed posting leaves nothing of itself behind.
-double PostLineToStock(Td& td, std::string_view DocType, std::string_view DocNumber,
-                       std::string_view BaseDocNumber, std::string_view StockDate, int Version,
-                       int LineNo, int Sign, const StockPostingType& Type);
 
 // Brings the book figures of every article on a stored document version up to date through
 // the stock subsystem's rebuild: one rebuild per article, in all its warehouses, in the order

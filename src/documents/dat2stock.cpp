@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "dat2.h"
@@ -77,7 +78,8 @@ struct ReplayPosition {
 const std::string kLaterMovedRows =
     "Select Distinct S.ARUKOD, S.RAKTAR From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = "
-    "F.VERZIO Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
+    "F.VERZIO Where " + core::StoredVersionCondition("F") +
+    " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
     "(S.HELYESBITO is null or S.HELYESBITO <> 'M') and not (F.TIPUS = :tipus and F.BIZONYLAT = "
     ":bizonylat) and "
     "(Coalesce(F.TELJKELT, '') > :teljkelt or (Coalesce(F.TELJKELT, '') = :teljkelt and "

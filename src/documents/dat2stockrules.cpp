@@ -179,11 +179,16 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 // receipt at its price (the average when it has none). The quantity in TULELAD is covered
 // first: a receipt costs it into the cost of goods sold at u, a customer return just cancels
 // it (those goods were never costed), and the rest of a return comes off the cost of goods
-// sold at u. Into negative stock the negative value is dropped: the value becomes the new
-// quantity × u.
+// sold at u.
 //
-// While the quantity is not above 0 the value is 0; the average changes only through
-// receipts, so an issue's recorded average is the cost it moved at.
+// An issue beyond the stock: a sale's rest waits uncosted in TULELAD (the value stays what it
+// was, 0 once the stock is emptied); any other issue (a transfer, a shortage, a return to the
+// supplier) moves all its quantity at its cost, so the receiving side and the warehouse's
+// movements see the whole of it, and the warehouse carries the value it owes (negative) until
+// a receipt fills it. So going below zero makes or loses no value, whatever the order of the
+// lines: opening + purchases + other movements − cost of goods sold stays the closing value. An
+// issue that just empties the stock leaves 0. The average changes only through receipts, so an issue's recorded
+// average is the cost it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;
@@ -211,12 +216,18 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
             cost = A;
         }
         closing = Z - q;
+        const double covered = q < Z ? q : (Z > 0 ? Z : 0);
         if (l.customer) {
-            const double covered = q < Z ? q : (Z > 0 ? Z : 0);
             soldCost = covered * cost;
             oversold = T + q - covered;
         }
-        value = closing > 0 ? V - q * cost : 0;
+        if (closing >= 0)
+            value = closing > 0 ? V - q * cost : 0;
+        else
+            // Beyond the stock: what the stock held leaves with all its value; a sale's rest
+            // waits uncosted in TULELAD, any other issue's rest leaves at the same cost and
+            // the warehouse owes its value until a receipt fills it.
+            value = (Z > 0 ? 0 : V) - (l.customer ? 0 : (q - covered) * cost);
         if (l.supplier && closing > 0) average = value / closing;
         if (l.supplier && closing <= 0 && A == 0) average = P;
     } else if (m > 0) {
@@ -225,7 +236,10 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
         oversold = T - covered;
         soldCost = l.customer ? -(m - covered) * cost : covered * cost;
         closing = Z + m;
-        value = closing > 0 ? (Z >= 0 ? V + m * cost : closing * cost) : 0;
+        // What covers a sale's oversold quantity went into its cost (or, for a return, just
+        // cancels it); the rest comes in at u onto what the row holds, a value other issues
+        // left owed below zero included.
+        value = V + (m - covered) * cost;
         if (closing > 0)
             average = value / closing;
         else if (!l.customer || A == 0)

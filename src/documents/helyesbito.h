@@ -193,7 +193,11 @@ struct CorrectionLineEdits {
     bool warehouseVisible = true;
     bool quantityEditable = true;
 };
-// The editor showing a line: numbers as general float text at two decimals.
+// A quantity shows to the thousandth, the finest an article sold in fractions is sold in, so a
+// line's whole quantity is what its editor shows.
+inline constexpr int kQuantityShownDecimals = 3;
+// The editor showing a line: numbers as general float text at two decimals, the quantity at
+// kQuantityShownDecimals.
 CorrectionLineEdits LineEditsOf(const db::Dataset& row);
 // The text an edit shows of a field: a FLOAT rounded to two decimals, others trimmed.
 std::string EditTextOf(const db::Field& field);

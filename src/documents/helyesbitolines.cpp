@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
@@ -79,16 +81,33 @@ double averageCost(core::Td& td, const std::string& article, const std::string& 
     return cost;
 }
 
-// The editor's values on a line, its amounts from the net unit price.
+// Whether the editor's price fields still show the line's own list price and discount (at the
+// decimals it shows them) and the net price worked out from them is the line's own but for its
+// rounding to the forint decimals: the user changed the quantity only.
+bool priceAsShown(const CorrectionLine& line, const CorrectionLineEdits& e,
+                  const CorrectionState& st) {
+    const auto shown = [](double value) { return core::RoundDecimals(2, value); };
+    return shown(core::ParseNumber(e.INPUTAR)) == shown(line.INPUTAR) &&
+           shown(core::ParseNumber(e.ENGEDMENY)) == shown(line.ENGEDMENY) &&
+           std::abs(st.NetUnitPrice - line.NETTOAR) <= 0.5 * std::pow(10.0, -st.HufDecimals);
+}
+
+// The editor's values on a line, its amounts from the net unit price. A line that has a price
+// of its own (the corrected line a replacement starts from, a draft line changed) keeps it to
+// the last decimal while its list price and discount are left as shown: the editor shows them
+// rounded and the net price worked out again from them is rounded to the forint decimals,
+// which would reprice the quantity kept.
 void takeEdits(core::Td& td, CorrectionLine& line, const CorrectionState& st,
-               const CorrectionLineEdits& e, double quantity) {
+               const CorrectionLineEdits& e, double quantity, bool ownPrice) {
     line.RAKTAR = e.RAKTAR;
     line.ARUKOD = e.ARUKOD;
     line.MENNYISEG = quantity;
-    line.INPUTAR = core::ParseNumber(e.INPUTAR);
-    line.ENGEDMENY = core::ParseNumber(e.ENGEDMENY);
-    line.ENGERT = (line.INPUTAR - st.NetUnitPrice) * quantity;
-    line.NETTOAR = st.NetUnitPrice;
+    if (!ownPrice || !priceAsShown(line, e, st)) {
+        line.INPUTAR = core::ParseNumber(e.INPUTAR);
+        line.ENGEDMENY = core::ParseNumber(e.ENGEDMENY);
+        line.NETTOAR = st.NetUnitPrice;
+    }
+    line.ENGERT = (line.INPUTAR - line.NETTOAR) * quantity;
     line.ATLAGAR = st.LineCostPrice;
     line.AFAKULCS = st.LineVatCode;
     line.AFASZORZO = st.LineVatRate;
@@ -152,7 +171,9 @@ CorrectionLineEdits LineEditsOf(const db::Dataset& row) {
     e.ARUNEV = edit(row, "ARUNEV");
     e.ARUNEV2 = edit(row, "ARUNEV2");
     e.RAKTAR = edit(row, "RAKTAR");
-    e.MENNYISEG = edit(row, "MENNYISEG");
+    if (const db::Field* f = row.FindField("MENNYISEG"); f && !f->IsNull())
+        e.MENNYISEG =
+            text::formatFloatGeneral(core::RoundDecimals(kQuantityShownDecimals, f->AsFloat()));
     e.INPUTAR = edit(row, "INPUTAR");
     e.ENGEDMENY = edit(row, "ENGEDMENY");
     e.ENGERT = edit(row, "ENGERT");
@@ -222,7 +243,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
             line.TIPUS = st.orig.OrigDocTypeCode;
             line.BIZONYLAT = st.DraftNumber;
             line.TETELSOR = 10 * st.LineCounter;
-            takeEdits(td, line, st, edits, quantity);
+            takeEdits(td, line, st, edits, quantity, mode == "modify");
             line.ATAD = 0;
             line.AKTIV = "I";
             line.VERZIO = 1;
@@ -233,7 +254,7 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
         }
     } else if (mode == "update" && draftLine) {
         CorrectionLine line = *draftLine;
-        takeEdits(td, line, st, edits, quantity);
+        takeEdits(td, line, st, edits, quantity, true);
         run(td, kUpdateCorrectionLine, line);
     }
     st.EditMode = "browse";

@@ -133,7 +133,7 @@ std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& s
     lines.close();
     for (const Line& l : draft) {
         const double limit = ReturnableQuantity(td, st, l.article, l.warehouse, l.number);
-        if (core::RoundDecimals(2, limit - l.quantity) < 0)
+        if (core::RoundDecimals(6, limit - l.quantity) < 0)
             return ReturnLimitText(l.quantity, limit);
     }
     return std::nullopt;
@@ -149,13 +149,18 @@ double FreeStockFor(core::Td& td, const ReturnState& st, const std::string& arti
 
 std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, CorrectionLineEdits& edits,
                                         int line) {
-    const double quantity = core::RoundDecimals(2, core::ParseNumberDef(edits.MENNYISEG, 0));
+    const double typed = core::ParseNumberDef(edits.MENNYISEG, 0);
+    const double limit = ReturnableQuantity(td, st, edits.ARUKOD, edits.RAKTAR, line);
+    // A quantity is taken to the thousandth, the finest an article is sold in; what is left of
+    // the source typed so (as the editor shows it) is all of it, to its last fraction.
+    double quantity = core::RoundDecimals(kQuantityShownDecimals, typed);
+    if (limit > 0 && quantity == core::RoundDecimals(kQuantityShownDecimals, limit))
+        quantity = limit;
     edits.MENNYISEG = text::formatFloatGeneral(quantity);
     if (quantity <= 0) {
         core::showUserMessage(kPositiveQuantity);
         return "MENNYISEG";
     }
-    const double limit = ReturnableQuantity(td, st, edits.ARUKOD, edits.RAKTAR, line);
     if (limit < quantity) {
         core::showUserMessage(ReturnLimitText(quantity, limit));
         return "MENNYISEG";
@@ -175,10 +180,11 @@ void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& e
     l.TIPUS = st.ReturnTypeCode;
     l.BIZONYLAT = st.DraftNumber;
     l.MENNYISEG = quantity;
-    l.INPUTAR = core::ParseNumberDef(edits.INPUTAR, l.INPUTAR);
-    l.ENGEDMENY = core::ParseNumberDef(edits.ENGEDMENY, l.ENGEDMENY);
+    // Goods come back at the price they were sold at: the list price and discount stay the
+    // returned line's own to the last decimal (the form shows them rounded, not to be changed),
+    // so the discount given back is the one given.
     l.NETTOAR = st.NetUnitPrice;
-    l.ENGERT = (l.INPUTAR - st.NetUnitPrice) * quantity;
+    l.ENGERT = (l.INPUTAR - l.NETTOAR) * quantity;
     if (st.EditMode == "modify") {
         st.ReturnedLines.insert(source.TETELSOR);
         st.LineCostPrice = source.ATLAGAR;

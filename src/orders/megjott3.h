@@ -48,14 +48,16 @@ inline constexpr const char* kMegjott3Stock =
 inline constexpr const char* kMegjott3Result =
     "SELECT * FROM {table} WHERE RAKTARON - FOGLALVA > 0 OR MASHOL > 0 ORDER BY "
     "TELJKELT,UGYFELNEV,BIZONYLAT";
-// The layout's articles and, for each, its order lines oldest first.
+// The layout's blocks, one per article and warehouse of the order lines, each with the stock
+// the warehouse's orders are served from, and for each block its order lines oldest first: an
+// order is issued from its own warehouse (and those accumulating into it), never from another's.
 inline constexpr const char* kMegjott3Articles =
-    "SELECT DISTINCT ARUKOD, ARUNEV, ARUNEV2, RAKTARON, FOGLALVA, MASHOL, RAKTARON - FOGLALVA "
-    "SZABAD, RAKTARON - FOGLALVA + IIF(MASHOL is null, 0, MASHOL) OSSZESEN FROM {table} WHERE "
-    "RAKTARON - FOGLALVA > 0 OR MASHOL > 0 ORDER BY ARUKOD";
+    "SELECT DISTINCT ARUKOD, RAKTAR, ARUNEV, ARUNEV2, RAKTARON, FOGLALVA, MASHOL, RAKTARON - "
+    "FOGLALVA SZABAD, RAKTARON - FOGLALVA + IIF(MASHOL is null, 0, MASHOL) OSSZESEN FROM {table} "
+    "WHERE RAKTARON - FOGLALVA > 0 OR MASHOL > 0 ORDER BY ARUKOD, RAKTAR";
 inline constexpr const char* kMegjott3ArticleLines =
     "SELECT BIZONYLAT,TELJKELT,UGYFELNEV,MENNYISEG,JUZER,TETELSOR FROM {table} WHERE ARUKOD= "
-    ":arukod ORDER BY TELJKELT,TETELSOR";
+    ":arukod AND RAKTAR = :raktar ORDER BY TELJKELT,TETELSOR";
 
 // The statement with the work table's name in place of {table}.
 std::string WithWorkTable(std::string_view sql, const std::string& table);

@@ -9,6 +9,8 @@
 #include "core/doclock.h"
 #include "core/replication.h"
 #include "core/usermessage.h"
+#include "core/amounts.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "masterdata/arak.h"
 #include "orders/szrend.h"
@@ -157,6 +159,7 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
         return db::Value();
     };
     Totals totals;
+    const int forintDecimals = documents::ReadHeaderForintDecimals(td, {r.type, number, 1});
     db::Statement candidate(td.db1, kVrendMergeCandidate);
     db::Statement combine(td.db1, kVrendMergeCombine);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -173,6 +176,10 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
         const int tetelsor = found ? static_cast<int>(candidate.value("TETELSOR").asInteger()) : 0;
         const double qe = found ? candidate.value("MENNYISEG").asDouble() : 0;
         const double pe = found ? candidate.value("NETTOAR").asDouble() : 0;
+        // What the line asks in the document's currency, its own discount off.
+        const double le = found ? candidate.value("INPUTAR").asDouble() *
+                                      (1 - candidate.value("ENGEDMENY").asDouble() / 100)
+                                : 0;
         const double rateE = found ? candidate.value("AFASZORZO").asDouble() : 0;
         candidate.close();
         if (mode == MergeLineMode::Separate || !found ||
@@ -184,15 +191,24 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
                         {"TETELSOR", db::Value(static_cast<int>(10 * (i + 1)))}});
         } else {
             const double qn = qs + qe;
-            const double p = (qs * ps + qe * pe) / qn;
+            // The prices are averaged in the currency the lines were ordered in. A forint
+            // order's net prices are its own; its list price goes back from the final discount.
+            // A currency order's lines were priced at their orders' rates: the list price is the
+            // average of what they ask in the currency, and the forint net price that at the new
+            // document's rate (the last order's), as the entry prices a line.
+            const double docShare = (100 - c.discount) / 100;
+            double p = (qs * ps + qe * pe) / qn, list = p / docShare;
+            if (!masterdata::IsForintCurrency(c.currency)) {
+                const double ls = column(s, "INPUTAR").asDouble() *
+                                  (1 - column(s, "ENGEDMENY").asDouble() / 100);
+                list = (qs * ls + qe * le) / qn;
+                p = core::RoundDecimals(forintDecimals, c.rate * list * docShare);
+            }
             const double net = qn * p;
             combine.setParam("mennyiseg", qn);
             combine.setParam("nettoar", p);
             combine.setParam("engedmeny", 0.0);
-            // The list price is in the document's currency: a currency order's forint net price
-            // goes back at its rate.
-            const double toCurrency = masterdata::IsForintCurrency(c.currency) ? 1 : c.rate;
-            combine.setParam("inputar", p / ((100 - c.discount) / 100) / toCurrency);
+            combine.setParam("inputar", list);
             combine.setParam("netto", net);
             combine.setParam("afa", net * rateE);
             combine.setParam("brutto", net + net * rateE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -181,8 +182,9 @@ std::string FirstFulfilmentDate(core::Td& td, BookStockState& state) {
     if (!state.firstFulfilment) {
         db::Statement s(td.db1,
                         "Select Min(F.TELJKELT) From FORGFEJ F Join SZ_BIZTIP B On B.KOD = "
-                        "F.TIPUS Where F.EV = :ev and F.AKTIV = 'I' and F.STORNOJEL = 'N' and "
-                        "B.KONYVELNI = 'I'");
+                        "F.TIPUS Where F.EV = :ev and " +
+                            core::StoredVersionCondition("F") +
+                            " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I'");
         s.setParam("ev", td.WorkingYear);
         s.open();
         std::string first;
@@ -303,8 +305,9 @@ BookListStatement ExportStatement(const BookStockState& state, const BookStockRe
 OutsideStock OutsideStockTotalsFor(core::Td& td, const BookStockFilter& filter) {
     OutsideStock out;
     const std::string period =
-        " Where F.EV = :ev and F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
-        "F.TELJKELT between :datumtol and :datumig";
+        " Where F.EV = :ev and " + core::StoredVersionCondition("F") +
+        " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and F.TELJKELT between :datumtol and "
+        ":datumig";
     const SqlFilter lineFilter = BookStockSqlFilter(
         filter, {"S.ARUKOD", "S.RAKTAR", "A.CSOPORT1", "A.CSOPORT2", "G.CSOPORT"});
     addTotals(out.nonStockArticles, td,

@@ -6,6 +6,7 @@
 
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "documents/dat2.h"
 #include "platform/db/connection.h"
@@ -26,15 +27,16 @@ using documents::TStockCounters;
 // replay takes them, less the lines replaced by a correction, as the replay leaves them out.
 // No lower date bound: a line dated in the previous year belongs to the year's book stock as
 // well.
-constexpr const char* kLineSelect =
+const std::string kLineSelect =
     "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, F.ALAPBIZSZ, F.BIZKELT, F.BIZTIME, "
     "S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.NETTOAR2, S.ATLAGAR, "
     "S.HELYESBITO, B.VEVOI, B.SZALLITOI, B.EGYEB, B.TARTOZIK, B.KODPARJA, B.KKESZLET, "
     "B.PARCSINAL, J.KESZLETES From FORGFEJ F Join FORGSOR S On S.TIPUS = F.TIPUS and "
     "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Join ARU A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G "
-    "On G.KOD = A.CSOPORT1 Where F.EV = :ev and F.AKTIV = 'I' and F.STORNOJEL = 'N' and "
-    "B.KONYVELNI = 'I' and F.TELJKELT <= :datumig and (S.HELYESBITO is null or "
+    "On G.KOD = A.CSOPORT1 Where F.EV = :ev and " +
+    core::StoredVersionCondition("F") +
+    " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and F.TELJKELT <= :datumig and (S.HELYESBITO is null or "
     "S.HELYESBITO <> 'M')";
 const std::string kLineOrder = std::string(" Order By S.ARUKOD, S.RAKTAR, ") + kReplayLineOrder;
 

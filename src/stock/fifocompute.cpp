@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,8 +93,11 @@ class FifoRun {
             insertLayers(kFifoOpeningSelect, false);
             phase(3);
             insertLayers(kFifoReceiptSelect, true);
+            td_.db1.executeImmediate(
+                WithTable(kFifoPairReceiptBookCost.c_str(), state_.layerTable));
             phase(4);
             applySupplierReturns();
+            td_.db1.executeImmediate(WithTable(kFifoKeepStart, state_.layerTable));
             tx.commit();
         }
         phase(5);
@@ -103,7 +108,22 @@ class FifoRun {
         phase(7);
         applyCustomerReturns();
         phase(8);
-        match();
+        match({});
+        // A transfer's receiving layer costs what its sending line took out of the other
+        // warehouse; once those are known, the articles whose layers changed are matched again
+        // (a chain of transfers settles one step a round, so in no more rounds than there are
+        // receiving layers: each transfer takes only from layers received before it).
+        std::size_t receiving = 0;
+        for (std::size_t round = 0;; ++round) {
+            const std::set<std::string> changed = costPairReceipts(receiving);
+            if (changed.empty() || round > receiving) break;
+            db::Statement restart(td_.db1, WithTable(kFifoRestart, state_.layerTable));
+            for (const std::string& article : changed) {
+                restart.setParam("arukod", article);
+                restart.execute();
+            }
+            match(changed);
+        }
         tx.commit();
     }
 
@@ -146,7 +166,7 @@ class FifoRun {
             td_.ColumnSqlType("ARU", "KOD") +
             " NOT NULL, ARUCSOPORT VARCHAR(3), TIPUS VARCHAR(3), BIZONYLAT " + docNumberType() +
             ", TETELSOR INTEGER, TELJKELT VARCHAR(10), MENNYISEG DOUBLE PRECISION, NETTOAR "
-            "DOUBLE PRECISION, MARADEK DOUBLE PRECISION)");
+            "DOUBLE PRECISION, MARADEK DOUBLE PRECISION, KEZDO DOUBLE PRECISION)");
     }
 
     // The extra fields change the table's columns: another choice makes the table again.
@@ -374,19 +394,55 @@ class FifoRun {
         return cost;
     }
 
-    void match() {
-        db::Statement count(td_.db1, WithTable(kFifoCountSales, state_.salesTable));
-        count.open();
-        const int total = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
-        count.close();
-        if (progress_.matchingStarted) progress_.matchingStarted(total);
+    // The receiving layers whose cost differs from what their sending lines were matched at get
+    // that cost; the articles so changed, and in `receiving` how many receiving layers there are.
+    std::set<std::string> costPairReceipts(std::size_t& receiving) {
+        const std::string sql =
+            replaced(WithTable(kFifoPairReceiptCosts.c_str(), state_.layerTable), "{S}",
+                     core::checkedSqlName(state_.salesTable));
+        db::Statement layers(td_.db1, sql);
+        db::Statement set(td_.db1, WithTable(kFifoSetLayerCost, state_.layerTable));
+        std::vector<std::vector<db::Value>> rows;
+        layers.open();
+        while (layers.fetch()) rows.push_back(layers.takeRow());
+        receiving = rows.size();
+        std::set<std::string> changed;
+        for (const auto& r : rows) {
+            const double cost = r[6].asDouble();
+            if (std::abs(cost - r[5].asDouble()) <= kNothing) continue;
+            set.setParam("raktar", r[0]);
+            set.setParam("arukod", r[1]);
+            set.setParam("tipus", r[2]);
+            set.setParam("bizonylat", r[3]);
+            set.setParam("tetelsor", r[4]);
+            set.setParam("ar", cost);
+            set.execute();
+            changed.insert(r[1].asString());
+        }
+        return changed;
+    }
+
+    // Every sale matched against the open layers of its warehouse, or those of the articles
+    // given only (matched again, their layers restarted).
+    void match(const std::set<std::string>& only) {
+        const bool again = !only.empty();
+        if (!again) {
+            db::Statement count(td_.db1, WithTable(kFifoCountSales, state_.salesTable));
+            count.open();
+            const int total = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
+            count.close();
+            if (progress_.matchingStarted) progress_.matchingStarted(total);
+        }
         db::Statement sales(td_.db1, WithTable(kFifoMatchSales, state_.salesTable));
         db::Statement open(td_.db1, WithTable(kFifoOpenLayers, state_.layerTable));
         db::Statement store(td_.db1, WithTable(kFifoSetRemaining, state_.layerTable));
         db::Statement cost(td_.db1, WithTable(kFifoSetCost, state_.salesTable));
         std::vector<std::vector<db::Value>> rows;
         sales.open();
-        while (sales.fetch()) rows.push_back(sales.takeRow());
+        while (sales.fetch()) {
+            std::vector<db::Value> row = sales.takeRow();
+            if (!again || only.contains(row[1].asString())) rows.push_back(std::move(row));
+        }
         std::string group;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto& r = rows[i];
@@ -406,7 +462,7 @@ class FifoRun {
             cost.setParam("ertek", value);
             cost.setParam("ar", value / q);
             cost.execute();
-            if (progress_.rowMatched) progress_.rowMatched();
+            if (progress_.rowMatched && !again) progress_.rowMatched();
         }
         if (!rows.empty()) storeLayers(store, rows.back()[0], rows.back()[1]);
     }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/value.h"
 
 // The statements of the FIFO lists' phases and the helpers that bind their code lists.
@@ -17,10 +18,12 @@ std::string BoundList(const std::string& column, const std::vector<std::string>&
                       const std::string& prefix, FifoParams& params);
 
 // The stock card's lines with the article joined as ARU and the document's customer as UGYFEL
-// (the condition dialogs write their columns as "ARU.X" and "UGYFEL.X").
-inline constexpr const char* kFifoCardFrom =
+// (the condition dialogs write their columns as "ARU.X" and "UGYFEL.X"); of stored documents
+// only, as the book stock takes them (the card holds the active versions).
+inline const std::string kFifoCardFrom =
     " From KARTON K Join ARU On ARU.KOD = K.ARUKOD Left Join UGYFEL On UGYFEL.KOD = K.UGYFELKOD "
-    "Where K.STORNOJEL = 'N'";
+    "Where K.STORNOJEL = 'N' and " +
+    core::StoredNumberCondition("K.BIZONYLAT");
 
 // A line replaced by a correction is not a receipt or a sale of its own.
 inline constexpr const char* kFifoNotReplaced =
@@ -30,6 +33,37 @@ inline constexpr const char* kFifoNotReplaced =
 inline constexpr const char* kFifoLayerColumns =
     "RAKTAR, ARUKOD, ARUCSOPORT, TIPUS, BIZONYLAT, TETELSOR, TELJKELT, MENNYISEG, NETTOAR, "
     "MARADEK";
+
+// The receiving side of a one-for-one pair of other movements (a transfer arriving), by its
+// type's flags on SZ_BIZTIP B, as the book-stock posting tells it: its typed price is no cost,
+// the goods arrive at the cost they left the other warehouse at.
+inline const std::string kFifoPairReceipt =
+    "B.EGYEB = 'I' and B.KKESZLET > 0 and B.TARTOZIK = 'N' and B.PARCSINAL = 'S' and "
+    "Coalesce(B.KODPARJA, '') <> ''";
+// Such a layer first at the cost its line was booked at (the book's average cost of the sending
+// side), which stays where its sending line is not matched in the run.
+inline const std::string kFifoPairReceiptBookCost =
+    "Update {T} Set NETTOAR = Coalesce((Select S.NETTOAR2 From FORGSOR S Join FORGFEJ F On "
+    "F.TIPUS = S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where "
+    "F.AKTIV = 'I' and S.TIPUS = {T}.TIPUS and S.BIZONYLAT = {T}.BIZONYLAT and S.TETELSOR = "
+    "{T}.TETELSOR and S.RAKTAR = {T}.RAKTAR and S.ARUKOD = {T}.ARUKOD), NETTOAR) Where Exists "
+    "(Select 1 From SZ_BIZTIP B Where B.KOD = {T}.TIPUS and " +
+    kFifoPairReceipt + ")";
+// Then at what the FIFO matching took out of the sending warehouse for its sending line (the
+// pair's type, same number and line, in the sales table {S}).
+inline const std::string kFifoPairReceiptCosts =
+    "Select L.RAKTAR, L.ARUKOD, L.TIPUS, L.BIZONYLAT, L.TETELSOR, L.NETTOAR, S.BESZ_AR From {T} "
+    "L Join SZ_BIZTIP B On B.KOD = L.TIPUS Join {S} S On S.TIPUS = B.KODPARJA and S.BIZONYLAT = "
+    "L.BIZONYLAT and S.TETELSOR = L.TETELSOR and S.ARUKOD = L.ARUKOD Where " +
+    kFifoPairReceipt + " and S.MENNYISEG <> 0";
+inline constexpr const char* kFifoSetLayerCost =
+    "Update {T} Set NETTOAR = :ar Where RAKTAR = :raktar and ARUKOD = :arukod and TIPUS = "
+    ":tipus and BIZONYLAT = :bizonylat and TETELSOR = :tetelsor";
+// What the layers hold before any issue is matched (after the supplier returns), to match an
+// article again from.
+inline constexpr const char* kFifoKeepStart = "Update {T} Set KEZDO = MARADEK";
+inline constexpr const char* kFifoRestart =
+    "Update {T} Set MARADEK = KEZDO Where ARUKOD = :arukod";
 
 // The opening layer sorts first: its date is ten blanks, its number blank.
 inline constexpr const char* kFifoOpeningSelect =

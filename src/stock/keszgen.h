@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ namespace zerib::stock {
 // read, or -1 for an article that is not kept in stock (its quantities all become 0).
 // One unit of work: a transaction of td.db1 (a savepoint of the caller's).
 int RecountQuantityCounters(core::Td& td, std::string_view ArticleCode, std::string_view Warehouse);
+
+// The quantity of the article on hand in the warehouse at the end of the day ("yyyy.mm.dd"),
+// counted as the recount counts RAKTARON, from the stored documents' lines performed on or
+// before that day (a document still in entry counts for nothing); nothing written. None
+// without a stock row; 0 for an article not kept in stock.
+std::optional<double> QuantityOnHandAt(core::Td& td, std::string_view ArticleCode,
+                                       std::string_view Warehouse, std::string_view Date);
 
 struct RecomputeOptions {
     // Writes one tab-separated line per posted line, with the counters after it and the check

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/stockonhand.h"
 #include "keszgen.h"
 #include "platform/db/connection.h"
@@ -24,6 +25,9 @@ constexpr const char* kLineSums =
     "S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Where "
     "S.ARUKOD = :arukod and F.AKTIV = 'I' and F.STORNOJEL = 'N' and S.AKTIV = 'I' and "
     "F.EV >= :ev";
+constexpr const char* kOpeningOnHand =
+    "Select Coalesce(NYITOMENNY, 0) + Coalesce(BIZONYITO, 0) From KESZLET Where ARUKOD = "
+    ":arukod and RAKTAR = :raktar";
 
 bool stockKept(core::Td& td, const std::string& article) {
     db::Statement s(td.db1, kStockKept);
@@ -92,6 +96,36 @@ int RecountQuantityCounters(core::Td& td, std::string_view ArticleCode,
     }
     tx.commit();
     return static_cast<int>(read.size());
+}
+
+std::optional<double> QuantityOnHandAt(core::Td& td, std::string_view ArticleCode,
+                                       std::string_view Warehouse, std::string_view Date) {
+    const std::string article = text::trim(ArticleCode);
+    const std::string warehouse = text::trim(Warehouse);
+    db::Statement opening(td.db1, kOpeningOnHand);
+    opening.setParam("arukod", article);
+    opening.setParam("raktar", warehouse);
+    opening.open();
+    if (!opening.fetch()) return std::nullopt;
+    double quantity = opening.value(0).asDouble();
+    opening.close();
+    if (!stockKept(td, article)) return 0.0;
+
+    db::Statement sums(td.db1, std::string(kLineSums) + " and " +
+                                   core::StoredNumberCondition("F.BIZONYLAT") +
+                                   " and S.RAKTAR = :raktar and F.TELJKELT <= :datum Group By "
+                                   "S.RAKTAR, F.TIPUS");
+    sums.setParam("arukod", article);
+    sums.setParam("ev", td.WorkingYear);
+    sums.setParam("raktar", warehouse);
+    sums.setParam("datum", std::string(text::trim(Date)));
+    std::vector<std::pair<std::string, double>> read;
+    sums.open();
+    while (sums.fetch())
+        read.emplace_back(text::trim(sums.value(1).asString()), sums.value(2).asDouble());
+    for (const auto& [type, sum] : read)
+        quantity += core::readDocTypeStockEffect(td.db1, type, td.HasConsumption).rkeszlet * sum;
+    return quantity;
 }
 
 }  // namespace zerib::stock

@@ -6,6 +6,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "stock/keszgen.h"
 #include "stock/lelell.h"
 #include "stock/leltar.h"
 #include "stock/rkeszgen.h"
@@ -133,6 +134,11 @@ std::vector<EvaluationRow> ReadEvaluationRows(core::Td& td, const EvaluatedCount
     CountPriceLookup lookup(td, count.warehouse, count.cutoffDate);
     for (const auto& [article, index] : firstRow) {
         EvaluationRow& row = rows[index];
+        // The goods were counted as they stood at the cut-off date: documents stored since,
+        // dated before it or after it, move the stock the count is set against only as far
+        // as they are dated on or before it, and the differences are booked on that date.
+        if (!count.cutoffDate.empty())
+            row.book = QuantityOnHandAt(td, article, count.warehouse, count.cutoffDate);
         // The differences are booked on the cut-off date, where the book moves them at that
         // day's average: the list and the documents state the same value, also when goods
         // came in at another cost after the cut-off date.
@@ -141,7 +147,11 @@ std::vector<EvaluationRow> ReadEvaluationRows(core::Td& td, const EvaluatedCount
         if (row.price == 0) row.price = lookup.of(article);
         setDifference(row, countedSum[article], row.book.value_or(0));
     }
-    for (EvaluationRow& row : rows) row.price = rows[firstRow[row.article]].price;
+    for (EvaluationRow& row : rows) {
+        const EvaluationRow& first = rows[firstRow[row.article]];
+        row.price = first.price;
+        row.book = first.book;
+    }
     return rows;
 }
 

@@ -49,7 +49,9 @@ WarehouseCheck CheckEvaluationWarehouse(core::Td& td, const std::string& warehou
 struct EvaluationRow {
     std::string ticket, article;
     std::optional<double> counted;  // LELTAR.MENNYISEG3; none on a ticket never accepted
-    std::optional<double> book;     // KESZLET.RAKTARON; none without a stock row
+    // The quantity on hand at the count's cut-off date (QuantityOnHandAt; KESZLET.RAKTARON
+    // for a count without one); none without a stock row.
+    std::optional<double> book;
     double price = 0;
     double surplus = 0, surplusValue = 0, shortage = 0, shortageValue = 0;
     std::string name, name2, unit;

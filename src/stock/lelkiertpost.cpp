@@ -18,10 +18,16 @@ namespace zerib::stock {
 namespace {
 
 // LELTAR has no index by warehouse and article: the articles on tickets are read once and the
-// stock rows held against them, rather than asking LELTAR for every stock row.
+// stock rows held against them, rather than asking LELTAR for every stock row. The rows with
+// stock on hand now, and those moved by a document dated after the cut-off date (which may have
+// held stock at that date); the evaluation compares them at the cut-off date.
 constexpr const char* StockWithBookSql =
     "Select KESZLET.ARUKOD From KESZLET, ARU Where KESZLET.RAKTAR = :raktar and "
-    "KESZLET.ARUKOD = ARU.KOD and KESZLET.RAKTARON <> 0 order by KESZLET.ARUKOD";
+    "KESZLET.ARUKOD = ARU.KOD and (KESZLET.RAKTARON <> 0{MOVED}) order by KESZLET.ARUKOD";
+constexpr const char* MovedAfterCutoffSql =
+    " or Exists (Select 1 From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and F.BIZONYLAT = "
+    "S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.ARUKOD = KESZLET.ARUKOD and S.RAKTAR = "
+    "KESZLET.RAKTAR and F.AKTIV = 'I' and F.TELJKELT > :fordulonap)";
 constexpr const char* TicketArticlesSql =
     "Select distinct ARUKOD From LELTAR Where RAKTAR = :raktar and ARUKOD is not null";
 constexpr const char* InsertZeroLineSql =
@@ -69,17 +75,26 @@ bool yes(std::string_view question) {
     return core::AskChoice(std::string(question)) == 0;
 }
 
-// Articles with book stock and no ticket were not found at the count: they get a ticket
-// counted 0. False when a ticket number could not be drawn.
-bool addZeroLines(core::Td& td, const std::string& warehouse, const EvaluationHooks& hooks) {
+// Articles with stock on hand at the cut-off date and no ticket were not found at the count:
+// they get a ticket counted 0. False when a ticket number could not be drawn.
+bool addZeroLines(core::Td& td, const EvaluatedCount& count, const EvaluationHooks& hooks) {
+    const std::string& warehouse = count.warehouse;
     const std::set<std::string> counted = textColumn(td, TicketArticlesSql, warehouse);
-    std::vector<std::string> articles;
-    db::Statement s(td.db1, StockWithBookSql);
+    std::vector<std::string> candidates, articles;
+    std::string sql = StockWithBookSql;
+    const bool cutoff = !count.cutoffDate.empty();
+    sql.replace(sql.find("{MOVED}"), 7, cutoff ? MovedAfterCutoffSql : "");
+    db::Statement s(td.db1, sql);
     s.setParam("raktar", warehouse);
+    if (cutoff) s.setParam("fordulonap", count.cutoffDate);
     s.open();
     while (s.fetch())
-        if (!counted.contains(s.value(0).asString())) articles.push_back(s.value(0).asString());
+        if (!counted.contains(s.value(0).asString())) candidates.push_back(s.value(0).asString());
     s.close();
+    for (const std::string& article : candidates)
+        if (!cutoff ||
+            QuantityOnHandAt(td, article, warehouse, count.cutoffDate).value_or(0) != 0)
+            articles.push_back(article);
     if (hooks.startZeroLines) hooks.startZeroLines(static_cast<int>(articles.size()));
     const int width = TicketNumberWidth(td);
     db::Statement insert(td.db1, InsertZeroLineSql);
@@ -222,7 +237,7 @@ EvaluationResult RunEvaluation(core::Td& td, const EvaluationRequest& request,
     }
 
     db::Transaction tx(td.db1);
-    if (!addZeroLines(td, warehouse, hooks)) return result;
+    if (!addZeroLines(td, request.count, hooks)) return result;
     recountArticles(td, warehouse, hooks);
     result.rows = ReadEvaluationRows(td, request.count, request.price);
     if (request.post && !postDifferences(td, request, result)) {

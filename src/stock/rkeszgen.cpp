@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -31,9 +32,9 @@ constexpr const char* kLineSource =
     "From FORGFEJ F Join FORGSOR S On S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "
     "S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS Join ARU A On A.KOD = S.ARUKOD "
     "Join SZ_JELLEG J On J.KOD = A.JELLEG";
-constexpr const char* kLineCondition =
-    "Where F.AKTIV = 'I' and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
-    "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
+const std::string kLineCondition = "Where " + core::StoredVersionCondition("F") +
+                                  " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
+                                  "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
 
 }  // namespace
 
@@ -214,7 +215,7 @@ double BookAverageAt(core::Td& td, std::string_view ArticleCode, std::string_vie
 
     db::Query lines(td.db1, "q_rkeszgen_nap");
     lines.SQL().Assign({kLineColumns, kLineSource,
-                        std::string(kLineCondition) +
+                        kLineCondition +
                             " and S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.EV = :ev and "
                             "F.TELJKELT <= :datum",
                         std::string("Order By ") + kReplayLineOrder});

@@ -43,7 +43,9 @@ struct BookStockReplay {
     std::function<void(const db::Dataset&, const documents::TStockCounters&)> OnPosted;
 };
 
-// The lines that count are those of active, uncancelled headers of booked types whose article
+// The lines that count are those of stored documents' versions in force
+// (core::StoredVersionCondition: a document still in entry counts nowhere), uncancelled, of
+// booked types, whose article
 // has a known kind, less the lines replaced by a correction. They are replayed article by
 // article in one order across the warehouses: fulfilment date, document date, document time,
 // then within one moment issues before receipts (the sending side of a transfer before its

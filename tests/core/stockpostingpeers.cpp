@@ -1,27 +1,10 @@
 #include "stockpostingpeers.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
 
 #include "platform/db/statement.h"
-#include "tempdir.h"
 
 namespace zerib::test {
-
-namespace {
-
-std::string readLine(FILE* f) {
-    char buffer[256];
-    if (!std::fgets(buffer, sizeof buffer, f)) return {};
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-}
-
-}  // namespace
 
 void storeDocument(db::Connection& c, const std::string& type, const std::string& number,
                    const std::vector<StockLine>& lines, const std::string& baseNumber) {
@@ -59,27 +42,6 @@ std::vector<StockLine> peerReceipts(int peer, int count) {
         lines.push_back({"A001", "1", static_cast<double>(1 + i % 3),
                          static_cast<double>(2900 + 10 * peer + i), 0});
     return lines;
-}
-
-void postConcurrently(const std::string& database, const std::vector<std::string>& numbers,
-                      int linesEach) {
-    TempDir dir;
-    const auto go = dir / "go";
-    std::vector<FILE*> pipes;
-    for (const std::string& number : numbers) {
-        const std::string cmd = std::string(ZERIB_STOCKPOSTING_PEER) + " '" + database + "' BBK " +
-                                number + " " + std::to_string(linesEach) + " '" + go.string() + "'";
-        FILE* p = popen(cmd.c_str(), "r");
-        EXPECT_NE(p, nullptr) << cmd;
-        if (p) pipes.push_back(p);
-    }
-    for (FILE* p : pipes) EXPECT_EQ(readLine(p), "ready");
-    std::ofstream(go).put('\n');
-    for (FILE* p : pipes) {
-        EXPECT_EQ(readLine(p), "done");
-        const int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
 }
 
 void expectSequentialReceipts(db::Connection& c, const std::vector<StockLine>& receipts) {

@@ -1,6 +1,6 @@
 #pragma once
-// Stored documents for the stock posting tests, and several workstations (separate processes
-// of zerib_stockposting_peer) posting the lines of their documents into one stock row at once.
+// Stored documents for the stock posting tests, and the purchases several workstations post
+// into one stock row at once with the figures they must leave.
 
 #include <string>
 #include <vector>
@@ -24,12 +24,6 @@ void storeDocument(db::Connection& c, const std::string& type, const std::string
 
 // Purchase lines of article A001 in warehouse 1, each peer's with prices of its own.
 std::vector<StockLine> peerReceipts(int peer, int count);
-
-// Starts one peer per document (purchase invoices "BBK"), lets them all begin together and
-// waits until every one has posted every line of its document. A peer that fails fails the
-// test.
-void postConcurrently(const std::string& database, const std::vector<std::string>& numbers,
-                      int linesEach);
 
 // The book figures of A001 in warehouse 1 after the receipts were posted one after the
 // other onto the demo company's opening stock (40 pieces at 3000).

@@ -217,5 +217,104 @@ TEST_F(TakeBackTest, AReturnOfTheCreditNoteSharesTheInvoicesRemainder) {
                 1.5, 0.0005);
 }
 
+// The messages a store shows collected, the print offer declined and every other question
+// answered yes.
+struct QuietStores {
+    explicit QuietStores(std::vector<std::string>& told)
+        : sink([&told](const std::string& text) { told.push_back(text); }),
+          asker([](const std::string& text, int, const core::TmsgButtons&) {
+              return text.starts_with("Nyomtatjuk") ? 1 : 0;
+          }) {}
+    const core::MessageSinkInstallation sink;
+    const core::ChoiceAskerInstallation asker;
+};
+
+// A sale to Alfa on the date.
+EntryHeader saleOf(const std::string& date) {
+    EntryHeader header;
+    header.customer = "V000001";
+    header.date = date;
+    return header;
+}
+
+// A line sold in a fraction comes back whole: 1.653 and 1.657 of B002 given back as the
+// return's editor shows them (to the thousandth) are all of them, the second no longer refused
+// as more than is left; "Mindent vissza!" gives back 0.6667 to its last fraction. Nothing is
+// left to give back. A credit note lowering 1 000 S001 at 2.49 Ft to 500 keeps the price of the
+// 500 kept: it takes off 500 × 2.49 = 1 245 net, 1 581 gross at 27 %.
+TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
+    StoredDocuments docs(td);
+    const EntryHeader header = saleOf(day("03.02"));
+    const QuietStores quiet(told);
+    const auto returnedOf = [&](const std::string& back) {
+        return std::stod(FirstValue(td,
+                                    "select sum(MENNYISEG) from FORGSOR where TIPUS = 'VBN' and "
+                                    "BIZONYLAT = :b",
+                                    {{"b", back}}));
+    };
+    const auto left = [&] {
+        return documents::LeftToTakeBack(td, documents::TakeBackChainOf(td, "EBN", invoice, "VBN"),
+                                         "B002", "1");
+    };
+    for (const double quantity : {1.653, 1.657, 0.6667}) {
+        SCOPED_TRACE(quantity);
+        invoice = docs.store(header, {{.article = "B002", .quantity = quantity, .price = 4000}});
+        const std::string back =
+            quantity == 0.6667
+                ? docs.returnAll("EBN", invoice, day("03.03"))
+                : StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, quantity}},
+                                     day("03.03"));
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(returnedOf(back), quantity);
+        EXPECT_EQ(left(), 0);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{});
+
+    invoice = docs.store(header, {{.article = "S001", .quantity = 1000, .price = 2.49}});
+    const std::string credit = StoreCorrection(td, "EBN", invoice, 10, "500", day("03.04"));
+    ASSERT_FALSE(credit.empty()) << testing::PrintToString(told);
+    EXPECT_EQ(FirstValue(td,
+                         "select cast(NETTOAR as numeric(9,2)) from FORGSOR where TIPUS = 'EBN' "
+                         "and BIZONYLAT = :b and HELYESBITO = 'H'",
+                         {{"b", credit}}),
+              "2.49");
+    EXPECT_NEAR(std::stod(FirstValue(td,
+                                     "select sum(NETTO) from FORGSOR where TIPUS = 'EBN' and "
+                                     "BIZONYLAT = :b",
+                                     {{"b", credit}})),
+                -1245, 1e-6);
+    EXPECT_NEAR(std::stod(FirstValue(td,
+                                     "select sum(BRUTTO) from FORGSOR where TIPUS = 'EBN' and "
+                                     "BIZONYLAT = :b",
+                                     {{"b", credit}})),
+                -1581, 0.5);
+}
+
+// A return gives back the price the goods were sold at to the last decimal, though its editor
+// shows prices at two: 10 S001 at 2.4937 Ft (2.49 shown), 4 returned carry back the list price
+// 2.4937 and its discount (none), not a list price of 2.49 and a discount below nothing.
+TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
+    StoredDocuments docs(td);
+    const EntryHeader header = saleOf(day("03.02"));
+    const QuietStores quiet(told);
+    invoice = docs.store(
+        header, {{.article = "S001", .quantity = 10, .price = 2.4937}});
+    const std::string back =
+        StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, 4}}, day("03.03"));
+    ASSERT_FALSE(back.empty());
+    const auto of = [&](const std::string& type, const std::string& number,
+                        const std::string& column) {
+        return std::stod(FirstValue(td,
+                                    "select " + column + " from FORGSOR where TIPUS = :t and "
+                                    "BIZONYLAT = :b and TETELSOR = 10",
+                                    {{"t", type}, {"b", number}}));
+    };
+    EXPECT_NEAR(of("EBN", invoice, "INPUTAR"), 2.4937, 1e-9);
+    for (const char* column : {"INPUTAR", "ENGEDMENY", "NETTOAR"})
+        EXPECT_NEAR(of("VBN", back, column), of("EBN", invoice, column), 1e-9) << column;
+    EXPECT_NEAR(of("VBN", back, "ENGERT"), 0, 1e-9);
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zerib::test

@@ -34,10 +34,12 @@ class FulfillableTest : public test::AnalysesFixture {
                           whole(q.value("OSSZESEN")));
         return out;
     }
-    // "number issuable remaining" of the article's order lines, oldest first.
-    Lines shares(const std::string& article, double available) {
+    // "number issuable remaining" of the order lines of the article's block of the warehouse,
+    // oldest first.
+    Lines shares(const std::string& article, const std::string& warehouse, double available) {
         db::Statement lines(td.db1, WithWorkTable(kMegjott3ArticleLines, analysis.WorkTable()));
         lines.setParam("arukod", db::Value(article));
+        lines.setParam("raktar", db::Value(warehouse));
         lines.open();
         FirstComeFirstServed share(available);
         Lines out;
@@ -71,7 +73,7 @@ TEST_F(FulfillableTest, TheFreeStockGoesToTheOldestOrdersFirst) {
     EXPECT_EQ(articles(), Lines{"A002 12 2 - 10"});
     // Same date: the line order decides (R1's line is its second, the first deleted in the
     // entry).
-    EXPECT_EQ(shares("A002", 10), (Lines{"R2 4 6", "R1 4 2", "R3 2 0"}));
+    EXPECT_EQ(shares("A002", "1", 10), (Lines{"R2 4 6", "R1 4 2", "R3 2 0"}));
     EXPECT_NE(
         std::find(td.SessionTempTables.begin(), td.SessionTempTables.end(), analysis.WorkTable()),
         td.SessionTempTables.end());
@@ -90,15 +92,18 @@ TEST_F(FulfillableTest, OnlyLinesWithStockHereOrInAnAccumulatingWarehouseAreList
     EXPECT_EQ(articles(), Lines{"A001 0 0 2 2"});
 }
 
-TEST_F(FulfillableTest, AnArticleFromTwoWarehousesGivesTwoBlocksOfAllItsOrders) {
-    order("EBR", "R1", "2026.06.01", "1", "A001", 3);
-    order("EBR", "R2", "2026.06.02", "3", "A001", 2);
+// An article ordered from two warehouses gives a block per warehouse, each order served from
+// its own warehouse's free stock: the demo holds 40 of A001 in "1" and 5 in "3"; R1 asks 4 from
+// "3", R2 3 from "1", R3 3 from "3". "3" gives R1 its 4 and R3 the one left; "1" gives R2 its 3:
+// 8 issuable in all, none of one warehouse's stock promised to another's orders.
+TEST_F(FulfillableTest, AnArticleFromTwoWarehousesGivesABlockOfEachWarehousesOrders) {
+    order("EBR", "R1", "2026.06.01", "3", "A001", 4);
+    order("EBR", "R2", "2026.06.02", "1", "A001", 3);
+    order("EBR", "R3", "2026.06.03", "3", "A001", 3);
     analysis.Build({});
-    // The demo holds 40 in "1" and 5 in "3"; the blocks of one article come in either order.
-    Lines blocks = articles();
-    std::sort(blocks.begin(), blocks.end());
-    EXPECT_EQ(blocks, (Lines{"A001 40 0 - 40", "A001 5 0 - 5"}));
-    EXPECT_EQ(shares("A001", 5), (Lines{"R1 3 2", "R2 2 0"}));
+    EXPECT_EQ(articles(), (Lines{"A001 40 0 - 40", "A001 5 0 - 5"}));
+    EXPECT_EQ(shares("A001", "1", 40), (Lines{"R2 3 37"}));
+    EXPECT_EQ(shares("A001", "3", 5), (Lines{"R1 4 1", "R3 1 0"}));
 }
 
 TEST_F(FulfillableTest, TheOptionsChooseOwnOrLocalOrders) {

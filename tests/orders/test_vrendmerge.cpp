@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/altproc.h"
@@ -164,6 +165,49 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
                   (Lines{no(a) + " N [] " + made.number + " -> EBR " + made.number + " N",
                          no(b) + " N [] " + made.number + " -> EBR " + made.number + " N"}));
         EXPECT_EQ(messages, Lines{});
+    }
+}
+
+// A euro merge averages what the lines ask in euros: 2.5 × 10.00 EUR ordered at 400 and
+// 1.5 × 10.00 EUR at 410 are 4 × 10.00 EUR, 40.00 EUR net and 50.80 EUR gross at 27 %; its
+// forints at the new document's rate (the last order's, 410): 4 100 a piece, 16 400 net. With
+// 9.50 EUR at one rate of 400 the header states the 38.00 EUR its sources add up to.
+TEST_F(OrderMergeTest, ACurrencyMergeAveragesInTheCurrencyItWasOrderedIn) {
+    struct Case {
+        const char* name;
+        double price, firstRate, secondRate;
+        std::string line, totals;
+    };
+    const Case cases[] = {
+        {"two rates", 10, 400, 410, "10 A001 1 4.00 x 4100.00 l10.0000 d0.00 = 16400.00",
+         "40.0000 50.8000"},
+        {"one rate", 9.5, 400, 400, "10 A001 1 4.00 x 3800.00 l9.5000 d0.00 = 15200.00",
+         "38.0000 48.2600"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = "E" + std::to_string(++n) + "A", b = "E" + std::to_string(n) + "B";
+        for (const auto& [label, quantity, rate] :
+             {std::tuple{a, 2.5, c.firstRate}, std::tuple{b, 1.5, c.secondRate}})
+            doc({.type = "EBR",
+                 .label = label,
+                 .lines = {{.quantity = quantity, .price = c.price}},
+                 .currency = "EUR",
+                 .rate = rate});
+        const OrderMergeResult made = MergeCustomerOrders(td, request("EBR", {a, b}, 2));
+        ASSERT_FALSE(made.number.empty());
+        const Lines lines = column(
+            "select TETELSOR || ' ' || ARUKOD || ' ' || RAKTAR || ' ' || cast(MENNYISEG as "
+            "numeric(9,2)) || ' x ' || cast(NETTOAR as numeric(9,2)) || ' l' || cast(INPUTAR as "
+            "numeric(9,4)) || ' d' || cast(ENGEDMENY as numeric(9,2)) || ' = ' || cast(NETTO as "
+            "numeric(9,2)) from FORGSOR where TIPUS = 'EBR' and BIZONYLAT = '" +
+            made.number + "'");
+        EXPECT_EQ(lines, Lines{c.line});
+        EXPECT_EQ(column("select cast(NETTOERT as numeric(9,4)) || ' ' || cast(BRUTTO as "
+                         "numeric(9,4)) from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT = '" +
+                         made.number + "'"),
+                  Lines{c.totals});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -19,12 +20,14 @@
 #include <vector>
 
 #include "core/bizonylatszam.h"
+#include "core/docentry.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "stock/cmerleg.h"
+#include "stock/fifo.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
@@ -281,6 +284,47 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
     expectEveryPathAgrees();
 }
 
+// A transfer that takes the sending warehouse below zero moves all of its quantity at the
+// sender's average, and the sender owes that value until a receipt fills it: warehouse 2 holds
+// 4 at 100, a receipt of 10 at 160 dated 10 March, a transfer of 6 to warehouse 1 dated 5 March
+// (stored after the receipt, back-dated, or before it). By hand: warehouse 1 has 6 at 600;
+// warehouse 2 goes to -2 owing 200, then the 10 at 1 600 make 8 at 1 400 (175 each): 2 000
+// together, as much as came in; warehouse 2's opening + purchases + transfers is its closing.
+TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
+    struct Case {
+        const char* name;
+        const char* article;
+        bool receiptFirst;
+    };
+    articles_.clear();
+    for (const Case& c : {Case{"back-dated", "A001", true}, Case{"in order", "A002", false}}) {
+        SCOPED_TRACE(c.name);
+        articles_.insert(c.article);
+        setOpening(c.article, "1", 0, 0, 0);
+        setOpening(c.article, "2", 4, 400, 100);
+        if (c.receiptFirst) store("BBK", "03.10", {{c.article, "2", 10, 160}});
+        const std::string transfer = store("MR-", "03.05", {{c.article, "2", 6, 0}}, {}, "1");
+        if (!c.receiptFirst) {
+            EXPECT_NEAR(book(c.article, "2", "ZAROMENNY"), -2, 1e-9);
+            EXPECT_NEAR(book(c.article, "2", "ZAROERT"), -200, 1e-9);
+            store("BBK", "03.10", {{c.article, "2", 10, 160}});
+        }
+        const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600}, {"ATLAGAR", 100},
+                                {"EGYEBMENNY", 6}, {"EGYEBERT", 600}, {"TULELAD", 0}};
+        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1400},    {"ATLAGAR", 175},
+                                {"BESZMENNY", 10},  {"BESZERT", 1600},    {"EGYEBMENNY", -6},
+                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 0}};
+        for (const auto& [warehouse, want] : {std::pair{"1", want1}, std::pair{"2", want2}})
+            for (const auto& [column, value] : want)
+                EXPECT_NEAR(book(c.article, warehouse, column), value, 1e-9)
+                    << warehouse << " " << column;
+        EXPECT_NEAR(lineValue("NETTOAR2", "MR+", transfer), 100, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "RAKTARON"), 6, 1e-9);
+        EXPECT_NEAR(book(c.article, "2", "RAKTARON"), 8, 1e-9);
+        expectEveryPathAgrees();
+    }
+}
+
 // A document of several lines: lines of one article that leave alike, lines of another
 // article between them, a receipt whose every line moves the average. Each line records the
 // average after it and the cost it moved at, as the rebuild records them.
@@ -455,6 +499,72 @@ TEST_F(BookPathsTest, OnTheSameDayTheDocumentDateAndTimeDecideWhatIsReplayed) {
         EXPECT_NEAR(book(c.article, "1", "ELABE"), c.cost, 1e-9);
     }
     expectEveryPathAgrees();
+}
+
+// Another workstation on its own connection, its session settled as the history's.
+struct OtherDesk {
+    explicit OtherDesk(core::Td& here) {
+        td.db1.setSettings(here.db1.settings());
+        td.db1.connect();
+        td.DocNumberWidth = here.DocNumberWidth;
+        stored.emplace(td);
+        entry.emplace(td);
+    }
+    core::Td td;
+    std::optional<StoredDocuments> stored;
+    std::optional<EntryStore> entry;
+};
+
+// A sale in entry at another desk waits under its temporary number with its header active and
+// its lines written; it counts nowhere until it is stored. A recompute meanwhile (the storno of
+// an earlier sale) leaves it out, its store then posts it once; a sale left at the other desk
+// never counted. After either, every path shows the book the hand figures give.
+TEST_F(BookPathsTest, ASaleInEntryElsewhereCountsOnceStoredAndNeverWhenLeft) {
+    struct Case {
+        const char* name;
+        const char* article;
+        bool stored;
+        double quantity, value;  // the book and on hand once the other desk is done
+    };
+    const Case cases[] = {{"stored", "A002", true, 15, 1500}, {"left", "B001", false, 20, 2000}};
+    articles_.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        articles_.insert(c.article);
+        setOpening(c.article, "1", 20, 2000, 100);
+        const std::string earlier = store("EBN", "03.01", {{c.article, "1", 2, 200}});
+        OtherDesk other(td);
+        other.entry->begin("EBN");
+        for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "BIZKELT"})
+            other.entry->set(column, day("03.02"));
+        other.entry->line(c.article, 5, 200);
+        ASSERT_TRUE(core::IsTemporaryDocNumber(other.entry->doc.tempNumber));
+
+        ASSERT_NE(storno("EBN", earlier), core::NoDocNumber);
+        EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), 20, 1e-9) << "the draft left out";
+        EXPECT_NEAR(book(c.article, "1", "ZAROERT"), 2000, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ELADMENNY"), 0, 1e-9);
+        // A count meanwhile is set against the 20 stored, and the FIFO lists sell nothing.
+        EXPECT_EQ(stock::QuantityOnHandAt(td, c.article, "1", day("12.31")),
+                  std::optional<double>(20));
+        stock::FifoState fifo;
+        stock::FifoFilter filter;
+        filter.dateFrom = day("01.01");
+        filter.dateTo = day("12.31");
+        stock::ComputeFifo(td, fifo, stock::ReadFifoTypeLists(td), filter);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM " + fifo.salesTable + " WHERE ARUKOD = '" +
+                         c.article + "'"),
+                  std::vector<std::string>{"0"});
+
+        if (c.stored)
+            ASSERT_FALSE(core::IsTemporaryDocNumber(other.entry->store().key.bizonylat));
+        else
+            other.entry->leave();
+        EXPECT_NEAR(book(c.article, "1", "ZAROMENNY"), c.quantity, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "ZAROERT"), c.value, 1e-9);
+        EXPECT_NEAR(book(c.article, "1", "RAKTARON"), c.quantity, 1e-9) << "on hand";
+        expectEveryPathAgrees();
+    }
 }
 
 // A generated history: receipts, sales (oversold too), returns against sales, returns to the

@@ -228,6 +228,62 @@ TEST_F(FifoHistoryTest, TheTypedConditionsAreRefusedBeyondTheUsersLetters) {
                                     {"ML- " + history.shortage + " K001 3", {1, 2500, 2500}}}));
 }
 
+// A transfer's receiving layer costs what the transfer took out of the sending warehouse,
+// not its typed price (0): A001 4 at 150 in warehouse 1, 10 at 100 in warehouse 2, 6 moved
+// from 2 to 1 and 5 sold from 1: the layer is 6 at 100 and the sale costs 4 × 150 + 1 × 100 =
+// 700. A002 the same but warehouse 2 holds 5 at 100 and 5 at 200: the 6 moved are 700 (five
+// of the first layer, one of the second), 116.67 each, which the sale's fifth piece costs
+// (716.67), though the book moved them at the average 150.
+TEST_F(FifoTest, ATransfersReceivingLayerCostsWhatItTookOutOfTheSender) {
+    receipt("03.01", {{"A001", 4, 150, "1"}, {"A001", 10, 100, "2"}, {"A002", 4, 150, "1"},
+                      {"A002", 5, 100, "2"}});
+    receipt("03.02", {{"A002", 5, 200, "2"}});
+    StoreMovement(td, "MR-", "1", day("03.03"), {{"2", "A001", 6, 0}, {"2", "A002", 6, 0}});
+    sale("03.04", {{"A001", 5, 300}, {"A002", 5, 300}});
+    compute();
+    const auto byArticle = [this](const std::string& sql) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        std::map<std::string, double> rows;
+        while (s.fetch()) rows[s.value(0).asString()] = s.value(1).asDouble();
+        return rows;
+    };
+    const auto layers =
+        byArticle("SELECT ARUKOD, NETTOAR FROM " + state.layerTable + " WHERE TIPUS = 'MR+'");
+    EXPECT_NEAR(layers.at("A001"), 100, 1e-9);
+    EXPECT_NEAR(layers.at("A002"), 700.0 / 6, 1e-9);
+    const auto costs =
+        byArticle("SELECT ARUKOD, BESZ_ERT FROM " + state.salesTable + " WHERE TIPUS = 'EBN'");
+    EXPECT_NEAR(costs.at("A001"), 700, 1e-9);
+    EXPECT_NEAR(costs.at("A002"), 600 + 700.0 / 6, 1e-9);
+    const auto sent =
+        byArticle("SELECT ARUKOD, BESZ_ERT FROM " + state.salesTable + " WHERE TIPUS = 'MR-'");
+    EXPECT_NEAR(sent.at("A001"), 600, 1e-9);
+    EXPECT_NEAR(sent.at("A002"), 700, 1e-9);
+}
+
+// Goods moved on from warehouse to warehouse keep the cost they left the first one at, however
+// long the chain: warehouse 3 holds 5 at 100 and 5 at 200 (the book's average 150); 6 go to
+// warehouse 1 (500 + 200 = 700), then back and forth between 1 and 2 ten times, all of them
+// each time; the 6 sold from warehouse 1 at the end cost 700, not the 900 of the average.
+TEST_F(FifoTest, GoodsMovedOnAndOnKeepTheCostTheyLeftTheFirstWarehouseAt) {
+    receipt("03.01", {{"A001", 5, 100, "3"}});
+    receipt("03.02", {{"A001", 5, 200, "3"}});
+    StoreMovement(td, "MR-", "1", day("03.03"), {{"3", "A001", 6, 0}});
+    for (int i = 0; i < 10; ++i) {
+        const char* from = i % 2 == 0 ? "1" : "2";
+        const char* to = i % 2 == 0 ? "2" : "1";
+        StoreMovement(td, "MR-", to, day(i < 6 ? "03.0" + std::to_string(4 + i)
+                                               : "03." + std::to_string(4 + i)),
+                      {{from, "A001", 6, 0}});
+    }
+    sale("03.20", {{"A001", 6, 300}});
+    compute();
+    EXPECT_EQ(column("SELECT CAST(BESZ_ERT AS NUMERIC(15, 2)) FROM " + state.salesTable +
+                     " WHERE TIPUS = 'EBN' AND ARUKOD = 'A001'"),
+              (std::vector<std::string>{"700"}));
+}
+
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {
     setOpening("A001", "1", 10, 1000, 100);
     const std::string r1 = receipt("02.01", {{"A001", 20, 120}});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/stockservices.h"
+#include "stock/cmerleg.h"
 #include "stock/lelkiert.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
@@ -154,16 +155,17 @@ TEST_F(StocktakingPostingTest, AListRunShowsTheDifferencesAndKeepsTheCountOpen) 
 }
 
 // A count back-dated before a receipt at another cost: by hand, A001 is 40 at 3 000 on
-// 15 February; Gamma's 10 at 3 500 of 1 March make the average 3 100 now. Counted 47 of the 50
-// on hand, the shortage of 3 is booked on 15 February at that day's 3 000: 9 000 on the list,
-// on the document and off the book (40 - 3 = 37 at 3 000, then the 10 at 3 500: 47, 146 000).
+// 15 February; Gamma's 10 at 3 500 of 1 March make 50 at the average 3 100 now. Counted 37 of
+// the 40 it held at the cut-off date, the shortage of 3 is booked on 15 February at that day's
+// 3 000: 9 000 on the list, on the document and off the book (40 - 3 = 37 at 3 000, then the
+// 10 at 3 500: 47, 146 000).
 TEST_F(StocktakingPostingTest, ABackDatedCountIsValuedAtTheCutOffDatesAverage) {
     StoredDocuments stored(td);
     StoreReceipt(stored, day("03.01"), {{"A001", 10, 3500}});
     ASSERT_NEAR(row("A001", "1")->at("ATLAGAR"), 3100, 1e-6);
     // The count was started with the cut-off date of 15 February.
     exec("UPDATE LELVEZ SET FORDULONAP = '" + day("02.15") + "' WHERE RAKTAR = '1'");
-    ticket("T01", "A001", 47);
+    ticket("T01", "A001", 37);
     ticket("T02", "A002", 10);
     ticket("T03", "B001", 100);
     ticket("T04", "B002", 25);
@@ -189,6 +191,50 @@ TEST_F(StocktakingPostingTest, ABackDatedCountIsValuedAtTheCutOffDatesAverage) {
     EXPECT_NEAR(book->at("ZAROMENNY"), 47, 1e-6);
     EXPECT_NEAR(book->at("ZAROERT"), 146000, 0.005);
     EXPECT_NEAR(book->at("EGYEBERT"), -9000, 0.005);
+}
+
+// The count is set against the stock as it stood at its cut-off date, whenever the documents
+// moving it were stored: A001 20 at 100; counted 17 with the cut-off of 10 March; then a sale
+// of 3 dated 9 March and one of 4 dated 11 March are stored. At the cut-off 17 stood, as
+// counted: nothing is posted, the book and on hand are 13, the period list at the cut-off
+// shows the 17 counted. A002, none at the cut-off and without a ticket, received after it, is
+// no shortage.
+TEST_F(StocktakingPostingTest, ACountIsSetAgainstTheStockAtItsCutOffDate) {
+    setOpening("A001", "1", 20, 2000, 100);
+    setOpening("A002", "1", 0, 0, 0);
+    exec("UPDATE LELVEZ SET FORDULONAP = '" + day("03.10") + "' WHERE RAKTAR = '1'");
+    ticket("T01", "A001", 17);
+    ticket("T02", "B001", 100);
+    ticket("T03", "B002", 25);
+    StoredDocuments stored(td);
+    StoreSale(stored, day("03.09"), {{"A001", 3, 200}});
+    StoreSale(stored, day("03.11"), {{"A001", 4, 200}});
+    StoreReceipt(stored, day("03.11"), {{"A002", 5, 100}});
+
+    const stock::EvaluationResult result = run(true);
+    ASSERT_FALSE(result.stopped);
+    const auto a001 = std::find_if(result.rows.begin(), result.rows.end(),
+                                   [](const stock::EvaluationRow& r) { return r.ticket == "T01"; });
+    ASSERT_NE(a001, result.rows.end());
+    EXPECT_EQ(a001->book, std::optional<double>(17));
+    EXPECT_EQ(postingLines(), Lines{});
+    for (const auto& [article, quantity] : {std::pair{"A001", 13.0}, std::pair{"A002", 5.0}}) {
+        SCOPED_TRACE(article);
+        const std::optional<StockRow> book = row(article, "1");
+        EXPECT_NEAR(book->at("ZAROMENNY"), quantity, 1e-9);
+        EXPECT_NEAR(book->at("ZAROERT"), quantity * 100, 0.005);
+        EXPECT_NEAR(book->at("RAKTARON"), quantity, 1e-9);
+    }
+
+    stock::BookStockState state;
+    stock::BookStockRequest request;
+    request.current = false;
+    request.filter.dateFrom = day("01.01");
+    request.filter.dateTo = day("03.10");
+    stock::ComputeBookStock(td, state, request);
+    EXPECT_EQ(column("SELECT CAST(ZAROMENNY AS INTEGER) || ' ' || CAST(ZAROERT AS INTEGER) FROM " +
+                     state.table + " WHERE ARUKOD = 'A001' AND RAKTAR = '1'"),
+              Lines{"17 1700"});
 }
 
 TEST_F(StocktakingPostingTest, AStoppedOrDeclinedPostingLeavesEverythingAsItWas) {

@@ -126,6 +126,7 @@ void Tqrmegjott4::articleBeforePrint() {
     share_ = FirstComeFirstServed(q_cikkek.FieldByName("OSSZESEN").AsFloat());
     q_sorok.Close();
     q_sorok.ParamByName("arukod").SetValue(q_cikkek.FieldByName("ARUKOD").value());
+    q_sorok.ParamByName("raktar").SetValue(q_cikkek.FieldByName("RAKTAR").value());
     q_sorok.Open();
 }
 
