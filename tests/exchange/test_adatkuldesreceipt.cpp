@@ -25,6 +25,7 @@
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "orders/forgktg.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "siterows.h"
@@ -980,6 +981,52 @@ TEST_F(TwoWaySites, APriceRowEditedAtBothSitesKeepsBothEdits) {
     }
     EXPECT_EQ(at(td, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "820");
     EXPECT_EQ(at(other, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "810");
+}
+
+// Both sites keep an old mask without the site's letter while the company has two open sites:
+// each would draw 26N0001 and refuse the other's invoice. Neither store draws a number; each
+// is refused with a message naming the mask, nothing is stored and nothing goes to the other
+// site. With the letter in the mask each site's invoice reaches the other.
+TEST_F(TwoWaySites, AnOldMaskWithoutTheSiteLetterDrawsNoNumberAtEitherSite) {
+    for (core::Td* site : {&td, &other}) {
+        execAt(*site, "UPDATE CEG SET BIZSZMASK = 'yybn4'");
+        core::Td::ReopenQuery(site->q_ceg);
+    }
+    const std::string count = "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBN'";
+    for (core::Td* site : {&td, &other}) {
+        SCOPED_TRACE(site == &td ? "centre" : "Győr");
+        const std::string before = at(*site, count);
+        {
+            EntryStore entry(*site);
+            entry.begin("EBN");
+            entry.line("A001", 1, 1000.5);
+            messages.clear();
+            EXPECT_THROW(entry.store(), SilentAbort);
+            // The user gives up the entry: its temporary document goes as the lock list
+            // deletes it.
+            EXPECT_EQ(core::ReleaseLockListRow(
+                          *site, {"EBN", entry.doc.tempNumber, 1, "I", core::TodayText(), "x"},
+                          {true, true}, [](const std::string&) { return true; }),
+                      core::ReleaseOutcome::Deleted);
+        }
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.front().find("\"yybn4\""), std::string::npos) << messages.front();
+        EXPECT_NE(messages.front().find("több nyitott telephelye"), std::string::npos);
+        EXPECT_EQ(at(*site, count), before);
+        EXPECT_EQ(sendFrom(*site).total, 0);
+    }
+    std::vector<std::string> numbers;
+    for (core::Td* site : {&td, &other}) {
+        execAt(*site, "UPDATE CEG SET BIZSZMASK = 'yytbn4'");
+        core::Td::ReopenQuery(site->q_ceg);
+        numbers.push_back(docsOf(*site).store({}, {{"A001", 1, 1000.5}}));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"26KN001", "26GN001"}));
+    exchangeBoth();
+    for (core::Td* site : {&td, &other})
+        for (const std::string& number : numbers) EXPECT_EQ(inForce(*site, number), "1;");
+    figuresSameAtBothSites("'A001'", false);
+    readFiguresSameAtBothSites();
 }
 
 }  // namespace
