@@ -656,17 +656,67 @@ void bindVersion(db::Statement& s, const ReceivedHeader& h) {
 
 enum class UnitOutcome { Applied, AlreadyHere };
 
-// This site's own queued edits of a master row: the latest value it queued of each column.
+// This site's own queued edits of the master rows of a table: the latest value it queued of
+// each column, read once per table and receipt (the queue has no index to look a row up by).
 constexpr const char* torzsimport_q_own_edits =
-    "SELECT * FROM TEXPORT WHERE TIPUS = 'T' AND UTASITAS = 'U' AND TABLANEV = :TABLANEV AND "
-    "KULCSERT1 = :KULCSERT1 ORDER BY REKNO";
+    "SELECT * FROM TEXPORT WHERE TIPUS = 'T' AND UTASITAS = 'U' AND TABLANEV = :TABLANEV ORDER "
+    "BY REKNO";
+
+class OwnQueuedEdits {
+  public:
+    using Values = std::map<std::string, std::optional<std::string>>;
+    explicit OwnQueuedEdits(core::Td& td) : td_(td) {}
+
+    // The values this site queued of the row the key values name; none when it queued none.
+    const Values* of(const std::string& table, const std::vector<std::string>& key) {
+        if (!loaded_.contains(table)) load(table);
+        const auto found = rows_.find(rowKey(table, key));
+        return found == rows_.end() ? nullptr : &found->second;
+    }
+
+  private:
+    static std::string rowKey(const std::string& table, const std::vector<std::string>& key) {
+        std::string out = table;
+        for (const std::string& k : key) out += '\x1f' + text::trim(k);
+        return out;
+    }
+    void load(const std::string& table) {
+        loaded_.insert(table);
+        db::Statement s(td_.db1, torzsimport_q_own_edits);
+        s.setParam("TABLANEV", db::Value(table));
+        s.open();
+        while (s.fetch()) {
+            std::vector<std::string> key;
+            for (int k = 1;; ++k) {
+                const int field = s.fieldIndex("KULCSMEZO" + std::to_string(k));
+                if (field < 0 || text::trim(s.value(field).asString()).empty()) break;
+                key.push_back(s.value(s.fieldIndex("KULCSERT" + std::to_string(k))).asString());
+            }
+            if (key.empty()) continue;
+            Values& values = rows_[rowKey(table, key)];
+            for (int n = 1;; ++n) {
+                const int name = s.fieldIndex("MEZONEV" + std::to_string(n));
+                if (name < 0) break;
+                const std::string column = text::toUpper(text::trim(s.value(name).asString()));
+                if (column.empty()) continue;
+                const db::Value& v = s.value(s.fieldIndex("MEZOERT" + std::to_string(n)));
+                values[column] = v.isNull() ? std::nullopt : std::optional(v.asString());
+            }
+        }
+    }
+
+    core::Td& td_;
+    std::set<std::string> loaded_;
+    std::map<std::string, Values> rows_;
+};
 
 // A received edit of a master row, watched for the columns this site changed too: where the
 // value here is the one this site queued and the received one replaces it, both sites changed
 // the column and the later arrival wins; the receipt names it.
 class MasterEditWatch {
   public:
-    MasterEditWatch(core::Td& td, LineRunner& runner, const ScriptCommand& c) : td_(td), c_(c) {
+    MasterEditWatch(core::Td& td, LineRunner& runner, OwnQueuedEdits& own, const ScriptCommand& c)
+        : td_(td), c_(c) {
         if (c.kind != ScriptCommand::Kind::UpdateOrInsert && c.kind != ScriptCommand::Kind::Update)
             return;
         keys_ = runner.primaryKeyOf(c.table);
@@ -684,12 +734,15 @@ class MasterEditWatch {
             oldKey_.push_back(*old);
             newKey_.push_back(valueIn(c.values, key).value_or(*old));
         }
+        const OwnQueuedEdits::Values* queued = own.of(c.table, oldKey_);
+        if (!queued) return;
         for (const auto& [name, value] : c.values)
-            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end())
+            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end() &&
+                queued->contains(name)) {
                 columns_.push_back(name);
+                queued_[name] = queued->at(name);
+            }
         if (columns_.empty()) return;
-        queued_ = ownQueuedValues();
-        if (queued_.empty()) return;
         before_ = current(oldKey_);
     }
 
@@ -701,9 +754,7 @@ class MasterEditWatch {
         std::string key;
         for (const std::string& k : oldKey_) key += (key.empty() ? "" : ", ") + text::trim(k);
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const auto own = queued_.find(columns_[i]);
-            if (own == queued_.end() || before_[i] == after[i] || before_[i] != own->second)
-                continue;
+            if (before_[i] == after[i] || before_[i] != queued_.at(columns_[i])) continue;
             overwritten.push_back(c_.table + " " + key + " " + columns_[i] + ": itt " +
                                   before_[i].value_or("üres") + ", érkezett " +
                                   after[i].value_or("üres"));
@@ -711,34 +762,6 @@ class MasterEditWatch {
     }
 
   private:
-    std::map<std::string, std::optional<std::string>> ownQueuedValues() {
-        std::map<std::string, std::optional<std::string>> values;
-        db::Statement s(td_.db1, torzsimport_q_own_edits);
-        s.setParam("TABLANEV", db::Value(c_.table));
-        s.setParam("KULCSERT1", db::Value(oldKey_.front()));
-        s.open();
-        while (s.fetch()) {
-            bool sameRow = true;
-            for (std::size_t k = 1; k < oldKey_.size(); ++k) {
-                const int at = s.fieldIndex("KULCSERT" + std::to_string(k + 1));
-                if (at < 0 || text::trim(s.value(at).asString()) != text::trim(oldKey_[k]))
-                    sameRow = false;
-            }
-            if (!sameRow) continue;
-            for (int n = 1;; ++n) {
-                const int name = s.fieldIndex("MEZONEV" + std::to_string(n));
-                if (name < 0) break;
-                const std::string column = text::toUpper(text::trim(s.value(name).asString()));
-                if (column.empty() ||
-                    std::find(columns_.begin(), columns_.end(), column) == columns_.end())
-                    continue;
-                const db::Value& v = s.value(s.fieldIndex("MEZOERT" + std::to_string(n)));
-                values[column] = v.isNull() ? std::nullopt : std::optional(v.asString());
-            }
-        }
-        return values;
-    }
-
     std::vector<std::optional<std::string>> current(const std::vector<std::string>& key) {
         std::string list, where;
         for (const std::string& column : columns_)
@@ -885,8 +908,8 @@ std::string documentLinesRefusal(core::Td& td, const std::vector<ScriptLine>& li
 // refuses the whole unit.
 UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& years,
                       const std::vector<ScriptLine>& lines, const std::vector<std::size_t>& unit,
-                      const std::string& senderSend, std::vector<ReceivedHeader>& headers,
-                      std::vector<std::string>& overwritten) {
+                      const std::string& senderSend, OwnQueuedEdits& own,
+                      std::vector<ReceivedHeader>& headers, std::vector<std::string>& overwritten) {
     std::vector<ReceivedHeader> named;
     for (std::size_t i : unit) {
         const ScriptLine& line = lines[i];
@@ -944,7 +967,7 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
         try {
             const bool master = !isDocumentTable(lines[i].table);
             std::optional<MasterEditWatch> watch;
-            if (master) watch.emplace(td, runner, *lines[i].command);
+            if (master) watch.emplace(td, runner, own, *lines[i].command);
             runner.execute(*lines[i].command);
             if (watch) watch->report(replaced);
         } catch (const db::EngineError& e) {
@@ -1076,6 +1099,7 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;
     ReceivedDocumentYears years(td);
+    OwnQueuedEdits own(td);
     if (progress.begin) progress.begin(static_cast<int>(lines.size()));
     result.ran = true;
     result.lines = static_cast<int>(lines.size());
@@ -1087,8 +1111,8 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
                 std::vector<ReceivedHeader> headers;
                 std::vector<std::string> overwritten;
                 db::Transaction transaction(td.db1);
-                if (applyUnit(td, runner, years, lines, unit, senderSend, headers, overwritten) ==
-                    UnitOutcome::Applied) {
+                if (applyUnit(td, runner, years, lines, unit, senderSend, own, headers,
+                              overwritten) == UnitOutcome::Applied) {
                     transaction.commit();
                     result.headers.insert(result.headers.end(), headers.begin(), headers.end());
                     result.overwritten.insert(result.overwritten.end(), overwritten.begin(),
