@@ -495,6 +495,12 @@ class UgyfelfmStoreTest : public test::TdFixture {
             "INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, ADOALANY, TAGALLAM, FIZMOD) VALUES "
             "('N2', 'Kettő', 'N', 'I', 'K', 'HU', '1')");
     }
+    // The form's edits of the partner N1 as stored, under the name given.
+    static std::map<std::string, std::string> n1Edits(const std::string& name) {
+        return {{"KOD", "N1"},   {"NEV", name},     {"NEV2", ""},      {"NEMFIXNEV", "N"},
+                {"VEVO", "I"},   {"SZALLITO", "N"}, {"ADOALANY", "K"}, {"TAGALLAM", "HU"},
+                {"ADOSZAM", ""}, {"FIZMOD", "1"},   {"PFJSZ", ""}};
+    }
     EditorValues values(std::map<std::string, std::string> texts) {
         return [texts](const std::string& column) -> std::optional<EditorValue> {
             const auto found = texts.find(column);
@@ -541,19 +547,8 @@ TEST_F(UgyfelfmStoreTest, AnUpdateKeepsItsNullKeyConditionAndChangesExactlyOneRo
         list.Open();
         core::BuildDmlQueries(list, insert, update, c.keys, remove);
         CustomerFormEdit edit{"update", "N1", "1", c.keyCount};
-        const CustomerFormStore stored = StoreCustomerForm(td, list, insert, update,
-                                                           values({{"KOD", "N1"},
-                                                                   {"NEV", "Átírt"},
-                                                                   {"NEV2", ""},
-                                                                   {"NEMFIXNEV", "N"},
-                                                                   {"VEVO", "I"},
-                                                                   {"SZALLITO", "N"},
-                                                                   {"ADOALANY", "K"},
-                                                                   {"TAGALLAM", "HU"},
-                                                                   {"ADOSZAM", ""},
-                                                                   {"FIZMOD", "1"},
-                                                                   {"PFJSZ", ""}}),
-                                                           edit, {});
+        const CustomerFormStore stored =
+            StoreCustomerForm(td, list, insert, update, values(n1Edits("Átírt")), edit, {});
         EXPECT_EQ(stored.stored, c.messages.empty());
         EXPECT_EQ(messages, c.messages);
         EXPECT_TRUE(reports.empty());
@@ -575,20 +570,10 @@ TEST_F(UgyfelfmStoreTest, AStoredEditQueuesOnlyTheColumnsItChanged) {
     list.Open();
     core::BuildDmlQueries(list, insert, update, "KOD", remove);
     CustomerFormEdit edit{"update", "N1", "1", 1};
-    const CustomerFormStore stored = StoreCustomerForm(td, list, insert, update,
-                                                       values({{"KOD", "N1"},
-                                                               {"NEV", "Egy Új Név Kft."},
-                                                               {"NEV2", ""},
-                                                               {"NEMFIXNEV", "N"},
-                                                               {"VEVO", "I"},
-                                                               {"SZALLITO", "N"},
-                                                               {"ADOALANY", "K"},
-                                                               {"TAGALLAM", "HU"},
-                                                               {"ADOSZAM", ""},
-                                                               {"FIZMOD", "1"},
-                                                               {"PFJSZ", ""},
-                                                               {"HITELKERET", "500"}}),
-                                                       edit, {"MODOSITVA", "MODJUZER"});
+    std::map<std::string, std::string> edits = n1Edits("Egy Új Név Kft.");
+    edits["HITELKERET"] = "500";
+    const CustomerFormStore stored =
+        StoreCustomerForm(td, list, insert, update, values(edits), edit, {"MODOSITVA", "MODJUZER"});
     ASSERT_TRUE(stored.stored) << (messages.empty() ? "" : messages.front());
     EXPECT_TRUE(reports.empty());
     db::Statement queue(td.db1, "SELECT * FROM TEXPORT WHERE TABLANEV = 'UGYFEL'");
