@@ -494,6 +494,29 @@ std::string openingField(std::string_view value, bool last) {
     return text::trim(out);
 }
 
+constexpr const char* adatkuldes_q_received_files =
+    "SELECT FILENAME FROM EXPORT2LOG WHERE TIPUS = 'I'";
+
+// The last send of each site received here, by the send identifiers that open the received
+// files' names (two year digits, the site's letter, four digits), separated by spaces.
+std::string lastReceivedSends(core::Td& td) {
+    std::map<char, std::string> last;
+    db::Statement files(td.db1, adatkuldes_q_received_files);
+    files.open();
+    while (files.fetch()) {
+        const std::string id = text::leftChars(text::trim(files.value(0).asString()), 7);
+        const auto digit = [&](std::size_t i) { return id[i] >= '0' && id[i] <= '9'; };
+        if (id.size() != 7 || !digit(0) || !digit(1) || !digit(3) || !digit(4) || !digit(5) ||
+            !digit(6))
+            continue;
+        std::string& seen = last[id[2]];
+        if (id > seen) seen = id;
+    }
+    std::string out;
+    for (const auto& [letter, id] : last) out += (out.empty() ? "" : " ") + id;
+    return out;
+}
+
 }  // namespace
 
 std::string ScriptOpeningLineOf(const ScriptSender& sender) {
@@ -501,6 +524,7 @@ std::string ScriptOpeningLineOf(const ScriptSender& sender) {
     return std::string(ScriptOpeningLine) + " KULDID=" + openingField(sender.kuldid, false) +
            "; ADOSZAM=" + openingField(sender.taxNumber, false) +
            "; TELEPHELY=" + openingField(sender.site, false) +
+           (sender.received ? "; FOGADOTT=" + openingField(*sender.received, false) : "") +
            "; CEG=" + openingField(sender.company, true);
 }
 
@@ -529,6 +553,8 @@ std::optional<ScriptSender> ScriptOpeningSender(std::string_view line) {
             sender.site = value;
         else if (name == "CEG")
             sender.company = value;
+        else if (name == "FOGADOTT")
+            sender.received = value;
     }
     return sender;
 }
@@ -727,9 +753,10 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
         std::string content = queueT + writer.documentsOf(i);
         if (i == 0) content += queueF + queueP;
         if (!content.empty())
-            content = closedScript(ScriptOpeningLineOf({result.kuldid, td.CegValue("ADOSZAM"),
-                                                        td.SiteCode, td.CegValue("NEV")}),
-                                   content);
+            content = closedScript(
+                ScriptOpeningLineOf({result.kuldid, td.CegValue("ADOSZAM"), td.SiteCode,
+                                     td.CegValue("NEV"), lastReceivedSends(td)}),
+                content);
         result.targets[i].size = static_cast<long long>(content.size());
         if (content.empty()) continue;
         files.emplace_back(

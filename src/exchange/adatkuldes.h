@@ -54,6 +54,11 @@ struct ScriptSender {
     std::string taxNumber;  // CEG.ADOSZAM of the sending company
     std::string site;       // the sending site's code
     std::string company;    // CEG.NEV, for the messages
+    // The last send of each other site the sender had received when it wrote the file, by
+    // send identifier, separated by spaces; nothing when the opening line does not say.
+    // A receiver takes an edit of its own as unseen by the sender when it went later than
+    // this (or has not gone yet).
+    std::optional<std::string> received;
 };
 std::string ScriptOpeningLineOf(const ScriptSender& sender);
 // The sender an opening line names (every field empty for the bare words of an earlier

@@ -12,6 +12,7 @@
 
 #include "core/altproc.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "core/sqlname.h"
@@ -656,8 +657,11 @@ void bindVersion(db::Statement& s, const ReceivedHeader& h) {
 
 enum class UnitOutcome { Applied, AlreadyHere };
 
-// This site's own queued edits of the master rows of a table: the latest value it queued of
-// each column, read once per table and receipt (the queue has no index to look a row up by).
+// This site's own queued edits of the master rows of a table that the sender had not seen when
+// it wrote the file: the latest value queued of each column, read once per table and receipt
+// (the queue has no index to look a row up by). The queue keeps what went long ago too: an
+// edit the sender had received before it wrote the file is no edit at both sites, whatever it
+// changed since.
 constexpr const char* torzsimport_q_own_edits =
     "SELECT * FROM TEXPORT WHERE TIPUS = 'T' AND UTASITAS = 'U' AND TABLANEV = :TABLANEV ORDER "
     "BY REKNO";
@@ -665,7 +669,20 @@ constexpr const char* torzsimport_q_own_edits =
 class OwnQueuedEdits {
   public:
     using Values = std::map<std::string, std::optional<std::string>>;
-    explicit OwnQueuedEdits(core::Td& td) : td_(td) {}
+    // `received`: the last sends the sender names as received (see ScriptSender); a file that
+    // does not say is taken to have seen everything this site sent, only the edits not sent
+    // yet count.
+    OwnQueuedEdits(core::Td& td, const std::optional<std::string>& received) : td_(td) {
+        if (!received) {
+            unseenAfter_ = std::nullopt;
+            return;
+        }
+        const std::string letter = core::OwnSiteLetter(td);
+        unseenAfter_ = std::string();
+        std::istringstream ids(*received);
+        for (std::string id; ids >> id;)
+            if (id.size() == 7 && letter.size() == 1 && id[2] == letter[0]) unseenAfter_ = id;
+    }
 
     // The values this site queued of the row the key values name; none when it queued none.
     const Values* of(const std::string& table, const std::vector<std::string>& key) {
@@ -685,7 +702,11 @@ class OwnQueuedEdits {
         db::Statement s(td_.db1, torzsimport_q_own_edits);
         s.setParam("TABLANEV", db::Value(table));
         s.open();
+        const int sentWith = s.fieldIndex("KULDID");
         while (s.fetch()) {
+            const std::string sent =
+                sentWith < 0 ? std::string() : text::trim(s.value(sentWith).asString());
+            if (!sent.empty() && (!unseenAfter_ || sent <= *unseenAfter_)) continue;
             std::vector<std::string> key;
             for (int k = 1;; ++k) {
                 const int field = s.fieldIndex("KULCSMEZO" + std::to_string(k));
@@ -706,6 +727,8 @@ class OwnQueuedEdits {
     }
 
     core::Td& td_;
+    // This site's last send the sender had received; nothing when only unsent edits count.
+    std::optional<std::string> unseenAfter_;
     std::set<std::string> loaded_;
     std::map<std::string, Values> rows_;
 };
@@ -1099,7 +1122,7 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;
     ReceivedDocumentYears years(td);
-    OwnQueuedEdits own(td);
+    OwnQueuedEdits own(td, sender.received);
     if (progress.begin) progress.begin(static_cast<int>(lines.size()));
     result.ran = true;
     result.lines = static_cast<int>(lines.size());

@@ -953,9 +953,36 @@ TEST_F(TwoWaySites, APriceRowEditedAtBothSitesKeepsBothEdits) {
     const std::string prices =
         "SELECT ARUKOD, MIKORTOL, UGYFEL, ELADAR, ELADARDEV FROM AR WHERE ARUKOD = 'B001' ORDER "
         "BY MIKORTOL, UGYFEL";
+    // Each receipt reports the columns both sites changed since the other last heard from it.
+    const auto exchangeReporting = [&](std::vector<std::string>& atCentre,
+                                       std::vector<std::string>& inGyor) {
+        const exchange::AdatkuldesResult fromCentre = sendFrom(td);
+        const exchange::AdatkuldesResult fromGyor = sendFrom(other);
+        for (const std::string& file : fromCentre.files) {
+            const exchange::TorzsimportResult got = receiveAt(other, file);
+            EXPECT_EQ(got.rejected, 0);
+            inGyor.insert(inGyor.end(), got.overwritten.begin(), got.overwritten.end());
+        }
+        for (const std::string& file : fromGyor.files) {
+            const exchange::TorzsimportResult got = receiveAt(td, file);
+            EXPECT_EQ(got.rejected, 0);
+            atCentre.insert(atCentre.end(), got.overwritten.begin(), got.overwritten.end());
+        }
+    };
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& line : lines) out += line + "\n";
+        return out;
+    };
     editPrice(td, "B001", "ELADAR", 800);
     editPrice(other, "B001", "ELADARDEV", 2.5);
-    exchangeBoth();
+    {
+        // Different columns: nothing to report.
+        std::vector<std::string> atCentre, inGyor;
+        exchangeReporting(atCentre, inGyor);
+        EXPECT_EQ(joined(atCentre), "");
+        EXPECT_EQ(joined(inGyor), "");
+    }
     sameAtBothSites(prices);
     for (core::Td* site : {&td, &other}) {
         EXPECT_EQ(at(*site, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "800");
@@ -981,6 +1008,19 @@ TEST_F(TwoWaySites, APriceRowEditedAtBothSitesKeepsBothEdits) {
     }
     EXPECT_EQ(at(td, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "820");
     EXPECT_EQ(at(other, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "810");
+
+    // One site after the other sets the forint price, each edit made after the other's had
+    // arrived: a plain edit at one site, reported nowhere, though the earlier value is still
+    // in the first site's queue.
+    for (core::Td* site : {&td, &other}) {
+        std::vector<std::string> atCentre, inGyor;
+        editPrice(*site, "B001", "ELADAR", site == &td ? 830 : 840);
+        exchangeReporting(atCentre, inGyor);
+        EXPECT_EQ(joined(atCentre), "");
+        EXPECT_EQ(joined(inGyor), "");
+    }
+    sameAtBothSites(prices);
+    EXPECT_EQ(at(td, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "840");
 }
 
 // Both sites keep an old mask without the site's letter while the company has two open sites:
