@@ -1018,8 +1018,30 @@ std::optional<std::vector<std::string>> statementLines(std::vector<std::string> 
     std::erase_if(lines, [](const std::string& l) { return text::trim(l).empty(); });
     const std::optional<ScriptSender> opening =
         lines.empty() ? std::nullopt : ScriptOpeningSender(lines.front());
-    if (!opening) return lines;
+    if (!opening) {
+        // Only an earlier program version wrote files without the opening line, and it closed
+        // none: a file whose first line is a damaged opening line, or that ends with the
+        // closing line, lost the line that names its company and site.
+        if (!lines.empty() && (text::trim(lines.front()).starts_with(ScriptOpeningLine) ||
+                               ScriptClosingCount(lines.back()))) {
+            why = "A(z) " + file +
+                  " fájl első sora hiányzik vagy sérült, így nem derül ki, melyik cég melyik "
+                  "telephelye küldte. A fájlból semmi nem került beolvasásra; kérje a küldés "
+                  "megismétlését.";
+            return std::nullopt;
+        }
+        return lines;
+    }
     sender = *opening;
+    // Every send of this version names itself and its company's tax number: an opening line
+    // that names the send but no tax number cannot show that the file is this company's.
+    if (!sender.kuldid.empty() && text::trim(sender.taxNumber).empty()) {
+        why = "A(z) " + file +
+              " fájl első sora nem nevezi meg a küldő cég adószámát, így nem derül ki, hogy "
+              "ennek a cégnek a fájlja. A fájlból semmi nem került beolvasásra; a küldő "
+              "adatbázisban adja meg a cég adószámát, és küldje újra.";
+        return std::nullopt;
+    }
     const std::optional<int> closing = ScriptClosingCount(lines.back());
     const int between = static_cast<int>(lines.size()) - 2;
     if (lines.size() < 2 || !closing) {

@@ -16,7 +16,9 @@ class Td;
 // the sender's opening line must end with its closing line, which counts the lines between
 // them: a file cut short is refused before anything of it runs. (A file without the opening
 // line was written by an earlier program version, which wrote no closing line; it is read as
-// it stands.) A file whose opening line names another company's tax number is refused whole.
+// it stands; one that ends with the closing line, or opens with a damaged opening line, lost
+// its opening line and is refused whole.) A file whose opening line names another company's
+// tax number, or names its send but no tax number, is refused whole.
 //
 // The file is received in units: each document version with every line the sender wrote of it
 // (the state of its earlier versions, its header, end-value items, long text, lines and line
