@@ -172,27 +172,34 @@ bool maskWritesSiteLetter(std::string_view mask) {
     return false;
 }
 
-// Counters are kept per site: under a mask without the site's letter two sites numbering into
-// one database would hand out the same numbers, and the second store would fail on its key.
-// The other site whose counter would clash with this one; empty when none does.
-std::string clashingSite(Td& td, const CounterKey& key, std::string_view mask) {
+bool severalOpenSites(Td& td) {
+    db::Statement sites(td.db1, kSiteCount);
+    sites.open();
+    return sites.fetch() && sites.value(0).asInteger() > 1;
+}
+
+// Counters are kept per site: under a mask without the site's letter two sites would hand out
+// the same numbers, whether they number into one database (the second store would fail on its
+// key) or each into its own (each would refuse the other's document in the exchange). Why the
+// draw is refused; empty when the mask may draw: it writes the site's letter, or the company
+// has one open site and no other site's counter of the kind is here.
+std::string siteClash(Td& td, const CounterKey& key, std::string_view mask) {
     if (maskWritesSiteLetter(mask)) return {};
+    const std::string head = "A(z) \"" + std::string(mask) +
+                             "\" bizonylatszám-formátumban nincs telephely-betűjel (t), ";
+    const std::string tail = ": a(z) " + td.SiteCode + " telephely " + td.WorkingYear + " " +
+                             std::string(key.kind) +
+                             " kulcsú számai a másik telephely számaival egyeznének, ezért a "
+                             "bizonylat nem kapott számot. Vegye fel a telephely betűjelét a "
+                             "formátumba (Bizonylatszám formátum)!";
+    if (severalOpenSites(td)) return head + "a cégnek pedig több nyitott telephelye van" + tail;
     db::Statement s(td.db1, kOtherSiteCounter);
     key.bind(s);
     s.open();
-    std::string site = s.fetch() ? text::trim(s.value(0).asString()) : std::string();
+    const std::string site = s.fetch() ? text::trim(s.value(0).asString()) : std::string();
     s.close();
-    return site;
-}
-
-void refuseSiteClash(const Td& td, std::string_view kind, std::string_view mask,
-                     const std::string& otherSite) {
-    showUserMessage("A(z) \"" + std::string(mask) +
-                    "\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) " + otherSite +
-                    " telephely is ebbe az adatbázisba számoz: a(z) " + td.SiteCode +
-                    " telephely " + td.WorkingYear + " " + std::string(kind) +
-                    " kulcsú számai az övéivel egyeznének. Vegye fel a telephely betűjelét a "
-                    "formátumba!");
+    if (site.empty()) return {};
+    return head + "a(z) " + site + " telephely is ebbe az adatbázisba számoz" + tail;
 }
 
 }  // namespace
@@ -419,9 +426,7 @@ std::string DocNumberMaskProblem(Td& td, std::string_view mask) {
         return token.kind == DocNumberMaskToken::Kind::SiteLetter;
     });
     if (!hasSite) {
-        db::Statement sites(td.db1, kSiteCount);
-        sites.open();
-        if (sites.fetch() && sites.value(0).asInteger() > 1)
+        if (severalOpenSites(td))
             return "A cégnek több telephelye van: a formátumnak tartalmaznia kell a telephely "
                    "betűjelét (t), különben két telephely ugyanazt a bizonylatszámot adná ki, és "
                    "az adatcserében az egyik bizonylat elveszne.";
@@ -466,8 +471,8 @@ std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocTyp
     // caller's commit and goes back with its rollback. A number refused below goes back at
     // once.
     if (Write && Formatted && UseMask) {
-        if (const std::string other = clashingSite(td, key, td.DocNumberMask); !other.empty()) {
-            refuseSiteClash(td, Kind, td.DocNumberMask, other);
+        if (const std::string why = siteClash(td, key, td.DocNumberMask); !why.empty()) {
+            showUserMessage(why);
             return std::string(NoDocNumber);
         }
     }

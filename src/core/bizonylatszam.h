@@ -34,8 +34,11 @@ inline constexpr std::string_view DefaultDocNumberMask = "yytbn5";
 // without it by FormatDocNumberLetters. Width 0 means DocNumberWidth. With Write false
 // nothing is written: the result shows the number that would come next.
 //
-// NoDocNumber (Number untouched) when the user gave up on a busy counter, or when the
-// number no longer fits the mask's width (the user is told which counter is full).
+// NoDocNumber (Number untouched) when the user gave up on a busy counter, when the number no
+// longer fits the mask's width (the user is told which counter is full), or when a draw by a
+// mask without the site's letter could give another site the same number: the company has more
+// than one open site, or another site's counter of the kind is in this database (the user is
+// told which mask to change). Nothing is drawn then.
 // Database errors pass to the caller; nothing of the draw remains then.
 std::string NextDocNumber(Td& td, std::string_view Kind, std::string_view DocType, int& Number,
                           bool Formatted, bool Write, bool UseMask, int Width);

@@ -80,7 +80,8 @@ constexpr const char* adatkuldes_u_lines =
 // The versions sent before whose state a new version or a storno changed: the other versions
 // of the number, and the cancelled document whose storno this is.
 constexpr const char* adatkuldes_q_changed_versions =
-    "SELECT TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, STORNOBIZ FROM FORGFEJ WHERE TIPUS = "
+    "SELECT TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, STORNOBIZ, KULDID FROM FORGFEJ WHERE "
+    "TIPUS = "
     ":TIPUS AND ((BIZONYLAT = :BIZONYLAT AND VERZIO <> :VERZIO) OR STORNOBIZ = :BIZONYLAT) AND "
     "KULDID > '' ORDER BY BIZONYLAT, VERZIO";
 constexpr const char* adatkuldes_q_line_states =
@@ -346,7 +347,9 @@ class SendWriter {
     }
 
     // The receivers hold the versions sent before as they were then: a later version retired
-    // them, a storno cancelled them. Their state goes again, header and lines, by key.
+    // them, a storno cancelled them. Their state goes again, header and lines, by key and by
+    // the send that first carried the version, so that a receiver changes only that document
+    // and never one of its own that has the same number.
     std::string ChangedVersionStatements(const std::string& type, const std::string& number,
                                          long long version) {
         db::Statement versions(td_.db1, adatkuldes_q_changed_versions);
@@ -361,6 +364,8 @@ class SendWriter {
                 " where TIPUS = " + ScriptTextLiteral(t) +
                 " And BIZONYLAT = " + ScriptTextLiteral(versions.value(1).asString()) +
                 " And VERZIO = " + exactNumberText(versions.value(2));
+            const std::string sentWith =
+                " And KULDID = " + ScriptTextLiteral(text::trim(versions.value(6).asString()));
             const bool passive = t == "MR+" || t == "MR-";
             const auto literal = [](const db::Value& v) {
                 return v.isNull() ? std::string("Null") : ScriptTextLiteral(v.asString());
@@ -368,7 +373,7 @@ class SendWriter {
             out += "Update FORGFEJ Set AKTIV = " +
                    (passive ? std::string("'N'") : literal(versions.value(3))) +
                    ", STORNOJEL = " + literal(versions.value(4)) +
-                   ", STORNOBIZ = " + literal(versions.value(5)) + where + ";\r\n";
+                   ", STORNOBIZ = " + literal(versions.value(5)) + where + sentWith + ";\r\n";
             db::Statement lines(td_.db1, adatkuldes_q_line_states);
             lines.setParam("TIPUS", versions.value(0));
             lines.setParam("BIZONYLAT", versions.value(1));
@@ -377,7 +382,7 @@ class SendWriter {
             while (lines.fetch())
                 out += "Update FORGSOR Set AKTIV = " +
                        (passive ? std::string("'N'") : literal(lines.value(1))) + where +
-                       " And TETELSOR = " + exactNumberText(lines.value(0)) + ";\r\n";
+                       " And TETELSOR = " + exactNumberText(lines.value(0)) + sentWith + ";\r\n";
         }
         return out;
     }
@@ -461,16 +466,16 @@ void writeScript(const std::string& path, const std::string& utf8) {
     if (!file) throw std::runtime_error("A fájl nem írható: " + path);
 }
 
-// The statements between the opening and the closing line that counts them.
-std::string closedScript(const std::string& statements) {
+// The statements between the opening line and the closing line that counts them.
+std::string closedScript(const std::string& opening, const std::string& statements) {
     int lines = 0;
     std::size_t start = 0;
     for (std::size_t eol; (eol = statements.find('\n', start)) != std::string::npos;
          start = eol + 1)
         if (!text::trim(statements.substr(start, eol - start)).empty()) ++lines;
     if (!text::trim(statements.substr(start)).empty()) ++lines;
-    return std::string(ScriptOpeningLine) + "\r\n" + statements +
-           (statements.ends_with("\n") ? "" : "\r\n") + ScriptClosingLine(lines) + "\r\n";
+    return opening + "\r\n" + statements + (statements.ends_with("\n") ? "" : "\r\n") +
+           ScriptClosingLine(lines) + "\r\n";
 }
 
 std::string fileNameOnly(const std::string& path) {
@@ -479,6 +484,80 @@ std::string fileNameOnly(const std::string& path) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value of the opening line on one line, without the characters that part its fields.
+std::string openingField(std::string_view value, bool last) {
+    std::string out;
+    for (char c : value) out += (c == '\r' || c == '\n' || (!last && c == ';')) ? ' ' : c;
+    return text::trim(out);
+}
+
+constexpr const char* adatkuldes_q_received_files =
+    "SELECT FILENAME FROM EXPORT2LOG WHERE TIPUS = 'I'";
+
+// The last send of each site received here, by the send identifiers that open the received
+// files' names (two year digits, the site's letter, four digits), separated by spaces.
+std::string lastReceivedSends(core::Td& td) {
+    std::map<char, std::string> last;
+    db::Statement files(td.db1, adatkuldes_q_received_files);
+    files.open();
+    while (files.fetch()) {
+        const std::string id = text::leftChars(text::trim(files.value(0).asString()), 7);
+        const auto digit = [&](std::size_t i) { return id[i] >= '0' && id[i] <= '9'; };
+        if (id.size() != 7 || !digit(0) || !digit(1) || !digit(3) || !digit(4) || !digit(5) ||
+            !digit(6))
+            continue;
+        std::string& seen = last[id[2]];
+        if (id > seen) seen = id;
+    }
+    std::string out;
+    for (const auto& [letter, id] : last) out += (out.empty() ? "" : " ") + id;
+    return out;
+}
+
+}  // namespace
+
+std::string ScriptOpeningLineOf(const ScriptSender& sender) {
+    // The company's name goes last: it alone may hold a ";".
+    return std::string(ScriptOpeningLine) + " KULDID=" + openingField(sender.kuldid, false) +
+           "; ADOSZAM=" + openingField(sender.taxNumber, false) +
+           "; TELEPHELY=" + openingField(sender.site, false) +
+           (sender.received ? "; FOGADOTT=" + openingField(*sender.received, false) : "") +
+           "; CEG=" + openingField(sender.company, true);
+}
+
+std::optional<ScriptSender> ScriptOpeningSender(std::string_view line) {
+    const std::string trimmed = text::trim(line);
+    if (trimmed == ScriptOpeningLine) return ScriptSender{};
+    const std::string head = std::string(ScriptOpeningLine) + " ";
+    if (!trimmed.starts_with(head)) return std::nullopt;
+    ScriptSender sender;
+    std::string_view rest = std::string_view(trimmed).substr(head.size());
+    while (!rest.empty()) {
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        const std::string name = text::trim(rest.substr(0, equals));
+        rest = rest.substr(equals + 1);
+        const std::size_t end = name == "CEG" ? rest.size() : rest.find(';');
+        const std::string value =
+            text::trim(rest.substr(0, end == std::string_view::npos ? rest.size() : end));
+        rest = end == std::string_view::npos || end == rest.size() ? std::string_view()
+                                                                   : rest.substr(end + 1);
+        if (name == "KULDID")
+            sender.kuldid = value;
+        else if (name == "ADOSZAM")
+            sender.taxNumber = value;
+        else if (name == "TELEPHELY")
+            sender.site = value;
+        else if (name == "CEG")
+            sender.company = value;
+        else if (name == "FOGADOTT")
+            sender.received = value;
+    }
+    return sender;
+}
 
 std::string ScriptClosingLine(int lines) {
     return "-- VEGE: " + std::to_string(lines) + " SOR";
@@ -673,7 +752,11 @@ AdatkuldesResult SendChanges(core::Td& td, const AdatkuldesRequest& request,
     for (std::size_t i = 0; i < result.targets.size(); ++i) {
         std::string content = queueT + writer.documentsOf(i);
         if (i == 0) content += queueF + queueP;
-        if (!content.empty()) content = closedScript(content);
+        if (!content.empty())
+            content = closedScript(
+                ScriptOpeningLineOf({result.kuldid, td.CegValue("ADOSZAM"), td.SiteCode,
+                                     td.CegValue("NEV"), lastReceivedSends(td)}),
+                content);
         result.targets[i].size = static_cast<long long>(content.size());
         if (content.empty()) continue;
         files.emplace_back(

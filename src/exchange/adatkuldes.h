@@ -44,8 +44,26 @@ inline constexpr const char* AdatkuldesUlmbEdition = "ULMB";
 inline constexpr const char* AdatkuldesUlmbSuffix = "_Tuvaskerba";
 
 // The first line of every file a send writes, and its last: the count of the statement lines
-// between them, by which the receiver knows a file cut short.
+// between them, by which the receiver knows a file cut short. The opening line names the send,
+// the sending company by its tax number and name, and the sending site, so that a receiver
+// refuses a file of another company whole. (Files written before it named them open with the
+// bare words.)
 inline constexpr const char* ScriptOpeningLine = "-- ZERIB ADATKULDES";
+struct ScriptSender {
+    std::string kuldid;     // the send's identifier
+    std::string taxNumber;  // CEG.ADOSZAM of the sending company
+    std::string site;       // the sending site's code
+    std::string company;    // CEG.NEV, for the messages
+    // The last send of each other site the sender had received when it wrote the file, by
+    // send identifier, separated by spaces; nothing when the opening line does not say.
+    // A receiver takes an edit of its own as unseen by the sender when it went later than
+    // this (or has not gone yet).
+    std::optional<std::string> received;
+};
+std::string ScriptOpeningLineOf(const ScriptSender& sender);
+// The sender an opening line names (every field empty for the bare words of an earlier
+// version); nothing for any other line.
+std::optional<ScriptSender> ScriptOpeningSender(std::string_view line);
 std::string ScriptClosingLine(int lines);
 // The count a closing line states; nothing for any other line.
 std::optional<int> ScriptClosingCount(std::string_view line);

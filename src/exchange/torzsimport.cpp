@@ -12,8 +12,10 @@
 
 #include "core/altproc.h"
 #include "core/apphooks.h"
+#include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
+#include "core/sqlname.h"
 #include "core/stockposting.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/receivedyear.h"
@@ -332,7 +334,6 @@ class LineRunner {
         statement->execute();
     }
 
-  private:
     const std::vector<std::string>& primaryKeyOf(const std::string& table) {
         const auto found = keys_.find(table);
         if (found != keys_.end()) return found->second;
@@ -352,6 +353,7 @@ class LineRunner {
         return keys_[table] = std::move(keys);
     }
 
+  private:
     // The column's type as the schema names it; empty when the table has no such column.
     const std::string& columnType(const std::string& table, const std::string& column) {
         const std::string key = table + "." + column;
@@ -488,6 +490,15 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
         };
         for (const auto& [column, value] : c.values)
             if (!stateColumn(column)) return std::nullopt;
+        // The send named beside the key is checked against the version held here.
+        for (auto it = c.where.begin(); it != c.where.end(); ++it) {
+            if (it->first != "KULDID") continue;
+            if (it->second.kind != ScriptValue::Kind::Text || text::trim(it->second.text).empty())
+                return std::nullopt;
+            c.sentWith = text::trim(it->second.text);
+            c.where.erase(it);
+            break;
+        }
         return c;
     }
     // A header may also arrive as update-or-insert: the version sent again after a change.
@@ -495,6 +506,23 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
     if (c.kind == ScriptCommand::Kind::Insert || resent ? !document : !listed(tables, c.table))
         return std::nullopt;
     return c;
+}
+
+bool SameCompanyTaxNumber(std::string_view sent, std::string_view own) {
+    const auto digits = [](std::string_view text) {
+        std::string out;
+        for (char c : text)
+            if (c >= '0' && c <= '9') out += c;
+        return out;
+    };
+    const std::string a = digits(sent), b = digits(own);
+    // A file of an earlier version names no company; a company with no tax number here has
+    // nothing to compare.
+    if (a.empty() || b.empty()) return true;
+    // The first eight digits name the taxpayer; the rest is its VAT code and county, which
+    // may change.
+    if (a.size() >= 8 && b.size() >= 8) return a.substr(0, 8) == b.substr(0, 8);
+    return a == b;
 }
 
 int FileSerial(std::string_view fileName) {
@@ -523,6 +551,25 @@ constexpr const char* torzsimport_d_owned[] = {
     "DELETE FROM FORGVEG WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO",
     "DELETE FROM FORGFEJDUMA WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
     ":VERZIO"};
+
+// What a received line may not move back of a version held here: its cancellation, and its
+// retirement by a later version held here (with the lines it switched off).
+constexpr const char* torzsimport_q_held_state =
+    "SELECT F.AKTIV, F.STORNOJEL, F.STORNOBIZ, (SELECT COUNT(*) FROM FORGFEJ L WHERE L.TIPUS = "
+    "F.TIPUS AND L.BIZONYLAT = F.BIZONYLAT AND L.VERZIO > F.VERZIO) FROM FORGFEJ F WHERE "
+    "F.TIPUS = :TIPUS AND F.BIZONYLAT = :BIZONYLAT AND F.VERZIO = :VERZIO";
+constexpr const char* torzsimport_q_held_lines_off =
+    "SELECT TETELSOR FROM FORGSOR WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO AND AKTIV = 'N'";
+constexpr const char* torzsimport_u_keep_cancelled =
+    "UPDATE FORGFEJ SET STORNOJEL = :STORNOJEL, STORNOBIZ = :STORNOBIZ WHERE TIPUS = :TIPUS AND "
+    "BIZONYLAT = :BIZONYLAT AND VERZIO = :VERZIO";
+constexpr const char* torzsimport_u_keep_retired =
+    "UPDATE FORGFEJ SET AKTIV = 'N' WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO";
+constexpr const char* torzsimport_u_keep_line_off =
+    "UPDATE FORGSOR SET AKTIV = 'N' WHERE TIPUS = :TIPUS AND BIZONYLAT = :BIZONYLAT AND VERZIO = "
+    ":VERZIO AND TETELSOR = :TETELSOR";
 
 // A line of the file with its statement, when it has an accepted shape.
 struct ScriptLine {
@@ -610,12 +657,282 @@ void bindVersion(db::Statement& s, const ReceivedHeader& h) {
 
 enum class UnitOutcome { Applied, AlreadyHere };
 
+// This site's own queued edits of the master rows of a table that the sender had not seen when
+// it wrote the file: the latest value queued of each column, read once per table and receipt
+// (the queue has no index to look a row up by). The queue keeps what went long ago too: an
+// edit the sender had received before it wrote the file is no edit at both sites, whatever it
+// changed since.
+constexpr const char* torzsimport_q_own_edits =
+    "SELECT * FROM TEXPORT WHERE TIPUS = 'T' AND UTASITAS = 'U' AND TABLANEV = :TABLANEV ORDER "
+    "BY REKNO";
+
+class OwnQueuedEdits {
+  public:
+    using Values = std::map<std::string, std::optional<std::string>>;
+    // `received`: the last sends the sender names as received (see ScriptSender); a file that
+    // does not say is taken to have seen everything this site sent, only the edits not sent
+    // yet count.
+    OwnQueuedEdits(core::Td& td, const std::optional<std::string>& received) : td_(td) {
+        if (!received) {
+            unseenAfter_ = std::nullopt;
+            return;
+        }
+        const std::string letter = core::OwnSiteLetter(td);
+        unseenAfter_ = std::string();
+        std::istringstream ids(*received);
+        for (std::string id; ids >> id;)
+            if (id.size() == 7 && letter.size() == 1 && id[2] == letter[0]) unseenAfter_ = id;
+    }
+
+    // The values this site queued of the row the key values name; none when it queued none.
+    const Values* of(const std::string& table, const std::vector<std::string>& key) {
+        if (!loaded_.contains(table)) load(table);
+        const auto found = rows_.find(rowKey(table, key));
+        return found == rows_.end() ? nullptr : &found->second;
+    }
+
+  private:
+    static std::string rowKey(const std::string& table, const std::vector<std::string>& key) {
+        std::string out = table;
+        for (const std::string& k : key) out += '\x1f' + text::trim(k);
+        return out;
+    }
+    void load(const std::string& table) {
+        loaded_.insert(table);
+        db::Statement s(td_.db1, torzsimport_q_own_edits);
+        s.setParam("TABLANEV", db::Value(table));
+        s.open();
+        const int sentWith = s.fieldIndex("KULDID");
+        while (s.fetch()) {
+            const std::string sent =
+                sentWith < 0 ? std::string() : text::trim(s.value(sentWith).asString());
+            if (!sent.empty() && (!unseenAfter_ || sent <= *unseenAfter_)) continue;
+            std::vector<std::string> key;
+            for (int k = 1;; ++k) {
+                const int field = s.fieldIndex("KULCSMEZO" + std::to_string(k));
+                if (field < 0 || text::trim(s.value(field).asString()).empty()) break;
+                key.push_back(s.value(s.fieldIndex("KULCSERT" + std::to_string(k))).asString());
+            }
+            if (key.empty()) continue;
+            Values& values = rows_[rowKey(table, key)];
+            for (int n = 1;; ++n) {
+                const int name = s.fieldIndex("MEZONEV" + std::to_string(n));
+                if (name < 0) break;
+                const std::string column = text::toUpper(text::trim(s.value(name).asString()));
+                if (column.empty()) continue;
+                const db::Value& v = s.value(s.fieldIndex("MEZOERT" + std::to_string(n)));
+                values[column] = v.isNull() ? std::nullopt : std::optional(v.asString());
+            }
+        }
+    }
+
+    core::Td& td_;
+    // This site's last send the sender had received; nothing when only unsent edits count.
+    std::optional<std::string> unseenAfter_;
+    std::set<std::string> loaded_;
+    std::map<std::string, Values> rows_;
+};
+
+// A received edit of a master row, watched for the columns this site changed too: where the
+// value here is the one this site queued and the received one replaces it, both sites changed
+// the column and the later arrival wins; the receipt names it.
+class MasterEditWatch {
+  public:
+    MasterEditWatch(core::Td& td, LineRunner& runner, OwnQueuedEdits& own, const ScriptCommand& c)
+        : td_(td), c_(c) {
+        if (c.kind != ScriptCommand::Kind::UpdateOrInsert && c.kind != ScriptCommand::Kind::Update)
+            return;
+        keys_ = runner.primaryKeyOf(c.table);
+        if (keys_.empty()) return;
+        const auto valueIn = [](const auto& list,
+                                const std::string& column) -> std::optional<std::string> {
+            for (const auto& [name, value] : list)
+                if (name == column) return value.text;
+            return std::nullopt;
+        };
+        for (const std::string& key : keys_) {
+            std::optional<std::string> old =
+                valueIn(c.kind == ScriptCommand::Kind::Update ? c.where : c.values, key);
+            if (!old) return;
+            oldKey_.push_back(*old);
+            newKey_.push_back(valueIn(c.values, key).value_or(*old));
+        }
+        const OwnQueuedEdits::Values* queued = own.of(c.table, oldKey_);
+        if (!queued) return;
+        for (const auto& [name, value] : c.values)
+            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end() &&
+                queued->contains(name)) {
+                columns_.push_back(name);
+                queued_[name] = queued->at(name);
+            }
+        if (columns_.empty()) return;
+        before_ = current(oldKey_);
+    }
+
+    // After the line ran: the columns this site's own value of which the line replaced.
+    void report(std::vector<std::string>& overwritten) {
+        if (before_.empty()) return;
+        const std::vector<std::optional<std::string>> after = current(newKey_);
+        if (after.size() != before_.size()) return;
+        std::string key;
+        for (const std::string& k : oldKey_) key += (key.empty() ? "" : ", ") + text::trim(k);
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (before_[i] == after[i] || before_[i] != queued_.at(columns_[i])) continue;
+            overwritten.push_back(c_.table + " " + key + " " + columns_[i] + ": itt " +
+                                  before_[i].value_or("üres") + ", érkezett " +
+                                  after[i].value_or("üres"));
+        }
+    }
+
+  private:
+    std::vector<std::optional<std::string>> current(const std::vector<std::string>& key) {
+        std::string list, where;
+        for (const std::string& column : columns_)
+            list += (list.empty() ? "" : ", ") + core::checkedSqlName(column);
+        for (std::size_t k = 0; k < keys_.size(); ++k)
+            where += (where.empty() ? " WHERE " : " AND ") + core::checkedSqlName(keys_[k]) +
+                     " = :K" + std::to_string(k);
+        db::Statement s(td_.db1,
+                        "SELECT " + list + " FROM " + core::checkedSqlName(c_.table) + where);
+        for (std::size_t k = 0; k < key.size(); ++k)
+            s.setParam("K" + std::to_string(k), db::Value(key[k]));
+        s.open();
+        std::vector<std::optional<std::string>> row;
+        if (s.fetch())
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                const db::Value& v = s.value(i);
+                row.push_back(v.isNull() ? std::nullopt : std::optional(v.asString()));
+            }
+        return row;
+    }
+
+    core::Td& td_;
+    const ScriptCommand& c_;
+    std::vector<std::string> keys_, oldKey_, newKey_, columns_;
+    std::map<std::string, std::optional<std::string>> queued_;
+    std::vector<std::optional<std::string>> before_;
+};
+
+bool sameVersion(const ReceivedHeader& a, const ReceivedHeader& b) {
+    return text::trim(a.type) == text::trim(b.type) &&
+           text::trim(a.number) == text::trim(b.number) && a.version == b.version;
+}
+
+// The state of a version held here as a received line found it.
+struct HeldState {
+    ReceivedHeader version;
+    std::string stornojel;
+    db::Value stornobiz;
+    bool cancelled = false;
+    bool retiredByLaterVersion = false;
+    std::vector<db::Value> linesOff;
+};
+
+std::optional<HeldState> heldState(core::Td& td, const ReceivedHeader& version) {
+    db::Statement s(td.db1, torzsimport_q_held_state);
+    bindVersion(s, version);
+    s.open();
+    if (!s.fetch()) return std::nullopt;
+    HeldState held{version, text::trim(s.value(1).asString()), s.value(2), false, false, {}};
+    held.cancelled = held.stornojel == "X";
+    held.retiredByLaterVersion =
+        text::trim(s.value(0).asString()) == "N" && s.value(3).asInteger() > 0;
+    s.close();
+    if (held.retiredByLaterVersion) {
+        db::Statement lines(td.db1, torzsimport_q_held_lines_off);
+        bindVersion(lines, version);
+        lines.open();
+        while (lines.fetch()) held.linesOff.push_back(lines.value(0));
+    }
+    return held;
+}
+
+// A version's state moves only forward: what a received line moved back is put back.
+void keepHeldState(core::Td& td, const HeldState& held) {
+    if (held.cancelled) {
+        db::Statement keep(td.db1, torzsimport_u_keep_cancelled);
+        bindVersion(keep, held.version);
+        keep.setParam("STORNOJEL", db::Value(held.stornojel));
+        keep.setParam("STORNOBIZ", held.stornobiz);
+        keep.execute();
+    }
+    if (!held.retiredByLaterVersion) return;
+    db::Statement keep(td.db1, torzsimport_u_keep_retired);
+    bindVersion(keep, held.version);
+    keep.execute();
+    db::Statement line(td.db1, torzsimport_u_keep_line_off);
+    for (const db::Value& tetelsor : held.linesOff) {
+        bindVersion(line, held.version);
+        line.setParam("TETELSOR", tetelsor);
+        line.execute();
+    }
+}
+
+// Why a unit's document lines may not run, empty when they may: every row of a document comes
+// with its header, and a state line changes only a version the sender sent, held here with
+// the send it names (an earlier program version named none: the version must then have come
+// from the sending site). A state line of a version not held here has nothing to change and
+// is left out (`skipped`).
+std::string documentLinesRefusal(core::Td& td, const std::vector<ScriptLine>& lines,
+                                 const std::vector<std::size_t>& unit,
+                                 const std::string& senderSend, std::set<std::size_t>& skipped) {
+    std::vector<ReceivedHeader> headers;
+    bool anyDocument = false;
+    for (std::size_t i : unit) {
+        const ScriptCommand& c = *lines[i].command;
+        if (!isDocumentTable(c.table)) continue;
+        anyDocument = true;
+        if (c.table == "FORGFEJ" && c.kind != ScriptCommand::Kind::Update)
+            headers.push_back(headerNamedBy(c));
+    }
+    if (!anyDocument) return {};
+    if (headers.empty())
+        return "A bizonylat sorai és állapota csak a bizonylat fejsorával együtt érkezhetnek: a "
+               "fájlban nincs mellettük fejsor, egyik sem került be.";
+    for (std::size_t i : unit) {
+        const ScriptCommand& c = *lines[i].command;
+        if (!isDocumentTable(c.table)) continue;
+        const ReceivedHeader named = headerNamedBy(c);
+        if (c.kind != ScriptCommand::Kind::Update) {
+            if (std::none_of(headers.begin(), headers.end(),
+                             [&](const ReceivedHeader& h) { return sameVersion(h, named); }))
+                return documentName(named) +
+                       " sora a saját fejsora nélkül érkezett: a bizonylat sorai csak a "
+                       "fejsorukkal "
+                       "együtt kerülhetnek be, ebből a bizonylatból egy sor sem került be.";
+            continue;
+        }
+        db::Statement held(td.db1, torzsimport_q_held_header);
+        bindVersion(held, named);
+        held.open();
+        if (!held.fetch()) {
+            skipped.insert(i);
+            continue;
+        }
+        const std::string here = text::trim(held.value(0).asString());
+        held.close();
+        const bool sameSend = c.sentWith.empty() ? here.size() == 7 && senderSend.size() == 7 &&
+                                                       here[2] == senderSend[2]
+                                                 : here == c.sentWith;
+        if (!sameSend)
+            return documentName(named) +
+                   " állapotát a fájl egy másik bizonylatén változtatná (itt " +
+                   (here.empty() ? std::string("el nem küldött saját bizonylat")
+                                 : "küldés: " + here) +
+                   ", a fájl szerint " +
+                   (c.sentWith.empty() ? std::string("nincs megnevezve") : c.sentWith) +
+                   "): a bizonylat egyik sora sem került be.";
+    }
+    return {};
+}
+
 // Runs one unit inside the caller's transaction: its lines, and the stock of every document
 // version it names. A lock conflict reaches the caller, who repeats the unit; any other failure
 // refuses the whole unit.
 UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& years,
                       const std::vector<ScriptLine>& lines, const std::vector<std::size_t>& unit,
-                      std::vector<ReceivedHeader>& headers) {
+                      const std::string& senderSend, OwnQueuedEdits& own,
+                      std::vector<ReceivedHeader>& headers, std::vector<std::string>& overwritten) {
     std::vector<ReceivedHeader> named;
     for (std::size_t i : unit) {
         const ScriptLine& line = lines[i];
@@ -623,7 +940,23 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
         if (!line.command) throw UnitRefused{line.why};
         // A document of a year this site has closed comes in nowhere, with its year named.
         if (std::string why = years.refusal(*line.command); !why.empty()) throw UnitRefused{why};
-        if (line.table == "FORGFEJ") named.push_back(headerNamedBy(*line.command));
+    }
+    std::set<std::size_t> skipped;
+    if (std::string why = documentLinesRefusal(td, lines, unit, senderSend, skipped); !why.empty())
+        throw UnitRefused{why};
+    // The versions whose state the unit's lines set, as they stand here before them.
+    std::vector<HeldState> held;
+    for (std::size_t i : unit) {
+        const ScriptCommand& c = *lines[i].command;
+        const bool lineState = c.table == "FORGSOR" && c.kind == ScriptCommand::Kind::Update;
+        if ((c.table != "FORGFEJ" && !lineState) || skipped.contains(i)) continue;
+        const ReceivedHeader version = headerNamedBy(c);
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const ReceivedHeader& h) { return sameVersion(h, version); }))
+            continue;
+        named.push_back(version);
+        if (std::optional<HeldState> state = heldState(td, version))
+            held.push_back(std::move(*state));
     }
     for (std::size_t i : unit) {
         const ScriptCommand& command = *lines[i].command;
@@ -651,9 +984,15 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
                           (here.empty() ? std::string("el nem küldött") : "küldés: " + here) +
                           "): a bizonylat egyik sora sem került be."};
     }
+    std::vector<std::string> replaced;
     for (std::size_t i : unit) {
+        if (skipped.contains(i)) continue;
         try {
+            const bool master = !isDocumentTable(lines[i].table);
+            std::optional<MasterEditWatch> watch;
+            if (master) watch.emplace(td, runner, own, *lines[i].command);
             runner.execute(*lines[i].command);
+            if (watch) watch->report(replaced);
         } catch (const db::EngineError& e) {
             if (e.category() == db::ErrorCategory::LockConflict) throw;
             throw UnitRefused{e.what()};
@@ -661,9 +1000,11 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
             throw UnitRefused{e.what()};
         }
     }
+    for (const HeldState& state : held) keepHeldState(td, state);
     for (const ReceivedHeader& header : named)
         core::PostDocumentToStock(td, header.type, header.number, header.version);
     headers.insert(headers.end(), named.begin(), named.end());
+    overwritten.insert(overwritten.end(), replaced.begin(), replaced.end());
     return UnitOutcome::Applied;
 }
 
@@ -672,9 +1013,35 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
 // otherwise nothing, with the reason in `why`. A file without the opening line was written by
 // an earlier program version, which closed none: it is read as it stands.
 std::optional<std::vector<std::string>> statementLines(std::vector<std::string> lines,
-                                                       const std::string& file, std::string& why) {
+                                                       const std::string& file, std::string& why,
+                                                       ScriptSender& sender) {
     std::erase_if(lines, [](const std::string& l) { return text::trim(l).empty(); });
-    if (lines.empty() || text::trim(lines.front()) != ScriptOpeningLine) return lines;
+    const std::optional<ScriptSender> opening =
+        lines.empty() ? std::nullopt : ScriptOpeningSender(lines.front());
+    if (!opening) {
+        // Only an earlier program version wrote files without the opening line, and it closed
+        // none: a file whose first line is a damaged opening line, or that ends with the
+        // closing line, lost the line that names its company and site.
+        if (!lines.empty() && (text::trim(lines.front()).starts_with(ScriptOpeningLine) ||
+                               ScriptClosingCount(lines.back()))) {
+            why = "A(z) " + file +
+                  " fájl első sora hiányzik vagy sérült, így nem derül ki, melyik cég melyik "
+                  "telephelye küldte. A fájlból semmi nem került beolvasásra; kérje a küldés "
+                  "megismétlését.";
+            return std::nullopt;
+        }
+        return lines;
+    }
+    sender = *opening;
+    // Every send of this version names itself and its company's tax number: an opening line
+    // that names the send but no tax number cannot show that the file is this company's.
+    if (!sender.kuldid.empty() && text::trim(sender.taxNumber).empty()) {
+        why = "A(z) " + file +
+              " fájl első sora nem nevezi meg a küldő cég adószámát, így nem derül ki, hogy "
+              "ennek a cégnek a fájlja. A fájlból semmi nem került beolvasásra; a küldő "
+              "adatbázisban adja meg a cég adószámát, és küldje újra.";
+        return std::nullopt;
+    }
     const std::optional<int> closing = ScriptClosingCount(lines.back());
     const int between = static_cast<int>(lines.size()) - 2;
     if (lines.size() < 2 || !closing) {
@@ -722,14 +1089,29 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
         result.refused = unreadable;
         return result;
     }
-    // Checked before anything runs: a file cut short is refused whole.
+    // Checked before anything runs: a file cut short, or one of another company, is refused
+    // whole.
     std::string incomplete;
+    ScriptSender sender;
     const std::optional<std::vector<std::string>> statements =
-        statementLines(readLines(file), file, incomplete);
+        statementLines(readLines(file), file, incomplete, sender);
     if (!statements) {
         result.refused = incomplete;
         return result;
     }
+    if (!SameCompanyTaxNumber(sender.taxNumber, td.CegValue("ADOSZAM"))) {
+        result.refused = "A(z) " + file + " fájlt egy másik cég küldte: " +
+                         (sender.company.empty() ? std::string() : sender.company + ", ") +
+                         "adószám: " + sender.taxNumber + ", telephely: " + sender.site +
+                         ". Ez az adatbázis a(z) " + text::trim(td.CegValue("NEV")) +
+                         " (adószám: " + text::trim(td.CegValue("ADOSZAM")) +
+                         ") adatait tartja. A fájlból semmi nem került beolvasásra.";
+        return result;
+    }
+    // The send the file carries: named in its opening line, or by an earlier version's file
+    // name.
+    std::string senderSend = sender.kuldid;
+    if (senderSend.empty()) senderSend = text::leftChars(fileNameOnly(file), 7);
     if (const int current = FileSerial(file); current != 0) {
         int previous = 0;
         db::Statement last(td.db1, torzsimport_q_lastreceipt);
@@ -762,6 +1144,7 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;
     ReceivedDocumentYears years(td);
+    OwnQueuedEdits own(td, sender.received);
     if (progress.begin) progress.begin(static_cast<int>(lines.size()));
     result.ran = true;
     result.lines = static_cast<int>(lines.size());
@@ -771,10 +1154,14 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
             // free; only a wait that runs out stops the receipt.
             core::RepeatAfterLockConflicts(td.db1, [&] {
                 std::vector<ReceivedHeader> headers;
+                std::vector<std::string> overwritten;
                 db::Transaction transaction(td.db1);
-                if (applyUnit(td, runner, years, lines, unit, headers) == UnitOutcome::Applied) {
+                if (applyUnit(td, runner, years, lines, unit, senderSend, own, headers,
+                              overwritten) == UnitOutcome::Applied) {
                     transaction.commit();
                     result.headers.insert(result.headers.end(), headers.begin(), headers.end());
+                    result.overwritten.insert(result.overwritten.end(), overwritten.begin(),
+                                              overwritten.end());
                 }
             });
         } catch (const UnitRefused& refusal) {
@@ -814,12 +1201,17 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
 }
 
 std::string TorzsimportResultText(const TorzsimportResult& result) {
+    // A receipt that stopped did not finish: it says so, and why, and nothing else.
+    if (!result.stopped.empty()) return result.stopped;
     std::string text = "Az adatimport elkészült.\nÖsszes tétel: " + std::to_string(result.lines) +
                        "\nBeolvasott tétel: " + std::to_string(result.lines - result.rejected) +
                        "\nNem beolvasott tétel: " + std::to_string(result.rejected) +
                        "\nKészlet generálás: " + std::to_string(result.headers.size()) +
                        " Bizonylat";
-    if (!result.stopped.empty()) text += "\n" + result.stopped;
+    if (!result.overwritten.empty()) {
+        text += "\nMindkét telephelyen módosított adatok (a később érkezett érték maradt meg):";
+        for (const std::string& line : result.overwritten) text += "\n" + line;
+    }
     return text;
 }
 

@@ -16,7 +16,9 @@ class Td;
 // the sender's opening line must end with its closing line, which counts the lines between
 // them: a file cut short is refused before anything of it runs. (A file without the opening
 // line was written by an earlier program version, which wrote no closing line; it is read as
-// it stands.)
+// it stands; one that ends with the closing line, or opens with a damaged opening line, lost
+// its opening line and is refused whole.) A file whose opening line names another company's
+// tax number, or names its send but no tax number, is refused whole.
 //
 // The file is received in units: each document version with every line the sender wrote of it
 // (the state of its earlier versions, its header, end-value items, long text, lines and line
@@ -27,7 +29,11 @@ class Td;
 // the receipt, which can then be repeated. A header whose version is here already is told
 // apart by the send it came with: from the same send it is skipped (a file read twice changes
 // nothing), sent again as update-or-insert it replaces what is here, and anything else is
-// another document under the same number, refused with its lines.
+// another document under the same number, refused with its lines. A version sent again, or a
+// state line, never moves a version's state back: a version retired here by a later version,
+// or cancelled here, stays so. A state line changes only the version the sender sent (the
+// send it names is the one this site holds the version with) and a document's rows come only
+// with their header; anything else is refused with its reason.
 //
 // A received file is data, not a program: a line runs only when it is one of the statements
 // the sending side writes (update-or-insert, update and delete on a replicated master table,
@@ -67,6 +73,9 @@ struct ScriptCommand {
     std::string table;
     std::vector<std::pair<std::string, ScriptValue>> values;  // the columns set, in order
     std::vector<std::pair<std::string, ScriptValue>> where;   // column = literal, joined by AND
+    // The send that first carried the document version whose state the line changes (its
+    // "KULDID = " beside the key); empty when the line names none.
+    std::string sentWith;
     // The statement with a bound parameter in place of each literal.
     std::string sql() const;
     // The text value of a column set by the line; empty when none.
@@ -82,6 +91,10 @@ std::vector<std::string> ReceivableTables(std::string_view configured);
 // by the caller against the schema.
 std::optional<ScriptCommand> ParseScriptLine(std::string_view line,
                                              const std::vector<std::string>& tables);
+
+// Whether a file's sending company (its tax number) is this one: the first eight digits, the
+// taxpayer's own number, agree. A side that names none cannot be compared and passes.
+bool SameCompanyTaxNumber(std::string_view sent, std::string_view own);
 
 // Characters 4 to 7 of the file name (without its folder) as a serial; 0 when they are not a
 // plain integer.
@@ -108,6 +121,9 @@ struct TorzsimportResult {
     // Why the receipt stopped before the end of the file (a row held too long); empty when
     // it read the whole file. A stopped receipt is not logged.
     std::string stopped;
+    // The master-data columns this site had changed too and the received value replaced (the
+    // later arrival wins), one line each.
+    std::vector<std::string> overwritten;
 };
 
 // The whole receipt: the name check, the confirmation, the sequence check against the last

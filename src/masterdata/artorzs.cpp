@@ -166,6 +166,7 @@ PriceWrite PrepareWrite(const core::Td& td, db::Dataset& rows, int keyCount) {
             write.keyValues.push_back(rows.Fields(i).OldValue().asString());
     }
     StampRow(td, rows);
+    if (write.kind == "U") write.changedColumns = core::EditedColumns(rows);
     return write;
 }
 
@@ -183,7 +184,8 @@ void ReplicatePriceRow(core::Td& td, const db::Dataset& rows, const PriceWrite& 
     }
     core::Td::OpenQueryParams(stored, names, false, values);
     if (!stored.IsEmpty())
-        core::ReplicateMasterRecord(td, "AR", write.kind, stored, write.keyValues);
+        core::ReplicateMasterRecord(td, "AR", write.kind, stored, write.keyValues,
+                                    write.kind == "U" ? &write.changedColumns : nullptr);
 }
 
 }  // namespace zerib::masterdata

@@ -65,6 +65,9 @@ bool NewPriceRowFromCurrent(core::Td& td, db::Dataset& rows);
 struct PriceWrite {
     std::string kind = "?";
     std::vector<std::string> keyValues;
+    // Of an edit: the columns it changed, stamps included. Only they go to the other sites, so
+    // that an edit of another column of the row there meanwhile stands at both.
+    std::vector<std::string> changedColumns;
 };
 // Before the row is written: the kind of write and the old key, the user's code and the
 // time as stamps.

@@ -78,7 +78,9 @@ void PriceRunRows::replicate() {
         }
         core::Td::OpenQueryParams(stored, names, false, values);
         if (!stored.IsEmpty())
-            core::ReplicateMasterRecord(td_, "AR", row.write.kind, stored, row.write.keyValues);
+            core::ReplicateMasterRecord(
+                td_, "AR", row.write.kind, stored, row.write.keyValues,
+                row.write.kind == "U" ? &row.write.changedColumns : nullptr);
     }
     written_.clear();
 }

@@ -176,15 +176,41 @@ class Store {
     Values sent_;
 };
 
-// The row as stored, all its columns, to the master-data target; the list may not show it.
+// The customer's stored row, every column.
+Values storedRow(core::Td& td, const std::string& code) {
+    db::Statement s(td.db1, "SELECT * FROM " + std::string(kCustomerTable) + " WHERE KOD = :KOD");
+    s.setParam("KOD", db::Value(code));
+    s.open();
+    Values row;
+    if (s.fetch())
+        for (std::size_t i = 0; i < s.fields().size(); ++i)
+            row[s.fields()[i].name] = s.value(static_cast<int>(i));
+    return row;
+}
+
+bool sameValue(const db::Value& a, const db::Value& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.asString() == b.asString());
+}
+
+// The row as stored, all its columns, to the master-data target; the list may not show it. An
+// edit queued for the other sites carries only the columns it changed (the row as it was
+// before the store against the row now), so that an edit of other columns there meanwhile
+// stands at both sites.
 void replicate(core::Td& td, const std::string& command, const std::string& code,
-               const std::string& oldCode) {
+               const std::string& oldCode, const Values& before) {
     db::Query stored(td.db1);
     stored.SQL().Assign({"SELECT * FROM " + std::string(kCustomerTable) + " WHERE KOD = :KOD"});
     stored.ParamByName("KOD").SetAsString(code);
     stored.Open();
+    std::vector<std::string> changed;
+    for (const db::Field* field : stored.fieldList()) {
+        const auto old = before.find(field->FieldName());
+        if (old == before.end() || !sameValue(old->second, field->value()))
+            changed.push_back(field->FieldName());
+    }
     if (!stored.IsEmpty())
-        core::ReplicateMasterRecord(td, kCustomerTable, command, stored, {oldCode});
+        core::ReplicateMasterRecord(td, kCustomerTable, command, stored, {oldCode},
+                                    command == "U" ? &changed : nullptr);
     stored.Close();
 }
 
@@ -221,10 +247,12 @@ CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
     Store store(td, listRow, edits, check.fallbacks);
     std::string code;
     std::int64_t changed = 1;
+    Values before;
     try {
         // The row, its stamps and its new code in the documents go together: a failure
         // anywhere leaves the partner and every document as they were.
         db::Transaction transaction(td.db1);
+        if (!inserting) before = storedRow(td, edit.oldCode);
         if (inserting)
             code = store.insert(insertQuery);
         else
@@ -253,7 +281,7 @@ CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
         }
         return result;
     }
-    replicate(td, inserting ? "I" : "U", code, edit.oldCode);
+    replicate(td, inserting ? "I" : "U", code, edit.oldCode, before);
     result.stored = true;
     result.code = code;
     return result;

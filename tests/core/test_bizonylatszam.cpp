@@ -20,8 +20,12 @@ namespace {
 
 class DocNumberTest : public test::NumberingFixture {
   protected:
-    // The numbers below are written under a mask without the site's letter.
-    DocNumberTest() { setMask("yybn4"); }
+    // The numbers below are written under a mask without the site's letter, which a company of
+    // one open site may keep: the Győr site is closed.
+    DocNumberTest() {
+        setMask("yybn4");
+        exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD = '02'");
+    }
 
     // As the document store draws a final number: formatted by the mask, written, full width.
     std::string final(const std::string& kind, const std::string& type, int& number) {
@@ -69,14 +73,47 @@ TEST_F(DocNumberTest, TheFirstDrawOfAYearMakesItsCounterAndTheNextOnesCountOn) {
     EXPECT_EQ(messages,
               Lines{"A(z) \"yybn4\" bizonylatszám-formátumban nincs telephely-betűjel (t), a(z) "
                     "01 telephely is ebbe az adatbázisba számoz: a(z) 02 telephely 2026 VNAGYKER "
-                    "kulcsú számai az övéivel egyeznének. Vegye fel a telephely betűjelét a "
-                    "formátumba!"});
+                    "kulcsú számai a másik telephely számaival egyeznének, ezért a bizonylat nem "
+                    "kapott számot. Vegye fel a telephely betűjelét a formátumba (Bizonylatszám "
+                    "formátum)!"});
     EXPECT_FALSE(counter("VNAGYKER", "2026", "02").exists);
     // With the letter each site numbers on its own.
     setMask("yytbn4");
     EXPECT_EQ(final("VNAGYKER", "EBN", number), "26GN001");
     EXPECT_EQ(counter("VNAGYKER", "2026", "01").last, 2);
     EXPECT_TRUE(questions.empty());
+}
+
+// A company with two open sites, each numbering into its own database: under a mask without
+// the site's letter both would draw 26N0001, and each would refuse the other's document in the
+// exchange. Neither draws; the message names the mask to change. With the letter each draws.
+TEST_F(DocNumberTest, TwoOpenSitesNeverDrawByAMaskWithoutTheSiteLetter) {
+    exec("UPDATE SZ_THELY SET AKTIV = 'I' WHERE KOD = '02'");
+    for (const char* site : {"01", "02"}) {
+        SCOPED_TRACE(site);
+        td.SiteCode = site;
+        td.q_sz_thely.Locate("KOD", std::string(site));
+        messages.clear();
+        int number = 7;
+        EXPECT_EQ(final("VNAGYKER", "EBN", number), "-1");
+        EXPECT_EQ(number, 7);
+        EXPECT_FALSE(counter("VNAGYKER", "2026", site).exists);
+        EXPECT_EQ(messages,
+                  Lines{"A(z) \"yybn4\" bizonylatszám-formátumban nincs telephely-betűjel (t), "
+                        "a cégnek pedig több nyitott telephelye van: a(z) " +
+                        std::string(site) +
+                        " telephely 2026 VNAGYKER kulcsú számai a másik telephely számaival "
+                        "egyeznének, ezért a bizonylat nem kapott számot. Vegye fel a telephely "
+                        "betűjelét a formátumba (Bizonylatszám formátum)!"});
+        // The number shown without drawing is no draw: it stays as it was.
+        EXPECT_EQ(NextDocNumber(td, "VNAGYKER", "EBN", number, true, false, true, 0), "26N0001");
+    }
+    setMask("yytbn4");
+    int number = 0;
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26GN001");
+    td.SiteCode = "01";
+    td.q_sz_thely.Locate("KOD", std::string("01"));
+    EXPECT_EQ(final("VNAGYKER", "EBN", number), "26KN001");
 }
 
 TEST_F(DocNumberTest, WithoutWritingTheNextNumberIsShownAndNothingChanges) {
@@ -232,6 +269,7 @@ TEST_F(DocNumberTest, PlainAndLetteredNumbersWiderThanTheirWidthAreRefusedTheSam
 }
 
 TEST_F(DocNumberTest, AMaskIsRefusedForSavingWhenNoNumberCouldEverBeMadeByIt) {
+    exec("UPDATE SZ_THELY SET AKTIV = 'I' WHERE KOD = '02'");
     struct Case {
         const char* mask;
         bool refused;

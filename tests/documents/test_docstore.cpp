@@ -375,17 +375,14 @@ TEST_F(DocStoreTest, ABusyCounterRefusesTheStoreUntilItIsFree) {
 }
 
 // Two workstations of two sites storing into one database, each on its own connection. Under
-// a mask without the site's letter the Győr workstation's first invoice would take the
-// centre's first number: its store is refused with a message that names the mask and the
-// sites, and nothing of it is written. With the site's letter in the mask, as the built-in
-// default has it, each site numbers on its own.
+// a mask without the site's letter the two sites would hand out the same numbers: with two
+// open sites neither store draws one, each is refused with a message that names the mask, and
+// nothing of it is written. With the site's letter in the mask, as the built-in default has
+// it, each site numbers on its own.
 TEST_F(DocStoreTest, TwoSitesStoringIntoOneDatabaseNeverShareANumber) {
     setMask("yybn4");
     begin("EBN");
     line("A001", 1, 1000.5);
-    const std::string centre = store().key.bizonylat;
-    EXPECT_EQ(centre, "26N0001");
-
     core::Td gyor;
     gyor.db1.setSettings(database.settings());
     gyor.db1.connect();
@@ -397,23 +394,26 @@ TEST_F(DocStoreTest, TwoSitesStoringIntoOneDatabaseNeverShareANumber) {
     there.begin("EBN");
     there.line("B001", 2, 333.3);
     const Lines before = everything();
-    messages.clear();
-    EXPECT_THROW(there.store(), SilentAbort);
-    ASSERT_GE(messages.size(), 1u);
-    const std::string refusal = messages.front();
-    EXPECT_NE(refusal.find("\"yybn4\""), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("01 telephely"), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("02 telephely"), std::string::npos) << refusal;
-    EXPECT_EQ(everything(), before);
+    for (const char* site : {"01", "02"}) {
+        SCOPED_TRACE(site);
+        messages.clear();
+        if (std::string(site) == "01")
+            EXPECT_THROW(store(), SilentAbort);
+        else
+            EXPECT_THROW(there.store(), SilentAbort);
+        ASSERT_GE(messages.size(), 1u);
+        const std::string refusal = messages.front();
+        EXPECT_NE(refusal.find("\"yybn4\""), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(std::string(site) + " telephely"), std::string::npos) << refusal;
+        EXPECT_EQ(everything(), before);
+    }
 
     setMask("yytbn5");
     core::Td::ReopenQuery(gyor.q_ceg);
     const std::string gyorNumber = there.store().key.bizonylat;
     EXPECT_EQ(gyorNumber, "26GN001");
-    begin("EBN");
-    line("A001", 1, 1000.5);
-    EXPECT_EQ(store().key.bizonylat, "26KN002");
+    EXPECT_EQ(store().key.bizonylat, "26KN001");
     Lines numbers = rows("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN'");
     std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (Lines{"26GN001", "26KN002", "26N0001"}));
+    EXPECT_EQ(numbers, (Lines{"26GN001", "26KN001"}));
 }

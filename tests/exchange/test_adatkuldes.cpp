@@ -211,7 +211,16 @@ class AdatkuldesTest : public TdFixture {
         // The statements between the opening line and the closing line that counts them.
         EXPECT_GE(lines.size(), 2u);
         if (lines.size() < 2) return lines;
-        EXPECT_EQ(lines.front(), exchange::ScriptOpeningLine);
+        // The opening line names the send, the company by its tax number and name, the site.
+        const std::optional<exchange::ScriptSender> sender =
+            exchange::ScriptOpeningSender(lines.front());
+        EXPECT_TRUE(sender) << lines.front();
+        if (sender) {
+            EXPECT_EQ(sender->kuldid, fs::path(path).filename().string().substr(0, 7));
+            EXPECT_EQ(sender->taxNumber, "12345676-2-41");
+            EXPECT_EQ(sender->site, "01");
+            EXPECT_EQ(sender->company, "Minta Kereskedelmi Kft.");
+        }
         EXPECT_EQ(lines.back(), exchange::ScriptClosingLine(static_cast<int>(lines.size()) - 2));
         return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
     }

@@ -20,9 +20,12 @@
 #include "documents/bizfeltexts.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
+#include "masterdata/arszabaly.h"
+#include "masterdata/artorzs.h"
 #include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "orders/forgktg.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "siterows.h"
@@ -616,6 +619,454 @@ TEST_F(SiteChanges, ACustomerEditedAtBothSitesEndsTheSameAtBoth) {
     sameAtBothSites("SELECT * FROM UGYFEL WHERE KOD = 'V000001'");
     EXPECT_EQ(at(td, customer), "Alfa Kereskedelmi Zrt.");
     EXPECT_EQ(at(other, "SELECT HITELKERET FROM UGYFEL WHERE KOD = 'V000001'"), "750000");
+}
+
+// The centre ("01", letter K) on td and the Győr site ("02", letter G) on the other database,
+// each storing through its own routines and sending to the other: every story runs both ways,
+// and after each receipt both sites hold the same documents in force and the same figures.
+class TwoWaySites : public SiteChanges {
+  protected:
+    TwoWaySites() : there(other) {
+        other.SiteCode = "02";
+        other.q_sz_thely.Locate("KOD", std::string("02"));
+        execAt(other, "UPDATE SZ_BIZTIP SET KONYVATAD = 'I' WHERE KOD IN ('EBN', 'EBE', 'BBK')");
+    }
+    static void execAt(core::Td& site, const std::string& sql) {
+        db::Statement(site.db1, sql).execute();
+    }
+    StoredDocuments& docsOf(core::Td& site) { return &site == &td ? docs : there; }
+    core::Td& peerOf(core::Td& site) { return &site == &td ? other : td; }
+
+    exchange::AdatkuldesResult sendFrom(core::Td& site) {
+        exchange::AdatkuldesRequest request;
+        request.folder = dir.path().string();
+        request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, ++sends);
+        exchange::AdatkuldesResult sent = exchange::SendChanges(site, request);
+        EXPECT_EQ(sent.refused, "");
+        return sent;
+    }
+    exchange::TorzsimportResult receiveAt(core::Td& site, const std::string& file) {
+        exchange::TorzsimportResult got = exchange::ImportChangeScript(
+            site, file, text::makeLocalTime(std::chrono::year{2026} / 12 / 12, 9, 0, ++sends));
+        EXPECT_TRUE(got.ran) << got.refused;
+        return got;
+    }
+    // Both sites send what they have, then each receives the other's files; nothing refused.
+    void exchangeBoth() {
+        const exchange::AdatkuldesResult fromCentre = sendFrom(td);
+        const exchange::AdatkuldesResult fromGyor = sendFrom(other);
+        for (const auto& [site, files] :
+             {std::pair{&other, fromCentre.files}, std::pair{&td, fromGyor.files}})
+            for (const std::string& file : files)
+                EXPECT_EQ(receiveAt(*site, file).rejected, 0) << file;
+    }
+    // The versions of the document in force at a site, by their number.
+    std::string inForce(core::Td& site, const std::string& number) {
+        std::string versions;
+        for (const SiteRows& rows :
+             {SiteRowsOf(site.db1,
+                         "SELECT VERZIO FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT "
+                         "= '" +
+                             number +
+                             "' AND AKTIV = 'I' AND STORNOJEL <> 'X' "
+                             "ORDER BY VERZIO")})
+            for (const auto& row : rows) versions += row.at(0).asString() + ";";
+        return versions;
+    }
+    // The figures a user reads: the sales in force (net, gross), what the customer owes on
+    // each invoice in force (no payment in these stories: its gross unless cancelled), the VAT
+    // by rate, and the stock on hand.
+    void readFiguresSameAtBothSites() {
+        for (const char* sql : {
+                 "SELECT SUM(S.NETTO), SUM(S.BRUTTO) FROM FORGSOR S JOIN FORGFEJ F ON F.TIPUS = "
+                 "S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO WHERE F.TIPUS = "
+                 "'EBN' AND F.AKTIV = 'I' AND F.STORNOJEL = 'N'",
+                 "SELECT F.BIZONYLAT, F.VERZIO, IIF(F.STORNOJEL = 'X', 0, F.BRUTTOFT) FROM "
+                 "FORGFEJ F WHERE F.TIPUS = 'EBN' AND F.AKTIV = 'I' ORDER BY 1, 2",
+                 "SELECT S.AFAKULCS, SUM(S.NETTO), SUM(S.AFA) FROM FORGSOR S JOIN FORGFEJ F ON "
+                 "F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO WHERE "
+                 "F.TIPUS = 'EBN' AND F.AKTIV = 'I' GROUP BY S.AFAKULCS ORDER BY 1",
+                 "SELECT ARUKOD, RAKTAR, RAKTARON FROM KESZLET WHERE ARUKOD IN ('A001', 'A002', "
+                 "'B001') ORDER BY 1, 2",
+             })
+            sameAtBothSites(sql);
+    }
+
+    // A version sent again from one site while the other stored the next version of it, or
+    // cancelled it: each site keeps the later state, and the change made in place (the credit
+    // note's mark on the line) reaches both.
+    void resendMeetsALaterState(core::Td& issuer, bool cancel) {
+        core::Td& peer = peerOf(issuer);
+        const std::string invoice =
+            docsOf(issuer).store({}, {{"A001", 3, 5000.5}, {"B001", 2, 333.33, "1", 5}});
+        for (const std::string& file : sendFrom(issuer).files)
+            EXPECT_EQ(receiveAt(peer, file).rejected, 0);
+        // At the peer a credit note gives back 2 of the 3 on line 10: the line is marked and
+        // the version queued to go again.
+        docsOf(peer).correct("EBN", invoice, 10, "1", core::TodayText());
+        std::string storno;
+        if (cancel)
+            storno = docsOf(issuer).storno("EBN", invoice);
+        else
+            docsOf(issuer).storeVersion({}, invoice, 2, {{"A001", 1, 600}});
+        exchangeBoth();
+
+        for (core::Td* site : {&td, &other}) {
+            SCOPED_TRACE(site == &td ? "centre" : "Győr");
+            EXPECT_EQ(inForce(*site, invoice), cancel ? "" : "2;");
+            EXPECT_EQ(at(*site,
+                         "SELECT HELYESBITO FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT "
+                         "= '" +
+                             invoice + "' AND VERZIO = 1 AND TETELSOR = 10"),
+                      "M");
+            if (cancel)
+                EXPECT_EQ(at(*site,
+                             "SELECT STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
+                             "BIZONYLAT = '" +
+                                 invoice + "'"),
+                          storno);
+        }
+        figuresSameAtBothSites("'A001', 'A002', 'B001'", false);
+        readFiguresSameAtBothSites();
+        // Nothing is left to send, and a second exchange changes nothing.
+        exchangeBoth();
+        figuresSameAtBothSites("'A001', 'A002', 'B001'", false);
+    }
+
+    // The price editor's rows of an article as its form wires them (AR's write statements, the
+    // price rules, the write prepared before the post and the committed row handed on after
+    // it), the master-data target out of reach: the article's price row with a column set.
+    void editPrice(core::Td& site, const std::string& article, const char* column, double value) {
+        site.MasterExportDbPath = "/nincs/TORZS.FDB";
+        int keyCount = 0;
+        std::string keyFields;
+        site.PrimaryKeyFields("AR", keyCount, keyFields);
+        db::Query rows(site.db1, "q_arak");
+        db::UpdateSql statements;
+        rows.SetUpdateObject(&statements);
+        rows.SQL().Assign(masterdata::PriceProbeQuery());
+        rows.SetCachedUpdates(true);
+        rows.Open();
+        site.BuildUpdateSQL("AR", rows, keyCount);
+        rows.Close();
+        rows.SQL().Assign(masterdata::PriceRowsQuery(site.FirmPriceMultiplier, true, false));
+        rows.Params().ParamByName("arukod").SetAsString(article);
+        rows.SetCachedUpdates(true);
+        rows.Open();
+        masterdata::AttachPriceRules(site, rows);
+        masterdata::PriceWrite write;
+        rows.BeforePost = [&](db::Dataset& ds) {
+            write = masterdata::PrepareWrite(site, ds, keyCount);
+            core::Td::PostViaUpdateSQL(ds);
+        };
+        rows.AfterPost = [&](db::Dataset& ds) { masterdata::ReplicatePriceRow(site, ds, write); };
+        ASSERT_FALSE(rows.IsEmpty());
+        rows.Edit();
+        rows.FieldByName(column).SetAsFloat(value);
+        rows.Post();
+        EXPECT_EQ(write.kind, "U");
+    }
+
+    StoredDocuments there;
+};
+
+TEST_F(TwoWaySites, AResentVersionLeavesTheNextVersionInForceAtTheCentre) {
+    resendMeetsALaterState(td, false);
+}
+TEST_F(TwoWaySites, AResentVersionLeavesTheNextVersionInForceInGyor) {
+    resendMeetsALaterState(other, false);
+}
+TEST_F(TwoWaySites, AResentVersionLeavesTheCancellationAtTheCentre) {
+    resendMeetsALaterState(td, true);
+}
+TEST_F(TwoWaySites, AResentVersionLeavesTheCancellationInGyor) {
+    resendMeetsALaterState(other, true);
+}
+
+// Lines no send of the program writes, as a damaged or hostile file could hold them (made by
+// hand for that reason): a lone line added to the receiver's own invoice, and its state changed
+// by lines that come without a header; and a genuine storno whose state lines were rewritten
+// to name the receiver's own invoice of another send. Each is refused with its reason, the
+// receiver's invoice, its lines and its stock stay as they were, and the genuine file then goes
+// in whole.
+TEST_F(TwoWaySites, StrayLinesNeverChangeTheReceiversOwnDocuments) {
+    for (core::Td* receiver : {&other, &td}) {
+        core::Td& sender = peerOf(*receiver);
+        SCOPED_TRACE(receiver == &td ? "received at the centre" : "received in Győr");
+        const std::string own = docsOf(*receiver).store({}, {{"A002", 1, 2500}});
+        const std::string theirs = docsOf(sender).store({}, {{"A001", 1, 1000.5}});
+        exchangeBoth();
+        const std::string key = "TIPUS = 'EBN' And BIZONYLAT = '" + own + "' And VERZIO = 1";
+        const std::string ownRows =
+            "SELECT F.AKTIV, F.STORNOJEL, F.NETTOFT, (SELECT COUNT(*) || '|' || SUM(S.NETTO) "
+            "FROM FORGSOR S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.AKTIV = "
+            "'I') FROM FORGFEJ F WHERE F.TIPUS = 'EBN' AND F.BIZONYLAT = '" +
+            own + "'";
+        const std::string stock =
+            "SELECT RAKTARON FROM KESZLET WHERE ARUKOD = 'A002' AND RAKTAR = '1'";
+        const std::string rowsBefore = at(*receiver, ownRows), stockBefore = at(*receiver, stock);
+        const auto receiveRefused = [&](const std::string& file, int lines, const char* why) {
+            const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+                *receiver, file, text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+            EXPECT_TRUE(got.ran) << got.refused;
+            EXPECT_EQ(got.rejected, lines);
+            const std::string bad = text::toUtf8(readAll(got.badFile), text::CodePage::Windows1250);
+            EXPECT_NE(bad.find(why), std::string::npos) << bad;
+            EXPECT_EQ(at(*receiver, ownRows), rowsBefore);
+            EXPECT_EQ(at(*receiver, stock), stockBefore);
+        };
+
+        const std::string letter = sender.SiteCode == "01" ? "K" : "G";
+        const std::string foreignSend = "26" + letter + "0999";
+        const std::vector<std::string> stray = {
+            "Insert Into FORGSOR (TIPUS,BIZONYLAT,VERZIO,TETELSOR,ARUKOD,RAKTAR,MENNYISEG,"
+            "NETTOAR,NETTO,AFA,BRUTTO,AFAKULCS,AKTIV,KULDID) Values ('EBN','" +
+                own + "',1,20,'A002','1',5,19000,95000,25650,120650,'27','I','" + foreignSend +
+                "');",
+            "Update FORGFEJ Set AKTIV = 'I', STORNOJEL = 'X', STORNOBIZ = '26KN099' where " + key +
+                ";",
+            "Update FORGSOR Set AKTIV = 'N' where " + key + " And TETELSOR = 10 And KULDID = '" +
+                foreignSend + "';",
+        };
+        std::string statements;
+        for (const std::string& line : stray) statements += line + "\r\n";
+        const std::string strayFile = (dir.path() / (foreignSend + "_STRAY.SQL")).string();
+        writeAll(strayFile, text::fromUtf8(std::string(exchange::ScriptOpeningLine) + "\r\n" +
+                                               statements + exchange::ScriptClosingLine(3) + "\r\n",
+                                           text::CodePage::Windows1250));
+        receiveRefused(strayFile, 3, "fejsorával együtt");
+
+        // The sender cancels its invoice; the file's state lines rewritten to name the
+        // receiver's own invoice would cancel it there.
+        docsOf(sender).storno("EBN", theirs);
+        const exchange::AdatkuldesResult sent = sendFrom(sender);
+        ASSERT_EQ(sent.files.size(), 1u);
+        std::string altered = readAll(sent.files[0]);
+        for (std::size_t pos = 0; (pos = altered.find("Update FORG", pos)) != std::string::npos;) {
+            const std::size_t eol = altered.find("\r\n", pos);
+            std::string line = altered.substr(pos, eol - pos);
+            const std::size_t number = line.find("BIZONYLAT = '" + theirs + "'");
+            ASSERT_NE(number, std::string::npos) << line;
+            line.replace(number, 13 + theirs.size() + 1, "BIZONYLAT = '" + own + "'");
+            altered.replace(pos, eol - pos, line);
+            pos += line.size();
+        }
+        const std::string alteredFile = sent.files[0] + ".ALTERED.SQL";
+        writeAll(alteredFile, altered);
+        const exchange::TorzsimportResult refused = exchange::ImportChangeScript(
+            *receiver, alteredFile, text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+        EXPECT_GT(refused.rejected, 2);
+        EXPECT_NE(text::toUtf8(readAll(refused.badFile), text::CodePage::Windows1250)
+                      .find("egy másik bizonylatén"),
+                  std::string::npos);
+        EXPECT_EQ(at(*receiver, ownRows), rowsBefore);
+        EXPECT_EQ(inForce(*receiver, theirs), "1;");
+
+        EXPECT_EQ(receiveAt(*receiver, sent.files[0]).rejected, 0);
+        EXPECT_EQ(inForce(*receiver, theirs), "");
+        EXPECT_EQ(at(*receiver, ownRows), rowsBefore);
+        figuresSameAtBothSites("'A001', 'A002', 'B001'", false);
+        readFiguresSameAtBothSites();
+    }
+}
+
+// A database of another company sends its invoice: the receiving site refuses the file whole,
+// naming the company; nothing of it reaches the books. A file as an earlier version wrote it,
+// whose opening line names no company, is still read.
+TEST_F(TwoWaySites, AFileOfAnotherCompanyIsRefusedWhole) {
+    TestDatabase foreignDb{TestDatabase::Content::Demo};
+    core::Td foreign;
+    foreign.db1.setSettings(foreignDb.settings());
+    foreign.db1.connect();
+    db::Statement(foreign.db1, "UPDATE CEG SET NEV = 'Másik Cég Bt.', ADOSZAM = '87654321-2-13'")
+        .execute();
+    settleNumberingSession(foreign, "ADMIN");
+    execAt(foreign, "UPDATE SZ_BIZTIP SET KONYVATAD = 'I' WHERE KOD = 'EBN'");
+    const std::string number = StoredDocuments(foreign).store({}, {{"A001", 4, 1234.5}});
+    const exchange::AdatkuldesResult sent = sendFrom(foreign);
+    ASSERT_EQ(sent.files.size(), 1u);
+    const std::string books =
+        "SELECT (SELECT COUNT(*) FROM FORGFEJ) || '|' || (SELECT COUNT(*) FROM FORGSOR) || '|' || "
+        "(SELECT SUM(RAKTARON) FROM KESZLET) FROM RDB$DATABASE";
+    for (core::Td* site : {&other, &td}) {
+        const std::string before = at(*site, books);
+        const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+            *site, sent.files[0], text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+        EXPECT_FALSE(got.ran);
+        EXPECT_NE(got.refused.find("Másik Cég Bt."), std::string::npos) << got.refused;
+        EXPECT_NE(got.refused.find("87654321-2-13"), std::string::npos) << got.refused;
+        EXPECT_EQ(at(*site, books), before);
+        EXPECT_EQ(at(*site, "SELECT COUNT(*) FROM EXPORT2LOG WHERE TIPUS = 'I'"), "0");
+    }
+    // The company's own file names it; an earlier version's opening line named nobody (the
+    // line rewritten by hand: no send of this version writes it).
+    const std::string invoice = docs.store({}, {{"A001", 2, 1000.5}});
+    const exchange::AdatkuldesResult own = sendFrom(td);
+    ASSERT_EQ(own.files.size(), 1u);
+    std::string bytes = readAll(own.files[0]);
+    const std::size_t eol = bytes.find("\r\n");
+    EXPECT_NE(bytes.substr(0, eol).find("12345676-2-41"), std::string::npos);
+    bytes = std::string(exchange::ScriptOpeningLine) + bytes.substr(eol);
+    writeAll(own.files[0], bytes);
+    EXPECT_EQ(receiveAt(other, own.files[0]).rejected, 0);
+    EXPECT_EQ(inForce(other, invoice), "1;");
+    EXPECT_EQ(inForce(other, number), invoice == number ? "1;" : "");
+    figuresSameAtBothSites("'A001', 'B001'", false);
+}
+
+// A receipt that meets a row held beyond the wait stops: its message says that it stopped and
+// why, and nothing that it finished; read again once the row is free, the file goes in whole.
+TEST_F(TwoWaySites, AReceiptStoppedByAHeldRowSaysItStopped) {
+    docs.store({}, {{"B001", 1, 500}, {"A001", 2, 1000}});
+    const exchange::AdatkuldesResult sent = sendFrom(td);
+    ASSERT_EQ(sent.files.size(), 1u);
+    db::ConnectionSettings quick = otherDb.settings();
+    quick.lockTimeoutSeconds = 1;
+    core::Td impatient;
+    impatient.db1.setSettings(quick);
+    impatient.db1.connect();
+    settleNumberingSession(impatient, "ADMIN");
+    db::Connection holder("holder");
+    holder.setSettings(otherDb.settings());
+    holder.connect();
+    auto held = std::make_unique<db::Transaction>(holder);
+    db::Statement(holder,
+                  "UPDATE KESZLET SET RAKTARON = RAKTARON WHERE ARUKOD = 'A001' AND RAKTAR = '1'")
+        .execute();
+    const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+        impatient, sent.files[0], text::makeLocalTime(std::chrono::year{2026} / 12 / 12));
+    EXPECT_NE(got.stopped, "");
+    const std::string shown = exchange::TorzsimportResultText(got);
+    EXPECT_TRUE(shown.starts_with("A beolvasás megállt")) << shown;
+    EXPECT_EQ(shown.find("elkészült"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Beolvasott tétel"), std::string::npos) << shown;
+    held->commit();
+    EXPECT_EQ(receiveAt(other, sent.files[0]).rejected, 0);
+    figuresSameAtBothSites("'A001', 'B001'", false);
+}
+
+// B001's price row: the centre sets its forint price, Győr its euro price between two
+// exchanges. Each queued edit carries the columns it changed, so both sites end with both
+// prices. Where both
+// sites changed the same column, the receipt names it (the later arrival wins).
+TEST_F(TwoWaySites, APriceRowEditedAtBothSitesKeepsBothEdits) {
+    const std::string prices =
+        "SELECT ARUKOD, MIKORTOL, UGYFEL, ELADAR, ELADARDEV FROM AR WHERE ARUKOD = 'B001' ORDER "
+        "BY MIKORTOL, UGYFEL";
+    // Each receipt reports the columns both sites changed since the other last heard from it.
+    const auto exchangeReporting = [&](std::vector<std::string>& atCentre,
+                                       std::vector<std::string>& inGyor) {
+        const exchange::AdatkuldesResult fromCentre = sendFrom(td);
+        const exchange::AdatkuldesResult fromGyor = sendFrom(other);
+        for (const std::string& file : fromCentre.files) {
+            const exchange::TorzsimportResult got = receiveAt(other, file);
+            EXPECT_EQ(got.rejected, 0);
+            inGyor.insert(inGyor.end(), got.overwritten.begin(), got.overwritten.end());
+        }
+        for (const std::string& file : fromGyor.files) {
+            const exchange::TorzsimportResult got = receiveAt(td, file);
+            EXPECT_EQ(got.rejected, 0);
+            atCentre.insert(atCentre.end(), got.overwritten.begin(), got.overwritten.end());
+        }
+    };
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& line : lines) out += line + "\n";
+        return out;
+    };
+    editPrice(td, "B001", "ELADAR", 800);
+    editPrice(other, "B001", "ELADARDEV", 2.5);
+    {
+        // Different columns: nothing to report.
+        std::vector<std::string> atCentre, inGyor;
+        exchangeReporting(atCentre, inGyor);
+        EXPECT_EQ(joined(atCentre), "");
+        EXPECT_EQ(joined(inGyor), "");
+    }
+    sameAtBothSites(prices);
+    for (core::Td* site : {&td, &other}) {
+        EXPECT_EQ(at(*site, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "800");
+        EXPECT_EQ(at(*site, "SELECT MAX(ELADARDEV) FROM AR WHERE ARUKOD = 'B001'"), "2.5");
+    }
+
+    // Both sites set the forint price: each receipt names the column it replaced.
+    editPrice(td, "B001", "ELADAR", 810);
+    editPrice(other, "B001", "ELADAR", 820);
+    const exchange::AdatkuldesResult fromCentre = sendFrom(td);
+    const exchange::AdatkuldesResult fromGyor = sendFrom(other);
+    ASSERT_EQ(fromCentre.files.size(), 1u);
+    ASSERT_EQ(fromGyor.files.size(), 1u);
+    const exchange::TorzsimportResult inGyor = receiveAt(other, fromCentre.files[0]);
+    const exchange::TorzsimportResult atCentre = receiveAt(td, fromGyor.files[0]);
+    for (const exchange::TorzsimportResult* got : {&inGyor, &atCentre}) {
+        ASSERT_FALSE(got->overwritten.empty());
+        EXPECT_NE(got->overwritten.front().find("AR B001"), std::string::npos)
+            << got->overwritten.front();
+        EXPECT_NE(got->overwritten.front().find("ELADAR"), std::string::npos);
+        EXPECT_NE(exchange::TorzsimportResultText(*got).find(got->overwritten.front()),
+                  std::string::npos);
+    }
+    EXPECT_EQ(at(td, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "820");
+    EXPECT_EQ(at(other, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "810");
+
+    // One site after the other sets the forint price, each edit made after the other's had
+    // arrived: a plain edit at one site, reported nowhere, though the earlier value is still
+    // in the first site's queue.
+    for (core::Td* site : {&td, &other}) {
+        std::vector<std::string> atCentre, inGyor;
+        editPrice(*site, "B001", "ELADAR", site == &td ? 830 : 840);
+        exchangeReporting(atCentre, inGyor);
+        EXPECT_EQ(joined(atCentre), "");
+        EXPECT_EQ(joined(inGyor), "");
+    }
+    sameAtBothSites(prices);
+    EXPECT_EQ(at(td, "SELECT MAX(ELADAR) FROM AR WHERE ARUKOD = 'B001'"), "840");
+}
+
+// Both sites keep an old mask without the site's letter while the company has two open sites:
+// each would draw 26N0001 and refuse the other's invoice. Neither store draws a number; each
+// is refused with a message naming the mask, nothing is stored and nothing goes to the other
+// site. With the letter in the mask each site's invoice reaches the other.
+TEST_F(TwoWaySites, AnOldMaskWithoutTheSiteLetterDrawsNoNumberAtEitherSite) {
+    for (core::Td* site : {&td, &other}) {
+        execAt(*site, "UPDATE CEG SET BIZSZMASK = 'yybn4'");
+        core::Td::ReopenQuery(site->q_ceg);
+    }
+    const std::string count = "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS = 'EBN'";
+    for (core::Td* site : {&td, &other}) {
+        SCOPED_TRACE(site == &td ? "centre" : "Győr");
+        const std::string before = at(*site, count);
+        {
+            EntryStore entry(*site);
+            entry.begin("EBN");
+            entry.line("A001", 1, 1000.5);
+            messages.clear();
+            EXPECT_THROW(entry.store(), SilentAbort);
+            // The user gives up the entry: its temporary document goes as the lock list
+            // deletes it.
+            EXPECT_EQ(core::ReleaseLockListRow(
+                          *site, {"EBN", entry.doc.tempNumber, 1, "I", core::TodayText(), "x"},
+                          {true, true}, [](const std::string&) { return true; }),
+                      core::ReleaseOutcome::Deleted);
+        }
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.front().find("\"yybn4\""), std::string::npos) << messages.front();
+        EXPECT_NE(messages.front().find("több nyitott telephelye"), std::string::npos);
+        EXPECT_EQ(at(*site, count), before);
+        EXPECT_EQ(sendFrom(*site).total, 0);
+    }
+    std::vector<std::string> numbers;
+    for (core::Td* site : {&td, &other}) {
+        execAt(*site, "UPDATE CEG SET BIZSZMASK = 'yytbn4'");
+        core::Td::ReopenQuery(site->q_ceg);
+        numbers.push_back(docsOf(*site).store({}, {{"A001", 1, 1000.5}}));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"26KN001", "26GN001"}));
+    exchangeBoth();
+    for (core::Td* site : {&td, &other})
+        for (const std::string& number : numbers) EXPECT_EQ(inForce(*site, number), "1;");
+    figuresSameAtBothSites("'A001'", false);
+    readFiguresSameAtBothSites();
 }
 
 }  // namespace

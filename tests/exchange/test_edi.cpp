@@ -331,6 +331,8 @@ TEST_F(EdiTest, AnInvoiceInAnotherCurrencyIsRefusedWithItsReason) {
 // A number mask with a "/" between its parts: the file is named through the safe file name, in
 // the EDI folder itself.
 TEST_F(EdiTest, ANumberWithASlashNamesItsFileSafely) {
+    // A mask without the site's letter: one site numbers here, the Győr site is closed.
+    exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD = '02'");
     exec("UPDATE CEG SET BIZSZMASK = 'yy/bn3'");
     core::Td::ReopenQuery(td.q_ceg);
     const std::string number = docs.store({}, {{"A001", 1, 1000.5}});

@@ -104,8 +104,10 @@ class PartnerExport : public TdFixture {
                      entry.pricedLine("K001", 2, 1000, "1");
                  }});
     }
-    // The company's number mask, as its settings page saves it.
+    // The company's number mask, as its settings page saves it. A mask without the site's
+    // letter: one site numbers here, the Győr site is closed.
     void numberMask(const std::string& mask) {
+        exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD = '02'");
         exec("UPDATE CEG SET BIZSZMASK = '" + mask + "'");
         core::Td::ReopenQuery(td.q_ceg);
     }

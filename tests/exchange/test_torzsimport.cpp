@@ -455,6 +455,54 @@ TEST_F(TorzsimportTest, AFileOfTheEarlierProgramImports) {
     EXPECT_EQ(rebuilt, std::vector<std::string>{"A001"});
 }
 
+// The opening line names the sending company: a file is read when its tax number is this
+// company's (the taxpayer's first eight digits; the VAT code and county after them may
+// differ), or when it is a file of the earlier program, which named nobody and closed nothing.
+// A file of another company, one naming its send but no tax number, and one whose opening line
+// is damaged or gone while its closing line stands are refused whole.
+TEST_F(TorzsimportTest, TheOpeningLineDecidesWhoseFileIsRead) {
+    const std::string line =
+        "update or insert into UGYFEL (KOD,NEV) Values ('V000001','Átírt Név Kft.');";
+    const std::string opening = "-- ZERIB ADATKULDES KULDID=26G0001; ADOSZAM=";
+    const std::string closing = exchange::ScriptClosingLine(1);
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* refusedFor;  // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"another company",
+         {opening + "87654321-2-13; TELEPHELY=02; CEG=Másik Cég Bt.", line, closing},
+         "másik cég"},
+        {"no tax number", {opening + "; TELEPHELY=02; CEG=Alfa", line, closing}, "adószámát"},
+        {"damaged opening line", {"-- ZERIB ADATKULDES KULDID", line, closing}, "első sora"},
+        {"opening line gone", {line, closing}, "első sora"},
+        {"same taxpayer, other VAT code",
+         {opening + "12345676-1-42; TELEPHELY=02; CEG=Cég", line, closing},
+         ""},
+        {"tax number with the country", {opening + "HU12345676; TELEPHELY=02", line, closing}, ""},
+        {"the earlier program's file", {line}, ""},
+    };
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE UGYFEL SET NEV = 'Eredeti Kft.' WHERE KOD = 'V000001'");
+        // No serial in the name: the sequence check stays out of it.
+        const exchange::TorzsimportResult r =
+            receive(file("NYITO_" + std::to_string(serial++) + ".SQL", c.lines));
+        const std::string name = column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'").at(0);
+        if (*c.refusedFor) {
+            EXPECT_FALSE(r.ran);
+            EXPECT_NE(r.refused.find(c.refusedFor), std::string::npos) << r.refused;
+            EXPECT_EQ(name, "Eredeti Kft.");
+        } else {
+            EXPECT_TRUE(r.ran) << r.refused;
+            EXPECT_EQ(r.rejected, 0);
+            EXPECT_EQ(name, "Átírt Név Kft.");
+        }
+    }
+}
+
 // What another demo database sends arrives row for row; received again, the documents are
 // rejected and the master rows stay as they are.
 TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {

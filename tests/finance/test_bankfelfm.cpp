@@ -63,7 +63,9 @@ class BankFormTest : public test::FinanceFixture {
             "|| :I, '2026.03.10'); I = I + 1; END END");
         exec("UPDATE UGYFEL SET SZERZTOL = '2026.01.01' WHERE KOD = 'V000001'");
         // 1002 drafts of one type need four digits: seven characters hold them beside the
-        // year and the type's letter only, without the site's letter (one site numbers here).
+        // year and the type's letter only, without the site's letter (one site numbers here:
+        // the Győr site is closed).
+        exec("UPDATE SZ_THELY SET AKTIV = 'N' WHERE KOD = '02'");
         exec("UPDATE CEG SET BIZSZMASK = 'yybn4'");
         core::Td::ReopenQuery(td.q_ceg);
         storeDocument({.gross = 10000, .columns = {{"PROJECT", "1"}}});

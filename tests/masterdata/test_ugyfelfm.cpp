@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,12 @@ class UgyfelfmStoreTest : public test::TdFixture {
             "INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, ADOALANY, TAGALLAM, FIZMOD) VALUES "
             "('N2', 'Kettő', 'N', 'I', 'K', 'HU', '1')");
     }
+    // The form's edits of the partner N1 as stored, under the name given.
+    static std::map<std::string, std::string> n1Edits(const std::string& name) {
+        return {{"KOD", "N1"},   {"NEV", name},     {"NEV2", ""},      {"NEMFIXNEV", "N"},
+                {"VEVO", "I"},   {"SZALLITO", "N"}, {"ADOALANY", "K"}, {"TAGALLAM", "HU"},
+                {"ADOSZAM", ""}, {"FIZMOD", "1"},   {"PFJSZ", ""}};
+    }
     EditorValues values(std::map<std::string, std::string> texts) {
         return [texts](const std::string& column) -> std::optional<EditorValue> {
             const auto found = texts.find(column);
@@ -540,19 +547,8 @@ TEST_F(UgyfelfmStoreTest, AnUpdateKeepsItsNullKeyConditionAndChangesExactlyOneRo
         list.Open();
         core::BuildDmlQueries(list, insert, update, c.keys, remove);
         CustomerFormEdit edit{"update", "N1", "1", c.keyCount};
-        const CustomerFormStore stored = StoreCustomerForm(td, list, insert, update,
-                                                           values({{"KOD", "N1"},
-                                                                   {"NEV", "Átírt"},
-                                                                   {"NEV2", ""},
-                                                                   {"NEMFIXNEV", "N"},
-                                                                   {"VEVO", "I"},
-                                                                   {"SZALLITO", "N"},
-                                                                   {"ADOALANY", "K"},
-                                                                   {"TAGALLAM", "HU"},
-                                                                   {"ADOSZAM", ""},
-                                                                   {"FIZMOD", "1"},
-                                                                   {"PFJSZ", ""}}),
-                                                           edit, {});
+        const CustomerFormStore stored =
+            StoreCustomerForm(td, list, insert, update, values(n1Edits("Átírt")), edit, {});
         EXPECT_EQ(stored.stored, c.messages.empty());
         EXPECT_EQ(messages, c.messages);
         EXPECT_TRUE(reports.empty());
@@ -561,6 +557,40 @@ TEST_F(UgyfelfmStoreTest, AnUpdateKeepsItsNullKeyConditionAndChangesExactlyOneRo
     // The column without a control kept its value.
     EXPECT_EQ(column("SELECT HITELKERET FROM UGYFEL WHERE KOD = 'N1'"),
               std::vector<std::string>{"500"});
+}
+
+// A name changed in the form, the master-data target out of reach: the queued edit carries the
+// key and the columns the store changed, not the credit limit nor the customer's other columns,
+// so that a credit limit changed at the other site meanwhile stands at both sites.
+TEST_F(UgyfelfmStoreTest, AStoredEditQueuesOnlyTheColumnsItChanged) {
+    td.MasterExportDbPath = "/nincs/TORZS.FDB";
+    list.SQL().Assign(
+        {"SELECT KOD, NEV, NEV2, NEMFIXNEV, VEVO, SZALLITO, ADOALANY, TAGALLAM, "
+         "ADOSZAM, FIZMOD, PFJSZ, HITELKERET FROM UGYFEL WHERE KOD = 'N1'"});
+    list.Open();
+    core::BuildDmlQueries(list, insert, update, "KOD", remove);
+    CustomerFormEdit edit{"update", "N1", "1", 1};
+    std::map<std::string, std::string> edits = n1Edits("Egy Új Név Kft.");
+    edits["HITELKERET"] = "500";
+    const CustomerFormStore stored =
+        StoreCustomerForm(td, list, insert, update, values(edits), edit, {"MODOSITVA", "MODJUZER"});
+    ASSERT_TRUE(stored.stored) << (messages.empty() ? "" : messages.front());
+    EXPECT_TRUE(reports.empty());
+    db::Statement queue(td.db1, "SELECT * FROM TEXPORT WHERE TABLANEV = 'UGYFEL'");
+    queue.open();
+    ASSERT_TRUE(queue.fetch());
+    EXPECT_EQ(queue.value("UTASITAS").asString(), "U");
+    std::vector<std::string> carried;
+    for (int n = 1; queue.fieldIndex("MEZONEV" + std::to_string(n)) >= 0; ++n) {
+        const db::Value& name = queue.value("MEZONEV" + std::to_string(n));
+        if (!name.isNull() && !name.asString().empty()) carried.push_back(name.asString());
+    }
+    EXPECT_FALSE(queue.fetch());
+    ASSERT_GE(carried.size(), 2u);
+    EXPECT_EQ(carried[0], "KOD");
+    EXPECT_NE(std::find(carried.begin(), carried.end(), "NEV"), carried.end());
+    EXPECT_EQ(std::find(carried.begin(), carried.end(), "HITELKERET"), carried.end());
+    EXPECT_LT(carried.size(), 8u) << carried.size();
 }
 
 TEST_F(UgyfelfmStoreTest, TheStampStatementRunsWithAnyOfItsColumnsAndNotWithoutThem) {

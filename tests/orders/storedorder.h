@@ -94,8 +94,13 @@ inline std::string StoreOrderDoc(core::Td& td, const OrderDoc& d) {
 }
 
 // The company's number mask as its settings write it: the numbers drawn from now on follow it
-// (a character no token stands for is copied into every number).
+// (a character no token stands for is copied into every number). These tests number at one
+// site: the other sites are closed, as a company may keep a mask without the site's letter
+// only while it has one open site.
 inline void SetNumberMask(core::Td& td, const std::string& mask) {
+    db::Statement close(td.db1, "update SZ_THELY set AKTIV = 'N' where KOD <> :site");
+    close.setParam("site", td.SiteCode);
+    close.execute();
     db::Statement update(td.db1, "update CEG set BIZSZMASK = :mask");
     update.setParam("mask", mask);
     update.execute();
