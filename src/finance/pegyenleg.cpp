@@ -66,7 +66,9 @@ std::vector<std::string> Pegyenleg_q_forgfej() {
                 " bruttoert, forgfej.sconto, " +
                 core::CountedHeaderAmount("forgfej", "forgfej.eloleg") +
                 " eloleg, forgfej.devizanem, sz_biztip.tartozik",
-            " from forgfej, sz_biztip where forgfej.tilosap is null",
+            // A document copied from another (a correction, a return, a series invoice) was
+            // long given '' for a flag never set: '' excludes nothing, as every reader takes it.
+            " from forgfej, sz_biztip where (forgfej.tilosap is null or forgfej.tilosap = '')",
             " and ( sz_biztip.PVALASZT='I' or sz_biztip.BVALASZT='I' )",
             " and ( sz_biztip.fix = 'N' or sz_biztip.fix is null )",
             " and sz_biztip.kod=forgfej.tipus",
