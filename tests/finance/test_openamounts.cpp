@@ -20,8 +20,10 @@
 #include "finance/hitelkeret.h"
 #include "finance/kkamat.h"
 #include "finance/komp.h"
+#include "finance/pegyenleg.h"
 #include "finance/pleir.h"
 #include "finance/ptfel.h"
+#include "finance/szamlanaplo.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
 #include "financefixture.h"
@@ -34,6 +36,7 @@
 #include "platform/text/utf8.h"
 #include "storedcash.h"
 #include "storedhistory.h"
+#include "taxreporting/navmonitortestpanel.h"
 
 using namespace zerib;
 using finance::OffsetSide;
@@ -795,4 +798,127 @@ TEST_F(RemainderTest, TwoDesksPayingOneInvoiceAtOnce) {
                                        core::EditMode::Insert, nullptr, &refusal))
         << refusal;
     EXPECT_EQ(state("EBN", number), "-100 R");
+}
+
+// ---- A forint document's value and what it asks
+
+// A cash invoice of 10 002 net at 27 %: its value (gross) is 12 703, what it asks 12 705 (rounded
+// to the 5-forint coin), and its automatic voucher takes 12 705. Three such invoices, one
+// corrected to nothing and one given back whole; the vouchers of the first invoice, of the credit
+// note and of the return cancelled, so that each of the three asks its 12 705. Every reader of
+// the value states 12 703, every reader of what is asked 12 705, and each pair nets to nothing.
+TEST_F(OpenAmountTest, ACashInvoiceStatesItsValueAndAsksWhatIsPaid) {
+    const auto cashInvoice = [this] {
+        begin("EBN");
+        set("DEVIZANEM", documents::DefaultCurrency(doc.type, false));
+        set("FIZMOD", "1");
+        set("FIZHATIDO", today);
+        line("A001", 1, 10002);
+        return store().key.bizonylat;
+    };
+    const auto cancelVoucher = [this](const std::string& number) {
+        const Lines vouchers = column(
+            "select PTIPUS || ' ' || PBIZONYLAT from PENZUGY where FBIZONYLAT = '" + number + "'");
+        ASSERT_EQ(vouchers.size(), 1u) << number;
+        const std::string& voucher = vouchers.front();
+        ASSERT_NE(cancelCash(voucher.substr(0, 3), voucher.substr(4)), "") << voucher;
+    };
+    const std::string open = cashInvoice(), corrected = cashInvoice(), returned = cashInvoice();
+    const std::string creditNote = test::StoreCorrection(td, "EBN", corrected, 10, "0", today);
+    ASSERT_FALSE(creditNote.empty());
+    const std::string back = test::StoredDocuments(td).returnAll("EBN", returned, today);
+    for (const std::string& number : {open, creditNote, back}) cancelVoucher(number);
+    const auto header = [this](const std::string& type, const std::string& number) {
+        return column(
+            "select cast(BRUTTOERT as integer) || ' ' || cast(BRUTTOFT as integer) || "
+            "' ' || cast(BRUTTO as integer) from FORGFEJ where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "'");
+    };
+    // Value, forint gross, payable.
+    EXPECT_EQ(header("EBN", open), Lines{"12703 12703 12705"});
+    EXPECT_EQ(header("EBN", creditNote), Lines{"-12703 -12703 -12705"});
+    EXPECT_EQ(header("VBN", back), Lines{"12703 12703 12705"});
+
+    // What is asked: the open balance, the settling listing and the forecast.
+    EXPECT_EQ(state("EBN", open), "12705 E");
+    EXPECT_EQ(state("EBN", corrected), "0 T");
+    EXPECT_EQ(state("EBN", creditNote), "-12705 E");
+    EXPECT_EQ(state("EBN", returned), "0 T");
+    EXPECT_EQ(state("VBN", back), "12705 E");  // the return states what it owes unsigned
+    const finance::SettleListing listing = finance::ListSettling(td, "V000001", "HUF");
+    std::map<std::string, double> settled;
+    for (const finance::SettleDocument& d : listing.Documents)
+        settled[d.Tipus + " " + d.Bizonylat] = d.Bruttoert;
+    EXPECT_EQ(settled,
+              (std::map<std::string, double>{
+                  {"EBN " + open, 12705}, {"EBN " + creditNote, -12705}, {"VBN " + back, 12705}}))
+        << "the settling listing";
+    finance::FinancialBalance balance(P);
+    const finance::BalanceOutcome forecast = balance.Build({"2099.12.31", true, today});
+    EXPECT_EQ(column("select MEGNEVEZES || ' ' || cast(ERTEK as integer) from " + forecast.Table +
+                     " where SORREND = '500' order by MEGNEVEZES"),
+              (Lines{"EBN " + open + " 12705", "EBN " + creditNote + " -12705",
+                     "VBN " + back + " -12705"}))
+        << "the forecast";
+
+    // The value: the invoice journal's rows add up to its total, each pair to nothing; the
+    // online-invoice test panel states the VAT once.
+    finance::InvoiceJournal journal(td);
+    const finance::NaploLists lists = finance::ReadNaploLists(td);
+    finance::NaploChoice choice{today, today, "", "", {}, {}, {}};
+    for (const finance::NaploLine& t : lists.Types) choice.Types.push_back(t.Entry);
+    finance::TickSideTypes(choice.Types, finance::SideTypeCodes(lists.Types, false));
+    for (const finance::NaploLine& s : lists.Sites) choice.Sites.push_back(s.Entry);
+    for (const finance::NaploLine& m : lists.PaymentModes) choice.PaymentModes.push_back(m.Entry);
+    ASSERT_EQ(journal.Run(choice), "");
+    std::map<std::string, double> values;
+    double forints = 0;
+    for (db::Query& q = journal.Rows(); !q.Eof(); q.Next()) {
+        values[text::trim(q.FieldByName("TIPUS").AsString()) + " " +
+               text::trim(q.FieldByName("BIZONYLAT").AsString())] =
+            q.FieldByName("BRUTTOERT").AsFloat() - q.FieldByName("ELOLEG").AsFloat();
+        forints += q.FieldByName("BRUTTO").AsFloat() - q.FieldByName("ELOLEGFT").AsFloat();
+    }
+    EXPECT_EQ(values, (std::map<std::string, double>{{"EBN " + open, 12703},
+                                                     {"EBN " + corrected, 12703},
+                                                     {"EBN " + creditNote, -12703},
+                                                     {"EBN " + returned, 12703},
+                                                     {"VBN " + back, -12703}}))
+        << "the invoice journal";
+    EXPECT_DOUBLE_EQ(forints, 12703) << "the invoice journal's total";
+    const auto panel = taxreporting::LoadTestDocument(td, "EBN", corrected);
+    ASSERT_TRUE(panel);
+    const auto shown = [&](const std::string& label) {
+        for (const std::string& l : panel->lines)
+            if (l.starts_with(label)) return l;
+        return std::string();
+    };
+    EXPECT_EQ(shown("ÁFA: "), "ÁFA: 2 701");
+    EXPECT_EQ(shown("ÁFA Ft: "), "ÁFA Ft: 2 701");
+}
+
+// A database whose entry store wrote a forint cash document's payable into its value gets the
+// value back at the next connect, once; a transfer invoice and a currency one keep theirs.
+TEST_F(OpenAmountTest, TheConnectGivesStoredCashDocumentsTheirValueBack) {
+    begin("EBN");
+    set("DEVIZANEM", documents::DefaultCurrency(doc.type, false));
+    set("FIZMOD", "1");
+    line("A001", 1, 10002);
+    const std::string cash = store().key.bizonylat;
+    const std::string transfer = invoice("EBN", 10002);
+    // The columns as the entry store once wrote them: no routine writes them so any more.
+    exec("update FORGFEJ set BRUTTOERT = BRUTTO where TIPUS = 'EBN' and BIZONYLAT = '" + cash +
+         "'");
+    exec("update FORGFEJ set BRUTTOERT = 12704 where TIPUS = 'EBN' and BIZONYLAT = '" + transfer +
+         "'");
+    const auto values = [this] {
+        return column(
+            "select cast(BRUTTOERT as integer) || ' ' || cast(BRUTTO as integer) from "
+            "FORGFEJ where TIPUS = 'EBN' order by BIZONYLAT");
+    };
+    EXPECT_EQ(values(), (Lines{"12705 12705", "12704 12703"}));
+    for (int connect = 0; connect < 2; ++connect) {
+        td.db1AfterConnect();
+        EXPECT_EQ(values(), (Lines{"12703 12705", "12704 12703"})) << connect;
+    }
 }
