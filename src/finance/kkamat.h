@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/amounts.h"
+#include "core/stornolinks.h"
 #include "core/worktable.h"
 
 // Late-payment interest: the customer invoices paid in full but after their due date, each
@@ -47,7 +48,7 @@ inline const std::vector<std::string> kKkamat_q_fill{
     " forgfej.teljkelt, forgfej.fizhatido, " + core::AskedGrossSql("forgfej") +
         ", forgfej.sconto, forgfej.eloleg,",
     " forgfej.devizanem, forgfej.paroskelt, forgfej.szamlakelt",
-    " from forgfej, sz_biztip where sz_biztip.vevoi='I'",
+    " from forgfej, sz_biztip where " + core::PartnerSideCondition("sz_biztip", "forgfej", false),
     " and ( forgfej.tilosap is null or forgfej.tilosap='' )",
     " and sz_biztip.tartozik='I'",
     " and ( forgfej.szamlajel='T' and forgfej.paroskelt > forgfej.fizhatido )",

@@ -216,6 +216,49 @@ TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
     EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
 }
 
+// Supplier invoice 50 000 and customer invoice 10 160 of the same partner offset: the 39 840
+// left is what remains of the supplier invoice, owed to the supplier. His supplier statement
+// states it, the customer side (statement, balance notice, credit-limit list, the entry's debt
+// panel and credit check) has nothing; the two statements together owe him 39 840 as before.
+TEST_F(OpenAmountTest, WhatRemainsOfASupplierInvoiceAfterAnOffsettingIsOwedToTheSupplier) {
+    const std::string sale = invoice("EBN", 8000);          // 10 160 gross
+    const std::string purchase = invoice("BBK", 39370.08);  // 50 000
+    EXPECT_EQ(statement(1), Lines{purchase + " E -50000"});
+    std::vector<finance::Aszamla> debitDocs, creditDocs;
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Debit, "V000001", "HUF"))
+        debitDocs.push_back(l.Doc);
+    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Credit, "V000001", "HUF"))
+        creditDocs.push_back(l.Doc);
+    const auto result = finance::StoreOffsetting(P, {"", today, "V000001", "2026.12.31", "HUF"},
+                                                 debitDocs, creditDocs, {});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->BalanceType, "KE-");
+    EXPECT_DOUBLE_EQ(result->Difference, -39840);
+    const std::string& balance = result->BalanceBizonylat;
+    EXPECT_EQ(statement(1), (Lines{balance + " E -39840", purchase + " T 0"}));
+    EXPECT_EQ(statement(0), Lines{sale + " T 0"});
+
+    finance::LetterSelection letter;
+    letter.Date = letter.Today = today;
+    letter.CustomerCode = "V000001";
+    finance::BalanceNotices notices(td);
+    ASSERT_TRUE(notices.Build(letter));
+    EXPECT_EQ(column("select cast(coalesce(sum(KIADAS), 0) as integer) from " +
+                     notices.NoticeWorkTable()),
+              Lines{"0"})
+        << "the balance notice";
+    finance::CreditLimitList limits(td);
+    limits.Build();
+    EXPECT_EQ(column("select cast(EGYENLEG as integer) from " + limits.WorkTable() +
+                     " where KOD = 'V000001'"),
+              Lines{"0"})
+        << "the credit-limit list";
+    EXPECT_DOUBLE_EQ(documents::CustomerDebtsOf(td, "V000001", {}).total, 0) << "the debt panel";
+    // The desk and the bank still pay it out, and a later offsetting offers it to the company's
+    // side.
+    EXPECT_EQ(offered(OffsetSide::Credit), Lines{"KE- " + balance + " 39840"});
+}
+
 // A cancelled cash line and its cancelling line stand together: neither is changed back into
 // a valid payment, so the invoice stays open and the desk holds nothing for it.
 TEST_F(OpenAmountTest, ACancelledCashVoucherIsNeverChangedBack) {
