@@ -224,17 +224,11 @@ TEST_F(OpenAmountTest, WhatRemainsOfASupplierInvoiceAfterAnOffsettingIsOwedToThe
     const std::string sale = invoice("EBN", 8000);          // 10 160 gross
     const std::string purchase = invoice("BBK", 39370.08);  // 50 000
     EXPECT_EQ(statement(1), Lines{purchase + " E -50000"});
-    std::vector<finance::Aszamla> debitDocs, creditDocs;
-    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Debit, "V000001", "HUF"))
-        debitDocs.push_back(l.Doc);
-    for (const auto& l : finance::OfferedDocuments(P, OffsetSide::Credit, "V000001", "HUF"))
-        creditDocs.push_back(l.Doc);
-    const auto result = finance::StoreOffsetting(P, {"", today, "V000001", "2026.12.31", "HUF"},
-                                                 debitDocs, creditDocs, {});
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->BalanceType, "KE-");
-    EXPECT_DOUBLE_EQ(result->Difference, -39840);
-    const std::string& balance = result->BalanceBizonylat;
+    const finance::OffsetResult result =
+        test::OffsetDocuments(P, "V000001", "HUF", {sale}, {purchase}, today);
+    EXPECT_EQ(result.BalanceType, "KE-");
+    EXPECT_DOUBLE_EQ(result.Difference, -39840);
+    const std::string& balance = result.BalanceBizonylat;
     EXPECT_EQ(statement(1), (Lines{balance + " E -39840", purchase + " T 0"}));
     EXPECT_EQ(statement(0), Lines{sale + " T 0"});
 
