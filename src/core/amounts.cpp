@@ -8,6 +8,8 @@
 #include "platform/db/sqlparams.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "sqlname.h"
 
 namespace zerib::core {
 
@@ -73,6 +75,20 @@ double CashDiscountAmount(double Payable, double Percent, bool Forint) {
 double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint) {
     const double payable = Gross - Advance;
     return payable - CashDiscountAmount(payable, Percent, Forint);
+}
+
+std::string AskedGrossSql(const std::string& Header) {
+    const std::string h = checkedSqlName(Header);
+    return "iif(upper(coalesce(trim(" + h + ".DEVIZANEM), '')) in ('', 'HUF') or " + h +
+           ".TIPUS in ('EBJ', 'EBI'), " + h + ".BRUTTO, " + h + ".BRUTTOERT)";
+}
+
+double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,
+                  double Bruttoert) {
+    const std::string currency = upperAscii(text::trim(Currency));
+    const bool forintValued =
+        currency.empty() || currency == "HUF" || DocType == "EBJ" || DocType == "EBI";
+    return forintValued ? Brutto : Bruttoert;
 }
 
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,

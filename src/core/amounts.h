@@ -47,6 +47,17 @@ double CashDiscountAmount(double Payable, double Percent, bool Forint);
 // exception: its gross is owed until paid; once paid it owes nothing, and the final invoice
 // that deducts it asks that much less.
 double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint);
+// A document header's two gross columns: BRUTTOERT is the document's value, its gross in its
+// currency (a forint document's in whole forints, as its lines and items add up); BRUTTO is what
+// it asks to be paid, a forint cash document's rounded to the coin. What a finance reader counts
+// as asked before the advance and the cash discount is read as the open balance reads it:
+// BRUTTO of a forint document (HUF or no currency) and of a payment or deposit request (EBJ,
+// EBI: valued in forints whatever their currency), BRUTTOERT of any other currency document.
+// The SQL expression of it over the FORGFEJ row Header:
+std::string AskedGrossSql(const std::string& Header);
+// and the figure of a row read.
+double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,
+                  double Bruttoert);
 // A format mask of Total places ("," counting among them) with Decimals places after the
 // point: NumberFormatMask(12, 2, true, true) is "##,###,##0.00".
 std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Thousands);

@@ -37,8 +37,8 @@ constexpr const char* kBonuses =
 // not given back.
 std::string openDocumentsSql() {
     return "SELECT FORGFEJ.TIPUS,FORGFEJ.BIZONYLAT,FORGFEJ.UGYFELKOD2, FORGFEJ.FIZHATIDO, "
-           "SZ_BIZTIP.TARTOZIK from FORGFEJ join SZ_BIZTIP on SZ_BIZTIP.KOD=FORGFEJ.TIPUS where "
-           "SZ_BIZTIP.VEVOI='I' and "
+           "SZ_BIZTIP.TARTOZIK from FORGFEJ join SZ_BIZTIP on SZ_BIZTIP.KOD=FORGFEJ.TIPUS where " +
+           PartnerSideCondition("SZ_BIZTIP", "FORGFEJ", false) + " and "
            "(SZ_BIZTIP.PVALASZT='I' or SZ_BIZTIP.BVALASZT='I' or SZ_BIZTIP.KVALASZT='I') and "
            "(SZ_BIZTIP.FIX = 'N' or SZ_BIZTIP.FIX is null) and "
            "FORGFEJ.UGYFELKOD = :ugyfelkod and (FORGFEJ.SZAMLAJEL IN ('E','R',' ') or "

@@ -131,9 +131,20 @@ class Td : public DatGlobals {
     // modify statement's condition line.
     void BuildUpdateSQL(std::string_view tableName, db::Query& query, int& keyCount,
                         db::Query* logQuery = nullptr);
+    // What a NULL text column of the source becomes in the target's parameter.
+    enum class NullText {
+        // NULL: a copied document keeps what its source says (a flag never set stays unset, so
+        // a reader asking "is null" reads the copy as it reads the source).
+        Kept,
+        // '': the master-data replication writes the target's rows as its change queue
+        // carries them, and the queue carries a NULL text as ''.
+        Empty
+    };
     // Closes target and copies every field of source's current row into target's parameter
-    // of the same name; a NULL becomes the empty value of the field's type.
-    static void CopyFieldsToParams(db::Query& target, const db::Dataset& source);
+    // of the same name; a NULL number becomes 0, a NULL Boolean false, a NULL text as nullText
+    // says.
+    static void CopyFieldsToParams(db::Query& target, const db::Dataset& source,
+                                   NullText nullText = NullText::Kept);
 
     // ---- connections and schema probes (datconnect.cpp)
     // The user and password of every connection: the environment (ZERIB_DB_USER,

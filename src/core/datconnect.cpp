@@ -285,6 +285,29 @@ void valueOffsetBalances(Td& td) {
     }
 }
 
+// A forint document's BRUTTOERT is its value, the gross of its lines and items in whole forints
+// (BRUTTOFT), and BRUTTO what is paid. The entry store once wrote the payable into both, and the
+// series drafts the payable into BRUTTOERT and the gross into BRUTTO, so that a cash document
+// rounded to the coin stated a value 1 or 2 forints off its lines on every reader of the value.
+// Such a header gets its value back (and a draft its payable into BRUTTO); only a cash
+// document's, whose two differ by the coin's rounding alone, so that a row another routine
+// wrote keeps what it holds. A patched row no longer matches: the patch runs at every connect.
+constexpr const char* kForintCashDocument =
+    "UPPER(COALESCE(TRIM(DEVIZANEM), '')) IN ('', 'HUF') AND BRUTTOERT <> BRUTTOFT AND "
+    "ABS(BRUTTOERT - BRUTTOFT) <= 2 AND FIZMOD IN (SELECT KOD FROM SZ_FIZMOD WHERE KP = 'I')";
+void settleForintValue(Td& td) {
+    try {
+        td.db1.executeImmediate(std::string("UPDATE FORGFEJ SET BRUTTO = BRUTTOERT, BRUTTOERT = "
+                                            "BRUTTOFT WHERE TIPUS = 'EB0' AND BRUTTO = BRUTTOFT "
+                                            "AND ") +
+                                kForintCashDocument);
+        td.db1.executeImmediate(
+            std::string("UPDATE FORGFEJ SET BRUTTOERT = BRUTTOFT WHERE BRUTTOERT = BRUTTO AND ") +
+            kForintCashDocument);
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 void probeSchema(Td& td) {
     const std::string company = td.CegValue("KOD");
     td.HasGroupDefaultWarehouse = hasColumn(td, "SZ_ACSOP1", "DEFRAKTAR");
@@ -374,6 +397,7 @@ void Td::db1AfterConnect() {
     fillHeaderStockDirection(*this);
     settleCurrencyGross(*this);
     valueOffsetBalances(*this);
+    settleForintValue(*this);
     probeSchema(*this);
     q_szbiztip.SQL().SetStrings(1, HasDocTypePicture ? ",KEPFILE" : "");
 }

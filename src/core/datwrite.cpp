@@ -209,7 +209,7 @@ void Td::BuildUpdateSQL(std::string_view tableName, db::Query& query, int& keyCo
     if (logQuery) logQuery->SQL().SetStrings(3, conditionLine);
 }
 
-void Td::CopyFieldsToParams(db::Query& target, const db::Dataset& source) {
+void Td::CopyFieldsToParams(db::Query& target, const db::Dataset& source, NullText nullText) {
     target.Close();
     for (db::Field* field : source.fieldList()) {
         db::Param* param = target.Params().FindParam(field->FieldName());
@@ -219,9 +219,12 @@ void Td::CopyFieldsToParams(db::Query& target, const db::Dataset& source) {
             continue;
         }
         const std::string type = FieldTypeName(field->DataType());
-        if (type == "VARCHAR" || type == "MEMO" || type == "BLOB")
-            param->SetAsString("");
-        else if (type == "INTEGER" || type == "SMALLINT")
+        if (type == "VARCHAR" || type == "MEMO" || type == "BLOB") {
+            if (nullText == NullText::Empty)
+                param->SetAsString("");
+            else
+                param->SetValue(db::Value());
+        } else if (type == "INTEGER" || type == "SMALLINT")
             param->SetAsInteger(0);
         else if (type == "FLOAT")
             param->SetAsFloat(0.0);

@@ -118,7 +118,7 @@ bool renameAtTarget(Td& td, std::string_view tableName, const db::Dataset& dataS
             (where.empty() ? " WHERE " : " AND ") + names[i] + " = :OLDKEY" + std::to_string(i + 1);
     db::Query update(td.ttorzs, "qu_ttorzs");
     update.SQL().Assign({"UPDATE " + checkedSqlName(tableName) + set + where});
-    Td::CopyFieldsToParams(update, dataSet);
+    Td::CopyFieldsToParams(update, dataSet, Td::NullText::Empty);
     for (std::size_t i = 0; i < names.size(); ++i)
         update.ParamByName("OLDKEY" + std::to_string(i + 1)).SetAsString(oldKey[i]);
     update.ExecSQL();
@@ -139,7 +139,7 @@ bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
         if (command == "U" && renameAtTarget(td, tableName, dataSet, keyValues)) return true;
         db::Query upsert(td.ttorzs, "qui_ttorzs");
         BuildUpsertStatement(tableName, dataSet, upsert);
-        Td::CopyFieldsToParams(upsert, dataSet);
+        Td::CopyFieldsToParams(upsert, dataSet, Td::NullText::Empty);
         upsert.ExecSQL();
         return true;
     } catch (const db::EngineError& e) {

@@ -383,6 +383,20 @@ std::string StandsOrOwesBackCondition(const std::string& Header) {
     return "(" + Header + ".STORNOJEL = 'N' or " + CancelledWithPaymentsCondition(Header) + ")";
 }
 
+std::string PartnerSideCondition(const std::string& Type, const std::string& Header,
+                                 bool Supplier) {
+    const std::string items = "from PENZUGY KOI where KOI.PBIZONYLAT = " + Header +
+                              ".SZAMLASZAM and KOI.PTIPUS = iif(" + Header +
+                              ".TIPUS = 'KE+', 'KO+', 'KO-')";
+    const std::string supplierBalance =
+        "(" + Header + ".TIPUS in ('KE+', 'KE-') and exists (select 1 " + items +
+        ") and not exists (select 1 " + items +
+        " and not exists (select 1 from SZ_BIZTIP KOT where KOT.KOD = KOI.FTIPUS and "
+        "KOT.SZALLITOI = 'I')))";
+    if (Supplier) return "(" + Type + ".SZALLITOI = 'I' or " + supplierBalance + ")";
+    return "(" + Type + ".VEVOI = 'I' and not " + supplierBalance + ")";
+}
+
 std::string SettlingItemsCondition(const std::string& Item, const std::string& Header) {
     return "(" + Item + ".FBIZONYLAT = " + Header + ".BIZONYLAT or (" + Header +
            ".STORNOJEL = 'X' and " + Item + ".FBIZONYLAT = " + Header + ".STORNOBIZ))";

@@ -86,6 +86,15 @@ std::string CancelledWithPaymentsCondition(const std::string& Header);
 // stands, and a cancelled one while what was paid on it is not given back.
 std::string StandsOrOwesBackCondition(const std::string& Header);
 
+// The side of the partner's account (the customer's, or with Supplier the supplier's) that the
+// FORGFEJ row Header of SZ_BIZTIP row Type stands on, as an SQL condition. A document stands on
+// its type's side (VEVOI, SZALLITOI). The balance an offsetting leaves (KE+, KE-) stands where
+// what it is the rest of stood: what remains of supplier invoices after an offsetting is owed
+// to the supplier, not credit the customer has. So it is on the supplier side when every
+// document the offsetting settled on the balance's own side (the KO+ items of a KE+, the KO-
+// items of a KE-) is of a supplier-side type, else on the customer side.
+std::string PartnerSideCondition(const std::string& Type, const std::string& Header, bool Supplier);
+
 // The finance items (PENZUGY row Item) that settle the FORGFEJ row Header: its own and, for a
 // cancelled document, its storno's, as the open balance takes them.
 std::string SettlingItemsCondition(const std::string& Item, const std::string& Header);

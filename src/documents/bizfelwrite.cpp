@@ -161,11 +161,14 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
             setNumberBizfelwrite(header, "BRUTTOERT", t.DocGrossTotal + t.EndItemsDocGross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.DocDiscountTotal);
         } else {
-            const double gross = core::RoundForPayment(td, today, payMode, currency,
-                                                       t.HufGrossTotal + t.EndItemsGross);
+            // BRUTTO is what is paid (a cash invoice's rounded to the coin), BRUTTOERT the
+            // document's value, its gross in whole forints, as every store of a forint
+            // document writes them.
+            const double payable = core::RoundForPayment(td, today, payMode, currency,
+                                                         t.HufGrossTotal + t.EndItemsGross);
             setNumberBizfelwrite(header, "NETTOERT", t.HufNetTotal + t.EndItemsNet);
-            setNumberBizfelwrite(header, "BRUTTO", gross);
-            setNumberBizfelwrite(header, "BRUTTOERT", gross);
+            setNumberBizfelwrite(header, "BRUTTO", payable);
+            setNumberBizfelwrite(header, "BRUTTOERT", forints.gross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.HufDiscountTotal);
         }
         setNumberBizfelwrite(header, "BRUTTOFT", forints.gross);
@@ -204,8 +207,8 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     // lines'.
     if (!forint) setNumberBizfelwrite(header, "BRUTTOFT", grossRates);
     setNumberBizfelwrite(header, "NETTOERT", net);
-    setNumberBizfelwrite(header, "BRUTTOERT",
-                         core::RoundForPayment(td, today, payMode, currency, v));
+    // The advance's value; what is paid of it (rounded to the coin) is BRUTTO.
+    setNumberBizfelwrite(header, "BRUTTOERT", v);
     setNumberBizfelwrite(header, "NETTOFT", netHuf);
     if (!payModeFinancial && TypeInList("EBE,EBG,EEE,EUE", docType)) {
         setText(header, "SZAMLAJEL", "T");

@@ -207,11 +207,13 @@ LineSums copyLines(Td& td, const SeriesPrototype& prototype, const std::string& 
     return sums;
 }
 
+// A draft's value is its gross (BRUTTOERT, BRUTTOFT); what is paid of it, BRUTTO, as the entry
+// store writes an invoice's.
 void updateGross(Td& td, const std::string& draftNumber, double gross, double payable) {
     db::Statement update(td.db1, kUpdateDraftGross);
     update.setParam("bruttoft", gross);
-    update.setParam("bruttoert", payable);
-    update.setParam("brutto", gross);
+    update.setParam("bruttoert", gross);
+    update.setParam("brutto", payable);
     update.setParam("tipus", kDraftType);
     update.setParam("bizonylat", draftNumber);
     update.execute();
@@ -251,14 +253,14 @@ std::optional<Template> prototypeDraft(Td& td, const SeriesRun& run, const std::
     set(insert, "RAKTAR", prototype.type);
     for (const char* column : {"NETTOFT", "NETTOERT", "BRUTTOFT"})
         set(insert, column, header.FieldByName(column).AsFloat() * cover.factor);
-    const double gross = header.FieldByName("BRUTTO").AsFloat() * cover.factor;
+    const double gross = header.FieldByName("BRUTTOERT").AsFloat() * cover.factor;
     const auto payable = [&](double amount) {
         return core::RoundForPayment(td, header.FieldByName("SZAMLAKELT").AsString(),
                                      header.FieldByName("FIZMOD").AsString(),
                                      header.FieldByName("DEVIZANEM").AsString(), amount);
     };
-    set(insert, "BRUTTO", gross);
-    set(insert, "BRUTTOERT", payable(gross));
+    set(insert, "BRUTTO", payable(gross));
+    set(insert, "BRUTTOERT", gross);
     set(insert, "ELSZTOL", cover.from);
     set(insert, "ELSZIG", cover.to);
     setCustomer(insert, prototypes, kHeaderAddress);

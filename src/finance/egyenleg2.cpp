@@ -96,7 +96,7 @@ InvoiceQuery invoiceQuery(const StatementSelection& s, std::string_view asOf, bo
         "forgfej.eloleg, forgfej.devizanem, forgfej.arfolyam, "
         "forgfej.fizmod, forgfej.stornobiz, sz_biztip.tartozik",
         "from forgfej, sz_biztip, SZ_FIZMOD, UGYFEL where",
-        s.Side != 0 ? "sz_biztip.szallitoi = 'I'" : "sz_biztip.vevoi = 'I'",
+        core::PartnerSideCondition("sz_biztip", "forgfej", s.Side != 0),
         "and (forgfej.tilosap is null or forgfej.tilosap = '')",
         // Types that cash vouchers, bank items or offsetting may settle.
         "and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = 'I')",

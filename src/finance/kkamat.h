@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/amounts.h"
+#include "core/stornolinks.h"
 #include "core/worktable.h"
 
 // Late-payment interest: the customer invoices paid in full but after their due date, each
@@ -42,9 +44,11 @@ inline constexpr const char* kKkamatFillColumns =
     "PAROSKELT,SZAMLAKELT) ";
 inline const std::vector<std::string> kKkamat_q_fill{
     "SELECT forgfej.ugyfelkod, forgfej.ugyfelnev, forgfej.tipus, forgfej.bizonylat,",
-    " forgfej.teljkelt, forgfej.fizhatido, forgfej.bruttoert, forgfej.sconto, forgfej.eloleg,",
+    // The interest runs on what the invoice asked to be paid.
+    " forgfej.teljkelt, forgfej.fizhatido, " + core::AskedGrossSql("forgfej") +
+        ", forgfej.sconto, forgfej.eloleg,",
     " forgfej.devizanem, forgfej.paroskelt, forgfej.szamlakelt",
-    " from forgfej, sz_biztip where sz_biztip.vevoi='I'",
+    " from forgfej, sz_biztip where " + core::PartnerSideCondition("sz_biztip", "forgfej", false),
     " and ( forgfej.tilosap is null or forgfej.tilosap='' )",
     " and sz_biztip.tartozik='I'",
     " and ( forgfej.szamlajel='T' and forgfej.paroskelt > forgfej.fizhatido )",

@@ -273,6 +273,9 @@ std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
                 std::string(result.Difference > 0 ? kOffsetDocReceivable : kOffsetDocPayable);
             result.BalanceBizonylat =
                 writeBalanceDocument(td, Header, result.Number, result.Difference, today);
+            // A balance within the settling tolerance is settled from its birth: it gets its
+            // mark by the rule every settled document gets it by.
+            P.OpenBalance(result.BalanceType, result.BalanceBizonylat, true, false);
         }
         if (Callbacks.AskPrintLetter && Callbacks.AskPrintLetter() && Callbacks.ShowLetter)
             Callbacks.ShowLetter(result.Number);

@@ -21,7 +21,8 @@ namespace {
 // version, paid by a mode that finance follows; not cancelled, or cancelled while what was paid
 // on it is not given back.
 std::string lettersInvoiceWhere() {
-    return " sz_biztip.vevoi = 'I' and (forgfej.tilosap is null or forgfej.tilosap = '')"
+    return " " + core::PartnerSideCondition("sz_biztip", "forgfej", false) +
+           " and (forgfej.tilosap is null or forgfej.tilosap = '')"
            " and (sz_biztip.PVALASZT = 'I' or sz_biztip.BVALASZT = 'I' or sz_biztip.KVALASZT = "
            "'I') and (sz_biztip.fix = 'N' or sz_biztip.fix is null)"
            " and SZ_FIZMOD.PENZUGYI = 'I' and " +

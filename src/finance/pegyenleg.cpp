@@ -62,11 +62,13 @@ std::string fieldPegyenleg(const db::Query& q, std::string_view name) {
 
 std::vector<std::string> Pegyenleg_q_forgfej() {
     return {"SELECT forgfej.tipus, forgfej.bizonylat, forgfej.szamlajel, forgfej.fizhatido,",
-            " " + core::CountedHeaderAmount("forgfej", "forgfej.bruttoert") +
-                " bruttoert, forgfej.sconto, " +
+            " " + core::CountedHeaderAmount("forgfej", core::AskedGrossSql("forgfej")) +
+                " fizetendo, forgfej.sconto, " +
                 core::CountedHeaderAmount("forgfej", "forgfej.eloleg") +
                 " eloleg, forgfej.devizanem, sz_biztip.tartozik",
-            " from forgfej, sz_biztip where forgfej.tilosap is null",
+            // A document copied from another (a correction, a return, a series invoice) was
+            // long given '' for a flag never set: '' excludes nothing, as every reader takes it.
+            " from forgfej, sz_biztip where (forgfej.tilosap is null or forgfej.tilosap = '')",
             " and ( sz_biztip.PVALASZT='I' or sz_biztip.BVALASZT='I' )",
             " and ( sz_biztip.fix = 'N' or sz_biztip.fix is null )",
             " and sz_biztip.kod=forgfej.tipus",
@@ -86,10 +88,10 @@ ForecastValue ForecastValueOf(TP& P, const ForecastDocument& doc) {
     const bool partlyPaid = text::trim(doc.Szamlajel) == kPartlyPaid;
     const double open = partlyPaid ? P.OpenBalance(doc.Tipus, doc.Bizonylat, false, false) : 0.0;
     const double deductions =
-        doc.Eloleg + core::CashDiscountAmount(doc.Bruttoert - doc.Eloleg, doc.Sconto, doc.Forint);
+        doc.Eloleg + core::CashDiscountAmount(doc.Asked - doc.Eloleg, doc.Sconto, doc.Forint);
     if (doc.Receivable)
-        return partlyPaid ? ForecastValue{open, 0} : ForecastValue{doc.Bruttoert, deductions};
-    return partlyPaid ? ForecastValue{0, open} : ForecastValue{deductions, doc.Bruttoert};
+        return partlyPaid ? ForecastValue{open, 0} : ForecastValue{doc.Asked, deductions};
+    return partlyPaid ? ForecastValue{0, open} : ForecastValue{deductions, doc.Asked};
 }
 
 FinancialBalance::FinancialBalance(TP& P) : P_(P) {}
@@ -154,7 +156,7 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
             ForecastDocument doc{fieldPegyenleg(docs, "TIPUS"),
                                  fieldPegyenleg(docs, "BIZONYLAT"),
                                  fieldPegyenleg(docs, "SZAMLAJEL"),
-                                 docs.FieldByName("BRUTTOERT").AsFloat(),
+                                 docs.FieldByName("FIZETENDO").AsFloat(),
                                  docs.FieldByName("SCONTO").AsFloat(),
                                  docs.FieldByName("ELOLEG").AsFloat(),
                                  fieldPegyenleg(docs, "TARTOZIK") == "I",

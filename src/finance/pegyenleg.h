@@ -48,7 +48,8 @@ bool PegyenlegForecastDay(std::string_view date, std::string_view today);
 // One open document of the forecast.
 struct ForecastDocument {
     std::string Tipus, Bizonylat, Szamlajel;
-    double Bruttoert = 0, Sconto = 0, Eloleg = 0;  // SCONTO: the cash discount's percent
+    double Asked = 0;               // what it asks to be paid (core::AskedGross)
+    double Sconto = 0, Eloleg = 0;  // SCONTO: the cash discount's percent
     bool Receivable = false;  // SZ_BIZTIP.TARTOZIK = 'I'
     bool Forint = true;       // a forint document (its cash discount in whole forints)
 };

@@ -1,8 +1,10 @@
 #include "finance/szamlanaplo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/taxtypes.h"
 #include "platform/text/utf8.h"
 
@@ -30,6 +32,23 @@ std::string rangeLine(const std::string& bound, const char* op, const char* name
     c.Params.emplace_back(name, bound);
     return " and Substr(Upper(F.SZAMLASZAM),1," + std::to_string(bound.size()) + ")" + op + " :" +
            name;
+}
+
+// The forints of the advance a journal row deducts, signed as the row's ELOLEG: a forint
+// document's advance is in forints already; a currency document deducts its advances at their
+// own exchange rates, as the document's amounts state them, not at its own.
+double advanceForints(core::Td& td, const db::Dataset& row) {
+    const double advance = row.FieldByName("ELOLEG").AsFloat();
+    if (advance == 0) return 0;
+    const std::string currency = text::trim(row.FieldByName("DEVIZANEM").AsString());
+    if (currency.empty() || currency == "HUF") return advance;
+    const core::DocumentAmounts amounts =
+        core::ReadDocumentAmounts(td, text::trim(row.FieldByName("TIPUS").AsString()),
+                                  row.FieldByName("BIZONYLAT").AsString(),
+                                  static_cast<int>(row.FieldByName("VERZIO").AsInteger()));
+    double forints = 0;
+    for (const core::RateAmounts& r : amounts.rates) forints += r.advanceNet + r.advanceVat;
+    return std::copysign(std::fabs(forints), advance);
 }
 
 }  // namespace
@@ -119,6 +138,14 @@ std::string InvoiceJournal::Run(const NaploChoice& choice) {
     std::vector<std::string> lines = kSzamlanaploLines;
     lines[kSzamlanaploConditionLine] = condition.Line;
     q_naplo.SQL().Assign(std::move(lines));
+    if (!q_naplo.FindField(kSzamlanaploAdvanceForints)) {
+        q_naplo.CreateFields();
+        q_naplo.AddField(kSzamlanaploAdvanceForints, db::FieldType::Float, 0,
+                         db::FieldKind::Calculated);
+        q_naplo.OnCalcFields = [this](db::Dataset& row) {
+            row.FieldByName(kSzamlanaploAdvanceForints).SetAsFloat(advanceForints(td_, row));
+        };
+    }
     q_naplo.ParamByName("datumtol").SetAsString(choice.From);
     q_naplo.ParamByName("datumig").SetAsString(choice.To);
     for (const auto& [name, value] : condition.Params) q_naplo.ParamByName(name).SetAsString(value);

@@ -10,7 +10,8 @@
 // The periodic invoice journal: the VAT-relevant documents recorded (BIZKELT) in a period,
 // chosen by document type, site, payment mode and invoice-number range, each document counted
 // once at its active version, with the gross value less advances signed by what the partner
-// owes or is owed and by the storno mark.
+// owes or is owed and by the storno mark: in the document's currency (BRUTTOERT - ELOLEG) and
+// in forints (BRUTTO - ELOLEGFT), a currency document's advance at the advance's own rate.
 namespace zerib::core {
 class Td;
 }
@@ -35,7 +36,7 @@ inline constexpr const char* kq_szamlanaplo_fizmod = "Select Kod, Nev From Sz_FI
 // invoice moves none. A storno repeats the document it cancels; its mark's sign
 // (SZ_STORNO.ELOJEL) turns it, so that the pair sums to nothing.
 inline const std::vector<std::string> kSzamlanaploLines{
-    "Select F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.SZAMLAKELT, F.FIZHATIDO, F.STORNOJEL, "
+    "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.SZAMLASZAM, F.SZAMLAKELT, F.FIZHATIDO, F.STORNOJEL, "
     "F.ALAPBIZSZ, F.UGYFELKOD, F.UGYFELNEV, F.DEVIZANEM "
     ",F.BRUTTOFT*J.ELOJEL*iif(coalesce(S.VEVOI, 'N') = 'I', iif(coalesce(S.TARTOZIK, 'N') = 'I', "
     "1, -1), "
@@ -52,6 +53,8 @@ inline const std::vector<std::string> kSzamlanaploLines{
     "AND U.KOD = F.UGYFELKOD AND S.KOD = F.TIPUS AND J.KOD = F.STORNOJEL Order By TIPUS, "
     "BIZONYLAT"};
 inline constexpr std::size_t kSzamlanaploConditionLine = 2;
+// The calculated field of a row: the forints of the advance it deducts, signed as ELOLEG.
+inline constexpr const char* kSzamlanaploAdvanceForints = "ELOLEGFT";
 
 // One entry of a check list: its code (type code, site code, payment-mode code), its tick and
 // what the page header names it by (the site's letter; empty: the code).

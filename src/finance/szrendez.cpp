@@ -135,7 +135,8 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         d.Tipus = textOf(docs, "TIPUS");
         d.Bizonylat = textOf(docs, "BIZONYLAT");
         d.Szamlaszam = textOf(docs, "SZAMLASZAM");
-        d.Bruttoert = numberOf(docs, "BRUTTOERT");
+        d.Bruttoert = core::AskedGross(d.Tipus, textOf(docs, "DEVIZANEM"), numberOf(docs, "BRUTTO"),
+                                       numberOf(docs, "BRUTTOERT"));
         d.Tartozik = textOf(docs, "TARTOZIK") == "I";
         // What its items must add up to: its gross less its advance and its discount.
         const double owed = core::PayableAfterCashDiscount(

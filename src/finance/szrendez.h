@@ -26,7 +26,7 @@ inline constexpr const char* kszrendezOpenDocuments =
 inline const std::string kszrendez_q_tartozik =
     std::string(
         "select B.ROVIDNEV, B.TARTOZIK, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.BRUTTOERT, "
-        "F.ELOLEG, F.SCONTO, "
+        "F.BRUTTO, F.DEVIZANEM, F.ELOLEG, F.SCONTO, "
         "f.SZAMLAKELT, F.TELJKELT, F.SZAMLAJEL, F.RKESZLET") +
     kszrendezOpenDocuments + " order by szamlaszam";
 // The items booked against those documents' invoice numbers, selected by the same conditions.
@@ -72,7 +72,7 @@ std::optional<SettlePartner> FindSettlePartner(core::Td& td, const std::string& 
 // A document of the left side, in list order.
 struct SettleDocument {
     std::string Tipus, Bizonylat, Szamlaszam;
-    double Bruttoert = 0;
+    double Bruttoert = 0;   // what it asks to be paid (core::AskedGross)
     bool Tartozik = false;  // the type's TARTOZIK is "I": the partner owes
     std::string Text;       // its line
 };

@@ -25,7 +25,7 @@ std::string premiumSelect(const PremiumFilter& filter) {
     std::string sql =
         "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, U.UGYNOK, A.NEV UGYNOKNEV, U.KOD UGYFELKOD,"
         " U.NEV UGYFELNEV, F.TELJKELT, F.FIZHATIDO, B.TARTOZIK, F.FIZMOD, F.DEVIZANEM,"
-        " F.NETTOERT, F.BRUTTOERT, F.SCONTO, F.ELOLEG,"
+        " F.NETTOERT, F.BRUTTOERT, F.BRUTTO, F.SCONTO, F.ELOLEG,"
         " (Select Sum(S.MENNYISEG * S.ATLAGAR) From FORGSOR S Where S.TIPUS = F.TIPUS"
         " and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO) ELABE"
         " From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS"
@@ -98,7 +98,7 @@ PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& h
     r.Net = sign * d.Net;
     r.Cost = sign * d.Cost;
     r.Margin = sign * (d.Net - d.Cost);
-    r.Payable = sign * core::PayableAfterCashDiscount(d.Gross, d.Advance, d.Sconto, true);
+    r.Payable = sign * core::PayableAfterCashDiscount(d.Asked, d.Advance, d.Sconto, true);
     r.Paid = d.Settlement.Paid;
     // Under 5 forints is rounding. A credit note, a return or an overpayment lowers what the
     // customer owes, as finance counts his debt.
@@ -154,6 +154,7 @@ int ComputePremium(core::Td& td, core::ReportWorkTable& table, const PremiumFilt
             d.Currency = trimmed(s, "DEVIZANEM");
             d.Net = s.value("NETTOERT").asDouble();
             d.Gross = s.value("BRUTTOERT").asDouble();
+            d.Asked = core::AskedGross(d.Type, d.Currency, s.value("BRUTTO").asDouble(), d.Gross);
             d.Sconto = s.value("SCONTO").asDouble();
             d.Advance = s.value("ELOLEG").asDouble();
             d.Cost = s.value("ELABE").asDouble();

@@ -53,6 +53,7 @@ struct PremiumDocument {
     std::string Owes;  // the type's TARTOZIK
     std::string PaymentMethod, Currency;
     double Net = 0, Gross = 0, Sconto = 0, Advance = 0;
+    double Asked = 0;  // what it asks to be paid (core::AskedGross); Gross is its value
     double Cost = 0;  // average cost of the version's lines
     DocumentSettlement Settlement;
 };

@@ -364,10 +364,18 @@ TEST_F(QueryHelpersTest, CopyFieldsToParamsCopiesADocumentHeader) {
     EXPECT_EQ(copied("UGYFELKOD || ' ' || UGYFELNEV"), Lines{"V000001 Alfa Építő Kft."});
     EXPECT_EQ(copied("CAST(NETTOERT * 10 AS INTEGER)"), Lines{"12345"});
     EXPECT_EQ(copied("STORNOJEL"), Lines{"N"});
-    // Empty columns of the source come over as the empty value of their type.
-    EXPECT_EQ(copied("'<' || KOMMENT || '>'"), Lines{"<>"});
+    // An empty text column of the source stays empty in the copy (a flag never set is not set
+    // there either); an empty number comes over as 0.
+    EXPECT_EQ(copied("iif(KOMMENT is null, 'null', '<' || KOMMENT || '>')"), Lines{"null"});
+    EXPECT_EQ(copied("iif(TILOSAP is null, 'null', '<' || TILOSAP || '>')"), Lines{"null"});
     EXPECT_EQ(copied("CAST(ARFOLYAM AS INTEGER)"), Lines{"0"});
     EXPECT_EQ(copied("SORSZAM"), Lines{"0"});
+    // The replication's way writes an empty text as its change queue carries it: ''.
+    Td::CopyFieldsToParams(td.qi_forgfej, td.q_forgfej, Td::NullText::Empty);
+    td.qi_forgfej.ParamByName("BIZONYLAT").SetAsString("0000003");
+    td.qi_forgfej.ExecSQL();
+    EXPECT_EQ(column("SELECT '<' || KOMMENT || '>' FROM FORGFEJ WHERE BIZONYLAT = '0000003'"),
+              Lines{"<>"});
     EXPECT_TRUE(messages.empty());
 }
 

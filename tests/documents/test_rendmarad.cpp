@@ -50,7 +50,8 @@ class OrderRemainderTest : public test::TdFixture {
             "INTEGER) || ' ' || CAST(NETTO AS INTEGER) || ' ' || AKTIV FROM FORGSOR WHERE TIPUS = "
             "'BBR' AND VERZIO = 2 ORDER BY TETELSOR");
     }
-    // Every order version: number, version, active, fate, net total.
+    // Every order version: number, version, active, fate ("-" none: a remainder's is unset as
+    // its order's was before it was retired), net total.
     Rows versions() {
         return column(
             "SELECT BIZONYLAT || ' ' || VERZIO || ' ' || AKTIV || ' ' || COALESCE(SORS, '-') || "
@@ -80,7 +81,7 @@ TEST_F(OrderRemainderTest, TheDeliveryServesTheOrdersInTurn) {
          {{"A001", 5}},
          {{"A001", 12}},
          {"O2 10 A001 3 300 I"},
-         {"O1 1 N -> BBS D1 1 2025", "O2 1 N -> BBS D1 1 2025", "O2 2 I  300 2026"}},
+         {"O1 1 N -> BBS D1 1 2025", "O2 1 N -> BBS D1 1 2025", "O2 2 I - 300 2026"}},
         {"20 against 10",
          {{"A001", 10}},
          {},
@@ -92,8 +93,8 @@ TEST_F(OrderRemainderTest, TheDeliveryServesTheOrdersInTurn) {
          {{"A001", 5}, {"B002", 2}},
          {{"A001", 8}},
          {"O1 10 A001 2 200 I", "O2 20 A001 5 500 I", "O1 30 B001 4 400 I", "O2 40 B002 2 200 I"},
-         {"O1 1 N -> BBS D1 1 2025", "O1 2 I  600 2026", "O2 1 N -> BBS D1 1 2025",
-          "O2 2 I  700 2026"}},
+         {"O1 1 N -> BBS D1 1 2025", "O1 2 I - 600 2026", "O2 1 N -> BBS D1 1 2025",
+          "O2 2 I - 700 2026"}},
     };
     for (const Case& c : cases) {
         for (const char* table : {"FORGSOR", "FORGFEJ"}) exec(std::string("DELETE FROM ") + table);

@@ -105,6 +105,7 @@ TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestS
         double ebn, bbk, paidOnEbn;
         double settledEbn, settledBbk;  // the items' amounts
         const char* balance;            // the balance document's type and amount
+        const char* mark = "E";         // the balance document's payment mark
     };
     // 100 000 - 60 000 = 40 000 owed by the partner; paid 30 000 already: 70 000 - 60 000.
     const Case cases[] = {
@@ -112,6 +113,8 @@ TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestS
         {"partly paid", 100000, 60000, 30000, 70000, 60000, "KE+ 10000"},
         {"company owes", 50000, 80000, 0, 50000, 80000, "KE- 30000"},
         {"equal", 60000, 60000, 0, 60000, 60000, ""},
+        // 3 forints are within the settling tolerance: the balance is born settled.
+        {"within the tolerance", 60003, 60000, 0, 60003, 60000, "KE+ 3", "T"},
     };
     int offsettings = 0;
     std::map<std::string, int> balances;  // each kind of balance document has its counter
@@ -142,10 +145,9 @@ TEST_F(OffsettingTest, TheTickedDocumentsAreSettledByTheirOpenBalanceAndTheRestS
         if (*c.balance) {
             const std::string kind(c.balance, 3);
             const std::string amount(c.balance + 4);
-            expectedBalance.push_back(kind + " " + yy + "0000" +
-                                      std::to_string(++balances[kind]) +
-                                      " 1 " + n + " " + amount + " " + amount +
-                                      " E N Alfa Építő Kft. " + n + " sz. Kompenzáció");
+            expectedBalance.push_back(kind + " " + yy + "0000" + std::to_string(++balances[kind]) +
+                                      " 1 " + n + " " + amount + " " + amount + " " + c.mark +
+                                      " N Alfa Építő Kft. " + n + " sz. Kompenzáció");
         }
         Lines gotBalance = balanceDocs();
         std::sort(gotBalance.begin(), gotBalance.end());

@@ -20,8 +20,10 @@
 #include "finance/hitelkeret.h"
 #include "finance/kkamat.h"
 #include "finance/komp.h"
+#include "finance/pegyenleg.h"
 #include "finance/pleir.h"
 #include "finance/ptfel.h"
+#include "finance/szamlanaplo.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
 #include "financefixture.h"
@@ -34,6 +36,7 @@
 #include "platform/text/utf8.h"
 #include "storedcash.h"
 #include "storedhistory.h"
+#include "taxreporting/navmonitortestpanel.h"
 
 using namespace zerib;
 using finance::OffsetSide;
@@ -211,6 +214,43 @@ TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
     EXPECT_EQ(state("KE+", result->BalanceBizonylat), "7240 E");
     // Nothing is left to offset but the balance document itself.
     EXPECT_EQ(offered(OffsetSide::Credit), Lines{});
+}
+
+// Supplier invoice 50 000 and customer invoice 10 160 of the same partner offset: the 39 840
+// left is what remains of the supplier invoice, owed to the supplier. His supplier statement
+// states it, the customer side (statement, balance notice, credit-limit list, the entry's debt
+// panel and credit check) has nothing; the two statements together owe him 39 840 as before.
+TEST_F(OpenAmountTest, WhatRemainsOfASupplierInvoiceAfterAnOffsettingIsOwedToTheSupplier) {
+    const std::string sale = invoice("EBN", 8000);          // 10 160 gross
+    const std::string purchase = invoice("BBK", 39370.08);  // 50 000
+    EXPECT_EQ(statement(1), Lines{purchase + " E -50000"});
+    const finance::OffsetResult result =
+        test::OffsetDocuments(P, "V000001", "HUF", {sale}, {purchase}, today);
+    EXPECT_EQ(result.BalanceType, "KE-");
+    EXPECT_DOUBLE_EQ(result.Difference, -39840);
+    const std::string& balance = result.BalanceBizonylat;
+    EXPECT_EQ(statement(1), (Lines{balance + " E -39840", purchase + " T 0"}));
+    EXPECT_EQ(statement(0), Lines{sale + " T 0"});
+
+    finance::LetterSelection letter;
+    letter.Date = letter.Today = today;
+    letter.CustomerCode = "V000001";
+    finance::BalanceNotices notices(td);
+    ASSERT_TRUE(notices.Build(letter));
+    EXPECT_EQ(column("select cast(coalesce(sum(KIADAS), 0) as integer) from " +
+                     notices.NoticeWorkTable()),
+              Lines{"0"})
+        << "the balance notice";
+    finance::CreditLimitList limits(td);
+    limits.Build();
+    EXPECT_EQ(column("select cast(EGYENLEG as integer) from " + limits.WorkTable() +
+                     " where KOD = 'V000001'"),
+              Lines{"0"})
+        << "the credit-limit list";
+    EXPECT_DOUBLE_EQ(documents::CustomerDebtsOf(td, "V000001", {}).total, 0) << "the debt panel";
+    // The desk and the bank still pay it out, and a later offsetting offers it to the company's
+    // side.
+    EXPECT_EQ(offered(OffsetSide::Credit), Lines{"KE- " + balance + " 39840"});
 }
 
 // A cancelled cash line and its cancelling line stand together: neither is changed back into
@@ -795,4 +835,127 @@ TEST_F(RemainderTest, TwoDesksPayingOneInvoiceAtOnce) {
                                        core::EditMode::Insert, nullptr, &refusal))
         << refusal;
     EXPECT_EQ(state("EBN", number), "-100 R");
+}
+
+// ---- A forint document's value and what it asks
+
+// A cash invoice of 10 002 net at 27 %: its value (gross) is 12 703, what it asks 12 705 (rounded
+// to the 5-forint coin), and its automatic voucher takes 12 705. Three such invoices, one
+// corrected to nothing and one given back whole; the vouchers of the first invoice, of the credit
+// note and of the return cancelled, so that each of the three asks its 12 705. Every reader of
+// the value states 12 703, every reader of what is asked 12 705, and each pair nets to nothing.
+TEST_F(OpenAmountTest, ACashInvoiceStatesItsValueAndAsksWhatIsPaid) {
+    const auto cashInvoice = [this] {
+        begin("EBN");
+        set("DEVIZANEM", documents::DefaultCurrency(doc.type, false));
+        set("FIZMOD", "1");
+        set("FIZHATIDO", today);
+        line("A001", 1, 10002);
+        return store().key.bizonylat;
+    };
+    const auto cancelVoucher = [this](const std::string& number) {
+        const Lines vouchers = column(
+            "select PTIPUS || ' ' || PBIZONYLAT from PENZUGY where FBIZONYLAT = '" + number + "'");
+        ASSERT_EQ(vouchers.size(), 1u) << number;
+        const std::string& voucher = vouchers.front();
+        ASSERT_NE(cancelCash(voucher.substr(0, 3), voucher.substr(4)), "") << voucher;
+    };
+    const std::string open = cashInvoice(), corrected = cashInvoice(), returned = cashInvoice();
+    const std::string creditNote = test::StoreCorrection(td, "EBN", corrected, 10, "0", today);
+    ASSERT_FALSE(creditNote.empty());
+    const std::string back = test::StoredDocuments(td).returnAll("EBN", returned, today);
+    for (const std::string& number : {open, creditNote, back}) cancelVoucher(number);
+    const auto header = [this](const std::string& type, const std::string& number) {
+        return column(
+            "select cast(BRUTTOERT as integer) || ' ' || cast(BRUTTOFT as integer) || "
+            "' ' || cast(BRUTTO as integer) from FORGFEJ where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "'");
+    };
+    // Value, forint gross, payable.
+    EXPECT_EQ(header("EBN", open), Lines{"12703 12703 12705"});
+    EXPECT_EQ(header("EBN", creditNote), Lines{"-12703 -12703 -12705"});
+    EXPECT_EQ(header("VBN", back), Lines{"12703 12703 12705"});
+
+    // What is asked: the open balance, the settling listing and the forecast.
+    EXPECT_EQ(state("EBN", open), "12705 E");
+    EXPECT_EQ(state("EBN", corrected), "0 T");
+    EXPECT_EQ(state("EBN", creditNote), "-12705 E");
+    EXPECT_EQ(state("EBN", returned), "0 T");
+    EXPECT_EQ(state("VBN", back), "12705 E");  // the return states what it owes unsigned
+    const finance::SettleListing listing = finance::ListSettling(td, "V000001", "HUF");
+    std::map<std::string, double> settled;
+    for (const finance::SettleDocument& d : listing.Documents)
+        settled[d.Tipus + " " + d.Bizonylat] = d.Bruttoert;
+    EXPECT_EQ(settled,
+              (std::map<std::string, double>{
+                  {"EBN " + open, 12705}, {"EBN " + creditNote, -12705}, {"VBN " + back, 12705}}))
+        << "the settling listing";
+    finance::FinancialBalance balance(P);
+    const finance::BalanceOutcome forecast = balance.Build({"2099.12.31", true, today});
+    EXPECT_EQ(column("select MEGNEVEZES || ' ' || cast(ERTEK as integer) from " + forecast.Table +
+                     " where SORREND = '500' order by MEGNEVEZES"),
+              (Lines{"EBN " + open + " 12705", "EBN " + creditNote + " -12705",
+                     "VBN " + back + " -12705"}))
+        << "the forecast";
+
+    // The value: the invoice journal's rows add up to its total, each pair to nothing; the
+    // online-invoice test panel states the VAT once.
+    finance::InvoiceJournal journal(td);
+    const finance::NaploLists lists = finance::ReadNaploLists(td);
+    finance::NaploChoice choice{today, today, "", "", {}, {}, {}};
+    for (const finance::NaploLine& t : lists.Types) choice.Types.push_back(t.Entry);
+    finance::TickSideTypes(choice.Types, finance::SideTypeCodes(lists.Types, false));
+    for (const finance::NaploLine& s : lists.Sites) choice.Sites.push_back(s.Entry);
+    for (const finance::NaploLine& m : lists.PaymentModes) choice.PaymentModes.push_back(m.Entry);
+    ASSERT_EQ(journal.Run(choice), "");
+    std::map<std::string, double> values;
+    double forints = 0;
+    for (db::Query& q = journal.Rows(); !q.Eof(); q.Next()) {
+        values[text::trim(q.FieldByName("TIPUS").AsString()) + " " +
+               text::trim(q.FieldByName("BIZONYLAT").AsString())] =
+            q.FieldByName("BRUTTOERT").AsFloat() - q.FieldByName("ELOLEG").AsFloat();
+        forints += q.FieldByName("BRUTTO").AsFloat() - q.FieldByName("ELOLEGFT").AsFloat();
+    }
+    EXPECT_EQ(values, (std::map<std::string, double>{{"EBN " + open, 12703},
+                                                     {"EBN " + corrected, 12703},
+                                                     {"EBN " + creditNote, -12703},
+                                                     {"EBN " + returned, 12703},
+                                                     {"VBN " + back, -12703}}))
+        << "the invoice journal";
+    EXPECT_DOUBLE_EQ(forints, 12703) << "the invoice journal's total";
+    const auto panel = taxreporting::LoadTestDocument(td, "EBN", corrected);
+    ASSERT_TRUE(panel);
+    const auto shown = [&](const std::string& label) {
+        for (const std::string& l : panel->lines)
+            if (l.starts_with(label)) return l;
+        return std::string();
+    };
+    EXPECT_EQ(shown("ÁFA: "), "ÁFA: 2 701");
+    EXPECT_EQ(shown("ÁFA Ft: "), "ÁFA Ft: 2 701");
+}
+
+// A database whose entry store wrote a forint cash document's payable into its value gets the
+// value back at the next connect, once; a transfer invoice and a currency one keep theirs.
+TEST_F(OpenAmountTest, TheConnectGivesStoredCashDocumentsTheirValueBack) {
+    begin("EBN");
+    set("DEVIZANEM", documents::DefaultCurrency(doc.type, false));
+    set("FIZMOD", "1");
+    line("A001", 1, 10002);
+    const std::string cash = store().key.bizonylat;
+    const std::string transfer = invoice("EBN", 10002);
+    // The columns as the entry store once wrote them: no routine writes them so any more.
+    exec("update FORGFEJ set BRUTTOERT = BRUTTO where TIPUS = 'EBN' and BIZONYLAT = '" + cash +
+         "'");
+    exec("update FORGFEJ set BRUTTOERT = 12704 where TIPUS = 'EBN' and BIZONYLAT = '" + transfer +
+         "'");
+    const auto values = [this] {
+        return column(
+            "select cast(BRUTTOERT as integer) || ' ' || cast(BRUTTO as integer) from "
+            "FORGFEJ where TIPUS = 'EBN' order by BIZONYLAT");
+    };
+    EXPECT_EQ(values(), (Lines{"12705 12705", "12704 12703"}));
+    for (int connect = 0; connect < 2; ++connect) {
+        td.db1AfterConnect();
+        EXPECT_EQ(values(), (Lines{"12703 12705", "12704 12703"})) << connect;
+    }
 }

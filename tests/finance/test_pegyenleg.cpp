@@ -118,6 +118,40 @@ TEST_F(FinancialBalanceTest, TheForecastHasALinePerCurrencyAndTheItemsTheirOwnCu
     EXPECT_EQ(run("2026.03.31", true), expected);
 }
 
+// Two transfer invoices of 12 700 paid by bank, one given back whole, the other corrected to
+// nothing: the return and the credit note each owe the 12 700 back and the forecast states
+// them, whether the copy of the invoice's header left their exclusion flag unset or, as an
+// older store did, empty.
+TEST_F(FinancialBalanceTest, OpenReturnsAndCreditNotesOweBackInTheForecast) {
+    const std::string returned = invoice(12700, "2026.03.20");
+    const std::string corrected = invoice(12700, "2026.03.20");
+    payBank("EBN", returned, 12700, "2026.03.10", "1");
+    payBank("EBN", corrected, 12700, "2026.03.10", "2");
+    const std::string back = test::StoredDocuments(td).returnAll("EBN", returned, "2026.03.12");
+    const std::string creditNote =
+        test::StoreCorrection(td, "EBN", corrected, 10, "0", "2026.03.12");
+    ASSERT_FALSE(creditNote.empty());
+    EXPECT_EQ(column("select TIPUS || ' ' || coalesce(TILOSAP, 'null') from FORGFEJ where "
+                     "BIZONYLAT in ('" +
+                     back + "', '" + creditNote + "') order by TIPUS"),
+              (Rows{"EBN null", "VBN null"}));
+    const auto forecast = [this] {
+        Rows rows;
+        for (const std::string& row : run("2026.03.31", true))
+            if (row.starts_with("300|") || row.starts_with("500|")) rows.push_back(row);
+        return rows;
+    };
+    // Both keep their invoices' due date.
+    const Rows expected{"300|2026.03.31-ig előrejelzés |Számlák összesen:|-25400.00|HUF",
+                        "500|2026.03.20|EBN " + creditNote + "|-12700.00|HUF",
+                        "500|2026.03.20|VBN " + back + "|-12700.00|HUF"};
+    EXPECT_EQ(forecast(), expected);
+    // The flag as the copy once left it: no routine writes it so any more.
+    exec("update FORGFEJ set TILOSAP = '' where BIZONYLAT in ('" + back + "', '" + creditNote +
+         "')");
+    EXPECT_EQ(forecast(), expected);
+}
+
 TEST_F(FinancialBalanceTest, ADocumentIsValuedByItsHeaderUnlessPartPaid) {
     struct Case {
         const char* name;

@@ -29,7 +29,7 @@ class InvoiceJournalTest : public test::JournalDocuments {
         for (const NaploLine& m : lists.PaymentModes) c.PaymentModes.push_back(m.Entry);
         return c;
     }
-    // "number value" per row, then the forint total of BRUTTO - ELOLEG.
+    // "number value" per row, then the forint total of BRUTTO - ELOLEGFT.
     Rows run(const NaploChoice& c) {
         const std::string refused = journal.Run(c);
         if (!refused.empty()) return {refused};
@@ -38,7 +38,7 @@ class InvoiceJournalTest : public test::JournalDocuments {
         db::Query& q = journal.Rows();
         for (q.First(); !q.Eof(); q.Next()) {
             const double forint =
-                q.FieldByName("BRUTTO").AsFloat() - q.FieldByName("ELOLEG").AsFloat();
+                q.FieldByName("BRUTTO").AsFloat() - q.FieldByName("ELOLEGFT").AsFloat();
             rows.push_back(q.FieldByName("SZAMLASZAM").AsString() + " " +
                            std::to_string(static_cast<long>(forint)));
             total += forint;
@@ -50,26 +50,22 @@ class InvoiceJournalTest : public test::JournalDocuments {
     Rows year() const {
         const test::StoredHistory& h = history;
         // May to July: the advance invoices, the cash invoice and the final invoices less the
-        // advances they deduct (the euro one's 251 186 forints less its 254 EUR advance: the
-        // journal states the advance in the document's currency).
-        return {h.euroInvoice + " 50800",    h.junEuroFinal + " 250932",
-                h.mayAdvance5 + " 105000",   h.mayEuroAdvance + " 99600",
-                h.junAdvance27 + " 127000",  site02 + " 2540",
-                h.janAlfa + " 43815",        h.janBeta + " 31700",
-                h.janCash + " 6350",         h.febAlfa + " 62738",
-                h.febBeta + " 9525",         h.febBetaStorno + " -9525",
-                h.febInvoiced + " 7620",     h.marKovacs + " 11990",
-                h.creditNote + " -6350",
+        // advances they deduct (the euro one's 251 186 forints less the 99 600 forints its
+        // 254 EUR advance was invoiced at, 392.1234).
+        return {h.euroInvoice + " 50800", h.junEuroFinal + " 151586", h.mayAdvance5 + " 105000",
+                h.mayEuroAdvance + " 99600", h.junAdvance27 + " 127000", site02 + " 2540",
+                h.janAlfa + " 43815", h.janBeta + " 31700", h.janCash + " 6350",
+                h.febAlfa + " 62738", h.febBeta + " 9525", h.febBetaStorno + " -9525",
+                h.febInvoiced + " 7620", h.marKovacs + " 11990", h.creditNote + " -6350",
                 // April: Béta's invoice with its end-value items, Alfa's and Kovács's; the
                 // credit note and its storno, the return and its storno, each against the other.
-                h.aprFreight + " 14137",     h.aprAlfa + " 9906",
-                h.aprKovacs + " 7620",       h.aprCreditNote + " -2540",
-                h.aprCreditStorno + " 2540", h.mayCash5 + " 1050",
-                h.junFinal + " 569000",      h.julFinal + " 254000",
+                h.aprFreight + " 14137", h.aprAlfa + " 9906", h.aprKovacs + " 7620",
+                h.aprCreditNote + " -2540", h.aprCreditStorno + " 2540", h.mayCash5 + " 1050",
+                h.junFinal + " 569000", h.julFinal + " 254000",
                 // August: Alfa's cancelled invoice and its storno.
                 h.augPaidInvoice + " 127000", h.augPaidStorno + " -127000",
-                h.customerReturn + " -9906", h.aprReturn + " -9906",
-                h.aprReturnStorno + " 9906", "total 1639542"};
+                h.customerReturn + " -9906", h.aprReturn + " -9906", h.aprReturnStorno + " 9906",
+                "total 1540196"};
     }
     std::string yy() const { return history.year.substr(2); }
     InvoiceJournal journal{td};
@@ -119,7 +115,7 @@ TEST_F(InvoiceJournalTest, ConditionsNarrowTheList) {
          {h.janBeta + " 31700", h.janCash + " 6350", h.febAlfa + " 62738", "total 100788"}},
         {"range on the first characters: the euro invoices' letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "KD"; },
-         {h.euroInvoice + " 50800", h.junEuroFinal + " 250932", "total 301732"}},
+         {h.euroInvoice + " 50800", h.junEuroFinal + " 151586", "total 202386"}},
         {"a lower-case range letter never equals the upper-cased letter",
          [this](NaploChoice& c) { c.SzlaTol = c.SzlaIg = yy() + "Kn"; },
          {"total 0"}},
@@ -214,7 +210,7 @@ TEST_F(InvoiceJournalTest, UnchangedChoicesQueryOnce) {
     journal.Run(c);
     EXPECT_EQ(journal.Queries(), 1);
     c.SzlaTol = c.SzlaIg = yy() + "KD";
-    EXPECT_EQ(run(c).back(), "total 301732");
+    EXPECT_EQ(run(c).back(), "total 202386");
     EXPECT_EQ(journal.Queries(), 2);
     journal.Forget();
     journal.Run(c);

@@ -167,16 +167,16 @@ TEST_F(JournalFormTest, ThePreviewListsEachDocumentOnceOnTwoRowsWithTheForintTot
     currencies[0] = currencies[1] = currencies[3] = "EUR";
     EXPECT_EQ(test::textsOf(pages, "qrdb_devizanem"), currencies);
     // Only the euro documents show their forint value, labelled (the final invoice's forint
-    // gross less its advance as the journal states it, in euros).
-    EXPECT_EQ(test::textsOf(pages, "qre_forint"), (Texts{"50 800", "250 932", "99 600"}));
+    // gross less its advance's forints at the advance's own rate: 251 186 - 99 600).
+    EXPECT_EQ(test::textsOf(pages, "qre_forint"), (Texts{"50 800", "151 586", "99 600"}));
     EXPECT_EQ(test::textsOf(pages, "qrl_huf"), (Texts{"HUF", "HUF", "HUF"}));
     // Cancelled and storno: February's invoice, April's credit note and return, August's invoice,
     // each with its storno.
     EXPECT_EQ(test::textsOf(pages, "QRDBText12"), (Texts{"X", "S", "X", "S", "X", "S", "X", "S"}));
     EXPECT_EQ(test::textOf(pages, "qre_db"), "28");
     // The forint values of szamlanaplorows.h added up: the quarter's 201 297, April's 31 663,
-    // May to July's 1 406 582 and August's pair, which nets to nothing.
-    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "1 639 542");
+    // May to July's 1 307 236 and August's pair, which nets to nothing.
+    EXPECT_EQ(test::textOf(pages, "qre_osszesen"), "1 540 196");
 }
 
 TEST_F(JournalFormTest, TheHeaderNamesTheSiteAndModeConditions) {
@@ -211,7 +211,7 @@ TEST_F(JournalFormTest, PreviewThenPrintQueriesOnceAndThePdfReadsTheTotal) {
     EXPECT_NE(text.find("Időszaki számla forgalom napló"), std::string::npos) << text;
     EXPECT_NE(text.find(history.euroInvoice), std::string::npos) << text;
     EXPECT_NE(text.find("50 800 HUF"), std::string::npos) << text;
-    EXPECT_NE(text.find("Érték mind összesen: 1 639 542 HUF"), std::string::npos) << text;
+    EXPECT_NE(text.find("Érték mind összesen: 1 540 196 HUF"), std::string::npos) << text;
 
     // From the customer return's number to it: the return alone.
     form.e_szlatol->setText(ui::qs(history.customerReturn));

@@ -1152,7 +1152,8 @@ TEST_F(CrossCheckTest, ASeriesDraftMovesGoodsOnlyAsAnInvoice) {
 //   Delta: sale 20 000 (25 400) offset against its purchase 4 000 (5 080): KE+ of 20 320, 8 000
 //     at the desk and 10 000 by bank paid, 2 320 open. Sale 3 000 (3 810) against purchase
 //     10 000 (12 700): KE- of 8 890 owed to Delta, 3 000 paid out at the desk and 4 000 by bank,
-//     1 890 still owed. Its invoices are settled by the offsettings: Delta owes 2 320 - 1 890.
+//     1 890 still owed. Its invoices are settled by the offsettings: Delta owes 2 320 on its
+//     customer side, and the 1 890 left of its purchase is owed to it on its supplier side.
 //   Alfa: 1 000 EUR (1 270 gross) less the 2 % cash discount of 25.40 asks 1 244.60, paid so:
 //     nothing open.
 //   Kovács: 7 700 (6 063 net) twice, each paid 8 000 with the discount ticked: no discount,
@@ -1178,8 +1179,8 @@ const SeptemberDocument kSeptember[] = {
     {"overpaid by bank", &test::SeptemberHistory::overpaidByBank, "EBN", "V000003", -300, "R"},
     {"the cash version", &test::SeptemberHistory::cashVersion, "EBN", "V000002", 0, "T"},
 };
-// What Delta owes today on its balance documents.
-constexpr double kDeltaOwes = 2320 - 1890;
+// What Delta owes today on its customer side: its KE+ (the KE- is the rest of a purchase).
+constexpr double kDeltaOwes = 2320;
 // What each customer owes today with September's documents.
 Sums owedWithSeptember() {
     Sums owed = kOwedNowInForints;
@@ -1206,6 +1207,11 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
     finance::StatementSelection all;
     all.StateChoice = 4;
     statement.Build(all);
+    // What remains of a purchase after an offsetting is on the supplier's statement.
+    finance::AccountStatement supplierStatement(td);
+    finance::StatementSelection suppliers = all;
+    suppliers.Side = 1;
+    supplierStatement.Build(suppliers);
     const finance::CashDesk desk = finance::OfferedCashDesks(td).front();
     for (const SeptemberDocument& d : kSeptember) {
         SCOPED_TRACE(d.name);
@@ -1217,7 +1223,9 @@ TEST_F(CrossCheckTest, SeptembersDocumentsStateWhatIsOpenOnEveryPath) {
         // The statement states a document the customer is owed negative, on the document's row
         // (A) or, after several payments, on their sum (C).
         const double owedSign = std::string(d.type) == "KE-" ? -1 : 1;
-        EXPECT_NEAR(number("select sum(PTARTOZAS) from " + statement.StatementWorkTable() +
+        const finance::AccountStatement& side =
+            std::string(d.type) == "KE-" ? supplierStatement : statement;
+        EXPECT_NEAR(number("select sum(PTARTOZAS) from " + side.StatementWorkTable() +
                            " where SORREND in ('A', 'C') and TIPUS = '" + d.type +
                            "' and trim(BIZONYLAT) = '" + doc + "'"),
                     owedSign * d.open, 0.005)

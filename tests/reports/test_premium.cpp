@@ -71,7 +71,7 @@ TEST_F(PremiumTest, EveryAgentListedWithTheOthersSummedByPayment) {
     // yesterday less the return's 1 905, due before the 20th too. The cash sale is paid by its voucher. The euro document, the
     // old version, the cancelled pair and the February invoice are left out.
     const Rows expected = {
-        "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+        "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|889|700|100|0|0",
         "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|889|700|100|889|0",
         "1|Első Ügynök|V1|Alfa Kft|21082|16600|4400|2382|127",
         "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
@@ -99,7 +99,7 @@ TEST_F(PremiumTest, OpenAndOverdueDebtOfEachDocument) {
 TEST_F(PremiumTest, HighlightedAgentsAreListItemsNotText) {
     // "12," does not take agent "1": its customer goes into the transfer payers.
     EXPECT_EQ(run("12,"), sorted(Rows{
-                              "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+                              "-|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|889|700|100|0|0",
                               "-|_Többiek összesítve|_UT_SUM|_Utalással fizetők|21971|17300|4500|"
                               "3271|127",
                               "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
@@ -107,7 +107,7 @@ TEST_F(PremiumTest, HighlightedAgentsAreListItemsNotText) {
     // Without the detailed list the two collective rows carry codes of their own.
     EXPECT_EQ(run(" 1 ,12", false),
               sorted(Rows{
-                  "-KP|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|890|700|100|0|0",
+                  "-KP|_Többiek összesítve|_KP_SUM|_Készpénzzel fizetők|889|700|100|0|0",
                   "-UT|_Többiek összesítve|_UT_SUM|_Utalással fizetők|889|700|100|889|0",
                   "1|Első Ügynök|V1|Alfa Kft|21082|16600|4400|2382|127",
                   "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",

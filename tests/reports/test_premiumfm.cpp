@@ -97,9 +97,10 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
         EXPECT_EQ(textsOf(detailed, absent), Texts{}) << absent;
     EXPECT_EQ(sorted(textsOf(detailed, "qrdb_ugyfelkod")),
               (Texts{"V1", "V12", "_KP_SUM", "_UT_SUM"}));
-    // 890 + 889 + 21 082 + 1 270; open 0 + 889 + 2 382 + 1 270 (agent 1's 5 207 less the 920
-    // overpaid and the return's 1 905 owed to Alfa), of it 2 032 - 1 905 overdue.
-    EXPECT_EQ(textOf(detailed, "qre_mBRUTTOERT"), "24 131");
+    // 889 + 889 + 21 082 + 1 270 (the cash sale's value, not its payable rounded to the coin);
+    // open 0 + 889 + 2 382 + 1 270 (agent 1's 5 207 less the 920 overpaid and the return's 1 905
+    // owed to Alfa), of it 2 032 - 1 905 overdue.
+    EXPECT_EQ(textOf(detailed, "qre_mBRUTTOERT"), "24 130");
     EXPECT_EQ(textOf(detailed, "qre_mPTARTOZAS"), "4 541");
     EXPECT_EQ(textOf(detailed, "qre_mPTARTHTUL"), "127");
     // One footer an agent: the cash and transfer payers share the code "-".
@@ -110,7 +111,7 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
     report::exportPdf(form.qr_premium(), pdf);
     const std::string printed = squeezed(pdfText(pdf));
     for (const char* want : {"Prémium lista", "Kiemelt ügynökök:", "Ügyféjnév", "Tartozás h.túl.",
-                             "Alfa Kft", "_Utalással fizetők", "Mindösszesen:", "24 131"})
+                             "Alfa Kft", "_Utalással fizetők", "Mindösszesen:", "24 130"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << " in " << printed;
 
     // Only the agents' totals: no customers, no customer headings, the collective codes.
@@ -119,7 +120,7 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
     EXPECT_EQ(textsOf(totals, "qrdb_ugyfelkod"), Texts{});
     EXPECT_EQ(textOf(totals, "qrl_ugyfelkod"), "");
     EXPECT_EQ(sorted(textsOf(totals, "qrdb_ugynok2")), (Texts{"-KP", "-UT", "1", "12"}));
-    EXPECT_EQ(textOf(totals, "qre_mBRUTTOERT"), "24 131");
+    EXPECT_EQ(textOf(totals, "qre_mBRUTTOERT"), "24 130");
 }
 
 TEST_F(AgentFormTest, StoringAnEmptyPremiumListSaysSo) {

@@ -1320,13 +1320,21 @@ struct ActiveDoc {
     core::DocumentAmounts amounts;
 };
 
+// A balance document an offsetting left of supplier documents alone (no item of its own kind
+// in that offsetting settled anything but a supplier-side document): the rest of his invoices,
+// owed to the supplier, stated on his side of the account.
+const std::string kSupplierBalance =
+    "(F.TIPUS in ('KE+', 'KE-') and not exists (select 1 from PENZUGY K join SZ_BIZTIP KS on "
+    "KS.KOD = K.FTIPUS where K.PBIZONYLAT = F.SZAMLASZAM and K.PTIPUS = iif(F.TIPUS = 'KE+', "
+    "'KO+', 'KO-') and coalesce(KS.SZALLITOI, 'N') <> 'I'))";
 // The customer documents a desk, the bank or an offsetting settles: invoices, advance invoices
 // and the balance documents offsettings leave; what the finance readers state.
-constexpr const char* kSettledCustomerDocuments =
+const std::string kSettledCustomerDocuments =
     "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), S.TARTOZIK from "
     "FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and S.VEVOI = 'I' and "
-    "(S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting "
-    "with 'TR'";
+    "not " + kSupplierBalance +
+    " and (S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not "
+    "starting with 'TR'";
 
 class Checker {
   public:
@@ -2082,8 +2090,10 @@ class Checker {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), "
                         "S.TARTOZIK from FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where "
-                        "F.AKTIV = 'I' and S.SZALLITOI = 'I' and (S.PVALASZT = 'I' or S.BVALASZT "
-                        "= 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not starting with 'TR'");
+                        "F.AKTIV = 'I' and (S.SZALLITOI = 'I' or " +
+                            kSupplierBalance +
+                            ") and (S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I') "
+                            "and F.BIZONYLAT not starting with 'TR'");
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())

@@ -77,8 +77,8 @@ Tqrszamlanaplo::Tqrszamlanaplo(core::Td& td, db::Query& rows)
         };
     detail.addDataField("qrdb_sznev", {kCustomerX, second, 172, kRow}, "SZNEV").shrinkToFit = true;
     detail.addDataField("qrdb_alapbizsz", {kDateX, second, 148, kRow}, "ALAPBIZSZ");
-    report::ExpressionField& forint =
-        detail.addExpression("qre_forint", {kValueX, second, kValueWidth, kRow}, "BRUTTO - ELOLEG");
+    report::ExpressionField& forint = detail.addExpression(
+        "qre_forint", {kValueX, second, kValueWidth, kRow}, "BRUTTO - ELOLEGFT");
     forint.mask = kValueMask;
     forint.align = report::Align::Right;
     report::Label& huf = detail.addLabel("qrl_huf", {kCurrencyX, second, 30, kRow}, "HUF");
@@ -98,7 +98,7 @@ Tqrszamlanaplo::Tqrszamlanaplo(core::Td& td, db::Query& rows)
     summary.addLabel("qrl_db", {kCustomerX, 4, 80, kRow}, "db számla");
     summary.addLabel("qrl_mindossz", {kDateX, 4, 148, kRow}, "Érték mind összesen: ");
     report::ExpressionField& total = summary.addExpression(
-        "qre_osszesen", {kValueX, 4, kValueWidth, kRow}, "SUM(BRUTTO - ELOLEG)");
+        "qre_osszesen", {kValueX, 4, kValueWidth, kRow}, "SUM(BRUTTO - ELOLEGFT)");
     total.mask = kValueMask;
     total.align = report::Align::Right;
     summary.addLabel("qrl_ohuf", {kCurrencyX, 4, 30, kRow}, "HUF");
