@@ -52,18 +52,19 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
         t.advanceRates = DeductedAdvanceRates(td, key.type, key.number,
                                               key.byVersion ? key.version : 0, false);
 
-    // The cash discount is shown only: it lowers neither the payable nor the VAT table.
+    // The cash discount is the one finance takes off what the invoice asks (its gross less the
+    // advance), so the customer is asked what the program books as owed; the VAT table stays.
+    const double asked = t.gross - h.advance;
+    double discount = 0;
     if (h.cashDiscount > 0) {
-        const double net = h.cashDiscount * -t.net / 100;
-        const double vat = -rounded(h.cashDiscount * t.vat / 100);
+        discount = core::CashDiscountAmount(asked, h.cashDiscount, true);
         t.rows.add(CashDiscountCaption(td, h.docType) + "  -" +
                        text::formatFloat("##.##", h.cashDiscount) + " %",
-                   {}, {}, amount(net + vat));
+                   {}, {}, amount(-discount));
     }
 
-    t.payable =
-        core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, t.gross - h.advance);
-    t.roundingDifference = t.payable - rounded(t.gross - h.advance);
+    t.payable = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, asked - discount);
+    t.roundingDifference = t.payable - rounded(asked - discount);
     if (amount(t.roundingDifference) != amount(0) && h.roundingRow) {
         t.endItemsBand = true;
         t.rows.add(core::PadLeft("Kerekítés ", ' ', 100), {}, {}, amount(t.roundingDifference));

@@ -41,7 +41,9 @@ std::string CashDiscountCaption(core::Td& td, const std::string& docType) {
                     "VEZERLO.MODUL = SZ_BIZTIP.SORSZAM AND VEZERLO.MEZO = 'SCONTO'");
     q.setParam("kod", docType);
     q.open();
-    return q.fetch() ? q.value(0).asString() : std::string();
+    // Without a caption of its own the field is the "Sconto" every finance form names it.
+    const std::string caption = q.fetch() ? text::trim(q.value(0).asString()) : std::string();
+    return caption.empty() ? std::string("Sconto") : caption;
 }
 
 LineAmounts PrintedItemAmounts(const EndValueItem& item, int decimals) {

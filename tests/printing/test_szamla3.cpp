@@ -278,7 +278,7 @@ TEST_F(Szamla3Layout, TotalsWorkedExamples) {
          10,
          1000,
          {{"SCONTO", 2.0}},
-         "12 700",
+         "12 446",
          {"Skontó  -2 %", "Számla érték"},
          {"", "10 000"},
          {"-254", "12 700"},

@@ -1,0 +1,172 @@
+// Invoices stored by the program's own routines on the stored history, printed through the print
+// routine to PDF and read back, and on the dot-matrix: the payable is what finance reads as open
+// (the cash discount taken off as it takes it off), the VAT table is what the amounts routine
+// states whatever the payable, and the amount in words carries the sign of the printed payable.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/docamounts.h"
+#include "core/financeservices.h"
+#include "finance/pdat.h"
+#include "pdftext.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/utf8.h"
+#include "printing/matrixinvoice.h"
+#include "printing/matrixtext.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/printingregistration.h"
+#include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_szamla3.h"
+#include "reporttexts.h"
+#include "storedhistory.h"
+#include "tempdir.h"
+#include "uitest.h"
+
+namespace zerib::printing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+bool hasText(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A printed figure read back, its thousand separators (blank or comma) dropped.
+double figureOf(std::string text) {
+    std::erase(text, ' ');
+    std::erase(text, ',');
+    return text.empty() ? 0 : std::stod(text);
+}
+
+class StoredPayablePrint : public test::StoredHistoryTest {
+  protected:
+    StoredPayablePrint() {
+        text::setNumberFormat({'.', ' '});
+        form.create();
+        InstallDocumentPrinting(form);
+    }
+
+    // The stored document printed by the print routine through the layout of the class named
+    // into a PDF, as pdftotext reads it with runs of blanks closed up; empty when the routine
+    // did not reach that layout or did not print.
+    std::string printed(const char* layoutClass, const std::string& type,
+                        const std::string& number) {
+        DocumentLayout* layout = form.dispatcher().layouts().layout(layoutClass);
+        if (!layout) return {};
+        pdf = dir / (type + number + ".pdf");
+        QPrinter& printer = layout->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        form.CopyCount = 1;
+        if (form.PrintDocument(type, number, false, 1) != 1) return {};
+        return test::squeezed(test::pdfText(pdf));
+    }
+
+    // The dot-matrix invoice's lines.
+    Strings matrixLines(const std::string& type, const std::string& number) {
+        MatrixText text;
+        text.DocTypeCode = type;
+        text.DocNumber = number;
+        text.DocVersion = 1;
+        std::vector<std::string> endText;
+        BuildMatrixInvoice(td, text, endText);
+        return text.ScreenLines;
+    }
+    // The dot-matrix line that begins (after its indent) with the label; empty without one.
+    static std::string matrixLine(const Strings& lines, const std::string& label) {
+        for (const std::string& line : lines)
+            if (text::trim(line).starts_with(label)) return line;
+        return {};
+    }
+
+    double openBalance(const std::string& type, const std::string& number) {
+        return core::OpenBalance(td, type, number, false, false);
+    }
+
+    // An advance invoice (EBE) for S001 of the net at the VAT percent, paid whole by bank on the
+    // statement: its number and gross.
+    std::pair<std::string, double> paidAdvance(const std::string& customer, double net,
+                                                int vatPercent, const std::string& statement) {
+        const double gross = net * (100 + vatPercent) / 100;
+        test::EntryHeader advance{.type = "EBE", .customer = customer};
+        advance.columns.emplace_back("ELOLEG", text::formatFloat("0.##", gross));
+        const std::string number = docs.store(
+            advance, {{.article = "S001", .quantity = 1, .price = net, .vatPercent = vatPercent}});
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", number, gross, core::TodayText(), statement);
+        return {number, gross};
+    }
+    // The header columns of a final invoice deducting the paid advances (numbers and grosses).
+    static std::vector<std::pair<std::string, std::string>> deducting(
+        const std::vector<std::pair<std::string, double>>& advances) {
+        double total = 0;
+        std::string numbers;
+        for (const auto& [number, gross] : advances) {
+            total += gross;
+            numbers += number + ",";
+        }
+        return {{"ELOLEG", text::formatFloat("0.##", total)},
+                {"MOZGASKOD", "EBE"},
+                {"ELOLEGEK", numbers}};
+    }
+
+    // The application object before the forms below.
+    bool ui_ = (test::uiApplication(), true);
+    test::StoredDocuments docs{td};
+    test::TempDir dir;
+    std::filesystem::path pdf;
+    Tmatrixfm matrix{td};
+    Tprintpldfm form{td, [this]() -> Tmatrixfm& { return matrix; }};
+};
+
+// 100 000 at 27 % with a 2 % cash discount: finance takes 2 % of the 127 000 asked and leaves
+// 124 460 open; with a 12 700 advance deducted it takes 2 % of the 114 300 asked, 2 286, and
+// leaves 112 014. The page and the dot-matrix print that discount under its caption and ask
+// what is left open.
+TEST_F(StoredPayablePrint, TheForintPayableIsWhatFinanceLeavesOpenAfterTheCashDiscount) {
+    const auto advance = paidAdvance("V000002", 10000, 27, "801");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> columns;
+        const char *discount, *payable;
+        double open, discounted;
+    };
+    const Case cases[] = {
+        {"no advance", {}, "-2 540", "124 460", 124460, 2540},
+        {"an advance deducted", deducting({advance}), "-2 286", "112 014", 112014, 2286},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EntryHeader header{.customer = "V000002", .columns = c.columns};
+        header.columns.emplace_back("SCONTO", "2");
+        const std::string number =
+            docs.store(header, {{.article = "S001", .quantity = 1, .price = 100000}});
+        EXPECT_DOUBLE_EQ(openBalance("EBN", number), c.open);
+
+        const std::string page = printed(Tqrszamla3::ClassName, "EBN", number);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(hasText(page, std::string("Sconto -2 % ") + c.discount)) << page;
+        EXPECT_TRUE(hasText(page, std::string(c.payable) + " Ft")) << page;
+
+        const Strings lines = matrixLines("EBN", number);
+        const std::string discount = matrixLine(lines, "Sconto -2 %:");
+        ASSERT_GE(discount.size(), 10u);
+        EXPECT_DOUBLE_EQ(figureOf(discount.substr(discount.size() - 10)), -c.discounted);
+        const std::string payable = matrixLine(lines, "Fizetendő összesen:");
+        ASSERT_GE(payable.size(), 10u);
+        EXPECT_DOUBLE_EQ(figureOf(payable.substr(payable.size() - 10)), c.open);
+    }
+}
+
+}  // namespace
+}  // namespace zerib::printing
