@@ -1,6 +1,7 @@
 // Invoices stored by the program's own routines on the stored history, printed through the print
 // routine to PDF and read back, and on the dot-matrix: the payable is what finance reads as open
-// (the cash discount taken off as it takes it off), the VAT table is what the amounts routine
+// (the cash discount taken off as it takes it off, an export invoice's end-value items counted
+// and its euros at the currency's decimals), the VAT table is what the amounts routine
 // states whatever the payable, and the amount in words carries the sign of the printed payable.
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/layoutregistry.h"
+#include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "reporttexts.h"
 #include "storedhistory.h"
@@ -50,17 +53,18 @@ double figureOf(std::string text) {
 
 class StoredPayablePrint : public test::StoredHistoryTest {
   protected:
-    StoredPayablePrint() {
-        text::setNumberFormat({'.', ' '});
-        form.create();
-        InstallDocumentPrinting(form);
-    }
+    StoredPayablePrint() { text::setNumberFormat({'.', ' '}); }
 
     // The stored document printed by the print routine through the layout of the class named
     // into a PDF, as pdftotext reads it with runs of blanks closed up; empty when the routine
     // did not reach that layout or did not print.
+    // The print routine is installed for the print alone: a store would offer its print.
     std::string printed(const char* layoutClass, const std::string& type,
                         const std::string& number) {
+        Tmatrixfm matrix{td};
+        Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+        form.create();
+        InstallDocumentPrinting(form);
         DocumentLayout* layout = form.dispatcher().layouts().layout(layoutClass);
         if (!layout) return {};
         pdf = dir / (type + number + ".pdf");
@@ -120,13 +124,12 @@ class StoredPayablePrint : public test::StoredHistoryTest {
                 {"ELOLEGEK", numbers}};
     }
 
-    // The application object before the forms below.
+    // The application object before the layouts below.
     bool ui_ = (test::uiApplication(), true);
     test::StoredDocuments docs{td};
     test::TempDir dir;
     std::filesystem::path pdf;
-    Tmatrixfm matrix{td};
-    Tprintpldfm form{td, [this]() -> Tmatrixfm& { return matrix; }};
+    LayoutRegistry registry{td};
 };
 
 // 100 000 at 27 % with a 2 % cash discount: finance takes 2 % of the 127 000 asked and leaves
@@ -166,6 +169,67 @@ TEST_F(StoredPayablePrint, TheForintPayableIsWhatFinanceLeavesOpenAfterTheCashDi
         ASSERT_GE(payable.size(), 10u);
         EXPECT_DOUBLE_EQ(figureOf(payable.substr(payable.size() - 10)), c.open);
     }
+}
+
+// An export invoice (EEK) in euros at 400 stored by the entry store: A001 3 x 10 EUR and K001
+// 3 x 12.25 EUR under two customs codes at the zero rate, and 5 EUR of insurance ("NA") typed in
+// its end-value form. The page prints the euro figures at the currency's two decimals, the
+// insurance as a row of its own, 66.75 EUR of lines + 5 = 71.75 EUR owed, 26 700 + 2 000 =
+// 28 700 forints, what the stored header, the amounts routine and the open balance state; its
+// return owes -66.75 back.
+TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndValueItems) {
+    test::EntryHeader header{.type = "EEK",
+                             .customer = "V000002",
+                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
+                             .inEntry = [this](test::EntryStore& entry) {
+                                 test::StoreEndValueItem(td, entry, "BIZ", "+", "5");
+                             }};
+    const std::string number =
+        docs.store(header, {{.article = "A001",
+                             .quantity = 3,
+                             .price = 10,
+                             .vatPercent = 0,
+                             .vatCode = "00"},
+                            {.article = "K001",
+                             .quantity = 3,
+                             .price = 12.25,
+                             .warehouse = "3",
+                             .vatPercent = 0,
+                             .vatCode = "00"}});
+    const std::string key = " from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" + number + "'";
+    ASSERT_DOUBLE_EQ(this->number("select BRUTTO" + key), 71.75);
+    ASSERT_DOUBLE_EQ(this->number("select BRUTTOFT" + key), 28700);
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EEK", number, 1);
+    EXPECT_DOUBLE_EQ(amounts.grossCurrency(), 71.75);
+    EXPECT_DOUBLE_EQ(amounts.gross(), 28700);
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EEK", number, false, false), 71.75);
+
+    const std::string page = printed(Tqrexpszamla::ClassName, "EEK", number);
+    ASSERT_FALSE(page.empty());
+    for (const char* figure : {"12.25", "36.75", "Biztosítás", "5.00", "2 000.00",
+                               "Mind összesen: 71.75 EUR", "28 700.00 HUF"})
+        EXPECT_TRUE(hasText(page, figure)) << figure << "\n" << page;
+    EXPECT_TRUE(hasText(page, "71.75 EUR")) << page;
+    EXPECT_FALSE(hasText(page, "67.000")) << page;
+
+    Tqrexpszamla& layout = registry.get<Tqrexpszamla>();
+    layout.DocTypeCode = "EEK";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qre_sumbrutto"), "28 700.00");
+    EXPECT_EQ(test::textsOf(pages, "qre_devizaar"), (Strings{"10.00", "12.25"}));
+
+    // Its return of every line: the insurance stays with the invoice.
+    const std::string ret = docs.returnAll("EEK", number);
+    layout.DocTypeCode = "VEK";
+    layout.DocNumber = ret;
+    pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "-66.75");
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
 }
 
 }  // namespace
