@@ -140,11 +140,12 @@ PayableTexts PayableTextsOf(const InvoiceTotals3& t, const InvoiceTotalsHeader& 
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     PayableTexts p;
     std::vector<std::string> bases, codes, taxes;
+    // The table states the document's VAT per rate whatever it asks: advances at other rates
+    // may cover the payable while the rates still differ.
     for (const documents::TAFAtombItem& r : t.rates) {
-        const bool paid = t.payable != 0;
-        bases.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.net : 0)));
+        bases.push_back(WithoutDoubleMinus(h.creditSign + amount(r.net)));
         codes.push_back(r.AFAKULCS + " %");
-        taxes.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.VAT : 0)));
+        taxes.push_back(WithoutDoubleMinus(h.creditSign + amount(r.VAT)));
     }
     p.bases = JoinedLines(bases);
     p.codes = JoinedLines(codes);

@@ -39,6 +39,8 @@ namespace zerib::printing {
 namespace {
 
 using Strings = std::vector<std::string>;
+// Net and VAT per VAT code.
+using RateFigures = std::map<std::string, std::pair<double, double>>;
 
 bool hasText(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -91,6 +93,22 @@ class StoredPayablePrint : public test::StoredHistoryTest {
         for (const std::string& line : lines)
             if (text::trim(line).starts_with(label)) return line;
         return {};
+    }
+
+    // A layout's VAT table (its base, code and tax columns) added up per code.
+    static RateFigures tableOf(const report::PreparedReport& pages) {
+        const Strings bases = test::textsOf(pages, "qrl_alap");
+        const Strings codes = test::textsOf(pages, "qrl_kulcs");
+        const Strings taxes = test::textsOf(pages, "qrl_ado");
+        EXPECT_EQ(bases.size(), codes.size());
+        EXPECT_EQ(taxes.size(), codes.size());
+        RateFigures t;
+        for (std::size_t i = 0; i < codes.size() && i < bases.size() && i < taxes.size(); ++i) {
+            const std::string code = text::trim(codes[i].substr(0, codes[i].find('%')));
+            t[code].first += printedNumber(bases[i]);
+            t[code].second += printedNumber(taxes[i]);
+        }
+        return t;
     }
 
     double openBalance(const std::string& type, const std::string& number) {
@@ -230,6 +248,47 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
     pages = layout.prepare();
     EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "-66.75");
     EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
+}
+
+// Advances of 105 000 at 5 % and 127 000 at 27 %, each paid by bank, deducted by a final invoice
+// of 112 700 at 5 % and 89 500 at 27 % that they cover whole: it asks 0, and its VAT table
+// states what the amounts routine (the online file's and the tax lists' source) and the
+// dot-matrix state, 5 %: 12 700 / 635 and 27 %: -10 500 / -2 835, not a table of zeros.
+TEST_F(StoredPayablePrint, AFinalInvoiceCoveredByAdvancesAtOtherRatesStatesItsVat) {
+    const auto at5 = paidAdvance("V000002", 100000, 5, "802");
+    const auto at27 = paidAdvance("V000002", 100000, 27, "803");
+    const std::string number =
+        docs.store({.customer = "V000002", .columns = deducting({at5, at27})},
+                   {{.article = "S001", .quantity = 1, .price = 112700, .vatPercent = 5},
+                    {.article = "S001", .quantity = 1, .price = 89500}});
+    RateFigures amounts;
+    for (const core::RateAmounts& r : core::ReadDocumentAmounts(td, "EBN", number, 1).rates)
+        amounts[r.code] = {r.net, r.vat};
+    ASSERT_EQ(amounts, (RateFigures{{"5", {12700, 635}}, {"27", {-10500, -2835}}}));
+    EXPECT_DOUBLE_EQ(openBalance("EBN", number), 0);
+
+    const std::string page = printed(Tqrszamla3::ClassName, "EBN", number);
+    ASSERT_FALSE(page.empty());
+    for (const char* figure : {"12 700", "635", "-10 500", "-2 835"})
+        EXPECT_TRUE(hasText(page, figure)) << figure << "\n" << page;
+    Tqrszamla3& layout = registry.get<Tqrszamla3>();
+    layout.DocTypeCode = "EBN";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    const report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(tableOf(pages), amounts);
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "0");
+
+    RateFigures matrixTable;
+    for (const std::string& line : matrixLines("EBN", number)) {
+        const std::size_t label = line.find("% ÁFA alap, érték");
+        if (label != std::string::npos)
+            matrixTable[text::trim(line.substr(0, label))] = {
+                figureOf(line.substr(line.size() - 22, 10)),
+                figureOf(line.substr(line.size() - 10))};
+    }
+    EXPECT_EQ(matrixTable, amounts);
 }
 
 }  // namespace
