@@ -30,6 +30,7 @@
 #include "printing/ui/layoutregistry.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad3.h"
 #include "reporttexts.h"
 #include "storedhistory.h"
 #include "tempdir.h"
@@ -289,6 +290,61 @@ TEST_F(StoredPayablePrint, AFinalInvoiceCoveredByAdvancesAtOtherRatesStatesItsVa
                 figureOf(line.substr(line.size() - 10))};
     }
     EXPECT_EQ(matrixTable, amounts);
+}
+
+// A euro advance of 100 EUR at 27 % invoiced at 392.1234, paid by bank, deducted by a euro
+// invoice at 395.5678 of goods at 27 % and 5 % with freight and a later discount typed in its
+// end-value form: the forint columns of its VAT table state per rate what the amounts routine
+// and so the online file state (each line, item and the advance rounded on its own, the advance
+// at its own rate), not the euro sums times the invoice's rate.
+TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
+    test::EntryHeader advance{.type = "EBE",
+                              .customer = "V000002",
+                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.1234"}}};
+    advance.columns.emplace_back("ELOLEG", "127");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 127, core::TodayText(), "804");
+    test::EntryHeader final = test::EuroInvoiceWithItems(td, {{"SZK", "+", "5.55"},
+                                                              {"ENG", "-", "1.11"}});
+    final.customer = "V000002";
+    final.columns = {{"DEVIZANEM", "EUR"},
+                     {"ARFOLYAM", "395.5678"},
+                     {"ELOLEG", "127"},
+                     {"MOZGASKOD", "EBE"},
+                     {"ELOLEGEK", advanceNumber + ","}};
+    const std::string number =
+        docs.store(final, {{.article = "S001", .quantity = 3, .price = 10.33},
+                           {.article = "S001", .quantity = 1, .price = 99.99},
+                           {.article = "S001", .quantity = 2, .price = 12.49, .vatPercent = 5}});
+    RateFigures forints;
+    for (const core::RateAmounts& r : core::ReadDocumentAmounts(td, "EBD", number, 1).rates)
+        forints[r.code] = {r.net, r.vat};
+    ASSERT_EQ(forints.size(), 2u);
+
+    const std::string page = printed(Tqrszamlad3::ClassName, "EBD", number);
+    ASSERT_FALSE(page.empty());
+    Tqrszamlad3& layout = registry.get<Tqrszamlad3>();
+    layout.DocTypeCode = "EBD";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    const report::PreparedReport pages = layout.prepare();
+    const Strings codes = test::textsOf(pages, "qrl_kulcs");
+    const Strings bases = test::textsOf(pages, "qrl_alapft");
+    const Strings taxes = test::textsOf(pages, "qrl_adoft");
+    ASSERT_EQ(codes.size(), 2u);
+    ASSERT_EQ(bases.size(), 2u);
+    ASSERT_EQ(taxes.size(), 2u);
+    RateFigures printedForints;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
+            figureOf(bases[i]), figureOf(taxes[i])};
+        EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
+        EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+    }
+    EXPECT_EQ(printedForints, forints);
 }
 
 }  // namespace
