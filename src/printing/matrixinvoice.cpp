@@ -245,7 +245,7 @@ void BuildMatrixInvoice(core::Td& td, MatrixText& text, std::vector<std::string>
     out.push_back(MatrixTotalLine("Fizetendő összesen:", "##,###,##0", shown));
     out.emplace_back();
     const std::string currency = text::trim(h.text("DEVIZANEM"));
-    out.push_back("azaz " + std::string(sign < 0 ? "mínusz " : "") + core::AmountToWords(0, shown) +
+    out.push_back("azaz " + PayableInWords(0, shown) +
                   (currency == "HUF" ? std::string(" Forint") : " " + currency));
     if (endText.missing) return;
     out.emplace_back();

@@ -151,7 +151,7 @@ PayableTexts PayableTextsOf(const InvoiceTotals3& t, const InvoiceTotalsHeader& 
     p.codes = JoinedLines(codes);
     p.taxes = JoinedLines(taxes);
     p.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", t.payable));
-    p.words = core::AmountToWords(0, h.creditSign == "-" ? -t.payable : t.payable) + " forint";
+    p.words = PayableInWords(0, h.creditSign == "-" ? -t.payable : t.payable) + " forint";
     return p;
 }
 

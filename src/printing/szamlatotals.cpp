@@ -176,7 +176,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     t.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", p));
     t.bases = WithoutDoubleMinus(t.bases);
     t.taxes = WithoutDoubleMinus(t.taxes);
-    t.words = core::AmountToWords(0, h.creditSign == "-" ? -p : p) + " forint";
+    t.words = PayableInWords(0, h.creditSign == "-" ? -p : p) + " forint";
     t.endValueBand = t.endValueBand || h.advance > 0 || h.cashDiscount > 0 || !items.empty();
     t.net = n;
     t.vat = v;

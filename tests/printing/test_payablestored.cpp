@@ -347,5 +347,40 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
     EXPECT_EQ(printedForints, forints);
 }
 
+// The April credit note of Kovács's invoice asks 2 540 back and its storno asks it again: the
+// amount in words says "mínusz" for the credit note's -2 540 alone, on the page and on the
+// dot-matrix, as the printed payable does.
+TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
+    struct Case {
+        const char* name;
+        std::string number;
+        double payable;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"the credit note", history.aprCreditNote, -2540, "mínusz kettőezer-ötszáznegyven"},
+        {"its storno", history.aprCreditStorno, 2540, "kettőezer-ötszáznegyven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tqrszamla3& layout = registry.get<Tqrszamla3>();
+        layout.DocTypeCode = "EBN";
+        layout.DocNumber = c.number;
+        layout.DocVersion = 1;
+        layout.IsPreview = true;
+        const report::PreparedReport pages = layout.prepare();
+        EXPECT_DOUBLE_EQ(figureOf(test::textOf(pages, "qrl_fizetendo")), c.payable);
+        EXPECT_EQ(test::textOf(pages, "qrl_szambetu"), std::string(c.words) + " forint");
+        const std::string page = printed(Tqrszamla3::ClassName, "EBN", c.number);
+        EXPECT_TRUE(hasText(page, std::string(c.words) + " forint")) << page;
+
+        const Strings lines = matrixLines("EBN", c.number);
+        const std::string payable = matrixLine(lines, "Fizetendő összesen:");
+        ASSERT_GE(payable.size(), 10u);
+        EXPECT_DOUBLE_EQ(figureOf(payable.substr(payable.size() - 10)), c.payable);
+        EXPECT_EQ(matrixLine(lines, "azaz "), std::string("azaz ") + c.words + " Forint");
+    }
+}
+
 }  // namespace
 }  // namespace zerib::printing
