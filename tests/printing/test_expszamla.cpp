@@ -1,5 +1,6 @@
 // The export invoice's rules without drawing: the VAT breakdown by code, the owing amount, the
-// end-value rows and the totals they add to, the memo, the storno marks and the texts its formatters print.
+// end-value rows and the totals they add to, the memo, the storno marks and the texts its
+// formatters print.
 
 #include <gtest/gtest.h>
 

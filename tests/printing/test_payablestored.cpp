@@ -22,12 +22,13 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
+#include "printedfigures.h"
 #include "printing/matrixinvoice.h"
 #include "printing/matrixtext.h"
+#include "printing/ui/layoutregistry.h"
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
-#include "printing/ui/layoutregistry.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad3.h"
@@ -40,18 +41,10 @@ namespace zerib::printing {
 namespace {
 
 using Strings = std::vector<std::string>;
-// Net and VAT per VAT code.
-using RateFigures = std::map<std::string, std::pair<double, double>>;
+using test::RateFigures;
 
 bool hasText(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// A printed figure read back, its thousand separators (blank or comma) dropped.
-double figureOf(std::string text) {
-    std::erase(text, ' ');
-    std::erase(text, ',');
-    return text.empty() ? 0 : std::stod(text);
 }
 
 class StoredPayablePrint : public test::StoredHistoryTest {
@@ -96,22 +89,6 @@ class StoredPayablePrint : public test::StoredHistoryTest {
         return {};
     }
 
-    // A layout's VAT table (its base, code and tax columns) added up per code.
-    static RateFigures tableOf(const report::PreparedReport& pages) {
-        const Strings bases = test::textsOf(pages, "qrl_alap");
-        const Strings codes = test::textsOf(pages, "qrl_kulcs");
-        const Strings taxes = test::textsOf(pages, "qrl_ado");
-        EXPECT_EQ(bases.size(), codes.size());
-        EXPECT_EQ(taxes.size(), codes.size());
-        RateFigures t;
-        for (std::size_t i = 0; i < codes.size() && i < bases.size() && i < taxes.size(); ++i) {
-            const std::string code = text::trim(codes[i].substr(0, codes[i].find('%')));
-            t[code].first += printedNumber(bases[i]);
-            t[code].second += printedNumber(taxes[i]);
-        }
-        return t;
-    }
-
     double openBalance(const std::string& type, const std::string& number) {
         return core::OpenBalance(td, type, number, false, false);
     }
@@ -119,7 +96,7 @@ class StoredPayablePrint : public test::StoredHistoryTest {
     // An advance invoice (EBE) for S001 of the net at the VAT percent, paid whole by bank on the
     // statement: its number and gross.
     std::pair<std::string, double> paidAdvance(const std::string& customer, double net,
-                                                int vatPercent, const std::string& statement) {
+                                               int vatPercent, const std::string& statement) {
         const double gross = net * (100 + vatPercent) / 100;
         test::EntryHeader advance{.type = "EBE", .customer = customer};
         advance.columns.emplace_back("ELOLEG", text::formatFloat("0.##", gross));
@@ -183,10 +160,10 @@ TEST_F(StoredPayablePrint, TheForintPayableIsWhatFinanceLeavesOpenAfterTheCashDi
         const Strings lines = matrixLines("EBN", number);
         const std::string discount = matrixLine(lines, "Sconto -2 %:");
         ASSERT_GE(discount.size(), 10u);
-        EXPECT_DOUBLE_EQ(figureOf(discount.substr(discount.size() - 10)), -c.discounted);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(discount.substr(discount.size() - 10)), -c.discounted);
         const std::string payable = matrixLine(lines, "Fizetendő összesen:");
         ASSERT_GE(payable.size(), 10u);
-        EXPECT_DOUBLE_EQ(figureOf(payable.substr(payable.size() - 10)), c.open);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.open);
     }
 }
 
@@ -203,18 +180,14 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
                              .inEntry = [this](test::EntryStore& entry) {
                                  test::StoreEndValueItem(td, entry, "BIZ", "+", "5");
                              }};
-    const std::string number =
-        docs.store(header, {{.article = "A001",
-                             .quantity = 3,
-                             .price = 10,
-                             .vatPercent = 0,
-                             .vatCode = "00"},
-                            {.article = "K001",
-                             .quantity = 3,
-                             .price = 12.25,
-                             .warehouse = "3",
-                             .vatPercent = 0,
-                             .vatCode = "00"}});
+    const std::string number = docs.store(
+        header, {{.article = "A001", .quantity = 3, .price = 10, .vatPercent = 0, .vatCode = "00"},
+                 {.article = "K001",
+                  .quantity = 3,
+                  .price = 12.25,
+                  .warehouse = "3",
+                  .vatPercent = 0,
+                  .vatCode = "00"}});
     const std::string key = " from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" + number + "'";
     ASSERT_DOUBLE_EQ(this->number("select BRUTTO" + key), 71.75);
     ASSERT_DOUBLE_EQ(this->number("select BRUTTOFT" + key), 28700);
@@ -278,7 +251,7 @@ TEST_F(StoredPayablePrint, AFinalInvoiceCoveredByAdvancesAtOtherRatesStatesItsVa
     layout.DocVersion = 1;
     layout.IsPreview = true;
     const report::PreparedReport pages = layout.prepare();
-    EXPECT_EQ(tableOf(pages), amounts);
+    EXPECT_EQ(test::PrintedVatTable(pages), amounts);
     EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "0");
 
     RateFigures matrixTable;
@@ -286,8 +259,8 @@ TEST_F(StoredPayablePrint, AFinalInvoiceCoveredByAdvancesAtOtherRatesStatesItsVa
         const std::size_t label = line.find("% ÁFA alap, érték");
         if (label != std::string::npos)
             matrixTable[text::trim(line.substr(0, label))] = {
-                figureOf(line.substr(line.size() - 22, 10)),
-                figureOf(line.substr(line.size() - 10))};
+                test::PrintedFigure(line.substr(line.size() - 22, 10)),
+                test::PrintedFigure(line.substr(line.size() - 10))};
     }
     EXPECT_EQ(matrixTable, amounts);
 }
@@ -306,8 +279,8 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
         docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100}});
     finance::TP P{td};
     test::StoreBankItem(P, "EBE", advanceNumber, 127, core::TodayText(), "804");
-    test::EntryHeader final = test::EuroInvoiceWithItems(td, {{"SZK", "+", "5.55"},
-                                                              {"ENG", "-", "1.11"}});
+    test::EntryHeader final =
+        test::EuroInvoiceWithItems(td, {{"SZK", "+", "5.55"}, {"ENG", "-", "1.11"}});
     final.customer = "V000002";
     final.columns = {{"DEVIZANEM", "EUR"},
                      {"ARFOLYAM", "395.5678"},
@@ -340,7 +313,7 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
     RateFigures printedForints;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
-            figureOf(bases[i]), figureOf(taxes[i])};
+            test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
         EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
         EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
     }
@@ -369,7 +342,7 @@ TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
         layout.DocVersion = 1;
         layout.IsPreview = true;
         const report::PreparedReport pages = layout.prepare();
-        EXPECT_DOUBLE_EQ(figureOf(test::textOf(pages, "qrl_fizetendo")), c.payable);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(pages, "qrl_fizetendo")), c.payable);
         EXPECT_EQ(test::textOf(pages, "qrl_szambetu"), std::string(c.words) + " forint");
         const std::string page = printed(Tqrszamla3::ClassName, "EBN", c.number);
         EXPECT_TRUE(hasText(page, std::string(c.words) + " forint")) << page;
@@ -377,7 +350,7 @@ TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
         const Strings lines = matrixLines("EBN", c.number);
         const std::string payable = matrixLine(lines, "Fizetendő összesen:");
         ASSERT_GE(payable.size(), 10u);
-        EXPECT_DOUBLE_EQ(figureOf(payable.substr(payable.size() - 10)), c.payable);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.payable);
         EXPECT_EQ(matrixLine(lines, "azaz "), std::string("azaz ") + c.words + " Forint");
     }
 }

@@ -41,7 +41,8 @@ class Szamlad2Layout : public test::SzamlaFixture {
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("KEREKINPUT", 2);
         for (test::DocLine& line : lines)
-            if (line.netPrice == 0) line.netPrice = line.inputPrice * (1 - line.discount / 100) * 400;
+            if (line.netPrice == 0)
+                line.netPrice = line.inputPrice * (1 - line.discount / 100) * 400;
         invoice(header, lines, columns);
     }
     void setLineVat(const std::string& number, int line, const std::string& code, double rate) {
