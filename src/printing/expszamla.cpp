@@ -27,15 +27,6 @@ std::vector<std::string> ExpszamlaLinesSql(const DocKey& key) {
             "ORDER BY FORGSOR.ARUKOD"};
 }
 
-std::vector<std::string> ExpszamlaVatSumsSql(const DocKey& key) {
-    return {"SELECT CAST(SUM(NETTO) AS FLOAT) SUMNETTO,",
-            "  CAST(SUM(NETTO * AFASZORZO) AS FLOAT) SUMAFA,",
-            "  CAST(SUM(NETTO * (1 + AFASZORZO)) AS FLOAT) SUMBRUTTO, AFAKULCS, AFASZORZO",
-            "FROM FORGSOR WHERE " + DocKeyCondition(key),
-            "GROUP BY AFAKULCS, AFASZORZO",
-            "ORDER BY 1"};
-}
-
 std::vector<std::string> ShippingMethodSql() {
     return {"SELECT NEV, NAME FROM SZ_SZALLMOD WHERE KOD = :kod"};
 }
@@ -70,10 +61,49 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
     return b;
 }
 
-std::string ExportOwingText(const std::string& printedGrandTotal, double advance) {
+std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
+                            const std::string& amountMask) {
     double owing = core::ParseNumberDef(printedGrandTotal, 0) - advance;
     if (owing < 0 && advance != 0) owing = 0;
-    return text::formatFloat("#,###,###,##0.000", owing);
+    return text::formatFloat(amountMask, owing);
+}
+
+std::vector<std::string> ExpszamlaEndValueItemsSql(const DocKey& key) {
+    return {"SELECT SZ_BESZKTG.NEV, FORGVEG.SZAZALEK, FORGVEG.AFASZORZO,",
+            "  CAST(FORGVEG.ERTEK * FORGVEG.FAKTOR AS DOUBLE PRECISION) DEVIZA,",
+            "  CAST(FORGVEG.FTERTEK * FORGVEG.FAKTOR AS DOUBLE PRECISION) FORINT",
+            "FROM FORGVEG JOIN SZ_BESZKTG ON SZ_BESZKTG.KOD = FORGVEG.KOD",
+            "WHERE " + DocKeyCondition(key, "FORGVEG."), "ORDER BY FORGVEG.KOD"};
+}
+
+ExportEndValueRows ExportEndValueRowsOf(const std::vector<ExportEndValueItem>& items,
+                                        const std::string& amountMask,
+                                        std::string_view creditSign) {
+    ExportEndValueRows rows;
+    // Each figure formatted, then read back: the totals add what prints.
+    auto add = [creditSign](std::string& column, double& sum, const std::string& mask,
+                            double amount) {
+        const std::string printed = text::formatFloat(mask, amount);
+        sum += core::ParseNumberDef(printed, 0);
+        AddCaptionRow(column, SignedText(printed, creditSign));
+    };
+    for (const ExportEndValueItem& item : items) {
+        std::string name = item.name;
+        if (item.percent != 0) name += " " + text::formatFloat("###.##%", item.percent);
+        AddCaptionRow(rows.names, name);
+        add(rows.values, rows.value, amountMask, item.value);
+        add(rows.grosses, rows.gross, amountMask, item.value * (1 + item.rate));
+        add(rows.forintNets, rows.forintNet, kExportForintMask, item.forint);
+        add(rows.forintGrosses, rows.forintGross, kExportForintMask,
+            item.forint * (1 + item.rate));
+        ++rows.count;
+    }
+    return rows;
+}
+
+std::string ExportTotalText(const std::string& printedLines, double items,
+                            const std::string& mask) {
+    return text::formatFloat(mask, core::ParseNumberDef(printedLines, 0) + items);
 }
 
 std::vector<std::string> ExportMemoLines(std::string_view longText, std::string_view comment,

@@ -17,12 +17,10 @@ namespace zerib::printing {
 // discount, both rounded to :kerekdev decimals, and the currency value that times the
 // quantity.
 std::vector<std::string> ExpszamlaLinesSql(const DocKey& key);
-// Net, VAT and gross by VAT code and multiplier, smallest net first.
-std::vector<std::string> ExpszamlaVatSumsSql(const DocKey& key);
 std::vector<std::string> ShippingMethodSql();       // :kod
 std::vector<std::string> ExportPaymentMethodSql();  // :fizmod
 
-// One row of the VAT sums.
+// One row of the VAT sums: a code's forints as the document stores them.
 struct ExportVatSum {
     std::string code;
     double net = 0;
@@ -41,8 +39,37 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
                                         std::string_view creditSign);
 
 // The owing amount: the printed grand total (read back) less the advance, 0 when that is
-// negative and there was an advance; three decimals whatever the amount mask.
-std::string ExportOwingText(const std::string& printedGrandTotal, double advance);
+// negative and there was an advance; with the amount mask (the currency's decimals).
+std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
+                            const std::string& amountMask);
+
+// ---- the end-value items (freight, insurance, charges, later discounts)
+// The end-value items of the printed version: the name of the cost code, the value in the
+// currency (ERTEK x FAKTOR) and in forints (FTERTEK x FAKTOR), the percent and the multiplier.
+std::vector<std::string> ExpszamlaEndValueItemsSql(const DocKey& key);
+
+struct ExportEndValueItem {
+    std::string name;
+    double percent = 0;
+    double value = 0;   // in the currency
+    double forint = 0;  // in forints
+    double rate = 0;    // AFASZORZO
+};
+// The rows the items print under the lines, each column's lines joined by CR LF and signed as
+// the lines are, and what the rows add to the totals: each printed figure read back, without
+// the credit sign.
+struct ExportEndValueRows {
+    std::string names, values, grosses, forintNets, forintGrosses;
+    int count = 0;
+    double value = 0, gross = 0, forintNet = 0, forintGross = 0;
+};
+inline constexpr const char* kExportForintMask = "#,###,##0.00";
+ExportEndValueRows ExportEndValueRowsOf(const std::vector<ExportEndValueItem>& items,
+                                        const std::string& amountMask,
+                                        std::string_view creditSign);
+// A printed total of the lines (as the report summed and formatted it) with what the items add,
+// formatted with the mask again: the total is the sum of the figures printed above it.
+std::string ExportTotalText(const std::string& printedLines, double items, const std::string& mask);
 
 // The memo: the long text, the comment, the reverse-charge sentence without VAT ('I' is
 // with VAT), the preview sentences.

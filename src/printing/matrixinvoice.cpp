@@ -7,12 +7,14 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/matrixcodes.h"
 #include "printing/matrixformat.h"
 #include "printing/matrixinvoiceparts.h"
 #include "printing/matrixtext.h"
 #include "printing/szamla.h"
+#include "printing/szamlatotals.h"
 
 namespace zerib::printing {
 
@@ -223,7 +225,17 @@ void BuildMatrixInvoice(core::Td& td, MatrixText& text, std::vector<std::string>
     out.push_back(Repeated(" ", 15) + Repeated(kBoxH, 58));
 
     // The sum of the printed figures, without the residue of the additions.
-    const double gross = core::RoundDecimals(forintDecimals(d), t.gross);
+    double gross = core::RoundDecimals(forintDecimals(d), t.gross);
+    const double cashDiscount = h.number("SCONTO");
+    if (cashDiscount > 0) {
+        // The discount finance takes off what the invoice asks, so the payable is what it books
+        // as owed.
+        const double discount = core::CashDiscountAmount(gross, cashDiscount, true);
+        out.push_back(MatrixTotalLine(CashDiscountCaption(td, type) + " -" +
+                                          text::formatFloat("##.##", cashDiscount) + " %:",
+                                      "##,###,###", -discount));
+        gross -= discount;
+    }
     const double payable =
         core::RoundForPayment(td, h.text("TELJKELT"), h.text("FIZMOD"), h.text("DEVIZANEM"), gross);
     const double difference = payable - gross;
@@ -233,7 +245,7 @@ void BuildMatrixInvoice(core::Td& td, MatrixText& text, std::vector<std::string>
     out.push_back(MatrixTotalLine("Fizetendő összesen:", "##,###,##0", shown));
     out.emplace_back();
     const std::string currency = text::trim(h.text("DEVIZANEM"));
-    out.push_back("azaz " + std::string(sign < 0 ? "mínusz " : "") + core::AmountToWords(0, shown) +
+    out.push_back("azaz " + PayableInWords(0, shown) +
                   (currency == "HUF" ? std::string(" Forint") : " " + currency));
     if (endText.missing) return;
     out.emplace_back();

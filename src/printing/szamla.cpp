@@ -1,6 +1,8 @@
 #include "printing/szamla.h"
 
+#include "core/altproc.h"
 #include "core/altproccheck.h"
+#include "core/altprocwords.h"
 #include "documents/bizfellines.h"
 #include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
@@ -133,6 +135,11 @@ std::string SignedText(std::string_view text, std::string_view creditSign) {
     if (creditSign != "-") return WithoutDoubleMinus(std::string(text));
     if (text.starts_with("-")) return WithoutDoubleMinus("+" + std::string(text.substr(1)));
     return WithoutDoubleMinus("-" + std::string(text));
+}
+
+std::string PayableInWords(int decimals, double printedAmount) {
+    const std::string words = core::AmountToWords(decimals, printedAmount);
+    return core::RoundDecimals(decimals, printedAmount) < 0 ? "mínusz " + words : words;
 }
 
 std::string CompactLargeAmount(std::string text, double value) {

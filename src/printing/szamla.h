@@ -68,6 +68,10 @@ std::string CreditSignOf(int bookStockDirection, std::string_view stornoMark);
 // The credit sign put on a printed amount: a leading "-" becomes "+", any other text gets
 // "-" in front; without a credit sign the text stays. Any "--" is removed.
 std::string SignedText(std::string_view text, std::string_view creditSign);
+// An amount in words with the sign it prints with: "mínusz " before the words (AmountToWords
+// at the decimals) of an amount below zero at those decimals, so the words say what the
+// figure beside them says.
+std::string PayableInWords(int decimals, double printedAmount);
 // Removes every "--", and the sign of a figure that is zero ("-0.00" prints "0.00").
 std::string WithoutDoubleMinus(std::string text);
 // The thousands blanks removed from an amount above 99,999,999 in absolute value.

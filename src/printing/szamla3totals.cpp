@@ -52,18 +52,19 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
         t.advanceRates = DeductedAdvanceRates(td, key.type, key.number,
                                               key.byVersion ? key.version : 0, false);
 
-    // The cash discount is shown only: it lowers neither the payable nor the VAT table.
+    // The cash discount is the one finance takes off what the invoice asks (its gross less the
+    // advance), so the customer is asked what the program books as owed; the VAT table stays.
+    const double asked = t.gross - h.advance;
+    double discount = 0;
     if (h.cashDiscount > 0) {
-        const double net = h.cashDiscount * -t.net / 100;
-        const double vat = -rounded(h.cashDiscount * t.vat / 100);
+        discount = core::CashDiscountAmount(asked, h.cashDiscount, true);
         t.rows.add(CashDiscountCaption(td, h.docType) + "  -" +
                        text::formatFloat("##.##", h.cashDiscount) + " %",
-                   {}, {}, amount(net + vat));
+                   {}, {}, amount(-discount));
     }
 
-    t.payable =
-        core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, t.gross - h.advance);
-    t.roundingDifference = t.payable - rounded(t.gross - h.advance);
+    t.payable = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, asked - discount);
+    t.roundingDifference = t.payable - rounded(asked - discount);
     if (amount(t.roundingDifference) != amount(0) && h.roundingRow) {
         t.endItemsBand = true;
         t.rows.add(core::PadLeft("Kerekítés ", ' ', 100), {}, {}, amount(t.roundingDifference));
@@ -139,17 +140,18 @@ PayableTexts PayableTextsOf(const InvoiceTotals3& t, const InvoiceTotalsHeader& 
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     PayableTexts p;
     std::vector<std::string> bases, codes, taxes;
+    // The table states the document's VAT per rate whatever it asks: advances at other rates
+    // may cover the payable while the rates still differ.
     for (const documents::TAFAtombItem& r : t.rates) {
-        const bool paid = t.payable != 0;
-        bases.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.net : 0)));
+        bases.push_back(WithoutDoubleMinus(h.creditSign + amount(r.net)));
         codes.push_back(r.AFAKULCS + " %");
-        taxes.push_back(WithoutDoubleMinus(h.creditSign + amount(paid ? r.VAT : 0)));
+        taxes.push_back(WithoutDoubleMinus(h.creditSign + amount(r.VAT)));
     }
     p.bases = JoinedLines(bases);
     p.codes = JoinedLines(codes);
     p.taxes = JoinedLines(taxes);
     p.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", t.payable));
-    p.words = core::AmountToWords(0, h.creditSign == "-" ? -t.payable : t.payable) + " forint";
+    p.words = PayableInWords(0, h.creditSign == "-" ? -t.payable : t.payable) + " forint";
     return p;
 }
 

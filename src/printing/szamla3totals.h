@@ -40,7 +40,8 @@ struct InvoiceTotals3 {
     std::vector<CurrencyAdvance> advanceRates;
 };
 
-// Before the pages: the VAT breakdown, the cash-discount row, the payable and its rounding
+// Before the pages: the VAT breakdown, the cash-discount row (the discount finance takes off,
+// CashDiscountAmount of the gross less the advance), the payable after it and its rounding
 // row, and whether the end-items band prints. The document's figures are those that print:
 // goods is the printed goods total without the credit sign (PrintedGoodsAmounts), and the
 // end-value items add their printed amounts.

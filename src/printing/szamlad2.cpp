@@ -50,15 +50,15 @@ CurrencyRateTable::CurrencyRateTable(std::vector<std::string> codes)
     : codes_(std::move(codes)),
       nets_(codes_.size(), 0),
       vats_(codes_.size(), 0),
-      advances_(codes_.size()) {}
+      forintNets_(codes_.size(), 0),
+      forintVats_(codes_.size(), 0) {}
 
 int CurrencyRateTable::entryOf(std::string_view code) {
     for (std::size_t i = 0; i < codes_.size(); ++i)
         if (codes_[i] == code) return static_cast<int>(i);
     codes_.emplace_back(code);
-    nets_.push_back(0);
-    vats_.push_back(0);
-    advances_.emplace_back();
+    for (std::vector<double>* column : {&nets_, &vats_, &forintNets_, &forintVats_})
+        column->push_back(0);
     return static_cast<int>(codes_.size()) - 1;
 }
 
@@ -68,28 +68,26 @@ void CurrencyRateTable::add(int index, double net, double vat) {
     vats_[index] += vat;
 }
 
-void CurrencyRateTable::takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign) {
-    const double sign = creditSign == "-" ? 1 : -1;
-    const int index = entryOf(advance.code);
-    add(index, sign * advance.net, sign * advance.vat);
-    advances_[index].add(advance, sign);
+void CurrencyRateTable::addForints(int index, double net, double vat) {
+    if (index < 0 || index >= static_cast<int>(codes_.size())) return;
+    forintNets_[index] += net;
+    forintVats_[index] += vat;
 }
 
-CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask,
-                                          double exchangeRate) const {
+void CurrencyRateTable::takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign) {
+    const double sign = creditSign == "-" ? 1 : -1;
+    add(entryOf(advance.code), sign * advance.net, sign * advance.vat);
+}
+
+CurrencyVatTable CurrencyRateTable::table(const std::string& amountMask) const {
     CurrencyVatTable t;
     for (std::size_t i = 0; i < codes_.size(); ++i) {
-        if (nets_[i] == 0) continue;
+        if (nets_[i] == 0 && forintNets_[i] == 0) continue;
         AddCaptionRow(t.bases, text::formatFloat(amountMask, nets_[i]));
         AddCaptionRow(t.codes, codes_[i] + " %");
         AddCaptionRow(t.taxes, text::formatFloat(amountMask, vats_[i]));
-        const AdvanceTaken& a = advances_[i];
-        AddCaptionRow(t.forintBases,
-                      text::formatFloat(amountMask,
-                                        EntryForints(nets_[i], a.net, a.netForints, exchangeRate)));
-        AddCaptionRow(t.forintTaxes,
-                      text::formatFloat(amountMask,
-                                        EntryForints(vats_[i], a.vat, a.vatForints, exchangeRate)));
+        AddCaptionRow(t.forintBases, text::formatFloat(amountMask, forintNets_[i]));
+        AddCaptionRow(t.forintTaxes, text::formatFloat(amountMask, forintVats_[i]));
     }
     return t;
 }

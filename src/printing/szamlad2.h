@@ -38,17 +38,18 @@ class CurrencyRateTable {
     void add(int index, double net, double vat);
     // The advance lowers the sums of its code; on a credit document (sign "-") it raises them.
     void takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign);
-    // The entries whose net sum is not 0, every column with the amount mask, the forint
-    // columns at the exchange rate (the mask's decimals, not whole forints; an advance's part
-    // at its own rate, EntryForints).
-    CurrencyVatTable table(const std::string& amountMask, double exchangeRate) const;
+    // The entry's forints as the tax lists and the online file state them (the document's
+    // amounts per rate, ReadDocumentAmounts): each line, item and advance rounded on its own,
+    // an advance at its own exchange rate, not the currency sum at the invoice's rate.
+    void addForints(int index, double net, double vat);
+    // The entries whose net sum or forint net is not 0, every column with the amount mask.
+    CurrencyVatTable table(const std::string& amountMask) const;
     double netTotal() const;
     double vatTotal() const;
 
   private:
     std::vector<std::string> codes_;
-    std::vector<double> nets_, vats_;
-    std::vector<AdvanceTaken> advances_;
+    std::vector<double> nets_, vats_, forintNets_, forintVats_;
 };
 
 // The payable in words without its sign: no decimals for a whole amount, else the decimals of

@@ -41,7 +41,9 @@ std::string CashDiscountCaption(core::Td& td, const std::string& docType) {
                     "VEZERLO.MODUL = SZ_BIZTIP.SORSZAM AND VEZERLO.MEZO = 'SCONTO'");
     q.setParam("kod", docType);
     q.open();
-    return q.fetch() ? q.value(0).asString() : std::string();
+    // Without a caption of its own the field is the "Sconto" every finance form names it.
+    const std::string caption = q.fetch() ? text::trim(q.value(0).asString()) : std::string();
+    return caption.empty() ? std::string("Sconto") : caption;
 }
 
 LineAmounts PrintedItemAmounts(const EndValueItem& item, int decimals) {
@@ -174,7 +176,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     t.payable = WithoutDoubleMinus(h.creditSign + text::formatFloat("#,###,###,##0", p));
     t.bases = WithoutDoubleMinus(t.bases);
     t.taxes = WithoutDoubleMinus(t.taxes);
-    t.words = core::AmountToWords(0, h.creditSign == "-" ? -p : p) + " forint";
+    t.words = PayableInWords(0, h.creditSign == "-" ? -p : p) + " forint";
     t.endValueBand = t.endValueBand || h.advance > 0 || h.cashDiscount > 0 || !items.empty();
     t.net = n;
     t.vat = v;

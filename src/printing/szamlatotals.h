@@ -76,7 +76,8 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
                                    const InvoiceTotalsHeader& header, const LineAmounts& goods,
                                    const std::vector<EndValueItem>& items);
 
-// The caption of the cash-discount field in the document type's header fields.
+// The caption of the cash-discount field in the document type's header fields; "Sconto" when
+// they give it none.
 std::string CashDiscountCaption(core::Td& td, const std::string& docType);
 
 }  // namespace zerib::printing

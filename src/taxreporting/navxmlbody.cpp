@@ -15,6 +15,14 @@ namespace zerib::taxreporting {
 
 namespace {
 
+// The exemption of a 0 % line on an invoice of a sale abroad: "EAM" out of the Union (EEK and
+// its return VEK), "KBAET" within it (EUK, VUK); nullptr for any other type.
+const char* exemptSaleAbroad(const std::string& type) {
+    if (type == "EEK" || type == "VEK") return "EAM";
+    if (type == "EUK" || type == "VUK") return "KBAET";
+    return nullptr;
+}
+
 // An amount as the file states it: to the cent.
 double cents(double value) {
     return core::RoundDecimals(2, value);
@@ -282,6 +290,14 @@ void Writer::WriteVatRate(pugi::xml_node parent, const char* tag, const std::str
         val(r, "vatDomesticReverseCharge", "true");
     } else if (rate != 0) {
         val(r, "vatPercentage", text::formatFloat("0.###", rate, kPointFormat));
+    } else if (const char* exemption = exemptSaleAbroad(inv_.type)) {
+        // A sale abroad is exempt by where it goes, whatever code its line carries: insurance or
+        // freight typed "NA" on it is part of that exempt sale.
+        pugi::xml_node e = el(r, "vatExemption");
+        val(e, "case", exemption);
+        val(e, "reason", std::string(exemption) == "EAM"
+                             ? "Adómentes Közösség kívüli termékértékesítés"
+                             : "Adómentes Közösségen belüli termékértékesítés");
     } else if (code == "NA") {
         // Outside the scope of VAT: no exemption.
         pugi::xml_node o = el(r, "vatOutOfScope");
@@ -293,17 +309,8 @@ void Writer::WriteVatRate(pugi::xml_node parent, const char* tag, const std::str
         val(e, "reason", "Alanyi adómentes");
     } else {
         pugi::xml_node e = el(r, "vatExemption");
-        const std::string& t = inv_.type;
-        if (t == "EEK" || t == "VEK") {
-            val(e, "case", "EAM");
-            val(e, "reason", "Adómentes Közösség kívüli termékértékesítés");
-        } else if (t == "EUK" || t == "VUK") {
-            val(e, "case", "KBAET");
-            val(e, "reason", "Adómentes Közösségen belüli termékértékesítés");
-        } else {
-            val(e, "case", "TAM");
-            val(e, "reason", "Tárgyi adómentes");
-        }
+        val(e, "case", "TAM");
+        val(e, "reason", "Tárgyi adómentes");
     }
 }
 
@@ -327,7 +334,9 @@ void Writer::amounts(pugi::xml_node line, double net, double netHuf, const std::
     pugi::xml_node g = el(a, "lineGrossAmountData");
     val(g, "lineGrossAmountNormal", navAmount(w.gross));
     val(g, "lineGrossAmountNormalHUF", navAmount(w.grossHuf));
-    build_.vatTotals.AddVatTotals(code, rate, w);
+    // The 0 % lines of a sale abroad are one exemption whatever their codes: one summary entry.
+    const char* abroad = rate == 0 && code != "FA" ? exemptSaleAbroad(inv_.type) : nullptr;
+    build_.vatTotals.AddVatTotals(abroad ? abroad : code, rate, w);
 }
 
 void Writer::lines(pugi::xml_node invoice) {

@@ -19,6 +19,7 @@
 #include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
+#include "printedfigures.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
@@ -43,14 +44,8 @@
 namespace zerib::printing {
 namespace {
 
-// Net and VAT per VAT code.
-using RateTable = std::map<std::string, std::pair<double, double>>;
-
-double printedNumber(std::string text) {
-    std::erase(text, ' ');
-    std::erase(text, ',');
-    return text.empty() ? 0 : std::stod(text);
-}
+using RateTable = test::RateFigures;
+using test::PrintedFigure;
 
 class StoredAdvancePrint : public test::StoredHistoryTest {
   public:
@@ -96,24 +91,6 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
                 documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"))};
     }
 
-    // A layout's VAT table (its base, code and tax columns) added up per code, a code printed
-    // in several runs counted once.
-    static RateTable tableOf(const report::PreparedReport& pages) {
-        const std::vector<std::string> bases = test::textsOf(pages, "qrl_alap");
-        const std::vector<std::string> codes = test::textsOf(pages, "qrl_kulcs");
-        const std::vector<std::string> taxes = test::textsOf(pages, "qrl_ado");
-        EXPECT_EQ(bases.size(), codes.size());
-        EXPECT_EQ(taxes.size(), codes.size());
-        RateTable t;
-        for (std::size_t i = 0; i < codes.size() && i < bases.size() && i < taxes.size(); ++i) {
-            std::string code = codes[i];
-            code = text::trim(code.substr(0, code.find('%')));
-            t[code].first += printedNumber(bases[i]);
-            t[code].second += printedNumber(taxes[i]);
-        }
-        return t;
-    }
-
     template <typename T>
     RateTable printed(const std::string& type, const std::string& number, double& payable) {
         T& layout = registry.get<T>();
@@ -122,8 +99,8 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
         layout.DocVersion = 1;
         layout.IsPreview = false;
         const report::PreparedReport pages = layout.prepare();
-        payable = printedNumber(test::textOf(pages, "qrl_fizetendo"));
-        return tableOf(pages);
+        payable = PrintedFigure(test::textOf(pages, "qrl_fizetendo"));
+        return test::PrintedVatTable(pages);
     }
 
     // The dot-matrix invoice's rate lines: the code, then the net and the VAT right-aligned in
@@ -138,11 +115,11 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
         RateTable t;
         for (const std::string& line : text.ScreenLines) {
             if (line.starts_with(std::string(15, ' ') + "Fizetendő összesen:"))
-                payable = printedNumber(line.substr(line.size() - 10));
+                payable = PrintedFigure(line.substr(line.size() - 10));
             const std::size_t label = line.find("% ÁFA alap, érték");
             if (label == std::string::npos) continue;
-            t[text::trim(line.substr(0, label))] = {printedNumber(line.substr(line.size() - 22, 10)),
-                                                    printedNumber(line.substr(line.size() - 10))};
+            t[text::trim(line.substr(0, label))] = {PrintedFigure(line.substr(line.size() - 22, 10)),
+                                                    PrintedFigure(line.substr(line.size() - 10))};
         }
         return t;
     }
@@ -275,8 +252,8 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
         ASSERT_EQ(bases.size(), 1u);
         ASSERT_EQ(taxes.size(), 1u);
         // To the forint: the sale's lines are printed in euros and converted at the rate.
-        EXPECT_NEAR(printedNumber(bases[0]), net, 1);
-        EXPECT_NEAR(printedNumber(taxes[0]), vat, 1);
+        EXPECT_NEAR(PrintedFigure(bases[0]), net, 1);
+        EXPECT_NEAR(PrintedFigure(taxes[0]), vat, 1);
         // The page printed states the same figures.
         test::TempDir dir;
         const std::filesystem::path pdf = dir / "invoice.pdf";

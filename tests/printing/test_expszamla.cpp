@@ -1,5 +1,6 @@
-// The export invoice's rules without drawing: the VAT breakdown by code, the owing amount,
-// the memo, the storno marks and the texts its formatters print.
+// The export invoice's rules without drawing: the VAT breakdown by code, the owing amount, the
+// end-value rows and the totals they add to, the memo, the storno marks and the texts its
+// formatters print.
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,40 @@ TEST_F(ExpszamlaRules, OwingAmount) {
         double advance;
         const char* owing;
     };
+    // At the currency's decimals, as the grand total above it prints.
     const Case cases[] = {
-        {"1 270.00", 0, "1 270.000"}, {"1 270.00", 270, "1 000.000"}, {"1 270.00", 2000, "0.000"},
-        {"-69.15", 0, "-69.150"},     {"+12.5", 0, "12.500"},         {"", 0, "0.000"},
+        {"1 270.00", 0, "1 270.00"}, {"1 270.00", 270, "1 000.00"}, {"1 270.00", 2000, "0.00"},
+        {"-66.75", 0, "-66.75"},     {"+12.5", 0, "12.50"},         {"", 0, "0.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExportOwingText(c.printed, c.advance), c.owing) << c.printed << " " << c.advance;
+        EXPECT_EQ(ExportOwingText(c.printed, c.advance, "#,###,###,##0.00"), c.owing)
+            << c.printed << " " << c.advance;
+    EXPECT_EQ(ExportOwingText("1 270", 270, "#,###,###,##0"), "1 000");
+}
+
+TEST_F(ExpszamlaRules, EndValueRowsAndTheTotalsTheyAddTo) {
+    const std::vector<ExportEndValueItem> items = {
+        {"Biztosítás", 0, 5, 2000, 0},
+        {"Szállítási költség", 0, 3.333, 1333.2, 0.27},
+        {"Engedmény", 2.5, -1.6, -600, 0.27},
+    };
+    const ExportEndValueRows rows = ExportEndValueRowsOf(items, "#,###,##0.00", "");
+    EXPECT_EQ(rows.count, 3);
+    EXPECT_EQ(rows.names, "Biztosítás\r\nSzállítási költség\r\nEngedmény 2.5%");
+    EXPECT_EQ(rows.values, "5.00\r\n3.33\r\n-1.60");
+    EXPECT_EQ(rows.grosses, "5.00\r\n4.23\r\n-2.03");
+    EXPECT_EQ(rows.forintNets, "2 000.00\r\n1 333.20\r\n-600.00");
+    EXPECT_EQ(rows.forintGrosses, "2 000.00\r\n1 693.16\r\n-762.00");
+    // What printed, read back.
+    EXPECT_NEAR(rows.value, 6.73, 1e-9);
+    EXPECT_NEAR(rows.gross, 7.20, 1e-9);
+    EXPECT_NEAR(rows.forintGross, 2931.16, 1e-9);
+    // A credit note's rows carry its sign as its lines do; the sums stay without it.
+    const ExportEndValueRows credit = ExportEndValueRowsOf({items[0]}, "#,###,##0.00", "-");
+    EXPECT_EQ(credit.values, "-5.00");
+    EXPECT_DOUBLE_EQ(credit.value, 5);
+    EXPECT_EQ(ExportTotalText("66.75", rows.gross, "#,###,##0.00"), "73.95");
+    EXPECT_EQ(ExportTotalText("", 0, "#,###,##0.00"), "0.00");
 }
 
 TEST_F(ExpszamlaRules, MemoLines) {

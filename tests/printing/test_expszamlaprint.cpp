@@ -101,7 +101,7 @@ TEST_F(ExpszamlaLayout, CreditNoteInEuroWithOneVatLinePerCode) {
     EXPECT_EQ(textsOf(pages, "qrdb_kshkod"), (Strings{"82054000", "84672110", "35069100"}));
     EXPECT_EQ(textsOf(pages, "qre_gdevizabrutto"), (Strings{"-12.70", "-5.25", "-51.20"}));
     EXPECT_EQ(textOf(pages, "qre_sumdevizabrutto"), "-69.15");
-    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "-69.150");
+    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "-69.15");
     EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %", "5 %"}));
     EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-9 000", "2 000"}));
     EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-2 510", "100"}));
@@ -187,10 +187,10 @@ TEST_F(ExpszamlaLayout, AdvanceOwingAndPaymentConditions) {
     };
     // One line of 12.70 gross in euro.
     const Case cases[] = {
-        {"", 0, 5080, "", "12.700", "TRANSFER"},
-        {"A000001", 2, 5080, "Already payed", "10.700", "TRANSFER"},
-        {"A000001", 100, 5080, "Already payed", "0.000", "TRANSFER"},
-        {"A000001", 5080, 5080, "Already payed", "0.000", "Does not claim a financial direction"},
+        {"", 0, 5080, "", "12.70", "TRANSFER"},
+        {"A000001", 2, 5080, "Already payed", "10.70", "TRANSFER"},
+        {"A000001", 100, 5080, "Already payed", "0.00", "TRANSFER"},
+        {"A000001", 5080, 5080, "Already payed", "0.00", "Does not claim a financial direction"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -278,7 +278,7 @@ TEST_F(Szamla3Layout, TotalsWorkedExamples) {
          10,
          1000,
          {{"SCONTO", 2.0}},
-         "12 700",
+         "12 446",
          {"Skontó  -2 %", "Számla érték"},
          {"", "10 000"},
          {"-254", "12 700"},
@@ -361,7 +361,10 @@ TEST_F(Szamla3Layout, PrintedFiguresAddUp) {
         EXPECT_EQ(textsOf(pages, "qrl_alap"), c.bases);
         EXPECT_EQ(textsOf(pages, "qrl_ado"), c.taxes);
         EXPECT_EQ(textOf(pages, "qrl_fizetendo"), c.payable);
-        EXPECT_EQ(textOf(pages, "qrl_szambetu"), "hatezer-hatszáznegyvenöt forint");
+        // The words carry the sign the payable prints with.
+        EXPECT_EQ(textOf(pages, "qrl_szambetu"),
+                  std::string(c.payable[0] == '-' ? "mínusz " : "") +
+                      "hatezer-hatszáznegyvenöt forint");
     }
 }
 
@@ -369,7 +372,7 @@ TEST_F(Szamla3Layout, PayableSignsAndLargeAmounts) {
     invoice3({.type = "VBN", .number = "L000001"}, {{.quantity = 1, .netPrice = 4000}});
     report::PreparedReport pages = prepared("VBN", "L000001");
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "-5 080");
-    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "ötezer-nyolcvan forint");
+    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "mínusz ötezer-nyolcvan forint");
 
     invoice3({.type = "EBN", .number = "L000002"}, {{.quantity = 1, .netPrice = 400000000}});
     pages = prepared("EBN", "L000002");

@@ -31,13 +31,18 @@ using Strings = std::vector<std::string>;
 class Szamlad2Layout : public test::SzamlaFixture {
   protected:
     // A currency invoice stored by 5.6.13.8 at 400 forints a unit, 2 decimals; its forint
-    // rounding (KEREKNETTO) is 0, as the store writes it for a currency document.
-    void currencyInvoice(const test::DocHeader& header, const std::vector<test::DocLine>& lines,
+    // rounding (KEREKNETTO) is 0, as the store writes it for a currency document. A line
+    // without a forint price gets the one the store writes: its currency price less its
+    // discount at the rate.
+    void currencyInvoice(const test::DocHeader& header, std::vector<test::DocLine> lines,
                          Columns columns = {}) {
         columns.try_emplace("VERSION", "5.6.13.8");
         columns.try_emplace("DEVIZANEM", "EUR");
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("KEREKINPUT", 2);
+        for (test::DocLine& line : lines)
+            if (line.netPrice == 0)
+                line.netPrice = line.inputPrice * (1 - line.discount / 100) * 400;
         invoice(header, lines, columns);
     }
     void setLineVat(const std::string& number, int line, const std::string& code, double rate) {
@@ -54,7 +59,7 @@ class Szamlad2Layout : public test::SzamlaFixture {
         db::Statement s(td.db1,
                         "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, "
                         "FAKTOR, AFAKULCS, AFASZORZO) VALUES ('EBD', :bizonylat, 1, 'KK', :ertek, "
-                        ":ertek, 1, '27', 0.27)");
+                        ":ertek * 400, 1, '27', 0.27)");
         s.setParam("bizonylat", number);
         s.setParam("ertek", value);
         s.execute();

@@ -1,8 +1,11 @@
 // The rules of the newer foreign-currency invoices that need no database: the rate table with
 // codes of its own for unknown codes and the advance, its five columns at the document's
-// decimals, the payable in words, the notices, the remarks and the name sizes.
+// decimals (the forints as the document states them), the payable in words, the notices, the
+// remarks and the name sizes.
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "printing/szamlad2.h"
 
@@ -10,9 +13,10 @@ namespace zerib::printing {
 namespace {
 
 // A euro invoice of 500 + 135 EUR at 27 % at 395.5678 deducting an advance of 200 + 54 EUR
-// invoiced at 392.1234 (78 424.68 + 21 174.66 forints): the forint columns state the sale at the
-// invoice's rate less the advance's forints at its own, as the stored document does; the older
-// layout's table likewise, to the forint.
+// invoiced at 392.1234 (78 424.68 + 21 174.66 forints): the newer table prints the forints the
+// document states per rate, the sale at the invoice's rate less the advance's forints at its
+// own, each rounded as the document rounds it; the older layout's table works them out to the
+// forint.
 TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
     CurrencyAdvance advance = SplitCurrencyAdvance(254, "27", 0.27);
     advance.netForints = 78424.68;
@@ -21,10 +25,11 @@ TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
     CurrencyRateTable rates({"27"});
     rates.add(rates.entryOf("27"), 500, 135);
     rates.takeAdvance(advance, "");
-    const CurrencyVatTable t = rates.table("##,###,##0.00", 395.5678);
+    rates.addForints(rates.entryOf("27"), 197784 - 78425, 53402 - 21175);
+    const CurrencyVatTable t = rates.table("##,###,##0.00");
     EXPECT_EQ(t.bases, "300.00");
-    EXPECT_EQ(t.forintBases, "119 359.22");
-    EXPECT_EQ(t.forintTaxes, "32 226.99");
+    EXPECT_EQ(t.forintBases, "119 359.00");
+    EXPECT_EQ(t.forintTaxes, "32 227.00");
     CurrencyVatSums sums({"27"});
     sums.add(sums.indexOf("27"), 500, 135);
     sums.takeAdvance(advance, "");
@@ -34,7 +39,7 @@ TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
 }
 
 TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
-    CurrencyRateTable rates({"18", "27", "5", "NA"});
+    CurrencyRateTable rates({"18", "27", "5", "NA", "00"});
     rates.add(rates.entryOf("27"), 2000, 540);
     rates.add(rates.entryOf("5"), 300, 15);
     // A code missing from the VAT codes gets an entry at the end instead of vanishing.
@@ -42,13 +47,20 @@ TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
     rates.takeAdvance(SplitCurrencyAdvance(1270, "27", 0.27), "");
     // An advance without VAT lowers its own code even without lines there.
     rates.takeAdvance(SplitCurrencyAdvance(50, "NA", 0), "");
-    const CurrencyVatTable t = rates.table("##,###,##0.00", 400.125);
-    EXPECT_EQ(t.codes, "27 %\r\n5 %\r\nNA %\r\nXX %");
-    EXPECT_EQ(t.bases, "1 000.00\r\n300.00\r\n-50.00\r\n99.00");
-    EXPECT_EQ(t.taxes, "270.00\r\n15.00\r\n0.00\r\n9.90");
-    // Forint figures keep the document's decimals.
-    EXPECT_EQ(t.forintBases, "400 125.00\r\n120 037.50\r\n-20 006.25\r\n39 612.38");
-    EXPECT_EQ(t.forintTaxes, "108 033.75\r\n6 001.88\r\n0.00\r\n3 961.24");
+    for (const auto& [code, net, vat] : {std::tuple{"27", 400125.0, 108034.0},
+                                         std::tuple{"5", 120038.0, 6002.0},
+                                         std::tuple{"NA", -20006.0, 0.0},
+                                         std::tuple{"XX", 39612.0, 3961.0},
+                                         // What the currency sums cancel out to may leave
+                                         // forints of the rates' difference.
+                                         std::tuple{"00", 3.0, 0.0}})
+        rates.addForints(rates.entryOf(code), net, vat);
+    const CurrencyVatTable t = rates.table("##,###,##0.00");
+    EXPECT_EQ(t.codes, "27 %\r\n5 %\r\nNA %\r\n00 %\r\nXX %");
+    EXPECT_EQ(t.bases, "1 000.00\r\n300.00\r\n-50.00\r\n0.00\r\n99.00");
+    EXPECT_EQ(t.taxes, "270.00\r\n15.00\r\n0.00\r\n0.00\r\n9.90");
+    EXPECT_EQ(t.forintBases, "400 125.00\r\n120 038.00\r\n-20 006.00\r\n3.00\r\n39 612.00");
+    EXPECT_EQ(t.forintTaxes, "108 034.00\r\n6 002.00\r\n0.00\r\n0.00\r\n3 961.00");
     EXPECT_DOUBLE_EQ(rates.netTotal(), 1349);
     EXPECT_DOUBLE_EQ(rates.vatTotal(), 294.9);
 
@@ -56,7 +68,7 @@ TEST(Szamlad2Rules, RateTableKeepsEveryCodeItMeets) {
     CurrencyRateTable credit({"27"});
     credit.add(0, -2000, -540);
     credit.takeAdvance(SplitCurrencyAdvance(1270, "27", 0.27), "-");
-    EXPECT_EQ(credit.table("#0.00", 1).bases, "-1000.00");
+    EXPECT_EQ(credit.table("#0.00").bases, "-1000.00");
 }
 
 TEST(Szamlad2Rules, PayableWordsByItsFraction) {

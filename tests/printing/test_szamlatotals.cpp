@@ -99,7 +99,7 @@ TEST_F(SzamlaTotals, CreditAndZeroPayables) {
             {{.article = "A001", .quantity = 1, .netPrice = 4000}});
     pages = layout("VBN", "C000001").prepare();
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "-5 080");
-    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "ötezer-nyolcvan forint");
+    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "mínusz ötezer-nyolcvan forint");
     EXPECT_EQ(textOf(pages, "qrl_alap"), "-4 000");
     EXPECT_EQ(textOf(pages, "qrl_ado"), "-1 080");
 

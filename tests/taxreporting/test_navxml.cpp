@@ -739,6 +739,70 @@ TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceHead/supplierInfo/communityVatNumber"), "");
 }
 
+// Invoices stored by the entry store, one file each: a sale within the Union (EUK) and an export
+// (EEK) are exempt by their type whatever code their 0 % lines carry, the "NA" insurance typed
+// in the end-value form beside the zero-rate ("00") goods included, and their summary states that
+// exemption once; a domestic reverse-charge line is reverse charge and a domestic "NA" line out
+// of scope. The lines and the summary state the same category.
+TEST_F(NavXml, EachLinesVatCategoryFollowsTheInvoiceTypeBeforeItsCode) {
+    exec("UPDATE UGYFEL SET TAGALLAM = 'AT' WHERE KOD = 'V000002'");
+    test::StoredDocuments docs(td);
+    const std::vector<std::pair<std::string, std::string>> euro{{"DEVIZANEM", "EUR"},
+                                                                {"ARFOLYAM", "400"}};
+    // The customer picked in the header panel, as the entry form copies his data.
+    const auto picked = [](test::EntryStore& entry) { entry.pickCustomer("V000002"); };
+    const auto insured = [&td = td](test::EntryStore& entry) {
+        entry.pickCustomer("V000002");
+        test::StoreEndValueItem(td, entry, "BIZ", "+", "5");
+    };
+    struct Case {
+        const char* what;
+        test::EntryHeader header;
+        test::EntryLine line;
+        const char* path;  // under lineVatRate and vatRate
+        const char* category;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"a sale within the Union",
+         {.type = "EUK", .customer = "V000002", .columns = euro, .inEntry = insured},
+         {.article = "A001", .quantity = 2, .price = 10, .vatPercent = 0, .vatCode = "00"},
+         "vatExemption/case",
+         "KBAET",
+         2},
+        {"an export",
+         {.type = "EEK", .customer = "V000002", .columns = euro, .inEntry = insured},
+         {.article = "A001", .quantity = 2, .price = 10, .vatPercent = 0, .vatCode = "00"},
+         "vatExemption/case",
+         "EAM",
+         2},
+        {"a domestic reverse charge",
+         {.type = "EBN", .customer = "V000002", .inEntry = picked},
+         {.article = "A001", .quantity = 2, .price = 1000, .vatPercent = 0, .vatCode = "FA"},
+         "vatDomesticReverseCharge",
+         "true",
+         1},
+        {"a domestic line out of scope",
+         {.type = "EBN", .customer = "V000002", .inEntry = picked},
+         {.article = "A001", .quantity = 2, .price = 1000, .vatPercent = 0, .vatCode = "NA"},
+         "vatOutOfScope/case",
+         "ATK",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string number = docs.store(c.header, {c.line});
+        pugi::xml_document xml;
+        loadValid(write(c.header.type, number, "CREATE"), xml);
+        EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/" + c.path),
+                  std::vector<std::string>(c.lines, c.category));
+        EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRate/" + c.path),
+                  std::vector<std::string>{c.category});
+        EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatRate/vatPercentage"),
+                  std::vector<std::string>{});
+    }
+}
+
 // A subjectively exempt line ("AM") is the exemption "AAM", a line outside the scope of VAT
 // ("NA") the schema's out-of-scope element, in the lines and in the summary alike.
 TEST_F(NavXml, ExemptAndOutOfScopeLinesAreLabelledAsTheSchemaNamesThem) {

@@ -19,7 +19,7 @@ Tqrexpszamla::Tqrexpszamla(core::Td& td_)
       q_forgfej(td.db1, "q_forgfej"),
       q_forgfejduma(td.db1, "q_forgfejduma"),
       q_forgsor(td.db1, "q_forgsor"),
-      q_afabont(td.db1, "q_afabont"),
+      q_forgveg(td.db1, "q_forgveg"),
       q_ceg(td.db1, "q_ceg"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
       q_sz_banksz(td.db1, "q_sz_banksz"),
@@ -29,7 +29,7 @@ Tqrexpszamla::Tqrexpszamla(core::Td& td_)
     q_forgfej.SQL().Assign(HeaderRowSql(docKey()));
     q_forgfejduma.SQL().Assign(LongTextSql(docKey()));
     q_forgsor.SQL().Assign(ExpszamlaLinesSql(docKey()));
-    q_afabont.SQL().Assign(ExpszamlaVatSumsSql(docKey()));
+    q_forgveg.SQL().Assign(ExpszamlaEndValueItemsSql(docKey()));
     q_sz_biztip.SQL().Assign(DocTypeSql());
     q_sz_banksz.SQL().Assign(BankAccountSql());
     q_szallmod.SQL().Assign(ShippingMethodSql());

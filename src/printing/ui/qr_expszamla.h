@@ -22,7 +22,7 @@ class Tqrexpszamla : public DocumentLayout {
     db::Query q_forgfej;
     db::Query q_forgfejduma;
     db::Query q_forgsor;
-    db::Query q_afabont;
+    db::Query q_forgveg;
     db::Query q_ceg;
     db::Query q_sz_biztip;
     db::Query q_sz_banksz;
@@ -35,6 +35,7 @@ class Tqrexpszamla : public DocumentLayout {
     int CurrencyDecimals = 2;
     std::string AmountMask;
     std::string GrandTotalText;  // the currency grand total as printed
+    ExportEndValueRows EndValueRows;
 
   protected:
     void closeQueries() override;
@@ -49,6 +50,7 @@ class Tqrexpszamla : public DocumentLayout {
     void openDocument();
     void setUpHeaderMarks();
     void setUpColumns();
+    void setUpEndValueRows();
     void setUpBreakdownAndMemo();
     // The credit sign on an amount as it prints.
     void signAmount(report::TextElement& element);
@@ -68,6 +70,12 @@ class Tqrexpszamla : public DocumentLayout {
     report::DataField *qrdb_eloleg, *qrdb_elolegek;
     report::Label *qrl_afacim, *qrl_afacim2, *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_afahuf;
     report::Memo* m_megjegyzes;
+    report::Label *qrl_forgveg, *qrl_forgvegertek, *qrl_forgvegbrutto, *qrl_forgvegnetto;
+    report::Label* qrl_forgvegftbrutto;
+    // The summary's elements below the end-value rows at their places without rows, and the
+    // band's height so; the rows push them down.
+    std::vector<std::pair<report::Element*, double>> belowEndValueRows_;
+    double summaryHeight_ = 0;
     std::vector<report::Element*> forintElements_;
 
     report::DatasetSource headerRows_{q_forgfej};

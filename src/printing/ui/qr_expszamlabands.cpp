@@ -114,10 +114,17 @@ void Tqrexpszamla::buildLineBands() {
 void Tqrexpszamla::buildSummaryBand() {
     report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 160));
     auto big = [](report::TextElement& e) -> report::TextElement& { return sized(e, 11, true); };
+    // The totals add the end-value items printed above them to the lines' sums.
+    auto withItems = [this](report::TextElement& e, double ExportEndValueRows::*items) {
+        e.onPrint = [this, items](report::TextElement& element, std::string& text) {
+            const std::string mask = static_cast<report::ExpressionField&>(element).mask;
+            text = SignedText(ExportTotalText(text, EndValueRows.*items, mask), CreditSign);
+        };
+    };
     auto& net =
         rightAligned(s.addExpression("qre_sumnetto", {kHufNet - 20, 2, 90, 16}, "Sum(NETTO)"));
     net.mask = "#,###,###,##0.00";
-    signAmount(net);
+    withItems(net, &ExportEndValueRows::forintNet);
     forintElements_.push_back(&net);
     big(s.addLabel("qrl_totalamount", {0, 20, 120, 18}, "Total amount"));
     big(s.addLabel("qrl_mindosszesen", {122, 20, 140, 18}, "Mind összesen:"));
@@ -125,7 +132,7 @@ void Tqrexpszamla::buildSummaryBand() {
         s.addExpression("qre_sumdevizabrutto", {kGross - 60, 20, kW + 60, 18}, kCurrencyGrossSum));
     big(grand);
     grand.onPrint = [this](report::TextElement&, std::string& text) {
-        text = SignedText(text, CreditSign);
+        text = SignedText(ExportTotalText(text, EndValueRows.gross, AmountMask), CreditSign);
         GrandTotalText = text;
     };
     big(addFieldOf(s, "qrdb_sdevizanem", {kCurrency + 4, 20, 40, 18}, "DEVIZANEM", headerRows_));
@@ -133,7 +140,7 @@ void Tqrexpszamla::buildSummaryBand() {
         s.addExpression("qre_sumbrutto", {kHufGross - 40, 20, kW + 40, 18}, "Sum(BRUTTO)"));
     big(gross);
     gross.mask = "#,###,###,##0.00";
-    signAmount(gross);
+    withItems(gross, &ExportEndValueRows::forintGross);
     forintElements_.push_back(&gross);
     forintElements_.push_back(&big(s.addLabel("qrl_shuf", {kHuf, 20, 40, 18}, "HUF")));
 
@@ -148,12 +155,30 @@ void Tqrexpszamla::buildSummaryBand() {
     s.addLabel("qrl_fizetendocim", {122, 58, 140, 16}, "Fizetendő");
     qrl_fizetendo = &rightAligned(s.addLabel("qrl_fizetendo", {kGross - 60, 58, kW + 60, 16}, ""));
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"));
+        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"), AmountMask);
     };
     addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
     s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4},
                report::Shape::Kind::HorizontalLine);
     buildSummaryFigures(s);
+
+    for (const auto& element : s.elements())
+        belowEndValueRows_.emplace_back(element.get(), element->box.top);
+    summaryHeight_ = s.height;
+    // One row per end-value item at the top, its figures in the lines' columns.
+    auto rows = [&s](const char* name, double x, double width) -> report::Label& {
+        report::Label& l = s.addLabel(name, {x, 2, width, 14}, "");
+        l.stretch = true;
+        return l;
+    };
+    qrl_forgveg = &rows("qrl_forgveg", kName, kValue - kName - 4);
+    qrl_forgvegertek = &rightAligned(rows("qrl_forgvegertek", kValue, kW));
+    qrl_forgvegbrutto = &rightAligned(rows("qrl_forgvegbrutto", kGross, kW));
+    qrl_forgvegbrutto->font().bold = true;
+    qrl_forgvegnetto = &rightAligned(rows("qrl_forgvegnetto", kHufNet, kW));
+    qrl_forgvegftbrutto = &rightAligned(rows("qrl_forgvegftbrutto", kHufGross, kW));
+    qrl_forgvegftbrutto->font().bold = true;
+    forintElements_.insert(forintElements_.end(), {qrl_forgvegnetto, qrl_forgvegftbrutto});
 }
 
 void Tqrexpszamla::buildSummaryFigures(report::Band& s) {

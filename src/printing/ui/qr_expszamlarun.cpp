@@ -2,6 +2,7 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
@@ -24,6 +25,8 @@ void Tqrexpszamla::QuickRepBeforePrint() {
                  advance);
     setUpHeaderMarks();
     setUpColumns();
+    AmountMask = core::NumberFormatMask(15, CurrencyDecimals, true, true);
+    setUpEndValueRows();
     setUpBreakdownAndMemo();
 
     ShowElements({qrl_vevoadoszam, qrl_vatno}, !RowText(q_forgfej, "UGYFELADO").empty());
@@ -32,8 +35,8 @@ void Tqrexpszamla::QuickRepBeforePrint() {
     ShowElements({qrl_fax, qrdb_fax},
                  ShowsFax(RowText(q_forgfej, "VERSION"), RowText(td.q_ceg, "FAX")));
 
-    AmountMask = core::NumberFormatMask(15, static_cast<int>(RowNumber(q_forgfej, "KEREKNETTO")),
-                                        true, true);
+    // Currency figures at the currency's decimals: the forint rounding KEREKNETTO is 0 on a
+    // currency document.
     for (const char* name : {"qre_devizaar", "qre_devizaert", "qre_devizabrutto", "qre_gdevizaert",
                              "qre_gdevizabrutto", "qre_sumdevizabrutto"})
         static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
@@ -46,7 +49,7 @@ void Tqrexpszamla::openDocument() {
     openByDocKey(q_forgfejduma);
     q_forgsor.Close();
     openByDocKey(q_forgsor, {"kerekdev"}, {CurrencyDecimals});
-    openByDocKey(q_afabont);
+    openByDocKey(q_forgveg);
     OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
     OpenInvoiceBankAccount(q_sz_banksz, q_forgfej, q_ceg);
@@ -83,20 +86,38 @@ void Tqrexpszamla::setUpColumns() {
     for (report::Element* e : forintElements_) e->visible = forint;
 }
 
+void Tqrexpszamla::setUpEndValueRows() {
+    std::vector<ExportEndValueItem> items;
+    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
+        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
+                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
+                         q_forgveg.FieldByName("DEVIZA").AsFloat(),
+                         q_forgveg.FieldByName("FORINT").AsFloat(),
+                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    EndValueRows = ExportEndValueRowsOf(items, AmountMask, CreditSign);
+    qrl_forgveg->caption = EndValueRows.names;
+    qrl_forgvegertek->caption = EndValueRows.values;
+    qrl_forgvegbrutto->caption = EndValueRows.grosses;
+    qrl_forgvegnetto->caption = EndValueRows.forintNets;
+    qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
+    // The rows stand above the totals they add to and push the rest of the summary down.
+    const double shift = EndValueRows.count * qrl_forgveg->box.height;
+    for (auto& [element, top] : belowEndValueRows_) element->box.top = top + shift;
+    QRBand4->height = summaryHeight_ + shift;
+}
+
 void Tqrexpszamla::setUpBreakdownAndMemo() {
     const std::string vatMark = RowText(q_forgfej, "AFAS");
     const bool withVat = vatMark == "I";
     ShowElements({qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado, qrl_afahuf}, withVat);
+    // The forints per rate the tax lists and the online file state: the lines, the end-value
+    // items and the advances deducted at their own rates, as the document stores them (the
+    // credit sign prints the rest).
     std::vector<ExportVatSum> sums;
-    for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next())
-        sums.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
-                        q_afabont.FieldByName("SUMNETTO").AsFloat(),
-                        q_afabont.FieldByName("SUMAFA").AsFloat()});
-    // The advance deducted at the rates of the advance invoices, as the tax lists count it.
-    const DocKey key = docKey();
-    for (const CurrencyAdvance& part : DeductedAdvanceRates(td, key.type, key.number,
-                                                            key.byVersion ? key.version : 0, false))
-        sums.push_back({part.code, -part.net, -part.vat});
+    const core::DocumentAmounts amounts =
+        core::ReadDocumentAmounts(td, DocTypeCode, DocNumber, DocVersion);
+    for (const core::RateAmounts& r : amounts.rates)
+        sums.push_back({r.code, amounts.sign * r.net, amounts.sign * r.vat});
     const ExportVatBreakdown breakdown = ExportVatBreakdownOf(sums, CreditSign);
     qrl_alap->caption = breakdown.bases;
     qrl_kulcs->caption = breakdown.codes;
@@ -120,6 +141,7 @@ void Tqrexpszamla::closeQueries() {
     q_forgfej.Close();
     q_forgfejduma.Close();
     q_forgsor.Close();
+    q_forgveg.Close();
     q_ugyfel.Close();
 }
 

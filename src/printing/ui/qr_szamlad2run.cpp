@@ -66,7 +66,8 @@ void CurrencyInvoiceBody::openDocument() {
 }
 
 // The breakdown per rate is the document's amounts per rate, its end-value items at their
-// rates, each as stored and printed with the document's credit sign.
+// rates, each as stored and printed with the document's credit sign; its forints are the
+// forints the document states per rate.
 void CurrencyInvoiceBody::readBreakdown() {
     Breakdown = CurrencyRateTable(vatCodes());
     const double credit = CreditSign == "-" ? -1 : 1;
@@ -78,6 +79,12 @@ void CurrencyInvoiceBody::readBreakdown() {
     for (const core::RateAmounts& r : a.rates)
         Breakdown.add(Breakdown.entryOf(r.code), credit * a.sign * r.netCurrency,
                       credit * a.sign * r.vatCurrency);
+    // The forints per rate are the document's own, the advances' at their rates included.
+    const core::DocumentAmounts whole = core::ReadDocumentAmounts(
+        td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")));
+    for (const core::RateAmounts& r : whole.rates)
+        Breakdown.addForints(Breakdown.entryOf(r.code), credit * whole.sign * r.net,
+                             credit * whole.sign * r.vat);
 }
 
 void CurrencyInvoiceBody::setUpVisibility() {
@@ -119,7 +126,7 @@ void CurrencyInvoiceBody::QRBand5BeforePrint(bool& printBand) {
 }
 
 CurrencyVatTable CurrencyInvoiceBody::vatTable() const {
-    return Breakdown.table(AmountMask, headerNumber("ARFOLYAM"));
+    return Breakdown.table(AmountMask);
 }
 
 std::string CurrencyInvoiceBody::payableWords() const {

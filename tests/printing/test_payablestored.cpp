@@ -1,0 +1,359 @@
+// Invoices stored by the program's own routines on the stored history, printed through the print
+// routine to PDF and read back, and on the dot-matrix: the payable is what finance reads as open
+// (the cash discount taken off as it takes it off, an export invoice's end-value items counted
+// and its euros at the currency's decimals), the VAT table is what the amounts routine
+// states whatever the payable, and the amount in words carries the sign of the printed payable.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/altproc.h"
+#include "core/dat.h"
+#include "core/docamounts.h"
+#include "core/financeservices.h"
+#include "finance/pdat.h"
+#include "pdftext.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/numberformat.h"
+#include "platform/text/utf8.h"
+#include "printedfigures.h"
+#include "printing/matrixinvoice.h"
+#include "printing/matrixtext.h"
+#include "printing/ui/layoutregistry.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/printingregistration.h"
+#include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_expszamla.h"
+#include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad3.h"
+#include "reporttexts.h"
+#include "storedhistory.h"
+#include "tempdir.h"
+#include "uitest.h"
+
+namespace zerib::printing {
+namespace {
+
+using Strings = std::vector<std::string>;
+using test::RateFigures;
+
+bool hasText(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class StoredPayablePrint : public test::StoredHistoryTest {
+  protected:
+    StoredPayablePrint() { text::setNumberFormat({'.', ' '}); }
+
+    // The stored document printed by the print routine through the layout of the class named
+    // into a PDF, as pdftotext reads it with runs of blanks closed up; empty when the routine
+    // did not reach that layout or did not print.
+    // The print routine is installed for the print alone: a store would offer its print.
+    std::string printed(const char* layoutClass, const std::string& type,
+                        const std::string& number) {
+        Tmatrixfm matrix{td};
+        Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+        form.create();
+        InstallDocumentPrinting(form);
+        DocumentLayout* layout = form.dispatcher().layouts().layout(layoutClass);
+        if (!layout) return {};
+        pdf = dir / (type + number + ".pdf");
+        QPrinter& printer = layout->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        form.CopyCount = 1;
+        if (form.PrintDocument(type, number, false, 1) != 1) return {};
+        return test::squeezed(test::pdfText(pdf));
+    }
+
+    // The dot-matrix invoice's lines.
+    Strings matrixLines(const std::string& type, const std::string& number) {
+        MatrixText text;
+        text.DocTypeCode = type;
+        text.DocNumber = number;
+        text.DocVersion = 1;
+        std::vector<std::string> endText;
+        BuildMatrixInvoice(td, text, endText);
+        return text.ScreenLines;
+    }
+    // The dot-matrix line that begins (after its indent) with the label; empty without one.
+    static std::string matrixLine(const Strings& lines, const std::string& label) {
+        for (const std::string& line : lines)
+            if (text::trim(line).starts_with(label)) return line;
+        return {};
+    }
+
+    double openBalance(const std::string& type, const std::string& number) {
+        return core::OpenBalance(td, type, number, false, false);
+    }
+
+    // An advance invoice (EBE) for S001 of the net at the VAT percent, paid whole by bank on the
+    // statement: its number and gross.
+    std::pair<std::string, double> paidAdvance(const std::string& customer, double net,
+                                               int vatPercent, const std::string& statement) {
+        const double gross = net * (100 + vatPercent) / 100;
+        test::EntryHeader advance{.type = "EBE", .customer = customer};
+        advance.columns.emplace_back("ELOLEG", text::formatFloat("0.##", gross));
+        const std::string number = docs.store(
+            advance, {{.article = "S001", .quantity = 1, .price = net, .vatPercent = vatPercent}});
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", number, gross, core::TodayText(), statement);
+        return {number, gross};
+    }
+    // The header columns of a final invoice deducting the paid advances (numbers and grosses).
+    static std::vector<std::pair<std::string, std::string>> deducting(
+        const std::vector<std::pair<std::string, double>>& advances) {
+        double total = 0;
+        std::string numbers;
+        for (const auto& [number, gross] : advances) {
+            total += gross;
+            numbers += number + ",";
+        }
+        return {{"ELOLEG", text::formatFloat("0.##", total)},
+                {"MOZGASKOD", "EBE"},
+                {"ELOLEGEK", numbers}};
+    }
+
+    // The application object before the layouts below.
+    bool ui_ = (test::uiApplication(), true);
+    test::StoredDocuments docs{td};
+    test::TempDir dir;
+    std::filesystem::path pdf;
+    LayoutRegistry registry{td};
+};
+
+// 100 000 at 27 % with a 2 % cash discount: finance takes 2 % of the 127 000 asked and leaves
+// 124 460 open; with a 12 700 advance deducted it takes 2 % of the 114 300 asked, 2 286, and
+// leaves 112 014. The page and the dot-matrix print that discount under its caption and ask
+// what is left open.
+TEST_F(StoredPayablePrint, TheForintPayableIsWhatFinanceLeavesOpenAfterTheCashDiscount) {
+    const auto advance = paidAdvance("V000002", 10000, 27, "801");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> columns;
+        const char *discount, *payable;
+        double open, discounted;
+    };
+    const Case cases[] = {
+        {"no advance", {}, "-2 540", "124 460", 124460, 2540},
+        {"an advance deducted", deducting({advance}), "-2 286", "112 014", 112014, 2286},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EntryHeader header{.customer = "V000002", .columns = c.columns};
+        header.columns.emplace_back("SCONTO", "2");
+        const std::string number =
+            docs.store(header, {{.article = "S001", .quantity = 1, .price = 100000}});
+        EXPECT_DOUBLE_EQ(openBalance("EBN", number), c.open);
+
+        const std::string page = printed(Tqrszamla3::ClassName, "EBN", number);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(hasText(page, std::string("Sconto -2 % ") + c.discount)) << page;
+        EXPECT_TRUE(hasText(page, std::string(c.payable) + " Ft")) << page;
+
+        const Strings lines = matrixLines("EBN", number);
+        const std::string discount = matrixLine(lines, "Sconto -2 %:");
+        ASSERT_GE(discount.size(), 10u);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(discount.substr(discount.size() - 10)), -c.discounted);
+        const std::string payable = matrixLine(lines, "Fizetendő összesen:");
+        ASSERT_GE(payable.size(), 10u);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.open);
+    }
+}
+
+// An export invoice (EEK) in euros at 400 stored by the entry store: A001 3 x 10 EUR and K001
+// 3 x 12.25 EUR under two customs codes at the zero rate, and 5 EUR of insurance ("NA") typed in
+// its end-value form. The page prints the euro figures at the currency's two decimals, the
+// insurance as a row of its own, 66.75 EUR of lines + 5 = 71.75 EUR owed, 26 700 + 2 000 =
+// 28 700 forints, what the stored header, the amounts routine and the open balance state; its
+// return owes -66.75 back.
+TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndValueItems) {
+    test::EntryHeader header{.type = "EEK",
+                             .customer = "V000002",
+                             .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}},
+                             .inEntry = [this](test::EntryStore& entry) {
+                                 test::StoreEndValueItem(td, entry, "BIZ", "+", "5");
+                             }};
+    const std::string number = docs.store(
+        header, {{.article = "A001", .quantity = 3, .price = 10, .vatPercent = 0, .vatCode = "00"},
+                 {.article = "K001",
+                  .quantity = 3,
+                  .price = 12.25,
+                  .warehouse = "3",
+                  .vatPercent = 0,
+                  .vatCode = "00"}});
+    const std::string key = " from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" + number + "'";
+    ASSERT_DOUBLE_EQ(this->number("select BRUTTO" + key), 71.75);
+    ASSERT_DOUBLE_EQ(this->number("select BRUTTOFT" + key), 28700);
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EEK", number, 1);
+    EXPECT_DOUBLE_EQ(amounts.grossCurrency(), 71.75);
+    EXPECT_DOUBLE_EQ(amounts.gross(), 28700);
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EEK", number, false, false), 71.75);
+
+    const std::string page = printed(Tqrexpszamla::ClassName, "EEK", number);
+    ASSERT_FALSE(page.empty());
+    for (const char* figure : {"12.25", "36.75", "Biztosítás", "5.00", "2 000.00",
+                               "Mind összesen: 71.75 EUR", "28 700.00 HUF"})
+        EXPECT_TRUE(hasText(page, figure)) << figure << "\n" << page;
+    EXPECT_TRUE(hasText(page, "71.75 EUR")) << page;
+    EXPECT_FALSE(hasText(page, "67.000")) << page;
+
+    Tqrexpszamla& layout = registry.get<Tqrexpszamla>();
+    layout.DocTypeCode = "EEK";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qre_sumbrutto"), "28 700.00");
+    EXPECT_EQ(test::textsOf(pages, "qre_devizaar"), (Strings{"10.00", "12.25"}));
+
+    // Its return of every line: the insurance stays with the invoice.
+    const std::string ret = docs.returnAll("EEK", number);
+    layout.DocTypeCode = "VEK";
+    layout.DocNumber = ret;
+    pages = layout.prepare();
+    EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "-66.75");
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
+}
+
+// Advances of 105 000 at 5 % and 127 000 at 27 %, each paid by bank, deducted by a final invoice
+// of 112 700 at 5 % and 89 500 at 27 % that they cover whole: it asks 0, and its VAT table
+// states what the amounts routine (the online file's and the tax lists' source) and the
+// dot-matrix state, 5 %: 12 700 / 635 and 27 %: -10 500 / -2 835, not a table of zeros.
+TEST_F(StoredPayablePrint, AFinalInvoiceCoveredByAdvancesAtOtherRatesStatesItsVat) {
+    const auto at5 = paidAdvance("V000002", 100000, 5, "802");
+    const auto at27 = paidAdvance("V000002", 100000, 27, "803");
+    const std::string number =
+        docs.store({.customer = "V000002", .columns = deducting({at5, at27})},
+                   {{.article = "S001", .quantity = 1, .price = 112700, .vatPercent = 5},
+                    {.article = "S001", .quantity = 1, .price = 89500}});
+    RateFigures amounts;
+    for (const core::RateAmounts& r : core::ReadDocumentAmounts(td, "EBN", number, 1).rates)
+        amounts[r.code] = {r.net, r.vat};
+    ASSERT_EQ(amounts, (RateFigures{{"5", {12700, 635}}, {"27", {-10500, -2835}}}));
+    EXPECT_DOUBLE_EQ(openBalance("EBN", number), 0);
+
+    const std::string page = printed(Tqrszamla3::ClassName, "EBN", number);
+    ASSERT_FALSE(page.empty());
+    for (const char* figure : {"12 700", "635", "-10 500", "-2 835"})
+        EXPECT_TRUE(hasText(page, figure)) << figure << "\n" << page;
+    Tqrszamla3& layout = registry.get<Tqrszamla3>();
+    layout.DocTypeCode = "EBN";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    const report::PreparedReport pages = layout.prepare();
+    EXPECT_EQ(test::PrintedVatTable(pages), amounts);
+    EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "0");
+
+    RateFigures matrixTable;
+    for (const std::string& line : matrixLines("EBN", number)) {
+        const std::size_t label = line.find("% ÁFA alap, érték");
+        if (label != std::string::npos)
+            matrixTable[text::trim(line.substr(0, label))] = {
+                test::PrintedFigure(line.substr(line.size() - 22, 10)),
+                test::PrintedFigure(line.substr(line.size() - 10))};
+    }
+    EXPECT_EQ(matrixTable, amounts);
+}
+
+// A euro advance of 100 EUR at 27 % invoiced at 392.1234, paid by bank, deducted by a euro
+// invoice at 395.5678 of goods at 27 % and 5 % with freight and a later discount typed in its
+// end-value form: the forint columns of its VAT table state per rate what the amounts routine
+// and so the online file state (each line, item and the advance rounded on its own, the advance
+// at its own rate), not the euro sums times the invoice's rate.
+TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
+    test::EntryHeader advance{.type = "EBE",
+                              .customer = "V000002",
+                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.1234"}}};
+    advance.columns.emplace_back("ELOLEG", "127");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 127, core::TodayText(), "804");
+    test::EntryHeader final =
+        test::EuroInvoiceWithItems(td, {{"SZK", "+", "5.55"}, {"ENG", "-", "1.11"}});
+    final.customer = "V000002";
+    final.columns = {{"DEVIZANEM", "EUR"},
+                     {"ARFOLYAM", "395.5678"},
+                     {"ELOLEG", "127"},
+                     {"MOZGASKOD", "EBE"},
+                     {"ELOLEGEK", advanceNumber + ","}};
+    const std::string number =
+        docs.store(final, {{.article = "S001", .quantity = 3, .price = 10.33},
+                           {.article = "S001", .quantity = 1, .price = 99.99},
+                           {.article = "S001", .quantity = 2, .price = 12.49, .vatPercent = 5}});
+    RateFigures forints;
+    for (const core::RateAmounts& r : core::ReadDocumentAmounts(td, "EBD", number, 1).rates)
+        forints[r.code] = {r.net, r.vat};
+    ASSERT_EQ(forints.size(), 2u);
+
+    const std::string page = printed(Tqrszamlad3::ClassName, "EBD", number);
+    ASSERT_FALSE(page.empty());
+    Tqrszamlad3& layout = registry.get<Tqrszamlad3>();
+    layout.DocTypeCode = "EBD";
+    layout.DocNumber = number;
+    layout.DocVersion = 1;
+    layout.IsPreview = true;
+    const report::PreparedReport pages = layout.prepare();
+    const Strings codes = test::textsOf(pages, "qrl_kulcs");
+    const Strings bases = test::textsOf(pages, "qrl_alapft");
+    const Strings taxes = test::textsOf(pages, "qrl_adoft");
+    ASSERT_EQ(codes.size(), 2u);
+    ASSERT_EQ(bases.size(), 2u);
+    ASSERT_EQ(taxes.size(), 2u);
+    RateFigures printedForints;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
+            test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
+        EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
+        EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+    }
+    EXPECT_EQ(printedForints, forints);
+}
+
+// The April credit note of Kovács's invoice asks 2 540 back and its storno asks it again: the
+// amount in words says "mínusz" for the credit note's -2 540 alone, on the page and on the
+// dot-matrix, as the printed payable does.
+TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
+    struct Case {
+        const char* name;
+        std::string number;
+        double payable;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"the credit note", history.aprCreditNote, -2540, "mínusz kettőezer-ötszáznegyven"},
+        {"its storno", history.aprCreditStorno, 2540, "kettőezer-ötszáznegyven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tqrszamla3& layout = registry.get<Tqrszamla3>();
+        layout.DocTypeCode = "EBN";
+        layout.DocNumber = c.number;
+        layout.DocVersion = 1;
+        layout.IsPreview = true;
+        const report::PreparedReport pages = layout.prepare();
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(pages, "qrl_fizetendo")), c.payable);
+        EXPECT_EQ(test::textOf(pages, "qrl_szambetu"), std::string(c.words) + " forint");
+        const std::string page = printed(Tqrszamla3::ClassName, "EBN", c.number);
+        EXPECT_TRUE(hasText(page, std::string(c.words) + " forint")) << page;
+
+        const Strings lines = matrixLines("EBN", c.number);
+        const std::string payable = matrixLine(lines, "Fizetendő összesen:");
+        ASSERT_GE(payable.size(), 10u);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.payable);
+        EXPECT_EQ(matrixLine(lines, "azaz "), std::string("azaz ") + c.words + " Forint");
+    }
+}
+
+}  // namespace
+}  // namespace zerib::printing
