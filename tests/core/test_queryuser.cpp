@@ -316,6 +316,48 @@ TEST_P(QueryUser, OnlyTheProgramsOwnTriggersHoldGrants) {
     EXPECT_EQ(TexportCounter(td), counter);
 }
 
+// A text the engine could die on (the server process with it, and every workstation's
+// attachment) is refused before it is prepared, on the query user's connection and as a
+// condition glued into the program's statement: the same connections, and a new one, still
+// run afterwards, and a long chain within the bounds still runs.
+TEST_P(QueryUser, TextsTheEngineCouldDieOnAreRefusedBeforeItSeesThem) {
+    auto repeated = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    const std::string count = "SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = 1";
+    td.UserRights = "E";
+    for (const int times : {40000, 60000, 1000}) {
+        SCOPED_TRACE(times);
+        const std::string chain = repeated(" AND 1 = 1", times);
+        try {
+            db::Statement st(core::TypedStatementConnection(td), count + chain);
+            st.open();
+            ADD_FAILURE() << "opened";
+        } catch (const db::StatementKindRefused& e) {
+            EXPECT_EQ(core::EngineRefusalText(e), e.what());
+            EXPECT_NE(std::string(e.what()).find("túl"), std::string::npos) << e.what();
+        }
+        try {
+            core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''" + chain);
+            ADD_FAILURE() << "taken";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("túl"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(runAs("E", count + repeated(" AND 1 = 1", 300)), "ran");
+    EXPECT_EQ(core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''"), "(UGYFEL.KOD <> '')");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM RDB$DATABASE"), std::vector<std::string>{"1"});
+    db::Connection fresh("fresh");
+    fresh.setSettings(td.db1.settings());
+    fresh.connect();
+    db::Statement still(fresh, "SELECT COUNT(*) FROM RDB$DATABASE");
+    still.open();
+    ASSERT_TRUE(still.fetch());
+    EXPECT_EQ(still.value(0).asInteger(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryUser, ::testing::Values(Engine::Embedded, Engine::Server),
                          [](const auto& info) {
                              return info.param == Engine::Server ? "Server" : "Embedded";
