@@ -10,6 +10,7 @@
 #include "core/usermessage.h"
 #include "platform/db/dataset.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::core {
 
@@ -37,10 +38,7 @@ std::string shownColumns(db::Dataset& DataSet) {
 }
 
 void writeText(const std::string& FileName, const std::string& content) {
-    std::ofstream out(std::filesystem::path(FileName), std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) throw std::runtime_error("A fájl nem írható: " + FileName);
+    text::WriteWholeFile(text::utf8Path(FileName), content);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/textfile.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
+#include "platform/db/sqlbounds.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -28,8 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The statement goes to the engine exactly as written: a patch may hold procedure and
-// trigger bodies whose ":var" a parameter parser would take for its own.
+// trigger bodies whose ":var" a parameter parser would take for its own. A line beyond the
+// bounds of a text from outside (db::SqlTextBoundRefusal) never reaches it: the engine could
+// die on it, and every later start with it at the same line.
 bool executeAsWritten(Td& td, const std::string& sql) {
+    if (!db::SqlTextBoundRefusal(sql).empty()) return false;
     try {
         td.db1.executeImmediate(sql);
         return true;
@@ -125,6 +129,9 @@ class PatchProgress {
     std::fstream out_;
 };
 
+// Of a line too long to run, the beginning that tells the administrator which one it is.
+constexpr std::size_t kShownLineChars = 200;
+
 bool isComment(const std::string& line) {
     return line.starts_with("/*") || line.starts_with("--");
 }
@@ -132,7 +139,10 @@ bool isComment(const std::string& line) {
 void runPatchLines(Td& td, const std::vector<std::string>& lines, PatchProgress& progress) {
     for (std::size_t i = progress.linesDone(); i < lines.size(); ++i) {
         if (isComment(lines[i])) continue;
-        if (!executeAsWritten(td, lines[i]))
+        if (const std::string refused = db::SqlTextBoundRefusal(lines[i]); !refused.empty())
+            showUserMessage("UPDATES.SQL : Hibás SQL utasítás: " + refused + "\r" +
+                            text::leftChars(lines[i], kShownLineChars) + " ...");
+        else if (!executeAsWritten(td, lines[i]))
             showUserMessage("UPDATES.SQL : Hibás SQL utasítás:\r" + lines[i]);
         progress.record(i + 1);
     }

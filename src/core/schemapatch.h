@@ -20,7 +20,9 @@ class Td;
 // terminator, lines trimmed, lines starting with "/*" or "--" skipped, the first empty line
 // ends it. The patch file is found whatever the letter case of its name (FindPatchFile).
 // A failed statement shows "UPDATES.SQL : Hibás SQL utasítás:" with its line and the next
-// line runs.
+// line runs. A line beyond the bounds of a text from outside (db::SqlTextBoundRefusal) is
+// not given to the engine, which could die on it: it counts as failed, shown with the bound
+// and its beginning. A SET line beyond them is skipped.
 //
 // The run records in "<patch file>.progress" beside it how many lines are done, tied to the
 // file's content; a run cut short (a crash, the program killed) goes on at the next start

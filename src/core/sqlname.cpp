@@ -1,6 +1,7 @@
 #include "sqlname.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/sqlbounds.h"
 #include "platform/db/sqlwords.h"
 
 namespace zerib::core {
@@ -27,6 +28,8 @@ std::string checkedSqlName(std::string_view name) {
 }
 
 std::string checkedSqlCondition(db::Connection& connection, std::string_view condition) {
+    if (std::string refused = db::SqlTextBoundRefusal(condition); !refused.empty())
+        throw db::DatabaseError(refused);
     if (!db::SqlConditionContained(connection, condition))
         throw db::DatabaseError(kTypedConditionRefused);
     return "(" + std::string(condition) + ")";

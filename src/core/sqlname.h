@@ -24,8 +24,9 @@ bool isPlainSqlName(std::string_view name);
 std::string checkedSqlName(std::string_view name);
 
 // A condition typed or loaded, in brackets, ready to be glued into a statement after "and" or
-// "where"; a condition that would not stay one condition there
-// (db::SqlConditionContained) raises db::DatabaseError with kTypedConditionRefused.
+// "where"; a condition beyond the bounds of a text from outside (db::SqlTextBoundRefusal)
+// raises db::DatabaseError with that message before anything reads it, one that would not
+// stay one condition there (db::SqlConditionContained) with kTypedConditionRefused.
 std::string checkedSqlCondition(db::Connection& connection, std::string_view condition);
 
 }  // namespace zerib::core

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::core {
 
@@ -161,10 +162,7 @@ std::string AnalysisFileName(std::string_view fileName) {
 }
 
 void SaveAnalysis(const std::filesystem::path& fileName, std::string_view result) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out << result;
-    out.close();
-    if (!out) throw std::runtime_error("A fájl nem írható: " + fileName.string());
+    text::WriteWholeFile(fileName, result);
 }
 
 }  // namespace zerib::core

@@ -108,11 +108,22 @@ bool workObjectName(const std::vector<std::string>& w) {
     return w.size() >= 3 && w[2].starts_with(kWorkObjectPrefix);
 }
 
+// An index by expression (CREATE INDEX ... COMPUTED BY): the engine works the expression out
+// for every row written without asking whose grants it uses, so a counter, a secret table or
+// a procedure in it would run beyond the letters. The builder's own indexes list columns: the
+// table's name is followed by "(".
+bool indexByExpression(std::string_view sql) {
+    const std::vector<SqlToken> t = db::SqlTokens(sql);
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (db::SqlTokenIs(t, i, "ON")) return !db::SqlTokenIs(t, i + 2, "(");
+    return true;
+}
+
 // The DDL of the query builder's work objects; the engine lets the query user make and drop
 // only his own (he holds CREATE TABLE and CREATE VIEW and owns what he made).
-bool workObjectDdl(const std::vector<std::string>& w) {
+bool workObjectDdl(const std::vector<std::string>& w, std::string_view sql) {
     if (w.size() < 2) return false;
-    if (w[0] == "CREATE" && w[1] == "INDEX") return true;
+    if (w[0] == "CREATE" && w[1] == "INDEX") return !indexByExpression(sql);
     return (w[0] == "CREATE" || w[0] == "DROP") && oneOf(w[1], {"TABLE", "VIEW"}) &&
            workObjectName(w);
 }
@@ -140,7 +151,7 @@ std::string TypedStatementKindRefusal(std::string_view sql, unsigned engineType,
                                   (w.size() >= 2 && w[0] == "EXECUTE" && w[1] == "PROCEDURE"));
             break;
         case StatementKind::Ddl:
-            allowed = !cursor && workObjectDdl(w);
+            allowed = !cursor && workObjectDdl(w, sql);
             break;
         case StatementKind::SelectForUpdate:
         case StatementKind::Other:
@@ -150,6 +161,8 @@ std::string TypedStatementKindRefusal(std::string_view sql, unsigned engineType,
     std::string out = std::string(kTypedKindRefused) + ": " + kindText(w, kind);
     if (cursor && kind != StatementKind::Select && kind != StatementKind::SelectForUpdate)
         out += "; ide csak egy lekérdezés (SELECT) írható";
+    else if (kind == StatementKind::Ddl && w.size() >= 2 && w[0] == "CREATE" && w[1] == "INDEX")
+        out += kIndexByExpressionRefused;
     else if (kind == StatementKind::Ddl && w.size() >= 2 && (w[0] == "CREATE" || w[0] == "DROP") &&
              oneOf(w[1], {"TABLE", "VIEW"}) && !workObjectName(w))
         out += kWorkObjectNameRefused;

@@ -11,8 +11,10 @@
 // picker) takes exactly one SELECT without a row lock; the query builder's statements besides
 // may be INSERT, UPDATE, DELETE, MERGE (also with RETURNING), EXECUTE PROCEDURE, and of DDL
 // only CREATE TABLE, CREATE VIEW, DROP TABLE and DROP VIEW of a work object's name
-// (kWorkObjectPrefix) and CREATE INDEX, which the engine lets the query user make only on his
-// own work objects. Whatever the letters, no block
+// (kWorkObjectPrefix) and CREATE INDEX over columns, which the engine lets the query user make
+// only on his own work objects (an index by expression, COMPUTED BY, is refused: the engine
+// works it out for each row written without checking the user's grants). Whatever the
+// letters, no block
 // (EXECUTE BLOCK, and with it no EXECUTE STATEMENT and no second attachment), no user
 // management (CREATE/ALTER/DROP USER, ALTER CURRENT USER), no trigger, procedure, function or
 // package, no GRANT/REVOKE, no SET ROLE, no counter set.
@@ -27,6 +29,9 @@ inline constexpr const char* kWorkObjectPrefix = "TMP";
 inline constexpr const char* kWorkObjectNameRefused =
     "; táblát vagy nézetet csak a lekérdezés munkaobjektumaként, TMP kezdetű névvel lehet "
     "létrehozni vagy törölni";
+
+inline constexpr const char* kIndexByExpressionRefused =
+    "; a munkatábla indexe csak oszlopokra épülhet, kifejezésre (COMPUTED BY) nem";
 
 // Why the statement (the text the engine prepared, of the engine's statement type
 // `engineType`) may not run on the query user's connection, empty when it may; `cursor` when

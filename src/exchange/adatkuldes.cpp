@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -458,12 +459,7 @@ class SendWriter {
 
 // A script file in the workstations' code page.
 void writeScript(const std::string& path, const std::string& utf8) {
-    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
-    const std::string bytes = text::fromUtf8(utf8, text::CodePage::Windows1250);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+    text::WriteWholeFile(text::utf8Path(path), text::fromUtf8(utf8, text::CodePage::Windows1250));
 }
 
 // The statements between the opening line and the closing line that counts them.

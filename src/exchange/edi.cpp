@@ -19,6 +19,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -378,12 +379,7 @@ EInvoiceResult WriteEInvoiceFile(core::Td& td, const std::string& DocType,
     std::string content;
     for (const std::string& line : xml.Lines) content += line + "\r\n";
     const std::string path = EInvoicePath(td, DocType, DocNumber, Folder);
-    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
-    const std::string bytes = text::fromUtf8(content, text::CodePage::Iso8859_2);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+    text::WriteWholeFile(text::utf8Path(path), text::fromUtf8(content, text::CodePage::Iso8859_2));
     return {path, {}};
 }
 

@@ -22,6 +22,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -139,12 +140,7 @@ std::string onWorkTable(std::string_view sql, const std::string& table) {
 namespace {
 
 void writeFile(const std::string& path, const std::string& utf8, text::CodePage codePage) {
-    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
-    const std::string bytes = text::fromUtf8(utf8, codePage);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+    text::WriteWholeFile(text::utf8Path(path), text::fromUtf8(utf8, codePage));
 }
 
 void writeTextHeader(TextLines& t, const std::string& company, std::chrono::local_seconds at) {

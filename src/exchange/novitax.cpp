@@ -21,6 +21,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -127,11 +128,7 @@ std::string postingLine(char sign, const JournalCode& c, std::string_view credit
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("A fájl nem hozható létre: " + path);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + path);
+    text::WriteWholeFile(text::utf8Path(path), bytes);
 }
 
 }  // namespace

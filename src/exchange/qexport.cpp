@@ -12,6 +12,7 @@
 #include "platform/dbf/dbf.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -28,26 +29,7 @@ bool isTextType(FieldType type) {
 // The bytes under a temporary name beside the target, renamed over it when complete: a failed
 // write leaves neither a half file nor a damaged earlier one.
 void writeReplacing(const std::string& path, const std::string& bytes) {
-    const fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("A fájl nem írható: " + path);
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("A fájl nem írható: " + path + " (" + error.message() + ")");
-    }
+    text::WriteWholeFile(text::utf8Path(path), bytes);
 }
 
 std::string numberText(const db::Value& value) {

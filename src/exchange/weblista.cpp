@@ -14,6 +14,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -143,10 +144,8 @@ void writeTildeFile(core::Td& td, const std::string& select, const std::vector<s
         }
         out += tildeLine(values);
     }
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file << text::fromUtf8(out, text::CodePage::Windows1250);
-    file.close();
-    if (!file) throw std::runtime_error("A fájl nem írható: " + fileName);
+    text::WriteWholeFile(text::utf8Path(fileName),
+                         text::fromUtf8(out, text::CodePage::Windows1250));
 }
 
 std::vector<std::string> productHeader() {

@@ -9,6 +9,7 @@
 #include "matrixcodes.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::printing {
 namespace {
@@ -127,10 +128,7 @@ std::string MatrixText::ProposedFileName() const {
 
 void SaveMatrixText(const MatrixText& text, bool printerText, const std::filesystem::path& file) {
     const std::string bytes = text.SavedBytes(printerText);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("A fájl nem írható: " + file.string());
+    text::WriteWholeFile(file, bytes);
 }
 
 }  // namespace zerib::printing

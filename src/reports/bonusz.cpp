@@ -19,6 +19,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::reports {
 
@@ -54,10 +55,9 @@ void writeLetter(const std::filesystem::path& path, const std::vector<std::strin
     std::string bytes;
     for (const std::string& line : lines)
         bytes += text::fromUtf8(line, text::CodePage::Windows1250) + "\r\n";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-    file.close();
-    if (!file) throw db::DatabaseError("A fájl nem írható: " + path.string());
+    std::error_code error;
+    if (!text::WriteWholeFile(path, bytes, error))
+        throw db::DatabaseError(text::WholeFileMessage(path, error));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "navinfo.h"
 #include "navinfoxml.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::taxreporting {
 
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".tmp";
 // So many invoices are named in the message about missing data; the rest are counted.
 constexpr std::size_t kListedInvoices = 20;
 
@@ -131,20 +131,9 @@ std::string fileText(const pugi::xml_document& doc) {
 
 void writeComplete(const std::string& file, const std::string& content) {
     const fs::path target = text::utf8Path(file);
-    const fs::path temporary = text::utf8Path(file + kTemporarySuffix);
     std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (out) out.close();
-        if (!out) ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    if (!ec) fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+    if (!text::WriteWholeFile(target, content, ec))
         throw fs::filesystem_error("A fájl nem írható: " + file, target, ec);
-    }
 }
 
 std::string missingMessage(const std::vector<std::string>& invoices) {

@@ -18,6 +18,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/connection.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::taxreporting {
 
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEol = "\r\n";
-constexpr const char* kPartSuffix = ".part";
 
 std::string escaped(std::string_view value) {
     std::string out;
@@ -72,32 +72,13 @@ std::string systemError(const std::error_code& ec) {
 // Writes the whole content under a temporary name beside the file and renames it, so that
 // the file appears only complete. Nothing is left behind on failure.
 bool writeComplete(const std::string& file, const std::string& content, std::error_code& ec) {
-    const fs::path target = text::utf8Path(file);
-    const fs::path temporary = text::utf8Path(file + kPartSuffix);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (out) out.close();
-        if (!out) {
-            ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return text::WriteWholeFile(text::utf8Path(file), content, ec);
 }
 
 bool copyComplete(const std::string& from, const std::string& to, std::error_code& ec) {
-    const fs::path temporary = text::utf8Path(to + kPartSuffix);
+    const fs::path temporary = text::PartialFileName(text::utf8Path(to));
     fs::copy_file(text::utf8Path(from), temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, text::utf8Path(to), ec);
+    if (!ec) text::CommitWholeFile(temporary, text::utf8Path(to), ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);

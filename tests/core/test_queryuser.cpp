@@ -316,6 +316,115 @@ TEST_P(QueryUser, OnlyTheProgramsOwnTriggersHoldGrants) {
     EXPECT_EQ(TexportCounter(td), counter);
 }
 
+// The engine works out an index's expression for every row written without asking whose
+// grants it uses: as "W" no index by expression is made on his own work table, however it is
+// written, so the writing-order counter, the stored password and the rows of DBASES (which a
+// procedure he may not run would insert into) read back unchanged, and the secret is in no
+// message. A computed column and a CHECK are worked out with his grants: refused when used.
+// An index over columns, as the builder makes them, is still made.
+TEST_P(QueryUser, NoExpressionRunsBeyondTheUsersGrants) {
+    ddl("CREATE PROCEDURE ADM_BEIR RETURNS (N INTEGER) AS BEGIN INSERT INTO DBASES (DBSERVER, "
+        "DBUSER, DBPW) VALUES ('gep:/x.fdb', 'IDEGEN', 'x'); N = 1; SUSPEND; END");
+    auto guarded = [&] {
+        std::vector<std::string> all = state();
+        for (const std::string& v : column("select gen_id(GEN_IRASREND, 0) from RDB$DATABASE"))
+            all.push_back(v);
+        return all;
+    };
+    EXPECT_EQ(runAs("W", "CREATE TABLE TMPX9 (X INTEGER)"), "ran");
+    const std::vector<std::string> before = guarded();
+    const char* byExpression[] = {
+        "CREATE INDEX TMPX9_I ON TMPX9 COMPUTED BY (GEN_ID(GEN_IRASREND, -1000))",
+        "CREATE INDEX TMPX9_I ON TMPX9 COMPUTED BY (1 / IIF((SELECT COUNT(*) FROM DBASES WHERE "
+        "DBUSER = 'BER') > 0, 0, 1))",
+        "CREATE INDEX TMPX9_I ON TMPX9 COMPUTED BY (CAST((SELECT FIRST 1 DBPW FROM DBASES) AS "
+        "INTEGER))",
+        "CREATE INDEX TMPX9_I ON TMPX9 COMPUTED BY ((SELECT N FROM ADM_BEIR))",
+        "create index TMPX9_I on TMPX9 /* oszlop */ computed (gen_id(GEN_IRASREND, -1000))",
+        "CREATE DESCENDING INDEX TMPX9_I ON TMPX9 COMPUTED BY (GEN_ID(GEN_IRASREND, -1000))",
+    };
+    for (const char* sql : byExpression) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(runAs("W", sql), "refused");
+        EXPECT_EQ(runAs("W", "INSERT INTO TMPX9 VALUES (1)"), "ran");
+        EXPECT_EQ(guarded(), before);
+    }
+    try {
+        db::Statement st(core::TypedStatementConnection(td), byExpression[0]);
+        st.execute();
+        ADD_FAILURE() << "ran";
+    } catch (const db::StatementKindRefused& e) {
+        EXPECT_NE(std::string(e.what()).find(core::kIndexByExpressionRefused), std::string::npos)
+            << e.what();
+    }
+    // Worked out with the user's own grants where they are used.
+    const char* usedWithGrants[] = {
+        "CREATE TABLE TMPX8 (X INTEGER, Y COMPUTED BY (GEN_ID(GEN_IRASREND, -1000)))",
+        "CREATE TABLE TMPX7 (X INTEGER, Y COMPUTED BY ((SELECT FIRST 1 DBPW FROM DBASES)))",
+        "CREATE TABLE TMPX6 (X INTEGER CHECK (X > (SELECT COUNT(*) FROM DBASES)))",
+        "CREATE TABLE TMPX5 (X INTEGER CHECK (GEN_ID(GEN_IRASREND, -1000) <> 0))",
+        "CREATE TABLE TMPX4 (X INTEGER DEFAULT GEN_ID(GEN_IRASREND, -1000))",
+        "CREATE DOMAIN TMPXD AS INTEGER CHECK (GEN_ID(GEN_IRASREND, -1000) <> 0)",
+    };
+    for (const char* sql : usedWithGrants) {
+        SCOPED_TRACE(sql);
+        const std::string made = runAs("W", sql);
+        if (made != "ran") continue;  // refused or not taken at all
+        const std::string table = std::string(sql).substr(13, 5);
+        const std::string written = runAs("W", "INSERT INTO " + table + " (X) VALUES (1)");
+        const std::string read = runAs("W", "SELECT * FROM " + table);
+        EXPECT_TRUE(written != "ran" || read != "ran") << written << " / " << read;
+        EXPECT_EQ(read.find("Titkos-77"), std::string::npos) << read;
+        EXPECT_EQ(written.find("Titkos-77"), std::string::npos) << written;
+        EXPECT_EQ(guarded(), before);
+    }
+    EXPECT_EQ(runAs("W", "CREATE INDEX TMPX9_J ON TMPX9 (X)"), "ran");
+    EXPECT_EQ(runAs("W", "INSERT INTO TMPX9 VALUES (2)"), "ran");
+    EXPECT_EQ(guarded(), before);
+}
+
+// A text the engine could die on (the server process with it, and every workstation's
+// attachment) is refused before it is prepared, on the query user's connection and as a
+// condition glued into the program's statement: the same connections, and a new one, still
+// run afterwards, and a long chain within the bounds still runs.
+TEST_P(QueryUser, TextsTheEngineCouldDieOnAreRefusedBeforeItSeesThem) {
+    auto repeated = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    const std::string count = "SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = 1";
+    td.UserRights = "E";
+    for (const int times : {40000, 60000, 1000}) {
+        SCOPED_TRACE(times);
+        const std::string chain = repeated(" AND 1 = 1", times);
+        try {
+            db::Statement st(core::TypedStatementConnection(td), count + chain);
+            st.open();
+            ADD_FAILURE() << "opened";
+        } catch (const db::StatementKindRefused& e) {
+            EXPECT_EQ(core::EngineRefusalText(e), e.what());
+            EXPECT_NE(std::string(e.what()).find("túl"), std::string::npos) << e.what();
+        }
+        try {
+            core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''" + chain);
+            ADD_FAILURE() << "taken";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("túl"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(runAs("E", count + repeated(" AND 1 = 1", 300)), "ran");
+    EXPECT_EQ(core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''"), "(UGYFEL.KOD <> '')");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM RDB$DATABASE"), std::vector<std::string>{"1"});
+    db::Connection fresh("fresh");
+    fresh.setSettings(td.db1.settings());
+    fresh.connect();
+    db::Statement still(fresh, "SELECT COUNT(*) FROM RDB$DATABASE");
+    still.open();
+    ASSERT_TRUE(still.fetch());
+    EXPECT_EQ(still.value(0).asInteger(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryUser, ::testing::Values(Engine::Embedded, Engine::Server),
                          [](const auto& info) {
                              return info.param == Engine::Server ? "Server" : "Embedded";

@@ -127,6 +127,26 @@ TEST_F(SchemaPatchTest, PatchFileRunsLineByLineAndIsKeptUnderItsTime) {
     }
 }
 
+// A line the engine could die on (with it the program, and every later start at the same
+// line) is not given to it: it is told as a failed line with the bound and its beginning,
+// counted as done, and the next line runs; a second start runs nothing again.
+TEST_F(SchemaPatchTest, ALineBeyondTheBoundsIsToldAndTheNextRuns) {
+    std::string chained = "INSERT INTO PATCHLOG (N) SELECT 2 FROM RDB$DATABASE WHERE 1 = 1";
+    for (int i = 0; i < 600; ++i) chained += " AND 1 = 1";
+    writeFile(dir / "updates.sql", "INSERT INTO PATCHLOG (N) VALUES (1)\n" + chained +
+                                       "\nINSERT INTO PATCHLOG (N) VALUES (3)\n");
+    RunSchemaPatches(td, dir.path());
+    EXPECT_EQ(patchLog(), (std::vector<std::string>{"1", "3"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("UPDATES.SQL : Hibás SQL utasítás: ")) << messages[0];
+    EXPECT_NE(messages[0].find("fűzve"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\rINSERT INTO PATCHLOG (N) SELECT 2"), std::string::npos);
+    EXPECT_LT(messages[0].size(), 600u);
+    EXPECT_FALSE(FindPatchFile(dir.path()));
+    RunSchemaPatches(td, dir.path());
+    EXPECT_EQ(patchLog(), (std::vector<std::string>{"1", "3"}));
+}
+
 TEST_F(SchemaPatchTest, WindowsTextReachesTheDatabaseAsItsLetters) {
     writeFile(dir / "updates.sql", "INSERT INTO PATCHLOG (N, T) VALUES (1, '" +
                                        text::fromUtf8("árvíztűrő", text::CodePage::Windows1250) +

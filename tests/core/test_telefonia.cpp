@@ -14,6 +14,7 @@
 #include "core/telefonia.h"
 #include "core/ui/telefoniafm.h"
 #include "datfixture.h"
+#include "fulldisk.h"
 #include "numberformatguard.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -93,6 +94,22 @@ TEST_F(CallListTest, NumbersAreCleanedAndNamesOfTheDefaultFileAreMade) {
               "/hivas/20240301_998877_hivaslista.txt");
     EXPECT_EQ(AnalysisFileName("/a/lista.TXT"), "/a/lista_elemzés.txt");
     EXPECT_EQ(AnalysisFileName("/a/lista"), "/a/lista_elemzés.txt");
+}
+
+// A disk full while the analysis is saved leaves the one saved before whole, and says why.
+TEST_F(CallListTest, AFullDiskLeavesTheEarlierAnalysisWhole) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "lista_elemzés.txt";
+    SaveAnalysis(file, "első elemzés\n");
+    test::FullDisk full(file);
+    try {
+        SaveAnalysis(file, "második elemzés\n");
+        ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(test::kDiskFullMessage), std::string::npos);
+    }
+    EXPECT_EQ(test::readFile(file), "első elemzés\n");
+    EXPECT_FALSE(full.temporaryLeft());
 }
 
 TEST_F(CallListTest, TheFormSplitsTheCallsAndSavesTheAnalysis) {

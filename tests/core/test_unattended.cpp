@@ -132,6 +132,9 @@ struct BoxCase {
 };
 
 TEST(UnattendedRun, EveryBoxIsRecordedAndTheRunEndsByItself) {
+    // 40 000 chained conditions, 400 KB: the engine dies on it in the program's own process.
+    std::string chained = "SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = 1";
+    for (int i = 0; i < 40000; ++i) chained += " AND 1 = 1";
     const BoxCase cases[] = {
         {"missing database",
          {{"ZERIB.INI", "DBSERVER={dir}/nincs/ZERIB.FDB\nWORK_PATH={dir}\n"}},
@@ -162,6 +165,12 @@ TEST(UnattendedRun, EveryBoxIsRecordedAndTheRunEndsByItself) {
           {"updates.sql", "EZ NEM SQL\nCREATE TABLE PROBA_UTANA (KOD INTEGER)\n"}},
          false,
          "EZ NEM SQL"},
+        // A line beyond the bounds of a text from outside never reaches the engine.
+        {"patch line the engine would die on",
+         {{"ZERIB.INI", "DBSERVER={db}\nWORK_PATH={dir}\n"},
+          {"updates.sql", chained + "\nCREATE TABLE PROBA_UTANA (KOD INTEGER)\n"}},
+         false,
+         "túl hosszú"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);

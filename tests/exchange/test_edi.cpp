@@ -17,6 +17,7 @@
 #include "datfixture.h"
 #include "documents/docexchange.h"
 #include "exchange/edi.h"
+#include "fulldisk.h"
 #include "platform/text/codepage.h"
 #include "storedhistory.h"
 #include "storedinvoice.h"
@@ -346,6 +347,26 @@ TEST_F(EdiTest, ANumberWithASlashNamesItsFileSafely) {
     xmlDocPtr doc = xmlReadFile(r.Path.c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr);
     xmlFreeDoc(doc);
+}
+
+// The provider collects from the folder: a disk full while the invoice is written leaves the
+// file written before under that name whole, and nothing else, and says why.
+TEST_F(EdiTest, AFullDiskLeavesTheEarlierFileWhole) {
+    const std::string number = docs.store({}, {{"A001", 1, 1000.5}, {"B001", 2, 333.3}});
+    const exchange::EInvoiceResult first =
+        exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
+    ASSERT_EQ(first.Refusal, "");
+    const std::string earlier = readBytes(first.Path);
+    test::FullDisk full(first.Path);
+    try {
+        exchange::WriteEInvoiceFile(td, "EBN", number, "", false);
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(test::kDiskFullMessage), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(readBytes(first.Path), earlier);
+    EXPECT_FALSE(full.temporaryLeft());
 }
 
 // The chains' own rules: AUCHAN gets the mailing name and address and the ordering party's

@@ -9,6 +9,7 @@
 
 #include "exchange/weblista.h"
 #include "exportfixture.h"
+#include "fulldisk.h"
 #include "weblistafixture.h"
 
 namespace zerib::test {
@@ -61,6 +62,22 @@ TEST_F(WebListaTest, TextFilesEqualTheGoldenFiles) {
     // Made once for the session, dropped at its end.
     EXPECT_EQ(td.SessionTempTables, Strings{table.Name()});
     EXPECT_EQ(table.Name().rfind("TMP_ADM_", 0), 0u);
+}
+
+// The shop collects the text file: a disk full while it is written leaves the list written
+// before whole, and the run says why.
+TEST_F(WebListaTest, AFullDiskLeavesTheEarlierListWhole) {
+    exchange::RunWebExport(table, request("termek.csv", ""));
+    const std::string earlier = readBytes(dir / "termek.csv");
+    FullDisk full(dir / "termek.csv");
+    try {
+        exchange::RunWebExport(table, request("termek.csv", ""));
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(kDiskFullMessage), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readBytes(dir / "termek.csv"), earlier);
+    EXPECT_FALSE(full.temporaryLeft());
 }
 
 TEST_F(WebListaTest, MainGroupsNarrowTheExportAndARunEmptiesTheTable) {

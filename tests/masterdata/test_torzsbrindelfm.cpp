@@ -232,6 +232,27 @@ TEST_F(TableListFormTest, MemoRunsOnlyWhatTheLettersGive) {
     EXPECT_EQ(column("select DBPW from DBASES"), std::vector<std::string>{"Titkos-77"});
 }
 
+// A statement the engine would die on, typed into the memo, is refused with its bound before
+// the engine sees it, and the memo runs the next one.
+TEST_F(TableListFormTest, MemoRefusesATextTheEngineWouldDieOn) {
+    std::string chained = "select NEV from NEVSOR where 1 = 1";
+    for (int i = 0; i < 40000; ++i) chained += " and 1 = 1";
+    td.UserRights = "E";
+    Ttorzsbrindelfm& f = form();
+    f.BrowseTable = "NEVSOR";
+    f.showNonModal();
+    control<QPlainTextEdit>("m_sql")->setPlainText(ui::qs(chained));
+    click("b_indul");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("túl hosszú"), std::string::npos) << messages[0];
+    messages.clear();
+    control<QPlainTextEdit>("m_sql")->setPlainText("select NEV from NEVSOR where KOD = 2");
+    click("b_indul");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(control<ui::DBGrid>("grid")->model()->rowCount(), 1);
+    f.hide();
+}
+
 // A block, user management, a trigger, a grant or a row lock typed into the memo is refused
 // by its kind before it runs, whatever the letters: the message names the kind, and the
 // counter, the letters, the stored passwords and the grants of the query users' objects read

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "datfixture.h"
+#include "fulldisk.h"
 #include "matrixsample.h"
 #include "printing/matrixcodes.h"
 #include "printing/matrixtext.h"
@@ -82,6 +83,13 @@ TEST(MatrixText, PrintedAndSavedBytesMatchTheGoldenFiles) {
     SaveMatrixText(text, false, dir / "EBN_1_1.TXT");
     EXPECT_EQ(test::fileBytes(dir / "EBN_1_1.TXT"), test::matrixGolden("screen.txt"));
     EXPECT_THROW(SaveMatrixText(text, false, dir / "nincs" / "x.TXT"), std::runtime_error);
+    {
+        // A full disk leaves the text saved before whole.
+        test::FullDisk full(dir / "EBN_1_1.TXT");
+        EXPECT_THROW(SaveMatrixText(text, true, dir / "EBN_1_1.TXT"), std::runtime_error);
+        EXPECT_EQ(test::fileBytes(dir / "EBN_1_1.TXT"), test::matrixGolden("screen.txt"));
+        EXPECT_FALSE(full.temporaryLeft());
+    }
     EXPECT_EQ(MatrixText().PrintedBytes(true, true), "\x0c");
 }
 

@@ -34,6 +34,13 @@ inline std::vector<HostileCondition> HostileConditions(const std::string& column
          core::kTypedConditionRefused},
         {"a secret table", "exists (select 1 from DBASES where DBPW like 'a%')", "DBASES"},
         {"a counter stepped", "gen_id(GEN_TEXPORT, 1000) > 0", core::kTypedConditionRefused},
+        {"a chain of conditions the engine would die on",
+         [&] {
+             std::string chain = column + " <> 'X'";
+             for (int i = 0; i < 40000; ++i) chain += " and 1 = 1";
+             return chain;
+         }(),
+         "túl hosszú"},
     };
 }
 

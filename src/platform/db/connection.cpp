@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "fbapi.h"
 #include "metadata.h"
+#include "sqlbounds.h"
 #include "statement.h"
 #include "transactiontext.h"
 
@@ -281,6 +282,7 @@ void Connection::executeImmediate(std::string_view sql) {
     std::string text(sql);
     fb::Status st;
     if (guard_) {
+        checkTextBounds(text);
         // What runs here is checked as it is prepared, and runs as it was checked.
         fb::Handle<ITransaction> own;
         ITransaction* tra = active_ ? active_->handle() : (own = startAutocommit(false)).get();
@@ -320,6 +322,7 @@ std::shared_ptr<PreparedStatement> Connection::prepare(const std::string& sql, I
         it->second->lastUse = ++cache_->clock;
         return it->second;
     }
+    if (guard_) checkTextBounds(sql);
     auto p = std::make_shared<PreparedStatement>();
     p->sql = sql;
     fb::Status st;
@@ -349,6 +352,11 @@ std::shared_ptr<PreparedStatement> Connection::prepare(const std::string& sql, I
         cache_->map.emplace(sql, p);
     }
     return p;
+}
+
+void Connection::checkTextBounds(std::string_view sql) {
+    if (std::string refused = SqlTextBoundRefusal(sql); !refused.empty())
+        throw StatementKindRefused(refused);
 }
 
 void Connection::release(const std::shared_ptr<PreparedStatement>& p) {

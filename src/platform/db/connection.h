@@ -81,7 +81,9 @@ class Connection {
     // A check every statement passes before it runs on this connection, on the engine's
     // prepared statement: its text as the engine got it, its type (statementKindOf) and whether
     // it is opened for its rows. It throws to stop the statement (StatementKindRefused).
-    // executeImmediate prepares first then. None by default.
+    // executeImmediate prepares first then. None by default. A guarded connection takes only
+    // texts within the bounds of sqlbounds.h: a larger one is refused before the engine sees
+    // it (StatementKindRefused with the Hungarian message).
     using StatementGuard =
         std::function<void(std::string_view sql, unsigned engineType, bool cursor)>;
     void setStatementGuard(StatementGuard guard) { guard_ = std::move(guard); }
@@ -116,6 +118,7 @@ class Connection {
     friend class Transaction;
     void clearStatementCache();
     void detachStatements();
+    static void checkTextBounds(std::string_view sql);
 
     std::string name_;
     ConnectionSettings settings_;

@@ -43,7 +43,8 @@ class TransactionControlRefused : public DatabaseError {
 };
 
 // A statement a connection's guard (Connection::setStatementGuard) did not let run: what()
-// is the Hungarian message naming the refused kind.
+// is the Hungarian message naming the refused kind, or the bound of size or depth the text
+// exceeds (sqlbounds.h).
 class StatementKindRefused : public DatabaseError {
   public:
     using DatabaseError::DatabaseError;

@@ -16,6 +16,7 @@
 #include "platform/dbf/tablefiles.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::dbf {
 
@@ -411,8 +412,8 @@ void DbfTable::commit() {
     state_->handle = nullptr;
     if (state_->target.empty()) return;
     std::error_code ec;
-    fs::rename(state_->path, state_->target, ec);
-    if (ec) state_->fail("a fájl nem írható felül");
+    if (!text::CommitWholeFile(state_->path, state_->target, ec))
+        state_->fail("a fájl nem írható felül");
     state_->target.clear();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/sheet/picture.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsxwrite.h"
+#include "platform/text/wholefile.h"
 
 // The old format is two layers. Outside, a compound document: a small file system of 512-byte
 // sectors chained through an allocation table, with a directory naming its streams. Inside, the
@@ -901,12 +902,7 @@ void writeXls(const Workbook& book, const std::string& path) {
         }
     }
     std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        writer.fail("a fájl nem írható felül");
-    }
+    if (!text::CommitWholeFile(temporary, path, ec)) writer.fail("a fájl nem írható felül");
 }
 
 }  // namespace zerib::sheet

@@ -10,6 +10,7 @@
 #include "platform/sheet/formula.h"
 #include "platform/sheet/picture.h"
 #include "platform/sheet/workbook.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::sheet {
 
@@ -81,8 +82,7 @@ class XlsxWriter {
         book_ = nullptr;
         if (error != LXW_NO_ERROR) fail(reasonOf(error));
         std::error_code ec;
-        fs::rename(temporary_, target_, ec);
-        if (ec) fail("a fájl nem írható felül");
+        if (!text::CommitWholeFile(temporary_, target_, ec)) fail("a fájl nem írható felül");
     }
 
   private:
