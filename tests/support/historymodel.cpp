@@ -127,12 +127,11 @@ void HistoryModel::price(ModelDocument& d) const {
             // The header's sums as the store writes them today (see the constant).
             // The return's store sums each line's quantity times its price less its discount
             // and that times the rate, none rounded; the entry's its price to the cent and
-            // each line's VAT to the cent; a credit note's store each line's net and the VAT
-            // of its unrounded net to the cent.
+            // each line's VAT to the cent; a credit note's store likewise, its net sum rounded
+            // to the cent.
             const double price = d.returned ? list * (1 - l.discount / 100)
                                             : roundTo(2, list * (1 - l.discount / 100));
-            const bool corrected = !d.returned && !d.entryStored;
-            headerNetCur += corrected ? roundTo(2, l.quantity * price) : l.quantity * price;
+            headerNetCur += l.quantity * price;
             headerVatCur += d.returned ? l.quantity * price * l.rate
                                        : roundTo(2, l.quantity * price * l.rate);
         }
@@ -164,6 +163,7 @@ void HistoryModel::price(ModelDocument& d) const {
     d.netHuf = roundTo(k, linesNetHuf + itemsNetHuf);
     d.grossHuf = roundTo(0, linesNetHuf + linesVatHuf + itemsGrossHuf);
     if (!forint && unrounded) {
+        if (!d.returned && !d.entryStored) headerNetCur = roundTo(2, headerNetCur);
         linesNetCur = headerNetCur;
         linesVatCur = headerVatCur;
     }
@@ -259,7 +259,12 @@ void HistoryModel::priceAdvance(ModelDocument& d) const {
     d.netHuf = net;
     d.netCurrency = forint ? net : netCur;
     d.grossCurrency = d.advanceGross;
-    d.grossHuf = forint ? d.advanceGross : roundTo(0, d.advanceGross * d.exchangeRate);
+    // A currency advance's forint gross is its rates' forints.
+    d.grossHuf = d.advanceGross;
+    if (!forint) {
+        d.grossHuf = 0;
+        for (const auto& [code, r] : d.rates) d.grossHuf += r.net + r.vat;
+    }
 }
 
 // A final invoice takes off what it deducts at the advance's own rates, split as the advance's
@@ -310,6 +315,13 @@ double HistoryModel::pay(ModelDocument& d, double amount, bool discount) {
 }
 
 void HistoryModel::apply(const Event& e, int index, const Made& made) {
+    applyEvent(e, index, made);
+    // What is open carries no residue of the additions (a currency document's may have
+    // fractions of a cent, as its header states them).
+    for (auto& [k, d] : docs_) d.open = roundTo(6, d.open);
+}
+
+void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
     const auto target = [&]() -> ModelDocument* {
         const auto it = docs_.find(made.targetKey);
         return it == docs_.end() ? nullptr : &it->second;
@@ -496,10 +508,16 @@ void HistoryModel::apply(const Event& e, int index, const Made& made) {
             ModelDocument* a = target();
             const auto other = docs_.find(made.otherKey);
             if (!a || other == docs_.end()) return;
-            // Both settled whole; what one left over the other is a balance document.
-            const double left = a->direction * a->open + other->second.direction * other->second.open;
-            a->open = 0;
-            other->second.open = 0;
+            // Both settled by what is open of them to the cent (a residue of a currency
+            // header's fraction of a cent stays), which counts as paid on them; what one left
+            // over the other is a balance document.
+            const auto settle = [](ModelDocument& d) {
+                const double settled = roundTo(d.currency == "HUF" ? 0 : 2, d.open);
+                d.open -= settled;
+                d.moneyPaid += settled;
+                return d.direction * settled;
+            };
+            const double left = settle(*a) + settle(other->second);
             if (!made.number.empty()) {
                 ModelDocument b;
                 b.type = made.type;

@@ -117,6 +117,7 @@ class HistoryModel {
     std::string keyOf(int event) const;
 
   private:
+    void applyEvent(const Event& e, int index, const Made& made);
     ModelDocument& add(ModelDocument d);
     void price(ModelDocument& d) const;
     void priceAdvance(ModelDocument& d) const;
