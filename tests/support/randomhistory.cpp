@@ -1577,7 +1577,10 @@ class Checker {
         // program's rounding of the same half does.
         if (!forints && m->currency != "HUF") return m->open + (m->open < 0 ? -1e-9 : 1e-9);
         if (!forints || m->currency == "HUF") return m->open;
-        return std::round(m->open * m->exchangeRate);
+        // At its rate to the forint, half away from zero as the program rounds (what is within
+        // a float's precision of a half goes up).
+        const double v = m->open * m->exchangeRate;
+        return (v < 0 ? -1 : 1) * std::floor(std::fabs(v) + 0.5 + 1e-7);
     }
 
     // 4. Each document's open balance, the routine every finance reader starts from, is the
