@@ -396,6 +396,43 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "05.02", .target = 0}),
           bankStorno({.date = "08.04", .target = 1})},
          -1},
+        // ---- the model's own figures
+        // An advance of two rates paid in part and deducted by a final invoice of the same
+        // services and a book at 5 %: the deduction is taken off at the advance's rates in the
+        // advance's share, not at the final invoice's (seed 7 with the amounts routine's
+        // own-rate rule taken back).
+        {"a deducted advance is taken off at its own rates",
+         {advance({.date = "02.08", .partner = "V000001",
+                   .lines = {{"S001", 1, 94000, 18}, {"S001", 1, 71000, 5}}}),
+          deskReceipt({.date = "03.12", .target = 0, .share = 0.4}),
+          finalInvoice({.date = "04.13", .partner = "V000001",
+                        .lines = {{"S001", 2, 94000, 18}, {"S001", 3, 71000, 5},
+                                  {"K001", 0.25, 3354.45, 5}},
+                        .target = 0})},
+         -1},
+        // A euro advance paid whole, deducted by a euro final invoice at another rate: the
+        // picker offers the final invoice's gross less the advance, as every finance reader
+        // states it (seed 1 with the picker's advance taken back).
+        {"the picker offers a final invoice less the advance it deducts",
+         {advance({.date = "05.04", .partner = "V000003", .euro = true, .rate = "396.2450",
+                   .lines = {{"S001", 1, 38.46, 27}}}),
+          deskReceipt({.date = "07.03", .target = 0, .share = 1}),
+          finalInvoice({.date = "08.08", .partner = "V000003", .euro = true, .rate = "392.1704",
+                        .lines = {{"S001", 4, 38.46, 27}}, .target = 0})},
+         -1},
+        // Two advances of a customer, the first paid in part, deducted by one final invoice:
+        // what it deducts is taken of them in order, of each up to its gross, each at its own
+        // rates.
+        {"one final invoice deducts two advances, each at its own rates",
+         {advance({.date = "03.02", .partner = "V000002",
+                   .lines = {{"S001", 1, 40000, 27}, {"S001", 1, 25000, 5}}}),
+          advance({.date = "03.03", .partner = "V000002", .lines = {{"S001", 1, 30000, 18}}}),
+          deskReceipt({.date = "03.04", .target = 0, .share = 0.5}),
+          bankReceipt({.date = "03.05", .target = 1, .share = 1}),
+          finalInvoice({.date = "04.02", .partner = "V000002",
+                        .lines = {{"S001", 2, 40000, 27}, {"S001", 2, 30000, 18}},
+                        .target = 0, .more = {1}})},
+         -1},
     };
     return cases;
 }

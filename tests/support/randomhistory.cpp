@@ -58,6 +58,7 @@
 #include "finance/ptfel.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
+#include "historymodel.h"
 #include "masterdata/cikktorzskeszlet.h"
 #include "orders/megjott3.h"
 #include "orders/vrend.h"
@@ -211,6 +212,20 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         // 0..99 the documents, payments and stock events; 100.. the finance closings, the orders
         // and the euro desk and supplier side, each in a range of its own.
         int roll = d.upTo(kRolls);
+        // The chains every history holds: an advance and a final invoice deducting it, an order
+        // reserved and converted, an offsetting; a kind not drawn by its share of the history
+        // is drawn then (where what it needs is there).
+        const auto due = [&](double share, bool done) { return !done && i >= count * share; };
+        const auto drawn = [&](Act a) {
+            return std::any_of(events.begin(), events.end(),
+                               [a](const Event& x) { return x.act == a; });
+        };
+        if (due(0.2, !advances.empty())) roll = 63;
+        else if (due(0.3, drawn(Act::Final)) && !advances.empty()) roll = 68;
+        else if (due(0.35, !orders.empty())) roll = 108;
+        else if (due(0.45, !reservations.empty()) && !orders.empty()) roll = 110;
+        else if (due(0.55, drawn(Act::Convert)) && !reservations.empty()) roll = 112;
+        else if (due(0.6, drawn(Act::Offset)) && !offsettable.empty()) roll = 88;
         // An event that needs a document of a kind not yet made is a sale instead.
         if (sales.empty() || (roll >= 68 && roll < 72 && advances.empty()) ||
             (roll >= 76 && roll < 79 && notes.empty()) ||
@@ -315,6 +330,13 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             e.act = Act::Advance;
             e.partner = d.pick(kCustomers);
             e.euro = d.chance(0.2);
+            // Now and then a further advance of a customer who has one: one final invoice
+            // deducts them together.
+            if (!advances.empty() && d.chance(0.5)) {
+                const Event& earlier = events[any(advances)];
+                e.partner = earlier.partner;
+                e.euro = earlier.euro;
+            }
             if (e.euro) e.rate = drawRate(d);
             const int lines = 1 + d.upTo(2);
             for (int l = 0; l < lines; ++l) e.lines.push_back(drawAdvanceLine(d, e.euro));
@@ -325,6 +347,10 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             e.act = Act::Final;
             e.target = any(advances);
             const Event& base = events[e.target];
+            for (const int a : advances)
+                if (a != e.target && events[a].partner == base.partner &&
+                    events[a].euro == base.euro && d.chance(0.6))
+                    e.more.push_back(a);
             e.partner = base.partner;
             e.euro = base.euro;
             if (e.euro) e.rate = drawRate(d);
@@ -550,6 +576,11 @@ std::string Describe(const Event& e, int index) {
         out << "}";
     }
     if (e.target >= 0) out << ", .target = " << e.target;
+    if (!e.more.empty()) {
+        out << ", .more = {";
+        for (std::size_t i = 0; i < e.more.size(); ++i) out << (i ? ", " : "") << e.more[i];
+        out << "}";
+    }
     if (e.share != 0) out << ", .share = " << text::formatFloat("0.###", e.share);
     if (e.discount) out << ", .discount = true";
     if (!e.warehouse.empty()) out << ", .warehouse = " << quoted(e.warehouse);
@@ -591,8 +622,14 @@ class Runner {
         docs = std::make_unique<StoredDocuments>(td);
         finance::RegisterOpenBalance(P);
         year = td.WorkingYear;
+        model.emplace(year);
         openEuroDesk();
     }
+
+    // The history's own expectation, fed with each event the program accepted.
+    std::optional<HistoryModel> model;
+    // What the event applied besides what it typed, for the model.
+    HistoryModel::Made pending;
 
     std::string day(const std::string& monthDay) const { return year + "." + monthDay; }
 
@@ -602,12 +639,37 @@ class Runner {
         messages.clear();
         errors.clear();
         std::string refusal;
+        pending = {};
+        bool threw = false;
         try {
             refusal = act(e);
+        } catch (const core::ProcessedMeanwhile& refused) {
+            // The form shows the user what() and leaves the document alone: a refusal.
+            threw = true;
+            refusal = refused.what();
         } catch (const std::exception& ex) {
+            threw = true;
+            // An error out of an event is a refusal only where the user was shown one; else
+            // a whole kind of event could fail unseen.
             refusal = std::string("error: ") + ex.what();
+            if (messages.empty())
+                out.failed.push_back(Describe(e, static_cast<int>(i)) + " -> " + ex.what());
         }
+        // The event took effect unless it was refused: a warning the user is shown on the way
+        // (a credit note's VAT date before the current month) changes nothing of that.
+        const bool applied = !threw && refusal.empty();
         for (const std::string& m : messages) refusal += (refusal.empty() ? "" : " / ") + m;
+        if (applied) {
+            const auto doc = made.find(e.act == Act::NextVersion ? e.target : static_cast<int>(i));
+            if (doc != made.end()) {
+                pending.type = doc->second.type;
+                pending.number = doc->second.number;
+            }
+            if (const auto t = made.find(e.target); t != made.end() && pending.targetKey.empty())
+                pending.targetKey = t->second.type + " " + t->second.number;
+            model->apply(e, static_cast<int>(i), pending);
+            openAfterStep(e, static_cast<int>(i));
+        }
         if (!errors.empty()) {
             for (const auto& error : errors) {
                 try {
@@ -621,8 +683,32 @@ class Runner {
         }
         if (!refusal.empty())
             out.refused.push_back(Describe(e, static_cast<int>(i)) + " -> " + refusal);
-        else
-            checkStep(e, static_cast<int>(i));
+        if (applied) checkStep(e, static_cast<int>(i));
+    }
+
+    // Right after each step, what is open of the documents it made or acted on is the model's.
+    void openAfterStep(const Event& e, int i) {
+        std::set<std::string> keys{pending.targetKey, pending.otherKey,
+                                   pending.type + " " + pending.number};
+        for (const std::string& k : pending.ticked) keys.insert(k);
+        for (const std::string& k : keys) {
+            if (k.find(' ') == std::string::npos) continue;
+            const ModelDocument* m =
+                model->find(k.substr(0, k.find(' ')), k.substr(k.find(' ') + 1));
+            if (!m || !m->known || m->storno) continue;
+            if (FirstValue(td,
+                           "select S.PVALASZT || S.BVALASZT || S.KVALASZT from SZ_BIZTIP S "
+                           "where S.KOD = :t",
+                           {{"t", m->type}})
+                    .find('I') == std::string::npos)
+                continue;
+            const double open = core::OpenBalance(td, m->type, m->number, false, false);
+            if (std::abs(open - m->open) > (m->currency == "HUF" ? 0.5 : 0.005))
+                stepBroken.push_back({"the open balance after the step = the model",
+                                      "event " + std::to_string(i) + " " + k + " (" +
+                                          actName(e.act) + ")",
+                                      open, m->open});
+        }
     }
 
     // Promises of one step, read right after it: a payment of all that is open, or of a part
@@ -637,10 +723,11 @@ class Runner {
                                  bool exact) {
             const bool euro = currency(d) != "HUF";
             const double open = core::OpenBalance(td, d.type, d.number, false, !euro);
+            // A bank item moves the forint asked: only the desk's coin may stay.
             const double tolerance =
                 exact ? 0.005
                       : (euro ? finance::kForeignSettledTolerance
-                              : finance::kForintSettledTolerance);
+                              : (e.act == Act::Bank ? 0.5 : finance::kForintSettledTolerance));
             if (open > tolerance || (!over && open < -tolerance))
                 stepBroken.push_back({promise, "event " + std::to_string(i) + " " + d.type + " " +
                                                    d.number + " open",
@@ -704,6 +791,8 @@ class Runner {
                                      core::StornoQuestion::Ask, "", core::StornoPeriodCheck::Skip,
                                      version == 0 ? 1 : version, storno);
                 if (storno.empty() || storno == core::NoDocNumber) return "refused";
+                pending.type = base->type;
+                pending.number = storno;
                 return {};
             }
             case Act::Return: {
@@ -736,6 +825,7 @@ class Runner {
                 const double amount = euro ? std::round(open * e.share * 100) / 100
                                            : std::round(open * e.share);
                 const double rate = euro ? docRate(*base) : 1;
+                pending.amount = amount;
                 if (e.act == Act::Bank) {
                     const std::string item =
                         euro ? StoreCurrencyBankItem(P, base->type, base->number, amount, rate,
@@ -768,31 +858,55 @@ class Runner {
                 return storeMade(e, h, "EBE");
             }
             case Act::Final: {
-                const DocRef* base = target();
-                if (!base) return "no advance";
-                // What the form's advance field allows: the advance of the customer, not
-                // cancelled, its part received and not yet deducted elsewhere.
-                const auto invoice = documents::ReadAdvanceInvoice(td, base->type, base->number);
-                if (!invoice) return "no advance invoice";
-                const std::string mark =
-                    FirstValue(td,
-                              "select coalesce(STORNOJEL, '') || AKTIV from FORGFEJ where "
-                              "TIPUS = :t and BIZONYLAT = :b order by VERZIO desc",
-                              {{"t", base->type}, {"b", base->number}});
-                const std::string refusal = documents::AdvanceRefusal(
-                    {base->number, mark.substr(0, mark.size() - 1), mark.substr(mark.size() - 1),
-                     invoice->UGYFELKOD, invoice->BRUTTO, invoice->ELOLEGBESZ},
-                    e.partner, "");
-                if (!refusal.empty()) return refusal;
-                const bool euro = currency(*base) != "HUF";
-                if (euro != e.euro) return "another currency";
-                const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
-                const double usable = invoice->BRUTTO - invoice->ELOLEGBESZ - open;
-                if (usable < (euro ? 0.01 : 1)) return "nothing usable";
+                if (!target()) return "no advance";
+                // The target advance and the further ones, as the form's advance field takes
+                // them: each of the customer, not cancelled, its part received and not yet
+                // deducted elsewhere; a further one the field refuses is left out.
+                std::vector<int> which{e.target};
+                which.insert(which.end(), e.more.begin(), e.more.end());
+                std::string numbers, advanceType;
+                double deducted = 0;
+                for (const int index : which) {
+                    const auto found = made.find(index);
+                    if (found == made.end()) continue;
+                    const DocRef base = found->second;
+                    const bool first = index == e.target;
+                    const auto invoice = documents::ReadAdvanceInvoice(td, base.type, base.number);
+                    if (!invoice) {
+                        if (first) return "no advance invoice";
+                        continue;
+                    }
+                    const std::string mark =
+                        FirstValue(td,
+                                   "select coalesce(STORNOJEL, '') || AKTIV from FORGFEJ where "
+                                   "TIPUS = :t and BIZONYLAT = :b order by VERZIO desc",
+                                   {{"t", base.type}, {"b", base.number}});
+                    const std::string refusal = documents::AdvanceRefusal(
+                        {base.number, mark.substr(0, mark.size() - 1),
+                         mark.substr(mark.size() - 1), invoice->UGYFELKOD, invoice->BRUTTO,
+                         invoice->ELOLEGBESZ},
+                        e.partner, "");
+                    const bool euro = currency(base) != "HUF";
+                    const double open =
+                        core::OpenBalance(td, base.type, base.number, false, !euro);
+                    const double usable = invoice->BRUTTO - invoice->ELOLEGBESZ - open;
+                    std::string why = refusal;
+                    if (why.empty() && euro != e.euro) why = "another currency";
+                    if (why.empty() && usable < (euro ? 0.01 : 1)) why = "nothing usable";
+                    if (!why.empty()) {
+                        if (first) return why;
+                        continue;
+                    }
+                    advanceType = base.type;
+                    numbers += base.number + ",";
+                    deducted += core::ParseAmount(text::formatFloat("0.##", usable));
+                    pending.advances.push_back(base.type + " " + base.number);
+                }
                 EntryHeader h = header(e, e.euro ? "EBD" : "EBN");
-                h.columns.push_back({"ELOLEG", text::formatFloat("0.##", usable)});
-                h.columns.push_back({"MOZGASKOD", base->type});
-                h.columns.push_back({"ELOLEGEK", base->number + ","});
+                h.columns.push_back({"ELOLEG", text::formatFloat("0.##", deducted)});
+                pending.deducted = core::ParseAmount(text::formatFloat("0.##", deducted));
+                h.columns.push_back({"MOZGASKOD", advanceType});
+                h.columns.push_back({"ELOLEGEK", numbers});
                 return storeMade(e, h, h.type);
             }
             case Act::Note: return storeMade(e, header(e, "EBS"), "EBS");
@@ -866,7 +980,7 @@ class Runner {
                 const std::string docCurrency = currency(*base);
                 // The target ticked on the side it is offered on, the first document of the
                 // other side against it.
-                std::vector<std::string> side[2];
+                std::vector<std::string> side[2], sideType[2];
                 int targetSide = -1;
                 for (const int s : {0, 1})
                     for (const finance::OffsetLine& line : finance::OfferedDocuments(
@@ -874,11 +988,15 @@ class Runner {
                              partner, docCurrency)) {
                         if (line.Doc.Tipus == base->type && line.Doc.Bizonylat == base->number)
                             targetSide = s;
-                        else
+                        else {
                             side[s].push_back(line.Doc.Bizonylat);
+                            sideType[s].push_back(line.Doc.Tipus);
+                        }
                     }
                 if (targetSide < 0) return "not offered";
                 if (side[1 - targetSide].empty()) return "nothing to offset against";
+                pending.otherKey =
+                    sideType[1 - targetSide].front() + " " + side[1 - targetSide].front();
                 const std::vector<std::string> mine{base->number},
                     other{side[1 - targetSide].front()};
                 const finance::OffsetResult result =
@@ -923,8 +1041,10 @@ class Runner {
                                  : std::vector<std::pair<std::string, std::string>>{
                                        {base->type, base->number}});
                 if (!refusal.empty()) return refusal;
-                for (const DocRef& d : ticked)
+                for (const DocRef& d : ticked) {
+                    pending.ticked.push_back(d.type + " " + d.number);
                     closedNow(d, e, "a settled document is left with nothing open");
+                }
                 return {};
             }
             case Act::WriteOff: {
@@ -985,6 +1105,7 @@ class Runner {
                 const double open = core::OpenBalance(td, base->type, base->number, false, false);
                 if (open < 1) return "nothing open";
                 const double amount = std::round(open * e.share);
+                pending.amount = amount;
                 // Paid out on what the company owes, received on what the supplier owes back.
                 const bool receipt =
                     finance::OffsettingKindFor(td, base->type, open) == finance::kOffsetReceivable;
@@ -1002,8 +1123,9 @@ class Runner {
                 if (currency(*base) != kEuroDeskCurrency) return "not in euro";
                 const double open = core::OpenBalance(td, base->type, base->number, false, false);
                 if (open < 0.01) return "nothing open";
+                pending.amount = std::round(open * e.share * 100) / 100;
                 return deskLine(OfferedCashDesk(td, kEuroDesk), *base, e,
-                                text::formatFloat("0.00", std::round(open * e.share * 100) / 100));
+                                text::formatFloat("0.00", pending.amount));
             }
             // ---- customer orders
             case Act::Order:
@@ -1317,7 +1439,11 @@ struct ActiveDoc {
     int version = 1;
     bool customerSide = false, supplierSide = false, owed = true;
     std::string storno;  // STORNOJEL
+    // What every path is compared with: the model's figures where the model states the
+    // document, else (a document the model does not follow) the amounts routine's.
     core::DocumentAmounts amounts;
+    core::DocumentAmounts program;  // the amounts routine's
+    const ModelDocument* model = nullptr;
 };
 
 // A balance document an offsetting left of supplier documents alone (no item of its own kind
@@ -1349,6 +1475,7 @@ class Checker {
         kontir();
         stornoPairs();
         openAmounts();
+        openBalances();
         stock();
         financeReaders();
         stockLists();
@@ -1396,10 +1523,93 @@ class Checker {
             docs.push_back(d);
         }
         s.close();
-        for (ActiveDoc& d : docs) d.amounts = core::ReadDocumentAmounts(td, d.type, d.number, d.version);
+        for (ActiveDoc& d : docs) {
+            d.program = core::ReadDocumentAmounts(td, d.type, d.number, d.version);
+            d.amounts = d.program;
+            const ModelDocument* m = r_.model->find(d.type, d.number);
+            if (!m || !m->known) continue;
+            d.model = m;
+            d.amounts.rates.clear();
+            d.amounts.net = d.amounts.vat = d.amounts.netCurrency = d.amounts.vatCurrency = 0;
+            for (const auto& [code, f] : m->rates) {
+                core::RateAmounts r;
+                r.code = code;
+                r.net = f.net;
+                r.vat = f.vat;
+                r.netCurrency = f.netCurrency;
+                r.vatCurrency = f.vatCurrency;
+                d.amounts.rates.push_back(r);
+                d.amounts.net += f.net;
+                d.amounts.vat += f.vat;
+                d.amounts.netCurrency += f.netCurrency;
+                d.amounts.vatCurrency += f.vatCurrency;
+            }
+            // The model's VAT month is the one every tax list files the document under.
+            if (d.month != m->month)
+                broken.push_back({"the document's VAT month = the model's",
+                                  key(d) + " " + d.month + " where " + m->month});
+            d.month = m->month;
+            // The amounts routine every tax list starts from states the model's figures.
+            Sums got, want;
+            for (const core::RateAmounts& r : d.program.rates) {
+                got[r.code + " net"] += r.net;
+                got[r.code + " VAT"] += r.vat;
+                got[r.code + " net " + d.currency] += r.netCurrency;
+                got[r.code + " VAT " + d.currency] += r.vatCurrency;
+            }
+            for (const core::RateAmounts& r : d.amounts.rates) {
+                want[r.code + " net"] += r.net;
+                want[r.code + " VAT"] += r.vat;
+                want[r.code + " net " + d.currency] += r.netCurrency;
+                want[r.code + " VAT " + d.currency] += r.vatCurrency;
+            }
+            std::vector<Broken> found;
+            compare(found, "the amounts routine = the model", got, want,
+                    d.currency == "HUF" ? 0.5 : 0.005);
+            for (Broken& b : found) {
+                b.what = key(d) + " " + b.what;
+                broken.push_back(b);
+            }
+        }
     }
 
     static std::string key(const ActiveDoc& d) { return d.type + " " + d.number; }
+
+    // What is open of a document as the model has it (in its currency, or in forints at its
+    // rate); of a document the model does not follow, the open balance routine's.
+    double expectedOpen(const std::string& type, const std::string& number, bool forints) {
+        const ModelDocument* m = r_.model->find(type, number);
+        if (!m || !m->known) return core::OpenBalance(td, type, number, false, forints);
+        // A currency document's open amount may end in half a cent (its header's sums are
+        // unrounded): a hair away from zero, so that rounding it to the cent goes up as the
+        // program's rounding of the same half does.
+        if (!forints && m->currency != "HUF") return m->open + (m->open < 0 ? -1e-9 : 1e-9);
+        if (!forints || m->currency == "HUF") return m->open;
+        // At its rate to the forint, half away from zero as the program rounds (what is within
+        // a float's precision of a half goes up).
+        const double v = m->open * m->exchangeRate;
+        return (v < 0 ? -1 : 1) * std::floor(std::fabs(v) + 0.5 + 1e-7);
+    }
+
+    // 4. Each document's open balance, the routine every finance reader starts from, is the
+    // model's: what it asks less what was paid, discounted, settled, written off or offset.
+    void openBalances() {
+        Sums got, want, gotCents, wantCents;
+        for (const auto& [k, m] : r_.model->documents()) {
+            if (!m.known || m.storno) continue;
+            const std::string settles = FirstValue(
+                td,
+                "select S.PVALASZT || S.BVALASZT || S.KVALASZT from SZ_BIZTIP S join FORGFEJ F "
+                "on F.TIPUS = S.KOD where F.TIPUS = :t and F.BIZONYLAT = :b and F.AKTIV = 'I'",
+                {{"t", m.type}, {"b", m.number}});
+            if (settles.find('I') == std::string::npos) continue;
+            const bool forint = m.currency == "HUF";
+            (forint ? got : gotCents)[k] = core::OpenBalance(td, m.type, m.number, false, false);
+            (forint ? want : wantCents)[k] = m.open;
+        }
+        compare(broken, "the open balance = the model", got, want, 0.5);
+        compare(broken, "the open balance = the model", gotCents, wantCents, 0.005);
+    }
 
     // 1. Lines and end-value items add up to the stored header, in forints and in the currency
     // (a final invoice's header without the advances it deducts).
@@ -1435,15 +1645,27 @@ class Checker {
                 {"net" + inCurrency, s * (d.amounts.netCurrency - advanceNetCurrency)},
                 {"gross" + inCurrency,
                  s * (d.amounts.grossCurrency() - advanceNetCurrency - advanceVatCurrency)}};
+            if (d.model) {
+                // The model's header: the sale without the advance deducted, and what the
+                // document asks (BRUTTO, every finance reader's start) with it deducted.
+                const ModelDocument& m = *d.model;
+                want = {{"net HUF", m.netHuf},
+                        {"gross HUF", m.grossHuf},
+                        {"net" + inCurrency, m.netCurrency},
+                        {"gross" + inCurrency, m.grossCurrency}};
+                got["payable (BRUTTO)" + inCurrency] = column("BRUTTO");
+                want["payable (BRUTTO)" + inCurrency] = m.brutto;
+            }
             // A forint document's currency gross is written by each store after its own rule
             // (the entry's the payable rounded to the coin, a correction's and a return's their
             // gross); its forints are the forint columns' and its payable the finance readers'.
-            if (d.currency == "HUF") {
+            if (d.currency == "HUF" && !d.model) {
                 got.erase("gross" + inCurrency);
                 want.erase("gross" + inCurrency);
             }
             std::vector<Broken> found;
-            compare(found, "the header states its lines and items", got, want, 0.5);
+            compare(found, d.model ? "the header = the model" : "the header states its lines and items",
+                    got, want, d.currency == "HUF" || !d.model ? 0.5 : 0.005);
             for (Broken& b : found) {
                 b.what = key(d) + " " + b.what;
                 broken.push_back(b);
@@ -1492,9 +1714,9 @@ class Checker {
                 }
             }
             const std::string side = customerSide ? "sales" : "purchases";
-            compare(broken, "the VAT listing's net of the " + side + " = the amounts routine", net,
+            compare(broken, "the VAT listing's net of the " + side + " = the model", net,
                     amountsByMonth(customerSide, false), 0.5);
-            compare(broken, "the VAT listing's VAT of the " + side + " = the amounts routine", vat,
+            compare(broken, "the VAT listing's VAT of the " + side + " = the model", vat,
                     amountsByMonth(customerSide, true), 0.5);
         }
 
@@ -1526,7 +1748,7 @@ class Checker {
                 if (code == "27" || code == "18" || code == "5")
                     want[code + " VAT"] = std::round(figure / 1000);
             std::vector<Broken> found;
-            compare(found, "the VAT return (thousands, year to date) = the amounts routine", got,
+            compare(found, "the VAT return (thousands, year to date) = the model", got,
                     want, 0.5);
             for (Broken& b : found) {
                 b.what = month + " " + b.what;
@@ -1615,9 +1837,9 @@ class Checker {
             wantVat[rate] += r.vat;
         }
         std::vector<Broken> found;
-        compare(found, "the online-invoice file's net per rate = the amounts routine", net,
+        compare(found, "the online-invoice file's net per rate = the model", net,
                 wantNet, 0.5);
-        compare(found, "the online-invoice file's VAT per rate = the amounts routine", vat,
+        compare(found, "the online-invoice file's VAT per rate = the model", vat,
                 wantVat, 0.5);
         for (Broken& b : found) {
             b.what = key(d) + " " + b.what;
@@ -1666,8 +1888,8 @@ class Checker {
                 wantVat[label] += r.vat;
             }
         }
-        compare(broken, "Kontír's net per rate = the amounts routine", net, wantNet, 0.5);
-        compare(broken, "Kontír's VAT per rate = the amounts routine", vat, wantVat, 0.5);
+        compare(broken, "Kontír's net per rate = the model", net, wantNet, 0.5);
+        compare(broken, "Kontír's VAT per rate = the model", vat, wantVat, 0.5);
     }
 
     // 3. A document and its storno net to nothing.
@@ -1779,7 +2001,7 @@ class Checker {
         std::set<std::string> customers, customerDocs;
         for (const auto& [type, number, customer, currency, credit] : rows) {
             customerDocs.insert(type + " " + number);
-            const double open = core::OpenBalance(td, type, number, false, false);
+            const double open = expectedOpen(type, number, false);
             // A document the company owes by (a return) states its balance from the company's
             // side: what is left to pay back is owed to the customer, and what its cancellation
             // takes back of the settlements made on it is owed by the customer.
@@ -1821,7 +2043,8 @@ class Checker {
                     offeredDocs[line.Doc.Tipus + " " + line.Doc.Bizonylat] += v;
                 }
         }
-        compareCurrencies("the offsetting's offer = the open balances", offered, unsettledCents);
+        compareCurrencies("the offsetting's offer = the open balances", offered, unsettledCents,
+                          kCurrencyHeaderUnrounded ? 0.0101 : 0.005);
         // A forint document to the forint, one in another currency to the cent (what an item
         // can settle) once it is more than the 0.009 a settled one may keep.
         Sums wantDocs, offeredForints, wantCents, offeredCents;
@@ -1834,8 +2057,10 @@ class Checker {
             (inCurrency.count(doc) ? offeredCents : offeredForints)[doc] = v;
         compare(broken, "each open document is offered with its open amount", offeredForints,
                 wantDocs, 0.5);
+        // To the cent; while a currency header is unrounded (kCurrencyHeaderUnrounded) what is
+        // open may end in a fraction of a cent that the offer rounds either way.
         compare(broken, "each open document is offered with its open amount", offeredCents,
-                wantCents, 0.0005);
+                wantCents, kCurrencyHeaderUnrounded ? 0.0101 : 0.0005);
 
         finance::LetterSelection at;
         at.Date = core::TodayText();
@@ -1904,14 +2129,15 @@ class Checker {
                               s.value(3).asString(), s.value(4).asString() == "N");
         s.close();
         for (const auto& [type, number, customer, currency, credit] : rows) {
-            const double open = core::OpenBalance(td, type, number, false, false);
+            const double open = expectedOpen(type, number, false);
             // What is left within the settling tolerance is settled: no reader states it.
             if (finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled) continue;
             const double huf = currency != "HUF" && (type == "KE+" || type == "KE-")
                                    ? balanceForints(type, number, open)
-                                   : core::OpenBalance(td, type, number, false, true);
+                                   : expectedOpen(type, number, true);
             // Signed as in openAmounts(): a return's balance is the company's side of it.
             out.perDocument[type + " " + number] = credit ? -open : open;
+            if (credit) creditDocs_.insert(type + " " + number);
             out.typeOf[type + " " + number] = type;
             out.forints[customer] += credit ? -huf : huf;
             out.currency[customer + " " + currency] += credit ? -open : open;
@@ -2035,17 +2261,21 @@ class Checker {
                 for (; !q.Eof(); q.Next()) {
                     const std::string k = type.Kod + " " + q.FieldByName("BIZONYLAT").AsString();
                     if (!perDocument.count(k)) continue;
-                    const double sign = perDocument.at(k) < 0 ? -1 : 1;
+                    // Each reader states the document's open amount in its own direction (what a
+                    // return has left to pay back positive, a credit note's negative): turned
+                    // to the partner's side as the open amounts are, a credit stated as a debt
+                    // shows.
+                    const double sign = creditDocs_.count(k) ? -1 : 1;
                     const double paid = q.FieldByName("KIEGYENLITES").AsFloat();
-                    picked[k] = sign * std::abs(q.FieldByName("BRUTTO").AsFloat() - paid);
+                    picked[k] = sign * (q.FieldByName("BRUTTO").AsFloat() - paid);
                     paidPicked[k] = paid;
                     const finance::DocumentProposal p = finance::ProposeForDocument(
                         P_, type, finance::ReadSettledDocument(q), desk);
-                    proposed[k] = sign * std::abs(amountOf(p.Ertek));
+                    proposed[k] = sign * amountOf(p.Ertek);
                     paidAtDesk[k] = amountOf(p.PaidSoFar);
                     const finance::BankDocumentFigures b =
                         finance::BankDocumentFiguresOf(P_, type.Kod, q.FieldByName("BIZONYLAT").AsString());
-                    banked[k] = sign * std::abs(b.Open);
+                    banked[k] = sign * b.Open;
                     paidAtBank[k] = b.PaidSoFar;
                 }
             }
@@ -2074,12 +2304,13 @@ class Checker {
     static double visibleIn(const std::string& key) {
         return key.size() > 4 && key.substr(key.size() - 4) == " HUF" ? 0.5 : 0.005;
     }
-    void compareCurrencies(const std::string& promise, const Sums& got, const Sums& want) {
+    void compareCurrencies(const std::string& promise, const Sums& got, const Sums& want,
+                           double centsTolerance = 0.005) {
         Sums gotForints, wantForints, gotCents, wantCents;
         for (const auto& [k, v] : got) (visibleIn(k) == 0.5 ? gotForints : gotCents)[k] = v;
         for (const auto& [k, v] : want) (visibleIn(k) == 0.5 ? wantForints : wantCents)[k] = v;
         compare(broken, promise, gotForints, wantForints, 0.5);
-        compare(broken, promise, gotCents, wantCents, 0.005);
+        compare(broken, promise, gotCents, wantCents, centsTolerance);
     }
 
     // 4. The supplier's side of the account: his statement states his documents' open balances
@@ -2106,7 +2337,7 @@ class Checker {
         std::set<std::string> partners, supplierDocs;
         for (const auto& [type, number, partner, currency, credit] : rows) {
             supplierDocs.insert(type + " " + number);
-            const double open = core::OpenBalance(td, type, number, false, false);
+            const double open = expectedOpen(type, number, false);
             const double signed_ = credit ? -open : open;
             balances[partner + " " + currency] += signed_;
             partners.insert(partner + " " + currency);
@@ -2114,6 +2345,7 @@ class Checker {
             const std::string k = type + " " + number;
             perDocument[k] = signed_;
             typeOf[k] = type;
+            if (credit) creditDocs_.insert(k);
             if (std::abs(signed_) >= (currency == "HUF" ? 0.5 : 0.005))
                 wantDocs[k] = currency == "HUF" ? signed_ : core::RoundDecimals(2, signed_);
         }
@@ -2458,9 +2690,9 @@ class Checker {
                 }
             }
             compare(broken, "the audit export's items add up to its rate rows", items, rows, 0.5);
-            compare(broken, "the audit export's net = the amounts routine", net,
+            compare(broken, "the audit export's net = the model", net,
                     want(false, true, true, auditLabel), 0.5);
-            compare(broken, "the audit export's VAT = the amounts routine", vat,
+            compare(broken, "the audit export's VAT = the model", vat,
                     want(true, true, true, auditLabel), 0.5);
         });
 
@@ -2544,9 +2776,9 @@ class Checker {
                     code == rateOf.end() ? "(" + line.substr(15, 2) + ")" : code->second;
                 net[month + " " + rate] += sign * std::stod(line.substr(21, 10));
             }
-            compare(broken, "NOVITAX's net = the amounts routine", net, want(false, false, true),
+            compare(broken, "NOVITAX's net = the model", net, want(false, false, true),
                     0.5);
-            compare(broken, "NOVITAX's VAT = the amounts routine", vat, want(true, false, false),
+            compare(broken, "NOVITAX's VAT = the model", vat, want(true, false, false),
                     0.5);
         });
 
@@ -2571,8 +2803,8 @@ class Checker {
                 net[month] += std::stod(fields.at("NETTO1"));
                 vat[month] += std::stod(fields.at("AFA1"));
             }
-            compare(broken, "RLB's net = the amounts routine", net, want(false, false, false), 0.5);
-            compare(broken, "RLB's VAT = the amounts routine", vat, want(true, false, false), 0.5);
+            compare(broken, "RLB's net = the model", net, want(false, false, false), 0.5);
+            compare(broken, "RLB's VAT = the model", vat, want(true, false, false), 0.5);
         });
 
         run("KONYVELES", [&] {
@@ -2627,9 +2859,9 @@ class Checker {
                 else
                     net[month] += side * std::stod(c[10]);
             }
-            compare(broken, "KONYVELES's net = the amounts routine", net,
+            compare(broken, "KONYVELES's net = the model", net,
                     want(false, false, false), 0.5);
-            compare(broken, "KONYVELES's VAT = the amounts routine", vat, want(true, false, true),
+            compare(broken, "KONYVELES's VAT = the model", vat, want(true, false, true),
                     0.5);
         });
     }
@@ -2669,7 +2901,7 @@ class Checker {
                               s.value(4).asString() == "N");
         s.close();
         for (const auto& [type, number, currency, credit] : rows) {
-            const double open = core::OpenBalance(td, type, number, false, false);
+            const double open = expectedOpen(type, number, false);
             (currency == "HUF" ? want : wantCents)[type + " " + number] = credit ? -open : open;
             if (currency != "HUF") inCurrency.insert(type + " " + number);
         }
@@ -3180,7 +3412,7 @@ class Checker {
                               -s.value(3).asDouble() * s.value(4).asDouble());
         s.close();
         for (const auto& [type, number, forint, paidBack] : rows) {
-            const double open = core::OpenBalance(td, type, number, false, false);
+            const double open = expectedOpen(type, number, false);
             if (std::abs(open - paidBack) > (forint ? 0.5 : 0.005))
                 broken.push_back({"a cancelled document owes back what was paid on it, not its "
                                   "cash discounts",
@@ -3191,6 +3423,7 @@ class Checker {
     Runner& r_;
     core::Td& td;
     std::vector<ActiveDoc> docs;
+    std::set<std::string> creditDocs_;  // the documents of a type the company owes by
     finance::TP& P_ = r_.P;
     stock::FifoState fifo_;
 
@@ -3242,6 +3475,9 @@ std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise)
             Event e = events[j];
             if (e.target == i) e.target = -1;  // its document is gone: refused
             else if (e.target > i) --e.target;
+            std::erase(e.more, i);
+            for (int& m : e.more)
+                if (m > i) --m;
             fewer.push_back(e);
         }
         if (breaks(RunHistory(fewer), promise)) events = std::move(fewer);

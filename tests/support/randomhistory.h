@@ -11,8 +11,8 @@
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
 // on. A payment meant to settle and a cash document's automatic voucher are checked right after
-// their step; afterwards the promises are checked: every path that states a figure states the same one,
-// without any figure worked out by hand. A broken promise is reported with the seed, both
+// their step; afterwards the promises are checked: every path that states a figure states the
+// figure the history's own model (historymodel.h) worked out from what the history typed. A broken promise is reported with the seed, both
 // figures and the shortest list of events that still breaks it, printed as the calls to make.
 
 #include <cstdint>
@@ -82,6 +82,8 @@ struct Event {
     std::vector<Item> items;
     // NextVersion, Storno, Return, Credit, Desk, Bank: the event whose document it acts on.
     int target = -1;
+    // Final: the further advances (of the target's customer and currency) it deducts, in order.
+    std::vector<int> more{};
     // Return, Credit, SupplierReturn: the share of the first line's quantity given back or taken
     // off; Desk, Bank, SupplierDesk, SupplierBank, EuroDesk: the share of what is open (above 1
     // an overpayment).

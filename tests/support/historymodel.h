@@ -1,0 +1,134 @@
+#pragma once
+// The random history's own expectation: as each event the program accepted is applied, the
+// figures it must lead to are worked out here with plain arithmetic from what the history typed
+// (quantities, prices, line discounts, VAT rates, exchange rates, end-value items, the payment
+// method, the advance deducted, the amounts paid), never through the program's routines. The
+// checker compares every path that states a figure with these.
+//
+// Where the program has chosen a rounding the rules leave open, the model states that rule
+// once, where it computes it (see historymodel.cpp).
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "randomhistory.h"
+
+namespace zerib::test::history {
+
+// A rule of the program the model follows although it breaks a promise, until it is mended:
+// a currency document's header (NETTOERT, BRUTTOERT and BRUTTO, what finance reads as owed)
+// states the sum of each line's quantity times its price in cents, unrounded, and of the lines'
+// VAT each to the cent, where every tax list states the lines' net rounded to the cent (a
+// payable of 22.555 EUR beside 22.56 on the tax lists). While true the model states the header
+// and what is open after the program's sums, so that the other promises hold them to it; set
+// false, the model states the lines to the cent and every reader of the header breaks. A
+// return's store sums its lines' quantity times price and their VAT unrounded even.
+inline constexpr bool kCurrencyHeaderUnrounded = true;
+// Likewise a forint document's BRUTTOERT: the entry's store writes its payable rounded to the
+// coin there, a credit note's and a return's store its gross. While true the model expects
+// each store's own; set false, the gross of every document.
+inline constexpr bool kForintCurrencyGrossByStore = true;
+
+// A VAT code's amounts on one document, signed as the document does them: a sale positive, what
+// takes one back negative (the tax lists' sign).
+struct ModelRate {
+    double net = 0, vat = 0;                  // forints
+    double netCurrency = 0, vatCurrency = 0;  // the document's currency (forints again for HUF)
+};
+
+struct ModelLine {
+    std::string article;
+    double quantity = 0;
+    double listPrice = 0;  // in the document's currency, as typed
+    double discount = 0;   // percent
+    std::string code;      // the VAT code ("27", "5", "AM"...)
+    double rate = 0;       // the VAT multiplier (0.27)
+    bool entryPriced = false;  // priced by the line entry (a corrected line)
+};
+
+struct ModelDocument {
+    std::string type, number;  // as the program stored it (the model's key)
+    int event = -1;            // the event that made it
+    std::string partner;
+    std::string currency = "HUF";
+    double exchangeRate = 1;
+    std::string month;  // the VAT month, "YYYY.MM"
+    bool customerSide = true;
+    std::string payMode = "2";
+    std::vector<ModelLine> lines;  // the version in force
+    std::vector<Item> items;
+    bool advance = false;     // an advance invoice: its gross taxed at its lines' rates
+    double advanceGross = 0;  // an advance invoice's gross asked
+    // A final invoice: what it deducts, in its currency, of which advance (by key).
+    double deducted = 0;
+    std::vector<std::string> advancesOf;
+    std::map<std::string, ModelRate> rates;  // per code, signed as the tax lists state them
+    // What the header's columns state as stored (unsigned for a return type, as the program
+    // stores a return's figures): the sale's net and gross without the advance deducted.
+    double netHuf = 0, grossHuf = 0, netCurrency = 0, grossCurrency = 0;
+    double brutto = 0;   // BRUTTO: its amount to pay in its currency
+    double payable = 0;  // what it asks: that less the advance it deducts
+    // What is open, in the document's currency, as the document's own direction states it (a
+    // return's what the company still owes back positive, a credit note's negative).
+    double open = 0;
+    double moneyPaid = 0;  // what payments moved on it, in its currency (discounts excluded)
+    bool cancelled = false;
+    bool storno = false;     // the storno document of another
+    bool balance = false;    // the balance document an offsetting left
+    bool returned = false;   // goods given back (the return's store)
+    bool entryStored = true;  // stored through the entry (not a credit note's or return's store)
+    bool known = true;       // the model can state its figures
+    // +1 where what is open is owed to the company (a sale, a credit note, a supplier's
+    // return), -1 where the company owes it (a customer's return, a purchase).
+    int direction = 1;
+    double grossSigned() const;
+};
+
+// A payment as the history typed it, to be taken back by a storno of the payment.
+struct ModelPayment {
+    std::string doc;  // key of the document paid
+    double amount = 0, discount = 0;
+};
+
+class HistoryModel {
+  public:
+    explicit HistoryModel(std::string year) : year_(std::move(year)) {}
+
+    // The document the event made (an identity the program gave: type and number) and what
+    // the event needs of the history besides what it typed: the documents it acts on by key.
+    struct Made {
+        std::string type, number;
+        std::string targetKey;  // the document acted on
+        std::string otherKey;   // an offsetting's other document
+        std::vector<std::string> ticked;  // a settling's documents
+        double amount = 0;                // a payment's amount typed, in the document's currency
+        double deducted = 0;              // a final invoice's advance typed
+        std::vector<std::string> advances;  // the advances it deducts, in order
+    };
+    // The event was accepted by the program: its figures join the expectation.
+    void apply(const Event& e, int index, const Made& made);
+
+    const ModelDocument* find(const std::string& type, const std::string& number) const;
+    ModelDocument* find(const std::string& type, const std::string& number);
+    const std::map<std::string, ModelDocument>& documents() const { return docs_; }
+    // What the event at the index made, by key ("type number"); empty when nothing.
+    std::string keyOf(int event) const;
+
+  private:
+    void applyEvent(const Event& e, int index, const Made& made);
+    ModelDocument& add(ModelDocument d);
+    void price(ModelDocument& d) const;
+    void priceAdvance(ModelDocument& d) const;
+    void deductAdvance(ModelDocument& d) const;
+    double pay(ModelDocument& d, double amount, bool discount);
+    std::string month(const std::string& monthDay) const { return year_ + "." + monthDay.substr(0, 2); }
+
+    std::string year_;
+    std::map<std::string, ModelDocument> docs_;
+    std::map<int, std::string> byEvent_;
+    std::map<int, ModelPayment> payments_;
+};
+
+}  // namespace zerib::test::history
