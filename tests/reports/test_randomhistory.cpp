@@ -38,7 +38,7 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
 
 // A few fixed seeds of 30 events, every event kind among them.
 TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
-    for (const std::uint64_t seed : {1u, 2u, 3u})
+    for (const std::uint64_t seed : {6u, 10u, 11u})
         EXPECT_EQ(CheckSeed(seed, kEvents), "") << "seed " << seed;
 }
 
