@@ -417,4 +417,3 @@ TEST(RandomHistory, FixedCasesKeepEveryPromise) {
                 ADD_FAILURE() << "refused: " << r;
     }
 }
-

@@ -1409,15 +1409,19 @@ class Runner {
                 sale.lines.erase(sale.lines.begin());
                 const std::string next = twoDigits(std::stoi(e.date.substr(3, 2)) + 1);
                 sale.date = e.date.substr(0, 3) + next;
-                std::string refusal;
+                // The count is posted whether or not the desk's sale was taken meanwhile (a
+                // sale refused while the count is open is told, not an error).
                 StoreStocktakingWhile(td, e.warehouse, day(e.date), stockFeed->count(count), [&] {
-                    const std::string number = docs->store(header(sale, "EBN"), entryLines(sale));
-                    if (number.empty())
-                        refusal = "the sale not stored";
-                    else
-                        made[current] = {"EBN", number, 1};
+                    try {
+                        const std::string number =
+                            docs->store(header(sale, "EBN"), entryLines(sale));
+                        if (!number.empty()) made[current] = {"EBN", number, 1};
+                    } catch (const std::exception& ex) {
+                        messages.push_back(std::string("the sale refused: ") + ex.what());
+                    }
+                    if (!made.count(current)) messages.push_back("the sale not stored");
                 });
-                return refusal;
+                return {};
             }
             default:
                 return "unknown";

@@ -594,16 +594,20 @@ void StockFeed::applied(
             break;
         }
         case Act::CountDuringSale: {
-            Event sale = e;
-            sale.lines.erase(sale.lines.begin());
-            StockDoc d = typed(StockKind::Sale, sale.lines, false);
-            d.date = day(e.date.substr(0, 3) +
-                         text::formatFloat("00", std::stoi(e.date.substr(3, 2)) + 1));
-            const int id = model_.add(d);
+            // The desk's sale, when it was stored while the count was open.
+            int sold = -1;
+            if (made) {
+                Event sale = e;
+                sale.lines.erase(sale.lines.begin());
+                StockDoc d = typed(StockKind::Sale, sale.lines, false);
+                d.date = day(e.date.substr(0, 3) +
+                             text::formatFloat("00", std::stoi(e.date.substr(3, 2)) + 1));
+                sold = model_.add(d);
+            }
             Event count = e;
             count.lines = {e.lines.front()};
             stocktaking(count);
-            counted_.push_back(id);
+            if (sold >= 0) counted_.push_back(sold);
             of_[index] = counted_;
             break;
         }
