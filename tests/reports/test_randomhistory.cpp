@@ -38,7 +38,7 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
 
 // A few fixed seeds of 30 events, every event kind among them.
 TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
-    for (const std::uint64_t seed : {6u, 10u, 11u})
+    for (const std::uint64_t seed : {10u, 13u, 54u})
         EXPECT_EQ(CheckSeed(seed, kEvents), "") << "seed " << seed;
 }
 
@@ -52,13 +52,29 @@ struct FixedCase {
 
 const std::vector<FixedCase>& fixedCases() {
     static const std::vector<FixedCase> cases = {
+        // A cost spread onto a receipt already posted: its articles' book value rises by their
+        // share of the cost where the spread replays them, as the stock model adds it to their
+        // receipt cost (seed 10).
+        {"a cost spread onto a posted receipt raises its articles' book value",
+         {purchase({.date = "02.03",
+                    .partner = "S000001",
+                    .lines = {{"B001", 4, 621.99, 27}, {"A002", 7, 16080, 27}}}),
+          receiptCost({.date = "03.05", .items = {{"VAM", "+", "2900"}}, .target = 0})},
+         -1},
         // A euro invoice's online-invoice file stated its forints as its euros at the rate, a
         // forint or two away from the stored header and every tax list (seed 1).
         {"a euro invoice's online file states the forints the tax lists state",
-         {sale({.date = "05.02", .partner = "V000002", .euro = true, .rate = "397.6672",
-                .lines = {{"B002", 2.63, 11.09, 27}, {"B002", 0.25, 12.56, 27, 5},
+         {sale({.date = "05.02",
+                .partner = "V000002",
+                .euro = true,
+                .rate = "397.6672",
+                .lines = {{"B002", 2.63, 11.09, 27},
+                          {"B002", 0.25, 12.56, 27, 5},
                           {"A001", 1, 8.54, 27}}}),
-          nextVersion({.date = "06.06", .partner = "V000002", .euro = true, .rate = "397.6672",
+          nextVersion({.date = "06.06",
+                       .partner = "V000002",
+                       .euro = true,
+                       .rate = "397.6672",
                        .lines = {{"K001", 0.5, 6.59, 5}, {"K001", 0.885, 6.59, 5}},
                        .target = 0})},
          -1},
@@ -67,15 +83,20 @@ const std::vector<FixedCase>& fixedCases() {
         {"a cancelled invoice takes no new version",
          {sale({.date = "02.03", .partner = "V000003", .lines = {{"K001", 3, 3399.1, 5}}}),
           storno({.date = "02.23", .target = 0}),
-          nextVersion({.date = "03.02", .partner = "V000003",
+          nextVersion({.date = "03.02",
+                       .partner = "V000003",
                        .lines = {{"A002", 0.25, 25103.73, 27, 15}, {"B001", 1.101, 671.6, 27}},
                        .target = 0})},
          2},
         // A cancelled euro invoice got a credit note: the pair no longer netted to nothing
         // (seed 7).
         {"a cancelled invoice takes no credit note",
-         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "405.8131",
-                .lines = {{"A002", 2.25, 65.77, 27}, {"K001", 3.5, 9.21, 5},
+         {sale({.date = "01.04",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "405.8131",
+                .lines = {{"A002", 2.25, 65.77, 27},
+                          {"K001", 3.5, 9.21, 5},
                           {"A002", 0.25, 51.76, 27, 5}}}),
           storno({.date = "01.06", .target = 0}),
           creditNote({.date = "02.04", .target = 0, .share = 0.5})},
@@ -91,7 +112,9 @@ const std::vector<FixedCase>& fixedCases() {
         // credit note stayed 2 forints open that the offsetting and the reminder did not show
         // (seed 3).
         {"a cash invoice fully corrected leaves nothing open",
-         {sale({.date = "05.12", .partner = "V000003", .payMode = "1",
+         {sale({.date = "05.12",
+                .partner = "V000003",
+                .payMode = "1",
                 .lines = {{"K001", 1.5, 2858.8, 5}}}),
           creditNote({.date = "12.15", .target = 0, .share = 1})},
          -1},
@@ -105,7 +128,9 @@ const std::vector<FixedCase>& fixedCases() {
         // A cash invoice cancelled: its storno's cash voucher paid the money back, yet the
         // payment reminder stated the invoice's payment as still owed back (seed 27).
         {"a cash invoice cancelled is owed back nothing",
-         {sale({.date = "03.02", .partner = "V000002", .payMode = "1",
+         {sale({.date = "03.02",
+                .partner = "V000002",
+                .payMode = "1",
                 .lines = {{"B001", 2.5, 1146.6, 27}}}),
           storno({.date = "03.04", .target = 0})},
          -1},
@@ -113,25 +138,36 @@ const std::vector<FixedCase>& fixedCases() {
         // and what the rounding leaves is settled, offered and reminded of by no reader
         // (seed 37).
         {"a paid invoice's cash version leaves its rounding settled",
-         {sale({.date = "02.04", .partner = "V000001",
+         {sale({.date = "02.04",
+                .partner = "V000001",
                 .lines = {{"A002", 3.5, 20721.23, 27}, {"B002", 3, 5185.74, 18}}}),
           deskReceipt({.date = "04.03", .target = 0, .share = 1}),
-          nextVersion({.date = "05.04", .partner = "V000001", .payMode = "1",
-                       .lines = {{"B002", 0.5, 4487.94, 27}}, .items = {{"ENG", "-", "192.92"}},
+          nextVersion({.date = "05.04",
+                       .partner = "V000001",
+                       .payMode = "1",
+                       .lines = {{"B002", 0.5, 4487.94, 27}},
+                       .items = {{"ENG", "-", "192.92"}},
                        .target = 0})},
          -1},
         // A euro credit note stated its forints as its euro net and gross at the rate, not as
         // what its lines add up to: the header was 3 Ft away from its lines (seed 2; dated in
         // the test day's month, where a lowering correction is dated without a warning).
         {"a euro credit note's header states its lines' forints",
-         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
-                .lines = {{"A001", 1.25, 11.87, 27, 5}}, .items = {{"ENG", "-", "11.34"}}}),
+         {sale({.date = "01.04",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}},
+                .items = {{"ENG", "-", "11.34"}}}),
           creditNote({.date = "12.01", .target = 0, .share = 0.5})},
          -1},
         // A euro return stated its gross forints as its euro gross at the rate, 1 Ft away from
         // its lines (seed 16).
         {"a euro return's header states its lines' forints",
-         {sale({.date = "06.04", .partner = "V000001", .euro = true, .rate = "392.2787",
+         {sale({.date = "06.04",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "392.2787",
                 .lines = {{"A002", 2.5, 55.61, 27}, {"K001", 3.5, 8.36, 5}}}),
           giveBack({.date = "10.02", .target = 0, .share = 1})},
          -1},
@@ -139,8 +175,10 @@ const std::vector<FixedCase>& fixedCases() {
         // out again what the first correction had taken out, on hand fell short of the book
         // (seed 13; the credit notes dated in the test's month, where the store asks nothing).
         {"an invoice line a correction replaced is corrected on that correction only",
-         {sale({.date = "02.03", .partner = "V000003",
-                .lines = {{"B002", 0.5, 5095.3, 27}, {"K001", 1.09, 3523.7, 5},
+         {sale({.date = "02.03",
+                .partner = "V000003",
+                .lines = {{"B002", 0.5, 5095.3, 27},
+                          {"K001", 1.09, 3523.7, 5},
                           {"A001", 1, 4624.62, 27}}}),
           creditNote({.date = "12.01", .target = 0, .share = 0.5}),
           creditNote({.date = "12.02", .target = 0, .share = 0.5})},
@@ -148,31 +186,40 @@ const std::vector<FixedCase>& fixedCases() {
         // A corrected invoice got a new version: the correction's reversal stood against a line
         // that was gone, on hand and the book parted (seed 6).
         {"a corrected invoice takes no new version",
-         {sale({.date = "01.05", .partner = "V000002",
+         {sale({.date = "01.05",
+                .partner = "V000002",
                 .lines = {{"K001", 3, 3432.71, 5}, {"K001", 3.5, 2452.52, 5}},
                 .items = {{"SZK", "+", "518.6"}}}),
           creditNote({.date = "12.01", .target = 0, .share = 0.5}),
-          nextVersion({.date = "12.01", .partner = "V000002",
+          nextVersion({.date = "12.01",
+                       .partner = "V000002",
                        .lines = {{"S001", 0.338, 1958.7, 18}},
-                       .items = {{"ENG", "-", "2453.51"}}, .target = 0})},
+                       .items = {{"ENG", "-", "2453.51"}},
+                       .target = 0})},
          2},
         // A returned invoice likewise: the return's quantities stand against its lines.
         {"a returned invoice takes no new version",
          {sale({.date = "01.05", .partner = "V000002", .lines = {{"K001", 3, 3432.71, 5}}}),
           giveBack({.date = "01.06", .target = 0, .share = 0.5}),
-          nextVersion({.date = "01.07", .partner = "V000002",
-                       .lines = {{"K001", 1, 3400, 5}}, .target = 0})},
+          nextVersion({.date = "01.07",
+                       .partner = "V000002",
+                       .lines = {{"K001", 1, 3400, 5}},
+                       .target = 0})},
          2},
         // A credit note of a second version corrected the first version's line, which the
         // correction's list still offered: on hand rose, the book did not (seed 9; paid by
         // transfer here, the credit note in the test's month).
         {"a second version is corrected in its own lines",
-         {sale({.date = "02.05", .partner = "V000001",
-                .lines = {{"K001", 2, 3302.29, 5}, {"S001", 1.25, 2110.49, 18},
+         {sale({.date = "02.05",
+                .partner = "V000001",
+                .lines = {{"K001", 2, 3302.29, 5},
+                          {"S001", 1.25, 2110.49, 18},
                           {"A001", 1, 4442.66, 27, 15}}}),
-          nextVersion({.date = "03.04", .partner = "V000001",
+          nextVersion({.date = "03.04",
+                       .partner = "V000001",
                        .lines = {{"S001", 5, 1905.79, 27}, {"B002", 1.5, 5153.96, 27}},
-                       .items = {{"ENG", "-", "1704.05"}}, .target = 0}),
+                       .items = {{"ENG", "-", "1704.05"}},
+                       .target = 0}),
           creditNote({.date = "12.01", .target = 0, .share = 1})},
          -1},
         // A corrected line given back whole: more goods came back than the correction left
@@ -186,13 +233,16 @@ const std::vector<FixedCase>& fixedCases() {
         // header's VAT from the stored totals without its sign, +688 where every tax list
         // states -688 (seed 11).
         {"NOVITAX's header states a VAT running against the sale with its sign",
-         {sale({.date = "10.02", .partner = "V000002", .lines = {{"K001", 0.5, 2586.31, 5, 15}},
+         {sale({.date = "10.02",
+                .partner = "V000002",
+                .lines = {{"K001", 0.5, 2586.31, 5, 15}},
                 .items = {{"BIZ", "+", "2703.33"}, {"ENG", "-", "2750.38"}}})},
          -1},
         // A cancelled credit note gives its invoice's corrected line back: the line is no longer
         // marked replaced, and FIFO and the book sell it again.
         {"a cancelled credit note gives its invoice's line back",
-         {sale({.date = "03.02", .partner = "V000001",
+         {sale({.date = "03.02",
+                .partner = "V000001",
                 .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5}),
           storno({.date = "12.15", .target = 1})},
@@ -208,8 +258,12 @@ const std::vector<FixedCase>& fixedCases() {
         // The balance document an offsetting left in euro was offered with the unrounded
         // difference, three decimals and more (seed 2).
         {"an offsetting's euro balance document is offered with its open balance",
-         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
-                .lines = {{"A001", 1.25, 11.87, 27, 5}}, .items = {{"ENG", "-", "11.34"}}}),
+         {sale({.date = "01.04",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "390.6135",
+                .lines = {{"A001", 1.25, 11.87, 27, 5}},
+                .items = {{"ENG", "-", "11.34"}}}),
           giveBack({.date = "04.02", .target = 0, .share = 1}),
           offsetting({.date = "07.07", .target = 1})},
          -1},
@@ -218,7 +272,9 @@ const std::vector<FixedCase>& fixedCases() {
         {"the invoice picker counts the advance a final invoice deducts as paid",
          {advance({.date = "06.01", .partner = "V000001", .lines = {{"S001", 1, 20000, 18}}}),
           deskReceipt({.date = "09.04", .target = 0, .share = 1}),
-          finalInvoice({.date = "11.10", .partner = "V000001", .lines = {{"S001", 2, 20000, 18}},
+          finalInvoice({.date = "11.10",
+                        .partner = "V000001",
+                        .lines = {{"S001", 2, 20000, 18}},
                         .target = 0})},
          -1},
         // A forint and a euro return, each the second number of its own counter, were both
@@ -226,7 +282,10 @@ const std::vector<FixedCase>& fixedCases() {
         {"returns of two sequences get different invoice numbers",
          {sale({.date = "01.04", .partner = "V000001", .lines = {{"A001", 1, 3589.41, 27}}}),
           giveBack({.date = "01.05", .target = 0, .share = 1}),
-          sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "390.6135",
+          sale({.date = "01.04",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "390.6135",
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           giveBack({.date = "01.05", .target = 2, .share = 1})},
          -1},
@@ -234,7 +293,8 @@ const std::vector<FixedCase>& fixedCases() {
         // the discount is what the second payment leaves open, not the invoice's gross less
         // that payment (seed 33).
         {"a cash discount after a part payment settles the rest",
-         {sale({.date = "02.01", .partner = "V000002",
+         {sale({.date = "02.01",
+                .partner = "V000002",
                 .lines = {{"K001", 3, 3157.02, 5}, {"B001", 2.25, 753.31, 27}},
                 .items = {{"SZK", "+", "2287.64"}, {"BIZ", "+", "2216.37"}}}),
           deskReceipt({.date = "02.01", .target = 0, .share = 0.4}),
@@ -254,43 +314,51 @@ const std::vector<FixedCase>& fixedCases() {
         {"a cancelled invoice owes back what was paid, not what was settled or written off",
          {sale({.date = "01.04", .partner = "V000001", .lines = {{"A001", 1.25, 3589.41, 27}}}),
           deskReceipt({.date = "01.05", .target = 0, .share = 0.5}),
-          settling({.date = "01.06", .target = 0}),
-          storno({.date = "01.07", .target = 0}),
-          sale({.date = "01.04", .partner = "V000002", .euro = true, .rate = "390.6135",
+          settling({.date = "01.06", .target = 0}), storno({.date = "01.07", .target = 0}),
+          sale({.date = "01.04",
+                .partner = "V000002",
+                .euro = true,
+                .rate = "390.6135",
                 .lines = {{"A001", 1.25, 11.87, 27, 5}}}),
           bankReceipt({.date = "01.05", .target = 4, .share = 0.5}),
-          writeOff({.date = "03.06", .target = 4}),
-          storno({.date = "03.07", .target = 4})},
+          writeOff({.date = "03.06", .target = 4}), storno({.date = "03.07", .target = 4})},
          -1},
         // A credit note lowered a line below what a standing return had already given back: the
         // invoice had more goods back than it sold.
         {"a credit note takes off no more than the returns left",
-         {sale({.date = "03.02", .partner = "V000001", .euro = true, .rate = "390.6135",
+         {sale({.date = "03.02",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "390.6135",
                 .lines = {{"A001", 1.25, 11.87, 27, 5}, {"K001", 1.5, 9.21, 5}}}),
           giveBack({.date = "03.04", .target = 0, .share = 1}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5})},
          2},
         {"a return gives back no more than a credit note left",
-         {sale({.date = "03.02", .partner = "V000001",
+         {sale({.date = "03.02",
+                .partner = "V000001",
                 .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5}),
           giveBack({.date = "12.15", .target = 0, .share = 1})},
          2},
         {"a cancelled return leaves its goods to the credit note",
-         {sale({.date = "03.02", .partner = "V000001",
+         {sale({.date = "03.02",
+                .partner = "V000001",
                 .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
           giveBack({.date = "03.04", .target = 0, .share = 1}),
           storno({.date = "03.05", .target = 1}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5})},
          -1},
         {"a credit note may take off exactly what the return left",
-         {sale({.date = "03.02", .partner = "V000001",
+         {sale({.date = "03.02",
+                .partner = "V000001",
                 .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
           giveBack({.date = "03.04", .target = 0, .share = 0.5}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5})},
          -1},
         {"a cancelled credit note leaves its goods to a return",
-         {sale({.date = "03.02", .partner = "V000001",
+         {sale({.date = "03.02",
+                .partner = "V000001",
                 .lines = {{"A001", 2, 4442.66, 27, 15}, {"K001", 1.5, 3302.29, 5}}}),
           creditNote({.date = "12.15", .target = 0, .share = 1}),
           storno({.date = "12.15", .target = 1}),
@@ -302,7 +370,10 @@ const std::vector<FixedCase>& fixedCases() {
         // what the customer still owed in euro. Paid in part by bank and at the forint desk (at
         // its rate) afterwards.
         {"an offsetting's euro balance document is worth its invoice's rate in forints",
-         {sale({.date = "02.03", .partner = "V000003", .euro = true, .rate = "401.2345",
+         {sale({.date = "02.03",
+                .partner = "V000003",
+                .euro = true,
+                .rate = "401.2345",
                 .lines = {{"A002", 2, 63.37, 27}, {"B001", 1.5, 1.93, 18}}}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5}),
           offsetting({.date = "12.15", .target = 1}),
@@ -314,7 +385,8 @@ const std::vector<FixedCase>& fixedCases() {
         // offer and expected on the credit-limit list, which holds customers only (the checker's
         // reading; his side is checked on its own).
         {"a supplier's documents are stated on his side of the account",
-         {purchase({.date = "03.02", .partner = "S000001",
+         {purchase({.date = "03.02",
+                    .partner = "S000001",
                     .lines = {{"A001", 5, 2730.55, 27}, {"B002", 3, 3500, 27}}}),
           purchase({.date = "03.03", .partner = "S000001", .lines = {{"B001", 7, 512.4, 27}}}),
           supplierReturn({.date = "03.05", .target = 0, .share = 0.5}),
@@ -327,12 +399,19 @@ const std::vector<FixedCase>& fixedCases() {
          -1},
         // Receipts at a euro desk in part, with a cash discount, and over what is open.
         {"the euro desk's receipts leave the open euro amounts every reader states",
-         {sale({.date = "04.02", .partner = "V000002", .euro = true, .rate = "395.1234",
+         {sale({.date = "04.02",
+                .partner = "V000002",
+                .euro = true,
+                .rate = "395.1234",
                 .lines = {{"A002", 1.5, 61.37, 27}, {"K001", 2, 7.71, 5}}}),
           euroDeskReceipt({.date = "04.03", .target = 0, .share = 0.4}),
           euroDeskReceipt({.date = "04.04", .target = 0, .share = 0.3, .discount = true}),
-          sale({.date = "04.05", .partner = "V000001", .euro = true, .rate = "401.0021",
-                .lines = {{"B001", 3.25, 1.93, 18}}, .items = {{"SZK", "+", "4.17"}}}),
+          sale({.date = "04.05",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "401.0021",
+                .lines = {{"B001", 3.25, 1.93, 18}},
+                .items = {{"SZK", "+", "4.17"}}}),
           euroDeskReceipt({.date = "04.06", .target = 3, .share = 1.05})},
          -1},
         // ---- customer orders
@@ -340,14 +419,18 @@ const std::vector<FixedCase>& fixedCases() {
         // quantity times the net price), and its header the rounded sum of those, a forint off
         // the sum of the lines' own amounts (seed 5 at 60 events).
         {"the automatic reservation rounds its lines as the entry does",
-         {customerOrder({.date = "08.05", .partner = "V000002",
+         {customerOrder({.date = "08.05",
+                         .partner = "V000002",
                          .lines = {{"A002", 0.25, 24483.5, 27}, {"A001", 2.885, 3448.6, 27}}}),
           reserve({.date = "11.22", .target = 0})},
          -1},
         // A reservation entered by hand left the euro order's remainder as its next version with
         // unrounded line amounts, and both versions' headers stated forints as their euros.
         {"the order's remainder after a reservation by hand keeps its amounts and currency",
-         {customerOrder({.date = "01.10", .partner = "V000001", .euro = true, .rate = "401.2345",
+         {customerOrder({.date = "01.10",
+                         .partner = "V000001",
+                         .euro = true,
+                         .rate = "401.2345",
                          .lines = {{"A001", 1.5, 9.5, 27}, {"B002", 0.75, 12.1, 27}}}),
           reserve({.date = "01.11", .target = 0, .share = 0.5, .byHand = true})},
          -1},
@@ -356,27 +439,25 @@ const std::vector<FixedCase>& fixedCases() {
         // the discount, half a forint off its forint totals (seed 6 with the orders' events
         // drawn often).
         {"a forint reservation's remainder states its forint totals in its currency columns",
-         {customerOrder({.date = "01.06", .partner = "V000001",
-                         .lines = {{"B001", 1.949, 777.25, 27, 10}}}),
+         {customerOrder(
+              {.date = "01.06", .partner = "V000001", .lines = {{"B001", 1.949, 777.25, 27, 10}}}),
           reserve({.date = "02.04", .target = 0, .share = 1, .byHand = true}),
-          convert({.date = "03.06", .partner = "V000001", .target = 1, .share = 0.5,
-                   .into = "EBN"}),
-          convert({.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5,
-                   .into = "EBS"})},
+          convert(
+              {.date = "03.06", .partner = "V000001", .target = 1, .share = 0.5, .into = "EBN"}),
+          convert(
+              {.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5, .into = "EBS"})},
          -1},
         // The storno of the invoice made of a reservation gave the reservation back with the
         // fate "given back", which the next conversion took for another workstation's: the new
         // invoice was stored, the reservation left retired without a link, and the invoice's
         // storno could no longer give it back (seed 12 with the orders' events drawn often).
         {"a reservation given back by a storno is converted again",
-         {customerOrder({.date = "03.04", .partner = "V000001",
-                         .lines = {{"K001", 2.25, 2501.07, 5}}}),
+         {customerOrder(
+              {.date = "03.04", .partner = "V000001", .lines = {{"K001", 2.25, 2501.07, 5}}}),
           reserve({.date = "04.04", .target = 0, .share = 1, .byHand = true}),
-          convert({.date = "04.09", .partner = "V000001", .target = 1, .share = 1,
-                   .into = "EBN"}),
+          convert({.date = "04.09", .partner = "V000001", .target = 1, .share = 1, .into = "EBN"}),
           storno({.date = "05.05", .target = 2}),
-          convert({.date = "07.03", .partner = "V000001", .target = 1, .share = 1,
-                   .into = "EBN"}),
+          convert({.date = "07.03", .partner = "V000001", .target = 1, .share = 1, .into = "EBN"}),
           storno({.date = "08.04", .target = 4})},
          -1},
         // A cash discount, which moved no money, stayed on its cancelled invoice: the customer
@@ -390,11 +471,13 @@ const std::vector<FixedCase>& fixedCases() {
         // cancelled, then the bank item: it gives back the euros it moved, the discount having
         // counted for nothing once the invoice was cancelled (seed 1190).
         {"a cancelled invoice's bank item cancelled gives back the money it moved",
-         {sale({.date = "01.03", .partner = "V000001", .euro = true, .rate = "391.2904",
+         {sale({.date = "01.03",
+                .partner = "V000001",
+                .euro = true,
+                .rate = "391.2904",
                 .lines = {{"A001", 1.25, 9.13, 18}, {"B002", 2.25, 11.98, 27}}}),
           bankReceipt({.date = "03.03", .target = 0, .share = 0.6, .discount = true}),
-          storno({.date = "05.02", .target = 0}),
-          bankStorno({.date = "08.04", .target = 1})},
+          storno({.date = "05.02", .target = 0}), bankStorno({.date = "08.04", .target = 1})},
          -1},
     };
     return cases;

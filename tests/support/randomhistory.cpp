@@ -235,6 +235,9 @@ bool drawStockEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
             line.article = e.warehouse == "3" ? "K001" : d.pick(goods);
             line.quantity = 3 + d.upTo(6) + (d.chance(0.3) ? 0.5 : 0);
             e.lines.push_back(line);
+            // Now and then the goods go back from warehouse 2, which holds only what earlier
+            // transfers brought: below zero on the transfer's date.
+            if (e.to == "2" && d.chance(0.5)) std::swap(e.warehouse, e.to);
             return true;
         }
         case 2:
