@@ -481,15 +481,9 @@ void StockFeed::applied(
             if (base < 0 || static_cast<int>(model_.doc(base).lines.size()) <= n) break;
             const StockDoc& sale = model_.doc(base);
             const StockLine& line = sale.lines[n];
-            StockDoc d;
-            d.kind = e.act == Act::SupplierReturn ? StockKind::SupplierReturn
-                                                  : StockKind::CustomerReturn;
-            if (made) {
-                d.type = made->first;
-                d.number = made->second;
-                d.entered = entered(d.type, d.number);
-            }
-            d.date = day(e.date);
+            StockDoc d = typed(e.act == Act::SupplierReturn ? StockKind::SupplierReturn
+                                                            : StockKind::CustomerReturn,
+                               {}, false);
             d.base = base;
             d.baseLine = n;
             d.lines.push_back({line.article, line.warehouse, round3(line.quantity * e.share),
@@ -504,14 +498,7 @@ void StockFeed::applied(
             if (base < 0 || static_cast<int>(model_.doc(base).lines.size()) <= n) break;
             StockLine line = model_.doc(base).lines[n];
             model_.doc(base).replaced.push_back(n);
-            StockDoc d;
-            d.kind = StockKind::Sale;
-            if (made) {
-                d.type = made->first;
-                d.number = made->second;
-                d.entered = entered(d.type, d.number);
-            }
-            d.date = day(e.date);
+            StockDoc d = typed(StockKind::Sale, {}, false);
             d.base = base;
             d.baseLine = n;
             // The kept quantity, sold again on the correction's date.
