@@ -987,8 +987,8 @@ class Runner {
                 return storeMade(e, h, "MR-", lines);
             }
             case Act::Stocktaking: {
-                // Every article counted as the model holds it on the shelf, the lines' ones off
-                // by their quantity.
+                // Every article counted as the model holds it on the shelf at the cut-off, the
+                // lines' ones off by their quantity.
                 const std::map<std::string, std::string> counted = stockFeed->count(e);
                 const std::string shortage =
                     StoreStocktaking(td, e.warehouse, day(e.date), counted);

@@ -211,18 +211,20 @@ std::map<std::string, StockFigures> StockModel::replay(
         s.f.average = s.A;
         out[key] = s.f;
     }
-    // Goods on a delivery note not yet invoiced (by an invoice that stands).
-    for (const StockDoc& d : docs_) {
-        if (d.kind != StockKind::Note || !d.standing || d.draft) continue;
-        if (d.invoicedBy >= 0 && docs_[d.invoicedBy].standing) continue;
-        for (const StockLine& l : d.lines)
-            if (l.stockKept) out[keyOf(l)].onTheWay += l.quantity;
-    }
     return out;
 }
 
 std::map<std::string, StockFigures> StockModel::book(const std::string& upTo) const {
-    return replay(ordered(upTo), nullptr);
+    std::map<std::string, StockFigures> out = replay(ordered(upTo), nullptr);
+    // Goods on a delivery note of the date not yet invoiced then (by an invoice that stands).
+    const auto by = [&upTo](const StockDoc& d) { return upTo.empty() || d.date <= upTo; };
+    for (const StockDoc& d : docs_) {
+        if (d.kind != StockKind::Note || !d.standing || d.draft || !by(d)) continue;
+        if (d.invoicedBy >= 0 && docs_[d.invoicedBy].standing && by(docs_[d.invoicedBy])) continue;
+        for (const StockLine& l : d.lines)
+            if (l.stockKept) out[keyOf(l)].onTheWay += l.quantity;
+    }
+    return out;
 }
 
 std::map<std::string, StockFigures> StockModel::months(const std::string& year) const {
@@ -629,11 +631,12 @@ void StockFeed::applied(
     }
 }
 
-// What the warehouse's count finds: every article on the shelf as the model holds it (the book
-// less what delivery notes took out), the event's lines off by their quantity.
+// What the warehouse's count finds: every article on the shelf at the cut-off date as the model
+// holds it (the book of that day less what delivery notes had taken out), the event's lines off
+// by their quantity.
 std::map<std::string, std::string> StockFeed::count(const Event& e) {
     std::map<std::string, double> found;
-    for (const auto& [key, f] : model_.book()) {
+    for (const auto& [key, f] : model_.book(day(e.date))) {
         const auto space = key.find(' ');
         if (key.substr(space + 1) != e.warehouse || !stockKept(key.substr(0, space))) continue;
         found[key.substr(0, space)] = f.quantity - f.onTheWay;
@@ -651,7 +654,6 @@ std::map<std::string, std::string> StockFeed::count(const Event& e) {
 void StockFeed::stocktaking(const Event& e) {
     counted_.clear();
     const std::string cutoff = day(e.date);
-    const auto now = model_.book();
     const auto then = model_.book(cutoff);
     StockDoc surplus, shortage;
     surplus.kind = StockKind::Surplus;
@@ -663,9 +665,8 @@ void StockFeed::stocktaking(const Event& e) {
         const std::string key = article + " " + e.warehouse;
         const double found = std::stod(typedCount);
         const auto atCutoff = then.find(key);
-        const auto today = now.find(key);
-        const double book = (atCutoff == then.end() ? 0 : atCutoff->second.quantity) -
-                            (today == now.end() ? 0 : today->second.onTheWay);
+        const double book =
+            atCutoff == then.end() ? 0 : atCutoff->second.quantity - atCutoff->second.onTheWay;
         const double difference = round3(found - book);
         if (std::abs(difference) < 0.0005) continue;
         const double average = atCutoff == then.end() ? 0 : atCutoff->second.average;
