@@ -38,7 +38,7 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
 
 // A few fixed seeds of 30 events, every event kind among them.
 TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
-    for (const std::uint64_t seed : {1u, 2u, 3u})
+    for (const std::uint64_t seed : {10u, 13u, 54u})
         EXPECT_EQ(CheckSeed(seed, kEvents), "") << "seed " << seed;
 }
 
@@ -52,6 +52,14 @@ struct FixedCase {
 
 const std::vector<FixedCase>& fixedCases() {
     static const std::vector<FixedCase> cases = {
+        // A cost spread onto a receipt already posted: its articles' book value rises by their
+        // share of the cost where the spread replays them, as the stock model adds it to their
+        // receipt cost (seed 10).
+        {"a cost spread onto a posted receipt raises its articles' book value",
+         {purchase({.date = "02.03", .partner = "S000001",
+                    .lines = {{"B001", 4, 621.99, 27}, {"A002", 7, 16080, 27}}}),
+          receiptCost({.date = "03.05", .items = {{"VAM", "+", "2900"}}, .target = 0})},
+         -1},
         // A euro invoice's online-invoice file stated its forints as its euros at the rate, a
         // forint or two away from the stored header and every tax list (seed 1).
         {"a euro invoice's online file states the forints the tax lists state",

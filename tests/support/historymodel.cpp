@@ -180,7 +180,6 @@ void HistoryModel::price(ModelDocument& d) const {
     if (d.advance) d.brutto = forint && d.payMode == "1" ? coin(d.advanceGross) : d.advanceGross;
     d.payable = roundTo(forint ? 0 : (unrounded ? 6 : 2),
                         d.brutto - (d.advance ? 0 : d.deducted));
-    if (forint && kForintCurrencyGrossByStore && d.entryStored) d.grossCurrency = d.brutto;
     // Drop the codes that come to nothing.
     for (auto it = d.rates.begin(); it != d.rates.end();) {
         ModelRate& r = it->second;
@@ -448,37 +447,41 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         }
         case Act::Return:
         case Act::Credit:
-        case Act::SupplierReturn: {
+        case Act::SupplierReturn:
+        case Act::ReturnLine:
+        case Act::CreditLine: {
             ModelDocument* base = target();
-            if (!base || base->lines.empty()) return;
-            const ModelLine& first = base->lines.front();
+            const bool credit = e.act == Act::Credit || e.act == Act::CreditLine;
+            const std::size_t line =
+                e.act == Act::ReturnLine || e.act == Act::CreditLine ? std::size_t(e.line) : 0;
+            if (!base || base->lines.size() <= line) return;
+            const ModelLine& first = base->lines[line];
             ModelDocument d;
             d.partner = base->partner;
             d.currency = base->currency;
             d.exchangeRate = base->exchangeRate;
             d.customerSide = base->customerSide;
             d.payMode = base->payMode;
-            d.direction = e.act == Act::Return ? -1 : 1;
-            d.returned = e.act != Act::Credit;
+            d.direction = e.act == Act::Return || e.act == Act::ReturnLine ? -1 : 1;
+            d.returned = !credit;
             d.entryStored = false;
-            if (e.act == Act::Credit) {
+            if (credit) {
                 // A credit note replaces the line: it takes the line off whole and states it
                 // again at its new quantity, each at its own rounding.
                 ModelLine off = first, on = first;
                 off.quantity = -first.quantity;
                 on.quantity = roundTo(3, first.quantity * (1 - e.share));
-                // The line stated again is priced by the line entry.
-                on.entryPriced = true;
+                // The line stated again keeps the price it was sold at.
                 d.lines = {off};
                 if (on.quantity != 0) d.lines.push_back(on);
             } else {
-                // The return form takes a quantity to two decimals.
+                // The return form takes a quantity to the thousandth, as the history types it.
                 ModelLine back = first;
-                back.quantity = roundTo(2, roundTo(3, first.quantity * e.share));
+                back.quantity = roundTo(3, first.quantity * e.share);
                 d.lines = {back};
             }
             ModelDocument& m = made_(std::move(d));
-            if (e.act == Act::Credit) {
+            if (credit) {
                 // Stored as its invoice's type with negative figures; a cash one's voucher pays
                 // it out at once.
                 if (m.payMode == "1" && m.currency == "HUF") {

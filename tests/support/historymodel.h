@@ -26,10 +26,6 @@ namespace zerib::test::history {
 // false, the model states the lines to the cent and every reader of the header breaks. A
 // return's store sums its lines' quantity times price and their VAT unrounded even.
 inline constexpr bool kCurrencyHeaderUnrounded = true;
-// Likewise a forint document's BRUTTOERT: the entry's store writes its payable rounded to the
-// coin there, a credit note's and a return's store its gross. While true the model expects
-// each store's own; set false, the gross of every document.
-inline constexpr bool kForintCurrencyGrossByStore = true;
 
 // A VAT code's amounts on one document, signed as the document does them: a sale positive, what
 // takes one back negative (the tax lists' sign).

@@ -39,6 +39,7 @@
 #include "documents/bizfelheaderrules.h"
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
+#include "documents/rkozistorno.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
 #include "exchange/novitax.h"
@@ -74,6 +75,8 @@
 #include "stock/fifo.h"
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
+#include "stock/rkozi.h"
+#include "stockmodel.h"
 #include "storedcash.h"
 #include "storedhistory.h"
 #include "taxreporting/afalista.h"
@@ -180,6 +183,115 @@ Item drawItem(Draw& d, bool euro) {
     return {c[0], c[1], text::formatFloat("0.##", std::round(value * 100) / 100)};
 }
 
+// ---- the stock's own events, drawn apart from the rest (a stream of their own per event, so
+// that the other events of a seed stay as they were where none is drawn): a purchase or a
+// transfer back-dated into an earlier month (a transfer of more than the sending warehouse may
+// hold then), a line other than the first given back or corrected by a share with fractions,
+// a sale left in entry at another desk while a storno here recomputes its article, a count
+// posted after a sale of the next day was stored.
+bool drawStockEvent(std::uint64_t seed, int index, const std::vector<Event>& events, Event& e) {
+    Draw d(seed * 1000003ULL + static_cast<std::uint64_t>(index) * 7919ULL + 17);
+    if (!d.chance(0.1)) return false;
+    const int month = std::stoi(e.date.substr(0, 2));
+    const int dayOfMonth = std::stoi(e.date.substr(3, 2));
+    static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+    const auto earlier = [&]() {
+        const int m = month - 1 - d.upTo(std::min(2, month - 1));
+        return twoDigits(m) + "." + twoDigits(1 + d.upTo(28));
+    };
+    std::vector<int> sales, twoLines;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k)
+        if (events[k].act == Act::Sale) {
+            sales.push_back(k);
+            if (events[k].lines.size() > 1) twoLines.push_back(k);
+        }
+    static const double shares[] = {1, 0.5, 0.333, 0.25, 0.6};
+    switch (d.upTo(6)) {
+        case 0: {
+            if (month < 2) return false;
+            e.act = Act::Purchase;
+            e.partner = "S000001";
+            e.date = earlier();
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) {
+                Line line;
+                line.article = d.pick(goods);
+                for (const Article& a : kArticles)
+                    if (line.article == a.code)
+                        line.price = std::round(a.price * 0.7 * d.between(0.8, 1.2) * 100) / 100;
+                line.quantity = drawQuantity(d) + d.upTo(6);
+                e.lines.push_back(line);
+            }
+            return true;
+        }
+        case 1: {
+            if (month < 2) return false;
+            e.act = Act::Transfer;
+            static const char* const ways[][2] = {{"1", "2"}, {"1", "3"}, {"3", "1"}};
+            const auto& way = d.pick(ways);
+            e.warehouse = way[0];
+            e.to = way[1];
+            e.date = earlier();
+            Line line;
+            line.article = e.warehouse == "3" ? "K001" : d.pick(goods);
+            line.quantity = 3 + d.upTo(6) + (d.chance(0.3) ? 0.5 : 0);
+            e.lines.push_back(line);
+            // Now and then the goods go back from warehouse 2, which holds only what earlier
+            // transfers brought: below zero on the transfer's date.
+            if (e.to == "2" && d.chance(0.5)) std::swap(e.warehouse, e.to);
+            return true;
+        }
+        case 2:
+        case 3: {
+            const std::vector<int>& from = d.chance(0.8) && !twoLines.empty() ? twoLines : sales;
+            if (from.empty()) return false;
+            e.act = d.chance(0.5) ? Act::ReturnLine : Act::CreditLine;
+            e.target = from[d.upTo(static_cast<int>(from.size()))];
+            e.line = d.upTo(static_cast<int>(events[e.target].lines.size()));
+            e.share = d.pick(shares);
+            return true;
+        }
+        case 4: {
+            if (sales.empty()) return false;
+            e.act = Act::DraftElsewhere;
+            e.target = sales[d.upTo(static_cast<int>(sales.size()))];
+            e.partner = d.pick(kCustomers);
+            Line line = drawLine(d, false);
+            line.code.clear();
+            line.discount = 0;
+            line.vat = 27;
+            // The article the cancelled invoice sold, where it sold goods.
+            for (const Line& l : events[e.target].lines)
+                if (l.article != "S001" && l.article != "K001") {
+                    line.article = l.article;
+                    break;
+                }
+            if (line.article == "S001" || line.article == "K001") line.article = "A002";
+            e.lines.push_back(line);
+            e.share = d.chance(0.5) ? 1 : 0;
+            return true;
+        }
+        default: {
+            if (dayOfMonth >= 28) return false;
+            e.act = Act::CountDuringSale;
+            e.warehouse = "1";
+            e.partner = d.pick(kCustomers);
+            static const double off[] = {-1, -0.5, 0, 1, 2};
+            Line count;
+            count.article = d.chance(0.5) ? "A001" : "B002";
+            count.quantity = d.pick(off);
+            e.lines.push_back(count);
+            Line sold;
+            sold.article = count.article;
+            sold.quantity = drawQuantity(d);
+            for (const Article& a : kArticles)
+                if (sold.article == a.code) sold.price = std::round(a.price * 100) / 100;
+            e.lines.push_back(sold);
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -252,6 +364,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if ((roll >= 114 && roll < 117 && purchases.empty()) ||
             (roll >= 117 && roll < 120 && euroPayable.empty()))
             roll = 0;
+        if (drawStockEvent(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -538,6 +651,15 @@ const char* actName(Act a) {
             return "reserve";
         case Act::Convert:
             return "convert";
+        // ---- the stock's own
+        case Act::ReturnLine:
+            return "giveBackLine";
+        case Act::CreditLine:
+            return "creditNoteOfLine";
+        case Act::DraftElsewhere:
+            return "draftElsewhere";
+        case Act::CountDuringSale:
+            return "countDuringSale";
     }
     return "?";
 }
@@ -587,6 +709,7 @@ std::string Describe(const Event& e, int index) {
     if (!e.to.empty()) out << ", .to = " << quoted(e.to);
     if (e.byHand) out << ", .byHand = true";
     if (!e.into.empty()) out << ", .into = " << quoted(e.into);
+    if (e.line != 0) out << ", .line = " << e.line;
     out << "}),";
     return out.str();
 }
@@ -624,6 +747,7 @@ class Runner {
         year = td.WorkingYear;
         model.emplace(year);
         openEuroDesk();
+        stockFeed = std::make_unique<StockFeed>(td, year);
     }
 
     // The history's own expectation, fed with each event the program accepted.
@@ -684,6 +808,13 @@ class Runner {
         if (!refusal.empty())
             out.refused.push_back(Describe(e, static_cast<int>(i)) + " -> " + refusal);
         if (applied) checkStep(e, static_cast<int>(i));
+        if (applied)
+            stockFeed->applied(events, static_cast<int>(i), [this](int event) {
+                const auto it = made.find(event);
+                return it == made.end()
+                           ? std::nullopt
+                           : std::optional(std::pair(it->second.type, it->second.number));
+            });
     }
 
     // Right after each step, what is open of the documents it made or acted on is the model's.
@@ -787,6 +918,19 @@ class Runner {
                 if (!base) return "no document";
                 const int version = currentVersion(*base);
                 std::string storno;
+                if (base->type == "MR-") {
+                    // The stock-movement list cancels both sides of a transfer at once.
+                    storno = stock::StornoDocumentPair(
+                        td, "MR-", "MR+", base->number, version == 0 ? 1 : version,
+                        [](core::Td& t, const std::string& type, const std::string& number, int v,
+                           const std::string& given) {
+                            return documents::StornoTransferDocument(
+                                t, type, number, v, given,
+                                documents::TransferStornoScope::CallerTransaction);
+                        });
+                    return storno.empty() || storno == core::NoDocNumber ? "refused"
+                                                                         : std::string();
+                }
                 core::StornoDocument(td, base->type, base->number, nullptr,
                                      core::StornoQuestion::Ask, "", core::StornoPeriodCheck::Skip,
                                      version == 0 ? 1 : version, storno);
@@ -954,18 +1098,9 @@ class Runner {
                 return storeMade(e, h, "MR-", lines);
             }
             case Act::Stocktaking: {
-                // Every article counted as on hand, the lines' ones off by their quantity.
-                std::map<std::string, std::string> counted;
-                db::Statement s(td.db1,
-                                "select ARUKOD, RAKTARON from KESZLET where RAKTAR = :r");
-                s.setParam("r", e.warehouse);
-                s.open();
-                std::map<std::string, double> onHand;
-                while (s.fetch()) onHand[s.value(0).asString()] = s.value(1).asDouble();
-                s.close();
-                for (const Line& l : e.lines) onHand[l.article] += l.quantity;
-                for (const auto& [article, quantity] : onHand)
-                    counted[article] = text::formatFloat("0.###", std::max(0.0, quantity));
+                // Every article counted as the model holds it on the shelf at the cut-off, the
+                // lines' ones off by their quantity.
+                const std::map<std::string, std::string> counted = stockFeed->count(e);
                 const std::string shortage =
                     StoreStocktaking(td, e.warehouse, day(e.date), counted);
                 if (!shortage.empty()) made[current] = {"ML-", shortage, 1};
@@ -1134,6 +1269,11 @@ class Runner {
                 return reserveOrder(e);
             case Act::Convert:
                 return convertReservation(e);
+            case Act::ReturnLine:
+            case Act::CreditLine:
+            case Act::DraftElsewhere:
+            case Act::CountDuringSale:
+                return stockAct(e);
         }
         return "unknown";
     }
@@ -1291,6 +1431,124 @@ class Runner {
         return {};
     }
 
+    // ---- the stock's own events
+
+    // The line (in line order, 0 the first) of the document's version in force: its TETELSOR
+    // and quantity; 0 and 0 without one.
+    std::pair<int, double> lineAt(const DocRef& d, int n) {
+        db::Statement s(td.db1,
+                        "select S.TETELSOR, S.MENNYISEG from FORGSOR S join FORGFEJ F on F.TIPUS "
+                        "= S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where "
+                        "F.TIPUS = :t and F.BIZONYLAT = :b and F.AKTIV = 'I' order by S.TETELSOR");
+        s.setParam("t", d.type);
+        s.setParam("b", d.number);
+        s.open();
+        std::pair<int, double> out{0, 0};
+        for (int i = 0; s.fetch(); ++i)
+            if (i == n) {
+                out = {static_cast<int>(s.value(0).asInteger()), s.value(1).asDouble()};
+                s.close();
+                break;
+            }
+        return out;
+    }
+
+    std::string stockAct(const Event& e) {
+        const auto it = made.find(e.target);
+        switch (e.act) {
+            case Act::ReturnLine:
+            case Act::CreditLine: {
+                if (it == made.end()) return "no document";
+                const DocRef base = it->second;
+                const auto [line, quantity] = lineAt(base, e.line);
+                if (quantity <= 0) return "no line";
+                if (e.act == Act::ReturnLine) {
+                    const std::string number = StoreReturnOfLines(
+                        td, base.type, base.number, "VNAGYKER",
+                        {{line, std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
+                    if (number.empty()) return "not stored";
+                    made[current] = {FirstValue(td,
+                                                "select TIPUS from FORGFEJ where BIZONYLAT = :b "
+                                                "and ALAPBIZSZ = :a",
+                                                {{"b", number}, {"a", base.number}}),
+                                     number, 1};
+                    return {};
+                }
+                const std::string number = StoreCorrection(
+                    td, base.type, base.number, line,
+                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    day(e.date));
+                if (number.empty()) return "refused";
+                made[current] = {base.type, number, 1};
+                return {};
+            }
+            case Act::DraftElsewhere: {
+                if (it == made.end()) return "no document";
+                const DocRef base = it->second;
+                if (!otherDesk) {
+                    otherDesk = std::make_unique<core::Td>();
+                    otherDesk->db1.setSettings(database.settings());
+                    otherDesk->db1.connect();
+                    SettleHistorySession(*otherDesk);
+                }
+                // The other desk types its sale and leaves it in entry.
+                auto draft = std::make_unique<EntryStore>(*otherDesk);
+                draft->begin("EBN");
+                draft->pickCustomer(e.partner);
+                for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
+                         {"FIZMOD", "2"},
+                         {"TELJKELT", day(e.date)},
+                         {"SZAMLAKELT", day(e.date)},
+                         {"AFAKELT", day(e.date)},
+                         {"FIZHATIDO", day(e.date)},
+                         {"BIZKELT", core::TodayText()},
+                         {"KESZLIRANY", "-1"},
+                         {"TELEPHELY", otherDesk->SiteCode},
+                         {"EV", otherDesk->WorkingYear}})
+                    draft->set(column, value);
+                for (const Line& l : e.lines) draft->line(l.article, l.quantity, l.price);
+                // Here the invoice is cancelled: its storno recomputes the article.
+                std::string storno;
+                core::StornoDocument(td, base.type, base.number, nullptr, core::StornoQuestion::Ask,
+                                     "", core::StornoPeriodCheck::Skip,
+                                     std::max(1, currentVersion(base)), storno);
+                if (storno.empty() || storno == core::NoDocNumber) {
+                    draft->leave();
+                    return "the storno refused";
+                }
+                if (e.share == 1) {
+                    const std::string number = draft->store().key.bizonylat;
+                    if (!number.empty()) made[current] = {"EBN", number, 1};
+                } else {
+                    draftsElsewhere.push_back(std::move(draft));
+                }
+                return {};
+            }
+            case Act::CountDuringSale: {
+                Event count = e;
+                count.lines = {e.lines.front()};
+                Event sale = e;
+                sale.lines.erase(sale.lines.begin());
+                const std::string next = twoDigits(std::stoi(e.date.substr(3, 2)) + 1);
+                sale.date = e.date.substr(0, 3) + next;
+                // The count is posted whether or not the desk's sale was taken meanwhile (a
+                // sale refused while the count is open is told, not an error).
+                StoreStocktakingWhile(td, e.warehouse, day(e.date), stockFeed->count(count), [&] {
+                    try {
+                        const std::string number =
+                            docs->store(header(sale, "EBN"), entryLines(sale));
+                        if (!number.empty()) made[current] = {"EBN", number, 1};
+                    } catch (const std::exception& ex) {
+                        messages.push_back(std::string("the sale refused: ") + ex.what());
+                    }
+                    if (!made.count(current)) messages.push_back("the sale not stored");
+                });
+                return {};
+            }
+            default:
+                return "unknown";
+        }
+    }
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
                           std::optional<std::vector<EntryLine>> lines = std::nullopt) {
         const std::string number = docs->store(h, lines ? *lines : entryLines(e));
@@ -1416,6 +1674,12 @@ class Runner {
     int statement = 100;
     std::vector<std::string> messages;
     std::vector<std::exception_ptr> errors;
+    // The stock as the model expects it.
+    std::unique_ptr<StockFeed> stockFeed;
+    // A second desk working on the same database: its connection and the sales it left in
+    // entry (gone before the database is).
+    std::unique_ptr<core::Td> otherDesk;
+    std::vector<std::unique_ptr<EntryStore>> draftsElsewhere;
 };
 
 // ---- the promises
@@ -1655,13 +1919,6 @@ class Checker {
                         {"gross" + inCurrency, m.grossCurrency}};
                 got["payable (BRUTTO)" + inCurrency] = column("BRUTTO");
                 want["payable (BRUTTO)" + inCurrency] = m.brutto;
-            }
-            // A forint document's currency gross is written by each store after its own rule
-            // (the entry's the payable rounded to the coin, a correction's and a return's their
-            // gross); its forints are the forint columns' and its payable the finance readers'.
-            if (d.currency == "HUF" && !d.model) {
-                got.erase("gross" + inCurrency);
-                want.erase("gross" + inCurrency);
             }
             std::vector<Broken> found;
             compare(found, d.model ? "the header = the model" : "the header states its lines and items",
@@ -2076,7 +2333,9 @@ class Checker {
         compareCurrencies("the payment reminder = the open balances", reminded, owed);
     }
 
-    // 5. The book stock as the postings left it = the rebuild = the quantity on hand.
+    // 5. The book stock as the postings left it = the rebuild = the recompute = the quantity on
+    // hand = the model's replay of what the history typed, quantity and value, and its
+    // movements' quantities.
     void stock() {
         const auto read = [this](const char* column) {
             Sums out;
@@ -2085,7 +2344,8 @@ class Checker {
                 {std::string("select ARUKOD, RAKTAR, ") + column + " FIGURE from KESZLET"});
             q.Open();
             for (; !q.Eof(); q.Next())
-                out[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] =
+                out[text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                    text::trim(q.FieldByName("RAKTAR").AsString())] =
                     q.FieldByName("FIGURE").AsFloat();
             return out;
         };
@@ -2093,10 +2353,50 @@ class Checker {
         const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"),
                    onHand = read("RAKTARON + UTONLEVO");
         compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
+        const auto model = r_.stockFeed->model().book();
+        Sums modelQuantity, modelValue, shelf, movements;
+        for (const auto& [k, f] : model) {
+            modelQuantity[k] = f.quantity;
+            modelValue[k] = f.value;
+            shelf[k] = f.quantity - f.onTheWay;
+            movements[k + " bought"] = f.bought;
+            movements[k + " sold"] = f.sold;
+            movements[k + " other"] = f.other;
+        }
+        const auto withModel = [&](const std::string& path) {
+            compare(broken, path + " quantity = the model's", nonZeroSums(read("ZAROMENNY")),
+                    nonZeroSums(modelQuantity), 0.0005);
+            compare(broken, path + " value = the model's", nonZeroSums(read("ZAROERT")),
+                    nonZeroSums(modelValue), 0.5);
+        };
+        withModel("the posted book");
+        compare(broken, "the quantity on the shelf = the model's", nonZeroSums(read("RAKTARON")),
+                nonZeroSums(shelf), 0.0005);
+        Sums booked;
+        for (const auto& [column, name] :
+             {std::pair{"BESZMENNY", " bought"}, std::pair{"ELADMENNY", " sold"},
+              std::pair{"EGYEBMENNY", " other"}})
+            for (const auto& [k, v] : read(column)) booked[k + name] = v;
+        compare(broken, "the book's movements = the model's", nonZeroSums(booked),
+                nonZeroSums(movements), 0.0005);
+        // The stock menu's recompute of each article the history moved.
+        std::set<std::string> articles;
+        for (const StockDoc& d : r_.stockFeed->model().docs())
+            for (const StockLine& l : d.lines) articles.insert(l.article);
+        for (const std::string& article : articles)
+            stock::RecomputeArticleStock(td, article, "", "");
+        withModel("the recomputed book");
         stock::RebuildBookStock(td, "", "", "", "", "KESZLET", "", "");
         compare(broken, "the posted book quantity = the rebuild", quantity, read("ZAROMENNY"),
                 0.0005);
         compare(broken, "the posted book value = the rebuild", value, read("ZAROERT"), 0.5);
+        withModel("the rebuilt book");
+    }
+
+    static Sums nonZeroSums(Sums s) {
+        for (auto it = s.begin(); it != s.end();)
+            it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+        return s;
     }
 
     // A text amount as a form shows it ("12 345,5" or "12345.5"); 0 when empty.
@@ -2460,6 +2760,30 @@ class Checker {
         }
         compare(broken, "the FIFO lists' sold quantity = the book's", nonZero(fifoSold),
                 nonZero(keszlet("ELADMENNY")), 0.0005);
+        // Every issue's quantity and FIFO cost = the model's layers.
+        {
+            Sums issued, cost, modelIssued, modelCost;
+            db::Query q(td.db1);
+            q.SQL().Assign({"select TIPUS, BIZONYLAT, ARUKOD, RAKTAR, MENNYISEG, BESZ_ERT from " +
+                            fifo_.salesTable});
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const std::string k = text::trim(q.FieldByName("TIPUS").AsString()) + " " +
+                                      text::trim(q.FieldByName("BIZONYLAT").AsString()) + " " +
+                                      text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                                      text::trim(q.FieldByName("RAKTAR").AsString());
+                issued[k] += q.FieldByName("MENNYISEG").AsFloat();
+                cost[k] += q.FieldByName("BESZ_ERT").AsFloat();
+            }
+            for (const auto& [k, v] : r_.stockFeed->model().fifo()) {
+                modelIssued[k] = v.quantity;
+                modelCost[k] = v.cost;
+            }
+            compare(broken, "the FIFO list's issued quantity = the model's", nonZero(issued),
+                    nonZero(modelIssued), 0.0005);
+            compare(broken, "the FIFO list's cost = the model's", nonZero(cost), nonZero(modelCost),
+                    0.5);
+        }
 
         for (const bool monthly : {false, true}) {
             stock::BookStockState state;
@@ -2493,6 +2817,40 @@ class Checker {
                         nonZero(keszlet(c)), 0.0005);
             compare(broken, list + "ZAROERT = the book's", nonZero(listed["ZAROERT"]),
                     nonZero(keszlet("ZAROERT")), 0.5);
+            if (!monthly) continue;
+            // Each month's opening and closing = the model's book at the month's ends.
+            Sums got[2], want[2];
+            for (q.First(); !q.Eof(); q.Next()) {
+                const std::string k = text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                                      text::trim(q.FieldByName("RAKTAR").AsString()) + " " +
+                                      text::trim(q.FieldByName("EVHO").AsString());
+                got[0][k + " opening"] = q.FieldByName("NYITOMENNY").AsFloat();
+                got[0][k + " closing"] = q.FieldByName("ZAROMENNY").AsFloat();
+                got[1][k + " opening"] = q.FieldByName("NYITOERT").AsFloat();
+                got[1][k + " closing"] = q.FieldByName("ZAROERT").AsFloat();
+            }
+            const auto months = r_.stockFeed->model().months(r_.year);
+            for (const auto& [k, f] : months) {
+                want[0][k + " closing"] = f.quantity;
+                want[1][k + " closing"] = f.value;
+                // The next month opens with this month's closing.
+                const std::string month = k.substr(k.size() - 7);
+                const int m = std::stoi(month.substr(5)) + 1;
+                if (m > 12) continue;
+                const std::string next = k.substr(0, k.size() - 7) + r_.year + "." +
+                                         (m < 10 ? "0" : "") + std::to_string(m);
+                want[0][next + " opening"] = f.quantity;
+                want[1][next + " opening"] = f.value;
+            }
+            for (const auto& [k, f] : r_.stockFeed->model().book(r_.day("01.00")))
+                if (f.quantity != 0 || f.value != 0) {
+                    want[0][k + " " + r_.year + ".01 opening"] = f.quantity;
+                    want[1][k + " " + r_.year + ".01 opening"] = f.value;
+                }
+            compare(broken, "the monthly book-stock list's quantities = the model's",
+                    nonZero(got[0]), nonZero(want[0]), 0.0005);
+            compare(broken, "the monthly book-stock list's values = the model's", nonZero(got[1]),
+                    nonZero(want[1]), 0.5);
         }
     }
 

@@ -55,6 +55,16 @@ enum class Act {
     Order,    // a customer order (EBR) entered through the entry store
     Reserve,  // the target order reserved: automatically from the free stock, or by hand
     Convert,  // a share of the target reservation's remainder made a delivery note or an invoice
+    // ---- the stock's own: a line other than the first, a draft elsewhere, a count in progress
+    ReturnLine,  // the target invoice's line `line` (0 the first) given back (`share` of it)
+    CreditLine,  // the target invoice's line `line` corrected to (1 - `share`) of its quantity
+    // A sale of the lines typed at another desk (a second connection) and left in entry under
+    // its temporary number while the target invoice is cancelled here; with share 1 the other
+    // desk stores it afterwards.
+    DraftElsewhere,
+    // The warehouse counted on the day (the first line's article off its book by its quantity)
+    // while a sale of the other lines, dated the next day, is stored before the count is posted.
+    CountDuringSale,
 };
 
 struct Line {
@@ -101,6 +111,8 @@ struct Event {
     // Convert: the type made of the reservation, "EBS" (a delivery note) or an invoice ("EBN",
     // "EBD" in euro); each line at `share` of the reservation's remainder (above 1 more than it).
     std::string into{};
+    // ReturnLine, CreditLine: the target's line (0 the first, in line order).
+    int line = 0;
 };
 
 // The events as a fixed case writes them (what Describe prints).
@@ -144,6 +156,19 @@ inline Event reserve(Event e) {
 }
 inline Event convert(Event e) {
     return withAct(Act::Convert, std::move(e));
+}
+// ---- the stock's own
+inline Event giveBackLine(Event e) {
+    return withAct(Act::ReturnLine, std::move(e));
+}
+inline Event creditNoteOfLine(Event e) {
+    return withAct(Act::CreditLine, std::move(e));
+}
+inline Event draftElsewhere(Event e) {
+    return withAct(Act::DraftElsewhere, std::move(e));
+}
+inline Event countDuringSale(Event e) {
+    return withAct(Act::CountDuringSale, std::move(e));
 }
 
 // The history of the seed: count events, each only where a user could make it.

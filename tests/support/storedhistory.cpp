@@ -1410,44 +1410,7 @@ SeptemberHistory StoreSeptember(finance::TP& P) {
 
 std::string StoreStocktaking(core::Td& td, const std::string& warehouse, const std::string& cutoff,
                              const std::map<std::string, std::string>& counted) {
-    stock::PreparationRequest request;
-    request.warehouse = warehouse;
-    request.kind = 'L';
-    request.cutoffDate = cutoff;
-    request.countTimes = "1";
-    const stock::PreparationResult prepared = stock::RunPreparation(td, request);
-    if (prepared.stopped) throw std::runtime_error("the stocktaking's preparation stopped");
-    if (prepared.markPrinted)
-        stock::MarkCountPrinted(td, warehouse, request.kind, prepared.firstNumber,
-                                prepared.lastNumber);
-    db::Statement tickets(td.db1,
-                          "select BIZONYLAT, ARUKOD from LELTAR where RAKTAR = :r and "
-                          "ARUKOD is not null order by BIZONYLAT");
-    tickets.setParam("r", warehouse);
-    tickets.open();
-    std::vector<std::pair<std::string, std::string>> lines;
-    while (tickets.fetch())
-        lines.emplace_back(tickets.value(0).asString(), tickets.value(1).asString());
-    tickets.close();
-    for (const auto& [ticket, article] : lines) {
-        stock::CountLineEntry entry;
-        entry.warehouse = warehouse;
-        entry.mode = stock::FirstCountMode;
-        entry.countTimes = 1;
-        entry.ticket = ticket;
-        entry.storedArticle = article;
-        entry.article = article;
-        const auto it = counted.find(text::trim(article));
-        entry.quantityText = it == counted.end() ? "0" : it->second;
-        if (!stock::StoreCountLine(td, entry).stored)
-            throw std::runtime_error("the count of " + article + " refused");
-    }
-    const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
-    if (!check.count) throw std::runtime_error("the evaluation: " + check.message);
-    const stock::EvaluationResult result =
-        stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true});
-    if (result.stopped) throw std::runtime_error("the stocktaking's posting stopped");
-    return result.shortageNumber;
+    return StoreStocktakingWhile(td, warehouse, cutoff, counted, {});
 }
 
 std::string SpreadReceiptCost(core::Td& td, const std::string& type, const std::string& receipt,
@@ -1726,6 +1689,51 @@ std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::
         if (refusal) *refusal = refused.what();
     }
     return number;
+}
+
+std::string StoreStocktakingWhile(core::Td& td, const std::string& warehouse,
+                                  const std::string& cutoff,
+                                  const std::map<std::string, std::string>& counted,
+                                  const std::function<void()>& beforePosting) {
+    stock::PreparationRequest request;
+    request.warehouse = warehouse;
+    request.kind = 'L';
+    request.cutoffDate = cutoff;
+    request.countTimes = "1";
+    const stock::PreparationResult prepared = stock::RunPreparation(td, request);
+    if (prepared.stopped) throw std::runtime_error("the stocktaking's preparation stopped");
+    if (prepared.markPrinted)
+        stock::MarkCountPrinted(td, warehouse, request.kind, prepared.firstNumber,
+                                prepared.lastNumber);
+    db::Statement tickets(td.db1,
+                          "select BIZONYLAT, ARUKOD from LELTAR where RAKTAR = :r and "
+                          "ARUKOD is not null order by BIZONYLAT");
+    tickets.setParam("r", warehouse);
+    tickets.open();
+    std::vector<std::pair<std::string, std::string>> lines;
+    while (tickets.fetch())
+        lines.emplace_back(tickets.value(0).asString(), tickets.value(1).asString());
+    tickets.close();
+    for (const auto& [ticket, article] : lines) {
+        stock::CountLineEntry entry;
+        entry.warehouse = warehouse;
+        entry.mode = stock::FirstCountMode;
+        entry.countTimes = 1;
+        entry.ticket = ticket;
+        entry.storedArticle = article;
+        entry.article = article;
+        const auto it = counted.find(text::trim(article));
+        entry.quantityText = it == counted.end() ? "0" : it->second;
+        if (!stock::StoreCountLine(td, entry).stored)
+            throw std::runtime_error("the count of " + article + " refused");
+    }
+    if (beforePosting) beforePosting();
+    const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
+    if (!check.count) throw std::runtime_error("the evaluation: " + check.message);
+    const stock::EvaluationResult result =
+        stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true});
+    if (result.stopped) throw std::runtime_error("the stocktaking's posting stopped");
+    return result.shortageNumber;
 }
 
 }  // namespace zerib::test

@@ -435,4 +435,11 @@ std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::
                                 const std::vector<std::string>& reservations, bool keepRemainders,
                                 std::string* refusal = nullptr);
 
+// A count as StoreStocktaking makes it, the work given running once every article's count is
+// entered and before the differences are posted (a sale stored meanwhile at the desk).
+std::string StoreStocktakingWhile(core::Td& td, const std::string& warehouse,
+                                  const std::string& cutoff,
+                                  const std::map<std::string, std::string>& counted,
+                                  const std::function<void()>& beforePosting);
+
 }  // namespace zerib::test

@@ -1,0 +1,694 @@
+#include "stockmodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "core/dat.h"
+#include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
+#include "platform/text/utf8.h"
+#include "randomhistory.h"
+
+namespace zerib::test::history {
+
+namespace {
+
+double round2(double x) {
+    return std::round(x * 100) / 100;
+}
+double round3(double x) {
+    return std::round(x * 1000) / 1000;
+}
+
+// +1 into the warehouse, -1 out of it, 0 not in the book (a delivery note's goods stay in it
+// until invoiced).
+int direction(StockKind k) {
+    switch (k) {
+        case StockKind::CustomerReturn:
+        case StockKind::Purchase:
+        case StockKind::TransferIn:
+        case StockKind::Surplus:
+            return 1;
+        case StockKind::Note:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+bool isOther(StockKind k) {
+    return k == StockKind::TransferIn || k == StockKind::TransferOut || k == StockKind::Surplus ||
+           k == StockKind::Shortage;
+}
+
+std::string keyOf(const StockLine& l) {
+    return l.article + " " + l.warehouse;
+}
+
+}  // namespace
+
+void StockModel::open(const std::string& key, double quantity, double value, double average) {
+    opening_[key] = {quantity, value, average};
+}
+
+int StockModel::add(StockDoc doc) {
+    docs_.push_back(std::move(doc));
+    return static_cast<int>(docs_.size()) - 1;
+}
+
+// One line of the book in the order it is replayed.
+struct StockModel::Posted {
+    int doc = 0, line = 0;
+};
+
+// The book replays a year's lines by fulfilment date; one day's documents in the order they
+// were entered (document date, then time to the second), within one second issues before
+// receipts, then by type, number and line: the program's order, which this model keeps so
+// that one day's sale and receipt of an article cost alike on both sides.
+std::vector<StockModel::Posted> StockModel::ordered(const std::string& upTo) const {
+    std::vector<Posted> out;
+    for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
+        const StockDoc& doc = docs_[d];
+        if (!doc.standing || doc.draft || direction(doc.kind) == 0) continue;
+        if (!upTo.empty() && doc.date > upTo) continue;
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            if (std::find(doc.replaced.begin(), doc.replaced.end(), l) != doc.replaced.end())
+                continue;
+            if (doc.lines[l].quantity == 0) continue;
+            out.push_back({d, l});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [this](const Posted& a, const Posted& b) {
+        const StockDoc &x = docs_[a.doc], &y = docs_[b.doc];
+        const auto key = [](const StockDoc& d, int line) {
+            return std::make_tuple(d.date, d.entered, direction(d.kind), d.type, d.number, line);
+        };
+        return key(x, a.line) < key(y, b.line);
+    });
+    return out;
+}
+
+std::map<std::string, StockFigures> StockModel::replay(
+    const std::vector<Posted>& lines, std::map<std::pair<int, int>, double>* costs,
+    const std::function<void(const Posted&)>& before) const {
+    struct State {
+        double Z = 0, V = 0, A = 0;
+        double T = 0;  // what sales took beyond the stock, waiting for a receipt to cost it
+        StockFigures f;
+    };
+    std::map<std::string, State> states;
+    const auto stateOf = [&](const std::string& key) -> State& {
+        auto it = states.find(key);
+        if (it != states.end()) return it->second;
+        State s;
+        if (const auto o = opening_.find(key); o != opening_.end()) {
+            s.Z = o->second.quantity;
+            s.V = o->second.value;
+            s.A = o->second.average;
+        }
+        return states.emplace(key, s).first->second;
+    };
+    for (const auto& [key, o] : opening_) stateOf(key);
+    std::map<std::pair<int, int>, double> moved;  // the unit cost each line moved at
+    for (const Posted& p : lines) {
+        if (before) before(p);
+        const StockDoc& doc = docs_[p.doc];
+        const StockLine& l = doc.lines[p.line];
+        State& s = stateOf(keyOf(l));
+        const double q = l.quantity;
+        const StockKind k = doc.kind;
+        double cost = s.A;
+        // The rule of the moving average, as the program has chosen it:
+        //  - a sale, a transfer out and a shortage leave at the average; a transfer out or a
+        //    shortage of an empty stock without an average at its typed price, which becomes the
+        //    average; a return to the supplier at its own price;
+        //  - a purchase comes in at its cost, a transfer's receiving side at the cost its goods
+        //    left the other warehouse at, a customer return at the cost its sale moved at (the
+        //    average when there is none), a surplus at its price;
+        //  - the part of a sale beyond the stock is costed by the receipt that covers it (into
+        //    the cost of goods sold, at the receipt's price): stock at or below 0 has no value,
+        //    and the receipt into it is worth the new quantity at the receipt's price;
+        //  - the part of any other issue beyond the stock left the warehouse with a value it
+        //    did not have: the warehouse owes it, its value goes below 0 by it, and the receipt
+        //    into it adds its whole value, so that no value is made or lost by a transfer;
+        //  - values and averages are not rounded.
+        if (!l.stockKept) {
+            // A service counts in the movements only, at its own price.
+            cost = l.price;
+            s.Z = s.V = s.T = 0;
+        } else if (direction(k) < 0) {
+            if (k == StockKind::SupplierReturn)
+                cost = l.price;
+            else if (isOther(k) && s.A == 0 && s.Z <= 0)
+                cost = s.A = l.price;
+            const double Z = s.Z;
+            s.Z -= q;
+            if (k == StockKind::Sale) {
+                const double covered = q < Z ? q : (Z > 0 ? Z : 0);
+                s.T += q - covered;
+                s.V = s.Z > 0 ? s.V - q * cost : 0;
+            } else if (isOther(k)) {
+                s.V -= q * cost;
+                if (s.Z <= 0 && s.V > 0) s.V = 0;
+            } else {
+                s.V = s.Z > 0 ? s.V - q * cost : 0;
+            }
+            if (k == StockKind::SupplierReturn) {
+                if (s.Z > 0)
+                    s.A = s.V / s.Z;
+                else if (s.A == 0)
+                    s.A = l.price;
+            }
+        } else {
+            if (k == StockKind::TransferIn) {
+                const auto it = moved.find({doc.base, p.line});
+                cost = it != moved.end() ? it->second : (l.price != 0 ? l.price : s.A);
+            } else if (k == StockKind::CustomerReturn) {
+                // The first line of the article in the warehouse on the sale, as it moved.
+                double saleCost = 0;
+                if (doc.base >= 0) {
+                    const StockDoc& sale = docs_[doc.base];
+                    for (int i = 0; i < static_cast<int>(sale.lines.size()); ++i)
+                        if (keyOf(sale.lines[i]) == keyOf(l)) {
+                            if (const auto it = moved.find({doc.base, i}); it != moved.end())
+                                saleCost = it->second;
+                            break;
+                        }
+                }
+                cost = saleCost != 0 ? saleCost : (s.A != 0 ? s.A : l.price);
+            } else {
+                cost = k == StockKind::Surplus && l.price == 0 ? s.A : l.price;
+            }
+            const double covered = s.T > 0 ? std::min(q, s.T) : 0;
+            s.T -= covered;
+            const double Z = s.Z;
+            s.Z += q;
+            if (s.V < 0)
+                s.V += q * cost;
+            else
+                s.V = s.Z > 0 ? (Z >= 0 ? s.V + q * cost : s.Z * cost) : 0;
+            if (s.Z > 0)
+                s.A = s.V / s.Z;
+            else if (k != StockKind::CustomerReturn || s.A == 0)
+                s.A = cost;
+        }
+        moved[{p.doc, p.line}] = cost;
+        if (k == StockKind::Purchase || k == StockKind::SupplierReturn)
+            s.f.bought += direction(k) * q;
+        else if (k == StockKind::Sale || k == StockKind::CustomerReturn)
+            s.f.sold -= direction(k) * q;
+        else
+            s.f.other += direction(k) * q;
+    }
+    if (costs) *costs = moved;
+    std::map<std::string, StockFigures> out;
+    for (auto& [key, s] : states) {
+        s.f.quantity = s.Z;
+        s.f.value = s.V;
+        s.f.average = s.A;
+        out[key] = s.f;
+    }
+    return out;
+}
+
+std::map<std::string, StockFigures> StockModel::book(const std::string& upTo) const {
+    std::map<std::string, StockFigures> out = replay(ordered(upTo), nullptr);
+    // Goods on a delivery note of the date not yet invoiced then (by an invoice that stands).
+    const auto by = [&upTo](const StockDoc& d) { return upTo.empty() || d.date <= upTo; };
+    for (const StockDoc& d : docs_) {
+        if (d.kind != StockKind::Note || !d.standing || d.draft || !by(d)) continue;
+        if (d.invoicedBy >= 0 && docs_[d.invoicedBy].standing && by(docs_[d.invoicedBy])) continue;
+        for (const StockLine& l : d.lines)
+            if (l.stockKept) out[keyOf(l)].onTheWay += l.quantity;
+    }
+    return out;
+}
+
+std::map<std::string, StockFigures> StockModel::months(const std::string& year) const {
+    std::map<std::string, StockFigures> out;
+    for (int m = 1; m <= 12; ++m) {
+        const std::string month = year + "." + (m < 10 ? "0" : "") + std::to_string(m);
+        for (const auto& [key, f] : book(month + ".31")) out[key + " " + month] = f;
+    }
+    return out;
+}
+
+// The FIFO lists, as the program has chosen them: the opening stock is the first layer, each
+// receipt of the year (a purchase, a transfer's receiving side, a surplus) a layer at its
+// cost, whatever its date; a return to the supplier takes its quantity off the first layer of
+// the article its purchase made. Each issue (a sale, a transfer out, a shortage) of an article
+// in a warehouse, by date and number, takes the oldest layers left; a customer return comes off
+// the first issue of the article on its invoice (else it is an issue of its own, negative), and
+// an issue net negative puts its quantity back onto the first layer left at that layer's cost.
+// A transfer's receiving layer costs what its goods cost where they left (their FIFO cost).
+std::map<std::string, StockModel::FifoIssue> StockModel::fifo() const {
+    struct Layer {
+        std::string date, number;
+        int line = 0;
+        double cost = 0, remaining = 0;
+        int doc = -1, docLine = -1;
+    };
+    struct Row {
+        std::string key, type, number, date;
+        int line = 0;
+        double quantity = 0;
+        int doc = -1, docLine = -1;
+    };
+    std::map<std::pair<int, int>, double> transferCost;  // an MR- line's FIFO cost per unit
+    std::map<std::string, FifoIssue> result;
+    const auto counts = [this](const StockDoc& d, int l) {
+        return d.standing && !d.draft && d.lines[l].quantity != 0 &&
+               std::find(d.replaced.begin(), d.replaced.end(), l) == d.replaced.end();
+    };
+    // A transfer's cost is its sending side's FIFO cost: its chain is followed over as many
+    // passes as warehouses it may pass.
+    for (int pass = 0; pass < 4; ++pass) {
+        std::map<std::string, std::vector<Layer>> layers;
+        for (const auto& [key, o] : opening_)
+            if (o.quantity != 0)
+                layers[key].push_back({"          ", "", 0, o.value / o.quantity, o.quantity});
+        std::vector<Row> rows;
+        for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
+            const StockDoc& doc = docs_[d];
+            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+                if (!counts(doc, l)) continue;
+                const StockLine& line = doc.lines[l];
+                if (doc.kind == StockKind::Purchase || doc.kind == StockKind::Surplus ||
+                    doc.kind == StockKind::TransferIn) {
+                    double cost = line.price;
+                    if (doc.kind == StockKind::TransferIn) {
+                        const auto it = transferCost.find({doc.base, l});
+                        cost = it == transferCost.end() ? 0 : it->second;
+                    }
+                    layers[keyOf(line)].push_back(
+                        {doc.date, doc.number, l, cost, line.quantity, d, l});
+                } else if (doc.kind == StockKind::Sale || doc.kind == StockKind::TransferOut ||
+                           doc.kind == StockKind::Shortage) {
+                    rows.push_back(
+                        {keyOf(line), doc.type, doc.number, doc.date, l, line.quantity, d, l});
+                }
+            }
+        }
+        for (auto& [key, list] : layers)
+            std::stable_sort(list.begin(), list.end(), [](const Layer& a, const Layer& b) {
+                return std::tie(a.date, a.number, a.line) < std::tie(b.date, b.number, b.line);
+            });
+        // Returns to the supplier off their purchase's first layer of the article.
+        for (const StockDoc& doc : docs_) {
+            if (doc.kind != StockKind::SupplierReturn || doc.base < 0) continue;
+            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+                if (!counts(doc, l)) continue;
+                for (Layer& layer : layers[keyOf(doc.lines[l])])
+                    if (layer.doc == doc.base) {
+                        layer.remaining -= doc.lines[l].quantity;
+                        break;
+                    }
+            }
+        }
+        // Customer returns off their invoice's first issue of the article.
+        for (const StockDoc& doc : docs_) {
+            if (doc.kind != StockKind::CustomerReturn) continue;
+            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+                if (!counts(doc, l)) continue;
+                const StockLine& line = doc.lines[l];
+                Row* found = nullptr;
+                const std::string saleType = "E" + doc.type.substr(1);
+                if (doc.base >= 0)
+                    for (Row& r : rows)
+                        if (r.key == keyOf(line) && r.type == saleType &&
+                            r.number == docs_[doc.base].number && (!found || r.line < found->line))
+                            found = &r;
+                if (found)
+                    found->quantity -= line.quantity;
+                else
+                    rows.push_back(
+                        {keyOf(line), doc.type, doc.number, doc.date, l, -line.quantity, -1, -1});
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            return std::tie(a.key, a.date, a.number, a.line) <
+                   std::tie(b.key, b.date, b.number, b.line);
+        });
+        result.clear();
+        std::map<std::pair<int, int>, double> nextTransferCost;
+        for (const Row& r : rows) {
+            if (r.quantity == 0) continue;
+            std::vector<Layer>& list = layers[r.key];
+            double q = r.quantity, cost = 0;
+            for (Layer& layer : list) {
+                if (layer.remaining <= 1e-9) continue;
+                if (q < 0) {
+                    layer.remaining -= q;
+                    cost = q * layer.cost;
+                    break;
+                }
+                if (q <= 1e-9) break;
+                const double taken = std::min(q, layer.remaining);
+                cost += taken * layer.cost;
+                layer.remaining -= taken;
+                q -= taken;
+            }
+            FifoIssue& out = result[r.type + " " + r.number + " " + r.key];
+            out.quantity += r.quantity;
+            out.cost += cost;
+            if (r.doc >= 0 && docs_[r.doc].kind == StockKind::TransferOut)
+                nextTransferCost[{r.doc, r.docLine}] = cost / r.quantity;
+        }
+        if (nextTransferCost == transferCost) break;
+        transferCost = nextTransferCost;
+    }
+    return result;
+}
+
+// ---- feeding the model
+
+namespace {
+
+bool stockKept(const std::string& article) {
+    return article != "S001";
+}
+
+// Where the history sells an article from: the shop's K001 from warehouse 3, the rest from 1.
+std::string warehouseOf(const std::string& article) {
+    return article == "K001" ? "3" : "1";
+}
+
+// The transfer's typed price: 70 % of the article's usual price.
+double transferPrice(const std::string& article) {
+    static const std::map<std::string, double> usual = {
+        {"A001", 3900}, {"A002", 24700}, {"B001", 750}, {"B002", 5000}, {"K001", 3000}};
+    const auto it = usual.find(article);
+    return it == usual.end() ? 0 : it->second * 0.7;
+}
+
+}  // namespace
+
+StockFeed::StockFeed(core::Td& td, std::string year) : td_(td), year_(std::move(year)) {
+    // The opening stock of the year, as the book starts from it.
+    db::Statement s(td_.db1,
+                    "select ARUKOD, RAKTAR, coalesce(NYITOMENNY, 0), coalesce(NYITOERT, 0), "
+                    "coalesce(NYATLAGAR, 0), coalesce(ATLAGAR, 0) from KESZLET");
+    s.open();
+    while (s.fetch()) {
+        const double q = s.value(2).asDouble(), v = s.value(3).asDouble();
+        const double average = q != 0 ? v / q : s.value(5).asDouble();
+        model_.open(text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString()), q,
+                    v, average);
+    }
+}
+
+std::string StockFeed::entered(const std::string& type, const std::string& number) {
+    db::Statement s(td_.db1,
+                    "select BIZKELT, BIZTIME from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                    "and AKTIV = 'I' order by VERZIO desc");
+    s.setParam("t", type);
+    s.setParam("b", number);
+    s.open();
+    std::string out;
+    if (s.fetch())
+        out = text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+    s.close();
+    return out;
+}
+
+void StockFeed::applied(
+    const std::vector<Event>& events, int index,
+    const std::function<std::optional<std::pair<std::string, std::string>>(int)>& docOf) {
+    const Event& e = events[index];
+    const auto made = docOf(index);
+    const auto first = [&](int event) -> int {
+        const auto it = of_.find(event);
+        return it == of_.end() || it->second.empty() ? -1 : it->second.front();
+    };
+    const auto typed = [&](StockKind kind, const std::vector<Line>& lines, bool purchase) {
+        StockDoc d;
+        d.kind = kind;
+        if (made) {
+            d.type = made->first;
+            d.number = made->second;
+            d.entered = entered(d.type, d.number);
+        }
+        d.date = day(e.date);
+        for (const Line& l : lines) {
+            d.lines.push_back({l.article, purchase ? "1" : warehouseOf(l.article), l.quantity,
+                               purchase ? l.price : 0, stockKept(l.article)});
+            d.typedPrice.push_back(l.price);
+        }
+        return d;
+    };
+    switch (e.act) {
+        case Act::Sale:
+        case Act::Final:
+            of_[index] = {model_.add(typed(StockKind::Sale, e.lines, false))};
+            break;
+        case Act::Note:
+            of_[index] = {model_.add(typed(StockKind::Note, e.lines, false))};
+            break;
+        case Act::Purchase:
+            of_[index] = {model_.add(typed(StockKind::Purchase, e.lines, true))};
+            break;
+        case Act::NextVersion: {
+            const int id = first(e.target);
+            if (id < 0) break;
+            StockDoc& d = model_.doc(id);
+            const StockDoc next = typed(d.kind, e.lines, false);
+            d.lines = next.lines;
+            d.date = next.date;
+            d.entered = entered(d.type, d.number);
+            break;
+        }
+        case Act::Storno: {
+            const auto it = of_.find(e.target);
+            if (it == of_.end()) break;
+            for (const int id : it->second) {
+                StockDoc& d = model_.doc(id);
+                d.standing = false;
+                // A cancelled correction gives its invoice's line back.
+                if (d.kind == StockKind::Sale && d.base >= 0 && d.baseLine >= 0) {
+                    auto& replaced = model_.doc(d.base).replaced;
+                    replaced.erase(std::remove(replaced.begin(), replaced.end(), d.baseLine),
+                                   replaced.end());
+                }
+            }
+            break;
+        }
+        case Act::Return:
+        case Act::ReturnLine:
+        case Act::SupplierReturn: {
+            const int base = first(e.target);
+            const int n = e.act == Act::ReturnLine ? e.line : 0;
+            if (base < 0 || static_cast<int>(model_.doc(base).lines.size()) <= n) break;
+            const StockDoc& sale = model_.doc(base);
+            const StockLine& line = sale.lines[n];
+            StockDoc d = typed(e.act == Act::SupplierReturn ? StockKind::SupplierReturn
+                                                            : StockKind::CustomerReturn,
+                               {}, false);
+            d.base = base;
+            d.baseLine = n;
+            d.lines.push_back({line.article, line.warehouse, round3(line.quantity * e.share),
+                               line.price, line.stockKept});
+            of_[index] = {model_.add(d)};
+            break;
+        }
+        case Act::Credit:
+        case Act::CreditLine: {
+            const int base = first(e.target);
+            const int n = e.act == Act::CreditLine ? e.line : 0;
+            if (base < 0 || static_cast<int>(model_.doc(base).lines.size()) <= n) break;
+            StockLine line = model_.doc(base).lines[n];
+            model_.doc(base).replaced.push_back(n);
+            StockDoc d = typed(StockKind::Sale, {}, false);
+            d.base = base;
+            d.baseLine = n;
+            // The kept quantity, sold again on the correction's date.
+            line.quantity = round3(line.quantity * (1 - e.share));
+            d.lines.push_back(line);
+            of_[index] = {model_.add(d)};
+            break;
+        }
+        case Act::NoteInvoice: {
+            const int note = first(e.target);
+            if (note < 0) break;
+            StockDoc d = typed(StockKind::Sale, {}, false);
+            d.lines = model_.doc(note).lines;
+            d.base = note;
+            const int id = model_.add(d);
+            model_.doc(note).invoicedBy = id;
+            of_[index] = {id};
+            break;
+        }
+        case Act::ReceiptCost: {
+            const int id = first(e.target);
+            if (id < 0) break;
+            StockDoc& d = model_.doc(id);
+            // The receipt keeps one cost item a code: a cost of a code recorded before is
+            // replaced by the new amount.
+            d.costs[e.items.front().code] = std::stod(e.items.front().amount);
+            d.spreadCost = 0;
+            for (const auto& [code, amount] : d.costs) d.spreadCost += amount;
+            // Each line's share of the costs by its net value, per unit to the fillér, on top
+            // of its typed price.
+            double net = 0;
+            for (std::size_t i = 0; i < d.lines.size(); ++i)
+                net += round2(d.lines[i].quantity * d.typedPrice[i]);
+            for (std::size_t i = 0; i < d.lines.size(); ++i) {
+                StockLine& l = d.lines[i];
+                if (l.quantity == 0 || net == 0) continue;
+                const double share = l.quantity * d.typedPrice[i] / net;
+                l.price = d.typedPrice[i] + round2(d.spreadCost * share / l.quantity);
+            }
+            break;
+        }
+        case Act::Transfer: {
+            StockDoc out;
+            out.kind = StockKind::TransferOut;
+            out.date = day(e.date);
+            if (made) {
+                out.type = "MR-";
+                out.number = made->second;
+                out.entered = entered("MR-", out.number);
+            }
+            for (const Line& l : e.lines)
+                out.lines.push_back({l.article, e.warehouse, l.quantity, transferPrice(l.article),
+                                     stockKept(l.article)});
+            const int sent = model_.add(out);
+            StockDoc in = out;
+            in.kind = StockKind::TransferIn;
+            in.type = "MR+";
+            in.entered = entered("MR+", in.number);
+            in.base = sent;
+            for (StockLine& l : in.lines) l.warehouse = e.to;
+            of_[index] = {sent, model_.add(in)};
+            break;
+        }
+        case Act::Stocktaking:
+            stocktaking(e);
+            of_[index] = counted_;
+            break;
+        case Act::DraftElsewhere: {
+            // The invoice cancelled here.
+            Event storno = e;
+            storno.act = Act::Storno;
+            std::vector<Event> alone = events;
+            alone[index] = storno;
+            applied(alone, index,
+                    [](int) { return std::optional<std::pair<std::string, std::string>>(); });
+            // The other desk's sale: stored, or no document yet.
+            StockDoc d = typed(StockKind::Sale, e.lines, false);
+            d.draft = e.share != 1 || !made;
+            of_[index] = {model_.add(d)};
+            break;
+        }
+        case Act::CountDuringSale: {
+            // The desk's sale, when it was stored while the count was open.
+            int sold = -1;
+            if (made) {
+                Event sale = e;
+                sale.lines.erase(sale.lines.begin());
+                StockDoc d = typed(StockKind::Sale, sale.lines, false);
+                d.date = day(e.date.substr(0, 3) +
+                             text::formatFloat("00", std::stoi(e.date.substr(3, 2)) + 1));
+                sold = model_.add(d);
+            }
+            Event count = e;
+            count.lines = {e.lines.front()};
+            stocktaking(count);
+            if (sold >= 0) counted_.push_back(sold);
+            of_[index] = counted_;
+            break;
+        }
+        case Act::Convert: {
+            if (!made || e.into.empty()) break;
+            // The reservation's remainder is the orders' figure: the lines are read as the
+            // conversion stored them.
+            StockDoc d;
+            d.kind = e.into == "EBS" ? StockKind::Note : StockKind::Sale;
+            d.type = made->first;
+            d.number = made->second;
+            d.entered = entered(d.type, d.number);
+            d.date = day(e.date);
+            db::Statement s(td_.db1,
+                            "select S.ARUKOD, S.RAKTAR, S.MENNYISEG from FORGSOR S join FORGFEJ F "
+                            "on F.TIPUS = S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = "
+                            "S.VERZIO where F.TIPUS = :t and F.BIZONYLAT = :b and F.AKTIV = 'I' "
+                            "order by S.TETELSOR");
+            s.setParam("t", d.type);
+            s.setParam("b", d.number);
+            s.open();
+            while (s.fetch()) {
+                const std::string article = text::trim(s.value(0).asString());
+                d.lines.push_back({article, text::trim(s.value(1).asString()),
+                                   s.value(2).asDouble(), 0, stockKept(article)});
+            }
+            of_[index] = {model_.add(d)};
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// What the warehouse's count finds: every article on the shelf at the cut-off date as the model
+// holds it (the book of that day less what delivery notes had taken out), the event's lines off
+// by their quantity.
+std::map<std::string, std::string> StockFeed::count(const Event& e) {
+    std::map<std::string, double> found;
+    for (const auto& [key, f] : model_.book(day(e.date))) {
+        const auto space = key.find(' ');
+        if (key.substr(space + 1) != e.warehouse || !stockKept(key.substr(0, space))) continue;
+        found[key.substr(0, space)] = f.quantity - f.onTheWay;
+    }
+    for (const Line& l : e.lines) found[l.article] += l.quantity;
+    lastCount_.clear();
+    for (const auto& [article, quantity] : found)
+        lastCount_[article] = text::formatFloat("0.###", std::max(0.0, round3(quantity)));
+    return lastCount_;
+}
+
+// A count compares what was found with the book at its cut-off date (goods on delivery notes
+// are not on the shelf); the difference is booked on that date, a surplus at the book's average
+// of that day.
+void StockFeed::stocktaking(const Event& e) {
+    counted_.clear();
+    const std::string cutoff = day(e.date);
+    const auto then = model_.book(cutoff);
+    StockDoc surplus, shortage;
+    surplus.kind = StockKind::Surplus;
+    shortage.kind = StockKind::Shortage;
+    surplus.type = "ML+";
+    shortage.type = "ML-";
+    surplus.date = shortage.date = cutoff;
+    for (const auto& [article, typedCount] : lastCount_) {
+        const std::string key = article + " " + e.warehouse;
+        const double found = std::stod(typedCount);
+        const auto atCutoff = then.find(key);
+        const double book =
+            atCutoff == then.end() ? 0 : atCutoff->second.quantity - atCutoff->second.onTheWay;
+        const double difference = round3(found - book);
+        if (std::abs(difference) < 0.0005) continue;
+        const double average = atCutoff == then.end() ? 0 : atCutoff->second.average;
+        (difference > 0 ? surplus : shortage)
+            .lines.push_back({article, e.warehouse, std::abs(difference), average, true});
+    }
+    for (StockDoc* d : {&shortage, &surplus}) {
+        if (d->lines.empty()) continue;
+        // The count's documents, the newest of their type.
+        db::Statement s(td_.db1,
+                        "select first 1 BIZONYLAT, BIZKELT, BIZTIME from FORGFEJ where TIPUS = "
+                        ":t order by BIZKELT desc, BIZTIME desc, BIZONYLAT desc");
+        s.setParam("t", d->type);
+        s.open();
+        if (s.fetch()) {
+            d->number = text::trim(s.value(0).asString());
+            d->entered =
+                text::trim(s.value(1).asString()) + " " + text::trim(s.value(2).asString());
+        }
+        s.close();
+        counted_.push_back(model_.add(*d));
+    }
+}
+
+}  // namespace zerib::test::history

@@ -1,0 +1,132 @@
+#pragma once
+// The random histories' own expectation of the stock: per article and warehouse the quantity
+// and the value at moving average cost, and the FIFO layers and the FIFO cost of each issue,
+// worked out with plain arithmetic from what the history typed (quantities, prices, costs
+// spread onto receipts, which document was cancelled, replaced, corrected or given back) and
+// replayed in the order of the documents' dates. No routine of the program computes a figure
+// here; the program is asked only which numbers and entry times it gave the documents the
+// history made, since those order one day's documents.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zerib::core {
+class Td;
+}
+
+namespace zerib::test::history {
+
+struct Event;
+
+enum class StockKind {
+    Sale,            // an invoice's goods out to the customer (EBN, EBD, a correction's kept line)
+    Note,            // a delivery note's goods on their way: off the shelf, still in the book
+    CustomerReturn,  // goods a customer gave back of an invoice
+    Purchase,        // a supplier invoice's goods received
+    SupplierReturn,  // goods sent back to the supplier
+    TransferOut,     // goods leaving a warehouse for another (MR-)
+    TransferIn,      // the same goods arriving (MR+)
+    Surplus,         // a count found more than the book (ML+)
+    Shortage,        // a count found less (ML-)
+};
+
+struct StockLine {
+    std::string article, warehouse;
+    double quantity = 0;  // as typed, positive
+    // Forints per unit: a receipt's cost (its spread costs added), a supplier return's and a
+    // count surplus's price, a transfer's typed price; unused for a sale.
+    double price = 0;
+    bool stockKept = true;  // a service moves no stock
+};
+
+struct StockDoc {
+    StockKind kind = StockKind::Sale;
+    std::string type, number;  // as the program numbered it
+    std::string date;          // the fulfilment date, "yyyy.mm.dd"
+    std::string entered;       // when it was entered (its document date and time)
+    std::vector<StockLine> lines;
+    bool standing = true;       // not cancelled
+    bool draft = false;         // still in entry under a temporary number: not a document yet
+    int base = -1;              // a return: the document given back of; TransferIn: its MR-
+    int baseLine = -1;          // a return: the line of the base given back
+    int invoicedBy = -1;        // a delivery note: the invoice made of it
+    std::vector<int> replaced;  // a sale's lines a standing correction replaced
+    // Receipt costs spread onto a purchase: per code, their total, and the lines' typed prices.
+    std::map<std::string, double> costs;
+    double spreadCost = 0;
+    std::vector<double> typedPrice;
+};
+
+// The figures of one article in one warehouse.
+struct StockFigures {
+    double quantity = 0, value = 0, average = 0;
+    double bought = 0, sold = 0, other = 0;  // the movements' quantities, as the book counts them
+    double onTheWay = 0;                     // on delivery notes not yet invoiced
+};
+
+class StockModel {
+  public:
+    // The opening stock of the year per "article warehouse": quantity, value, average.
+    void open(const std::string& key, double quantity, double value, double average);
+
+    int add(StockDoc doc);
+    StockDoc& doc(int id) { return docs_[id]; }
+    const std::vector<StockDoc>& docs() const { return docs_; }
+
+    // The book per "article warehouse" after every standing line dated up to the date (empty:
+    // all of them).
+    std::map<std::string, StockFigures> book(const std::string& upTo = {}) const;
+    // The book at the end of each month of the year: "article warehouse yyyy.mm" -> figures.
+    std::map<std::string, StockFigures> months(const std::string& year) const;
+
+    // The FIFO cost of each issue, per "type number article warehouse", and its quantity net of
+    // the customer returns of it.
+    struct FifoIssue {
+        double quantity = 0, cost = 0;
+    };
+    std::map<std::string, FifoIssue> fifo() const;
+
+  private:
+    struct Opening {
+        double quantity = 0, value = 0, average = 0;
+    };
+    std::map<std::string, Opening> opening_;
+    std::vector<StockDoc> docs_;
+
+    struct Posted;
+    std::vector<Posted> ordered(const std::string& upTo) const;
+    std::map<std::string, StockFigures> replay(
+        const std::vector<Posted>& lines, std::map<std::pair<int, int>, double>* costs,
+        const std::function<void(const Posted&)>& before = {}) const;
+};
+
+// Feeds the model as the history's events apply: each accepted event's documents, their
+// numbers and entry times as the program gave them (docOf: the type and number the event made).
+class StockFeed {
+  public:
+    explicit StockFeed(core::Td& td, std::string year);
+    void applied(
+        const std::vector<Event>& events, int index,
+        const std::function<std::optional<std::pair<std::string, std::string>>(int)>& docOf);
+    // The figures the count of the stocktaking event types, article by article.
+    std::map<std::string, std::string> count(const Event& e);
+    const StockModel& model() const { return model_; }
+    StockModel& model() { return model_; }
+
+  private:
+    core::Td& td_;
+    std::string year_;
+    StockModel model_;
+    // The model's documents each event made (a transfer two, a count up to two).
+    std::map<int, std::vector<int>> of_;
+    std::map<std::string, std::string> lastCount_;
+    std::vector<int> counted_;
+    std::string day(const std::string& monthDay) const { return year_ + "." + monthDay; }
+    std::string entered(const std::string& type, const std::string& number);
+    void stocktaking(const Event& e);
+};
+
+}  // namespace zerib::test::history
