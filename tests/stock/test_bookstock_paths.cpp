@@ -30,7 +30,6 @@
 #include "platform/text/datetimeformat.h"
 #include "stock/cmerleg.h"
 #include "stock/keszgen.h"
-#include "stock/rkozi.h"
 #include "stock/rkeszgen.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
@@ -335,14 +334,7 @@ TEST_F(BookPathsTest, TheGeneralStornoOfEitherSideOfATransferIsRefused) {
     }
 
     // The transfer list's storno: both sides under one number in one transaction.
-    const std::string made = stock::StornoDocumentPair(
-        td, "MR-", "MR+", number, 1,
-        [](core::Td& t, const std::string& type, const std::string& doc, int version,
-           const std::string& given) {
-            return documents::StornoTransferDocument(
-                t, type, doc, version, given, documents::TransferStornoScope::CallerTransaction);
-        });
-    ASSERT_NE(made, "-1");
+    ASSERT_NE(StornoTransferPair(td, "MR-", number), "-1");
     EXPECT_NEAR(onHand("1"), 10, 1e-9);
     EXPECT_NEAR(onHand("2"), 0, 1e-9);
     EXPECT_NEAR(book("A001", "1", "ZAROERT"), 1205.5, 1e-9);
