@@ -311,8 +311,9 @@ TEST_F(BookPathsTest, TheGeneralStornoOfEitherSideOfATransferIsRefused) {
     };
     ASSERT_NEAR(onHand("1"), 7, 1e-9);
     ASSERT_NEAR(onHand("2"), 3, 1e-9);
-    const std::string headers = "SELECT TIPUS || BIZONYLAT || VERZIO || STORNOJEL || AKTIV FROM "
-                                "FORGFEJ ORDER BY 1";
+    const std::string headers =
+        "SELECT TIPUS || BIZONYLAT || VERZIO || STORNOJEL || AKTIV FROM "
+        "FORGFEJ ORDER BY 1";
     const std::vector<std::string> stored = column(headers);
 
     for (const char* side : {"MR-", "MR+"}) {
@@ -349,8 +350,8 @@ TEST_F(BookPathsTest, TheGeneralStornoOfEitherSideOfATransferIsRefused) {
 TEST_F(BookPathsTest, TheStoreStampsTheEntryTimeTheReplayOrdersOneDayBy) {
     setOpening("A001", "1", 10, 1000, 100);
     std::string receipt, sale;
-    const std::string receiptTime = storeUntimed("BBK", day("05.02"), {{"A001", "1", 10, 130.5}},
-                                                 receipt);
+    const std::string receiptTime =
+        storeUntimed("BBK", day("05.02"), {{"A001", "1", 10, 130.5}}, receipt);
     EXPECT_EQ(receiptTime.size(), 8u) << "the receipt's entry time: " << receiptTime;
     // Typed in a later second than the receipt was stored in.
     while (text::formatDateTime("hh:nn:ss", text::now()) <= receiptTime)
