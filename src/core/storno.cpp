@@ -93,6 +93,29 @@ bool linksAllowStorno(Td& td, const std::string& docType, const std::string& doc
     return false;
 }
 
+// A type stored as one side of a pair under one number (a transfer, a consignment placement, an
+// assembly or disassembly, PARCSINAL on either side): cancelled here, its other side would keep
+// the goods it moved. The movement list cancels both sides in one transaction under one storno
+// number; this storno only cancels documents that stand alone.
+constexpr const char* kPairedSide =
+    "Select B.NEV, B.KODPARJA From SZ_BIZTIP B Left Join SZ_BIZTIP P On P.KOD = B.KODPARJA "
+    "Where B.KOD = :kod and Coalesce(Trim(B.KODPARJA), '') <> '' and (Coalesce(Trim(B.PARCSINAL), "
+    "'') <> '' or Coalesce(Trim(P.PARCSINAL), '') <> '')";
+
+bool pairAllowsStorno(Td& td, const std::string& docType) {
+    db::Statement s(td.db1, kPairedSide);
+    s.setParam("kod", docType);
+    s.open();
+    if (!s.fetch()) return true;
+    const std::string name = text::trim(s.value(0).asString());
+    const std::string pair = text::trim(s.value(1).asString());
+    s.close();
+    showUserMessage("A(z) " + docType + " (" + name + ") bizonylat csak a párjával (" + pair +
+                    ") együtt stornózható.\rA Raktárközik menü listájában stornózza, ahol a "
+                    "bizonylat mindkét oldala egyszerre stornózódik.");
+    return false;
+}
+
 // Closes the shared datasets the storno used, however it ends.
 struct SharedDatasetsClosed {
     Td& td;
@@ -309,6 +332,7 @@ void StornoDocument(Td& td, const std::string& DocType, const std::string& DocNu
     }
     openHeader(td, DocType, DocNumber, Version);
     if (Grid && Grid->DataSet && Grid->DataSet->IsEmpty()) return;
+    if (!pairAllowsStorno(td, DocType)) return;
     const bool checkPeriod = CheckPeriod == StornoPeriodCheck::Check;
     if (!StornoAllowed(td, td.q_forgfej, checkPeriod)) return;
     if (!linksAllowStorno(td, DocType, DocNumber)) return;

@@ -32,7 +32,9 @@ enum class StornoPeriodCheck { Skip, Check };
 // Cancels version Version of the document (callers pass 1); Grid is the list it was chosen
 // in, or nullptr. NewNumber receives the storno document's number, NoDocNumber (bizonylatszam.h)
 // when nothing was done: more than one row marked, an empty list, a refusal by the storno
-// permission, a document something still stands on (stornolinks.h), the question answered with anything but its first button, a locked or inactive
+// permission, one side of a pair stored under one number (a transfer, a consignment placement,
+// an assembly or disassembly: the movement list cancels both sides together), a document
+// something still stands on (stornolinks.h), the question answered with anything but its first button, a locked or inactive
 // document, the online-invoice exchange folders unusable for a type reported online, no number to
 // be had, or a failure while writing (explained by the error handler).
 //

@@ -21,6 +21,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::documents {
@@ -131,6 +132,13 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
             !refusal.empty())
             throw VersionRefused{std::move(refusal)};
     header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
+    // Without an entry time given, the moment of the store, whoever stores: the book-stock
+    // replay orders one day's documents by it, so a sale typed after a receipt is costed after
+    // it.
+    if (field(header, "BIZTIME").empty())
+        header.FieldByName("BIZTIME").SetAsString(text::formatDateTime("hh:nn:ss", text::now()));
+    if (field(header, "BIZKELT").empty())
+        header.FieldByName("BIZKELT").SetAsString(core::TodayText());
     trace = IsAdvanceDocument(doc.docType) ? "elolegszla" : "normalbiz";
     SetStoredHeaderAmounts(td, header, doc.totals, doc.docType, doc.payModeFinancial,
                            {doc.docType, doc.tempNumber, key.verzio});

@@ -80,7 +80,13 @@ class ErtjelTest : public TdFixture {
     }
     // Each document stored so far cancelled by the storno: none of them counts any more.
     void cancelMoves() {
-        for (const auto& [type, number] : moved_) documents.storno(type, number);
+        for (const auto& [type, number] : moved_) {
+            // A transfer's two sides go together, as its list cancels them.
+            if (type == "MR-")
+                EXPECT_NE(StornoTransferPair(td, type, number), "-1") << number;
+            else
+                documents.storno(type, number);
+        }
         moved_.clear();
     }
 

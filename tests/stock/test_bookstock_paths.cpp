@@ -16,16 +16,20 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/docentry.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
+#include "core/usermessage.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "platform/text/datetimeformat.h"
 #include "stock/cmerleg.h"
 #include "stock/fifo.h"
 #include "stock/keszgen.h"
@@ -178,6 +182,19 @@ class BookPathsTest : public StockTest {
 
     std::set<std::string> articles_{"A001"};
 
+    // Typed in the entry and stored by the entry store as any caller of the store routine
+    // stores it: no entry time given, dated (BIZKELT) on the date; its entry time.
+    std::string storeUntimed(const std::string& type, const std::string& date,
+                             const std::vector<Line>& lines, std::string& number) {
+        number = stored_.store({.type = type,
+                                .customer = type.starts_with("E") ? "V000001" : "S000001",
+                                .date = date,
+                                .columns = {{"BIZKELT", date}}},
+                               entryLines(lines));
+        return column_("SELECT COALESCE(BIZTIME, '') FROM FORGFEJ WHERE TIPUS = '" + type +
+                       "' AND BIZONYLAT = '" + number + "'");
+    }
+
   private:
     // Gamma's supplier invoice (BBK) and return (SBK), an invoice to Alfa (EBN), stored on the
     // date at the clock's next second, so the replay's order is the order stored.
@@ -323,6 +340,71 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
         EXPECT_NEAR(book(c.article, "2", "RAKTARON"), 8, 1e-9);
         expectEveryPathAgrees();
     }
+// The general storno (the document list's) of either side of a transfer is refused, naming the
+// list to cancel it in, and nothing moves: cancelled alone, the sending side would leave the
+// receiving warehouse holding goods from nothing. The transfer list's pair storno then takes
+// both sides back in one unit.
+TEST_F(BookPathsTest, TheGeneralStornoOfEitherSideOfATransferIsRefused) {
+    setOpening("A001", "1", 10, 1205.5, 120.55);
+    const std::string number = store("MR-", "04.01", {{"A001", "1", 3, 0}}, {}, "2");
+    const Books moved = books();
+    const auto onHand = [this](const std::string& warehouse) {
+        return row("A001", warehouse).value().at("RAKTARON");
+    };
+    ASSERT_NEAR(onHand("1"), 7, 1e-9);
+    ASSERT_NEAR(onHand("2"), 3, 1e-9);
+    const std::string headers =
+        "SELECT TIPUS || BIZONYLAT || VERZIO || STORNOJEL || AKTIV FROM "
+        "FORGFEJ ORDER BY 1";
+    const std::vector<std::string> stored = column(headers);
+
+    for (const char* side : {"MR-", "MR+"}) {
+        std::vector<std::string> shown;
+        core::MessageSinkInstallation sink([&](const std::string& text) { shown.push_back(text); });
+        core::ChoiceAskerInstallation yes(
+            [](const std::string&, int, const core::TmsgButtons&) { return 0; });
+        std::string made;
+        core::StornoDocument(td, side, number, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, made);
+        EXPECT_EQ(made, core::NoDocNumber) << side;
+        ASSERT_EQ(shown.size(), 1u) << side;
+        EXPECT_NE(shown[0].find("együtt stornózható"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("Raktárközik"), std::string::npos) << shown[0];
+        EXPECT_EQ(column(headers), stored) << side;
+        expectSame(moved, std::string("the refused storno of ") + side);
+        EXPECT_NEAR(onHand("1"), 7, 1e-9) << side;
+        EXPECT_NEAR(onHand("2"), 3, 1e-9) << side;
+    }
+
+    // The transfer list's storno: both sides under one number in one transaction.
+    ASSERT_NE(StornoTransferPair(td, "MR-", number), "-1");
+    EXPECT_NEAR(onHand("1"), 10, 1e-9);
+    EXPECT_NEAR(onHand("2"), 0, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 1205.5, 1e-9);
+    EXPECT_NEAR(book("A001", "2", "ZAROMENNY"), 0, 1e-9);
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 0, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// A receipt and a sale stored on one day through the store routine without an entry time get
+// the moment of their store, the sale's later: the replay costs the sale after the receipt, at
+// the average the receipt made, as the posting did (by type alone a sale would go first).
+TEST_F(BookPathsTest, TheStoreStampsTheEntryTimeTheReplayOrdersOneDayBy) {
+    setOpening("A001", "1", 10, 1000, 100);
+    std::string receipt, sale;
+    const std::string receiptTime =
+        storeUntimed("BBK", day("05.02"), {{"A001", "1", 10, 130.5}}, receipt);
+    EXPECT_EQ(receiptTime.size(), 8u) << "the receipt's entry time: " << receiptTime;
+    // Typed in a later second than the receipt was stored in.
+    while (text::formatDateTime("hh:nn:ss", text::now()) <= receiptTime)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string saleTime = storeUntimed("EBN", day("05.02"), {{"A001", "1", 15, 200}}, sale);
+    EXPECT_GT(saleTime, receiptTime);
+    // 10 at 100 and 10 at 130.50 make 20 at 115.25: the 15 sold cost 1 728.75.
+    EXPECT_NEAR(lineValue("NETTOAR2", "EBN", sale), 115.25, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ELABE"), 1728.75, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 576.25, 1e-9);
+    expectEveryPathAgrees();
 }
 
 // A document of several lines: lines of one article that leave alike, lines of another

@@ -1737,3 +1737,21 @@ std::string StoreStocktakingWhile(core::Td& td, const std::string& warehouse,
 }
 
 }  // namespace zerib::test
+
+// The transfer list's pair storno, reached from the stored histories.
+#include "documents/rkozistorno.h"
+#include "stock/rkozi.h"
+
+namespace zerib::test {
+
+std::string StornoTransferPair(core::Td& td, const std::string& type, const std::string& number) {
+    return stock::StornoDocumentPair(
+        td, type, stock::CounterTypeOf(td, type), number, 1,
+        [](core::Td& t, const std::string& side, const std::string& doc, int version,
+           const std::string& given) {
+            return documents::StornoTransferDocument(
+                t, side, doc, version, given, documents::TransferStornoScope::CallerTransaction);
+        });
+}
+
+}  // namespace zerib::test

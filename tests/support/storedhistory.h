@@ -442,4 +442,9 @@ std::string StoreStocktakingWhile(core::Td& td, const std::string& warehouse,
                                   const std::map<std::string, std::string>& counted,
                                   const std::function<void()>& beforePosting);
 
+// The transfer list's storno of a document stored with its pair under one number (MR-/MR+,
+// MB-/MB+): both sides cancelled under one storno number in one transaction by the list's own
+// routine. The storno's number; "-1" when it was refused.
+std::string StornoTransferPair(core::Td& td, const std::string& type, const std::string& number);
+
 }  // namespace zerib::test

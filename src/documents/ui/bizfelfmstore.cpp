@@ -36,10 +36,6 @@ bool yesBizfelfmstore(const std::string& question) {
     return core::AskChoice(question, 0, {"Igen", "Nem"}) == 0;
 }
 
-std::string nowTime() {
-    return text::formatDateTime("hh:nn:ss", text::now());
-}
-
 // The first `width` characters of a text.
 std::string cutTo(const std::string& value, int width) {
     const std::u32string chars = text::decodeUtf8(value);
@@ -216,7 +212,8 @@ void Tbizfelfm::completeStoreHeader() {
     if (bizfelfields::field(q_forgfej, "TELJKELT").empty())
         bizfelfields::set(q_forgfej, "TELJKELT", today);
     bizfelfields::set(q_forgfej, "BIZKELT", today);
-    bizfelfields::set(q_forgfej, "BIZTIME", nowTime());
+    // The store stamps the entry time at its own moment, not when the questions began.
+    bizfelfields::set(q_forgfej, "BIZTIME", "");
     bizfelfields::set(q_forgfej, "TELEPHELY", td_.SiteCode);
     bizfelfields::set(q_forgfej, "EV", td_.WorkingYear);
     if (db::Field* direction = q_forgfej.FindField("KESZLIRANY"))
