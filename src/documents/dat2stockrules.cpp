@@ -35,6 +35,14 @@ constexpr const char* kBaseSaleLineCost =
     "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
     "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
     "F.AKTIV = 'I' Order By S.TETELSOR";
+// The later cost spread per unit onto the line of the receipt a return to the supplier gives
+// back (its active version): the line of the same number first, else the first of the article
+// in the warehouse.
+constexpr const char* kBaseReceiptSpreadCost =
+    "Select Coalesce(S.PLUSKTG, 0) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
+    "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
+    "F.AKTIV = 'I' Order By Iif(S.TETELSOR = :tetelsor, 0, 1), S.TETELSOR";
 
 // What the rule reads of the line, its header, its type and its article's kind. Texts are
 // trimmed; the flags are true for "I" unless named otherwise.
@@ -151,6 +159,21 @@ bool baseSaleCost(core::Td& d, const PostedLine& l, double& cost) {
     return firstCost(q, cost) && cost != 0;
 }
 
+// The unit cost at which goods go back to their supplier: the return's own price (what the
+// supplier invoiced) plus the later cost (freight, customs) spread onto the receipt line it
+// gives back, which is part of their cost in stock but none of the supplier's.
+double supplierReturnCost(core::Td& d, const PostedLine& l) {
+    if (l.pairedType.empty() || l.baseNumber.empty()) return l.P;
+    db::Statement q(d.db1, kBaseReceiptSpreadCost);
+    q.setParam("tipus", l.pairedType);
+    q.setParam("bizonylat", l.baseNumber);
+    q.setParam("arukod", l.article);
+    q.setParam("raktar", l.warehouse);
+    q.setParam("tetelsor", l.lineNo);
+    double spread = 0;
+    return firstCost(q, spread) ? l.P + spread : l.P;
+}
+
 // The unit cost of goods coming into the warehouse (K × Q > 0).
 double incomingCost(core::Td& d, const PostedLine& l, double A) {
     double cost = 0;
@@ -169,7 +192,8 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 // Notation: Z, V, A, T the closing quantity, value, average and oversold quantity before the
 // line; m = K × Q the line's movement (positive into the warehouse).
 //
-// Out (m < 0), q = −m: a return to a supplier leaves at its own price; a sale or another
+// Out (m < 0), q = −m: a return to a supplier leaves at its own price plus the later cost
+// spread onto the receipt line it returns (its purchase value falls by the same); a sale or another
 // issue at the average A (an issue of other movements from an empty stock without an average
 // at its own price, which becomes the average). A sale costs only the part in stock into the
 // cost of goods sold; the rest waits in TULELAD for a receipt.
@@ -209,7 +233,7 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
     } else if (m < 0) {
         const double q = -m;
         if (l.supplier) {
-            cost = P;
+            cost = supplierReturnCost(d, l);
         } else if (l.other && A == 0 && Z <= 0) {
             cost = average = P;
         } else {
@@ -229,7 +253,7 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
             // the warehouse owes its value until a receipt fills it.
             value = (Z > 0 ? 0 : V) - (l.customer ? 0 : (q - covered) * cost);
         if (l.supplier && closing > 0) average = value / closing;
-        if (l.supplier && closing <= 0 && A == 0) average = P;
+        if (l.supplier && closing <= 0 && A == 0) average = cost;
     } else if (m > 0) {
         cost = incomingCost(d, l, A);
         const double covered = T > 0 ? (m < T ? m : T) : 0;
@@ -248,7 +272,7 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
 
     if (l.supplier) {
         Rec[BESZMENNY] += m;
-        Rec[BESZERT] += m * P;
+        Rec[BESZERT] += m * (m < 0 ? cost : P);
     }
     if (l.customer) {
         Rec[ELADMENNY] += -m;

@@ -178,6 +178,8 @@ struct CorrectionLine {
     std::optional<int> EREDET_VER;
     double MENNYISEG = 0, INPUTAR = 0, ENGEDMENY = 0, ENGERT = 0, NETTOAR = 0, ATLAGAR = 0,
            AFASZORZO = 0, NETTO = 0, AFA = 0, BRUTTO = 0;
+    // The later cost spread per unit onto a receipt's line, within NETTOAR (0 elsewhere).
+    double PLUSKTG = 0;
 };
 CorrectionLine ReadCorrectionLine(const db::Dataset& row);
 // The line's forint net, VAT and gross from its quantity and net price as every document line

@@ -138,6 +138,7 @@ CorrectionLine ReadCorrectionLine(const db::Dataset& row) {
     l.NETTO = number(row, "NETTO");
     l.AFA = number(row, "AFA");
     l.BRUTTO = number(row, "BRUTTO");
+    l.PLUSKTG = number(row, "PLUSKTG");
     l.KTSGKOD = text(row, "KTSGKOD");
     l.KTSGHELY = text(row, "KTSGHELY");
     l.ATAD = whole(row, "ATAD");

@@ -152,6 +152,11 @@ double FreeStockFor(core::Td& td, const ReturnState& st, const std::string& arti
 // The checks of "&OK" for the line returning source line `line`; on a failure "MENNYISEG".
 std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, CorrectionLineEdits& edits,
                                         int line);
+// The net unit price a source line is given back at: what its document invoiced. A receipt
+// line's NETTOAR carries the later costs spread onto it (freight, customs: PLUSKTG) that other
+// parties invoiced; the supplier takes his goods back at his own price, while the stock rule
+// sends them out at their cost, spread included.
+double ReturnUnitPrice(const CorrectionLine& source);
 // Writes the line by the state's mode: a new draft line returning `source` ("modify") or the
 // changed `draftLine` ("update"); the mode is "browse" afterwards.
 void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,

@@ -173,6 +173,10 @@ std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, Correctio
     return std::nullopt;
 }
 
+double ReturnUnitPrice(const CorrectionLine& source) {
+    return source.NETTOAR - source.PLUSKTG;
+}
+
 void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,
                      const CorrectionLine& source, const CorrectionLine* draftLine) {
     const double quantity = core::ParseNumberDef(edits.MENNYISEG, 0);
@@ -269,7 +273,7 @@ bool ReturnAll(core::Td& td, ReturnState& st, ReturnQueries& q, int answer) {
         edits.INPUTAR = text::formatFloatGeneral(source.INPUTAR);
         edits.ENGEDMENY = text::formatFloatGeneral(source.ENGEDMENY);
         st.EditMode = "modify";
-        st.NetUnitPrice = source.NETTOAR;
+        st.NetUnitPrice = ReturnUnitPrice(source);
         if (ValidateLine(td, st, edits, source.TETELSOR)) {
             passed = false;
             break;

@@ -92,7 +92,7 @@ class ReturnDocTest : public test::NumberingFixture {
         CorrectionLineEdits edits = LineEditsOf(q().q_forgsor);
         edits.MENNYISEG = quantity;
         st.EditMode = "modify";
-        st.NetUnitPrice = source.NETTOAR;
+        st.NetUnitPrice = ReturnUnitPrice(source);
         if (auto failed = ValidateLine(td, st, edits, tetelsor)) return failed;
         StoreReturnLine(td, st, edits, source, nullptr);
         OpenReturnDraftLines(st, q());

@@ -22,6 +22,7 @@
 
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
+#include "core/docamounts.h"
 #include "core/docentry.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
@@ -277,6 +278,45 @@ TEST_F(BookPathsTest, AHistoryComputedByHand) {
     expectSame(want, "the postings");
     // Opening value + purchases + other movements - cost of sales = closing value.
     EXPECT_NEAR(1000 + 4825 - 491 - 4968, 366, 1e-9);
+    expectEveryPathAgrees();
+}
+
+// Goods given back to the supplier from a receipt a later cost (freight) was spread onto go
+// back at the supplier's own price, while they leave the stock at their cost, freight and all.
+// By hand: 10 at 100 opening; the receipt 20 at 126.37 (2 527.40) and a freight of 333 spread
+// at 16.65 a unit make 30 at 3 860.40; 7 go back: the return states 7 × 126.37 = 884.59 net,
+// 238.84 VAT (27 %), 1 123.43 gross (1 123 payable), and 7 × 143.02 = 1 001.14 leaves the book, 23 at 2 859.26.
+TEST_F(BookPathsTest, ASupplierReturnAfterASpreadCostChargesTheSuppliersPrice) {
+    setOpening("A001", "1", 10, 1000, 100);
+    const std::string receipt = store("BBK", "05.02", {{"A001", "1", 20, 126.37}});
+    ASSERT_EQ(SpreadReceiptCost(td, "BBK", receipt, day("05.03"), "SZK", "333"), "");
+    ASSERT_NEAR(lineValue("PLUSKTG", "BBK", receipt), 16.65, 1e-9);
+    ASSERT_NEAR(book("A001", "1", "ZAROERT"), 3860.40, 1e-6);
+
+    const std::string back =
+        StoreReturnOfLines(td, "BBK", receipt, "BEVSZLA", {{10, 7}}, day("05.04"));
+    ASSERT_FALSE(back.empty());
+    EXPECT_NEAR(lineValue("NETTOAR", "SBK", back), 126.37, 1e-9) << "the supplier's price";
+    EXPECT_NEAR(lineValue("NETTO", "SBK", back), 884.59, 1e-6);
+    EXPECT_NEAR(lineValue("AFA", "SBK", back), 238.84, 1e-6);
+    EXPECT_NEAR(lineValue("BRUTTO", "SBK", back), 1123.43, 1e-6);
+    const auto header = [&](const std::string& column) {
+        return std::stod(column_("SELECT " + column + " FROM FORGFEJ WHERE TIPUS = 'SBK' AND "
+                                 "BIZONYLAT = '" + back + "' AND VERZIO = 1"));
+    };
+    EXPECT_NEAR(header("NETTOERT"), 884.59, 1e-6);
+    EXPECT_NEAR(header("BRUTTOERT"), 1123, 1e-6) << "the gross payable, in whole forints";
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "SBK", back, 1);
+    EXPECT_NEAR(std::abs(amounts.net), 884.59, 1e-6);
+    EXPECT_NEAR(std::abs(amounts.vat), 238.84, 1e-6);
+
+    // The goods leave at their cost with the freight, so what stays is what it cost.
+    EXPECT_NEAR(lineValue("NETTOAR2", "SBK", back), 143.02, 1e-9) << "the cost it left at";
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 23, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), 2859.26, 1e-6);
+    EXPECT_NEAR(book("A001", "1", "BESZMENNY"), 13, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "BESZERT"), 1859.26, 1e-6);
+    // Opening + purchases - cost of sales = closing: 1 000 + 1 859.26 = 2 859.26.
     expectEveryPathAgrees();
 }
 

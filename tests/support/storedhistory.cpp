@@ -1245,7 +1245,7 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
         CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
         lineEdits.MENNYISEG = text::formatFloat("0.###", quantity);
         st.EditMode = "modify";
-        st.NetUnitPrice = source.NETTOAR;
+        st.NetUnitPrice = ReturnUnitPrice(source);
         if (ValidateLine(td, st, lineEdits, tetelsor)) refuse("a return line refused");
         StoreReturnLine(td, st, lineEdits, source, nullptr);
         OpenReturnDraftLines(st, q);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/usermessage.h"
 #include "documents/docprinting.h"
@@ -56,9 +57,12 @@ void Tvisszaru2fm::aktualismodClick() {
         if (refusal.alreadyReturned) q.q_forgsoruj.Locate("TETELSOR", upper.TETELSOR);
         return;
     }
-    showLineEdits(LineEditsOf(q.q_forgsor));
+    CorrectionLineEdits edits = LineEditsOf(q.q_forgsor);
     st.EditMode = "modify";
-    st.NetUnitPrice = upper.NETTOAR;
+    st.NetUnitPrice = ReturnUnitPrice(upper);
+    // The price shown is the one the line goes back at, not a receipt's cost with its freight.
+    edits.NETTOAR = text::formatFloatGeneral(core::RoundDecimals(2, st.NetUnitPrice));
+    showLineEdits(edits);
     SetBrowseMode(false);
 }
 
