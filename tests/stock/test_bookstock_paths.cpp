@@ -380,6 +380,8 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
         EXPECT_NEAR(book(c.article, "2", "RAKTARON"), 8, 1e-9);
         expectEveryPathAgrees();
     }
+}
+
 // The general storno (the document list's) of either side of a transfer is refused, naming the
 // list to cancel it in, and nothing moves: cancelled alone, the sending side would leave the
 // receiving warehouse holding goods from nothing. The transfer list's pair storno then takes
