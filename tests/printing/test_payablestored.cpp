@@ -31,6 +31,7 @@
 #include "printing/ui/printpldfm.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad.h"
 #include "printing/ui/qr_szamlad3.h"
 #include "reporttexts.h"
 #include "storedhistory.h"
@@ -318,6 +319,24 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
         EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
     }
     EXPECT_EQ(printedForints, forints);
+
+    // The older layout of the same invoice states the same forints per rate.
+    Tqrszamlad& older = registry.get<Tqrszamlad>();
+    older.DocTypeCode = "EBD";
+    older.DocNumber = number;
+    older.IsPreview = true;
+    const report::PreparedReport olderPages = older.prepare();
+    const Strings olderCodes = test::textsOf(olderPages, "qrl_kulcs");
+    const Strings olderBases = test::textsOf(olderPages, "qrl_alapft");
+    const Strings olderTaxes = test::textsOf(olderPages, "qrl_adoft");
+    ASSERT_EQ(olderCodes.size(), 2u);
+    ASSERT_EQ(olderBases.size(), 2u);
+    ASSERT_EQ(olderTaxes.size(), 2u);
+    RateFigures olderForints;
+    for (std::size_t i = 0; i < olderCodes.size(); ++i)
+        olderForints[text::trim(olderCodes[i].substr(0, olderCodes[i].find('%')))] = {
+            test::PrintedFigure(olderBases[i]), test::PrintedFigure(olderTaxes[i])};
+    EXPECT_EQ(olderForints, forints);
 }
 
 // The April credit note of Kovács's invoice asks 2 540 back and its storno asks it again: the
@@ -353,6 +372,37 @@ TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
         EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.payable);
         EXPECT_EQ(matrixLine(lines, "azaz "), std::string("azaz ") + c.words + " Forint");
     }
+}
+
+// The euro invoice and its storno, through the newer layout the print routine chooses and the
+// older one: the storno asks the invoice's payable back, and its words are the invoice's with
+// "mínusz" before them.
+TEST_F(StoredPayablePrint, ACurrencyInvoicesWordsCarryThePrintedPayablesSign) {
+    const std::string storno = docs.storno("EBD", history.euroInvoice);
+    ASSERT_FALSE(storno.empty());
+    auto prepared = [&](DocumentLayout& layout, const std::string& number) {
+        layout.DocTypeCode = "EBD";
+        layout.DocNumber = number;
+        layout.DocVersion = 1;
+        layout.IsPreview = true;
+        return layout.prepare();
+    };
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrszamlad3>(), &registry.get<Tqrszamlad>()}) {
+        SCOPED_TRACE(layout->className());
+        const report::PreparedReport invoice = prepared(*layout, history.euroInvoice);
+        const report::PreparedReport cancelled = prepared(*layout, storno);
+        const double payable = test::PrintedFigure(test::textOf(invoice, "qrl_fizetendo"));
+        ASSERT_GT(payable, 0);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(cancelled, "qrl_fizetendo")), -payable);
+        const std::string words = test::textOf(invoice, "qrl_szambetu");
+        ASSERT_FALSE(words.empty());
+        EXPECT_FALSE(words.starts_with("mínusz")) << words;
+        EXPECT_EQ(test::textOf(cancelled, "qrl_szambetu"), "mínusz " + words);
+    }
+    const std::string page = printed(Tqrszamlad3::ClassName, "EBD", storno);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "mínusz ")) << page;
 }
 
 }  // namespace
