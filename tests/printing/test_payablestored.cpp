@@ -29,6 +29,7 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
 #include "printing/ui/qr_szamlad.h"
@@ -223,6 +224,37 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
     pages = layout.prepare();
     EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "-66.75");
     EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
+}
+
+// An export invoice in EUR at 400 of 3 x 12.25 EUR with a 2 % cash discount: finance leaves
+// 36.75 less 0.74 = 36.01 EUR open, and both export layouts ask that much.
+TEST_F(StoredPayablePrint, TheExportInvoiceAsksWhatFinanceLeavesOpenAfterTheCashDiscount) {
+    const std::string number = docs.store(
+        {.type = "EEK",
+         .customer = "V000002",
+         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}, {"SCONTO", "2"}}},
+        {{.article = "K001",
+          .quantity = 3,
+          .price = 12.25,
+          .warehouse = "3",
+          .vatPercent = 0,
+          .vatCode = "00"}});
+    const double open = core::OpenBalance(td, "EEK", number, false, false);
+    ASSERT_DOUBLE_EQ(open, 36.01);
+
+    const std::string page = printed(Tqrexpszamla::ClassName, "EEK", number);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "36.01")) << page;
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrexpszamla>(), &registry.get<Tqrexporta2>()}) {
+        SCOPED_TRACE(layout->className());
+        layout->DocTypeCode = "EEK";
+        layout->DocNumber = number;
+        layout->DocVersion = 1;
+        layout->IsPreview = true;
+        const report::PreparedReport pages = layout->prepare();
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(pages, "qrl_fizetendo")), open);
+    }
 }
 
 // Advances of 105 000 at 5 % and 127 000 at 27 %, each paid by bank, deducted by a final invoice
