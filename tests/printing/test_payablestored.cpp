@@ -331,44 +331,32 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
 
     const std::string page = printed(Tqrszamlad3::ClassName, "EBD", number);
     ASSERT_FALSE(page.empty());
-    Tqrszamlad3& layout = registry.get<Tqrszamlad3>();
-    layout.DocTypeCode = "EBD";
-    layout.DocNumber = number;
-    layout.DocVersion = 1;
-    layout.IsPreview = true;
-    const report::PreparedReport pages = layout.prepare();
-    const Strings codes = test::textsOf(pages, "qrl_kulcs");
-    const Strings bases = test::textsOf(pages, "qrl_alapft");
-    const Strings taxes = test::textsOf(pages, "qrl_adoft");
-    ASSERT_EQ(codes.size(), 2u);
-    ASSERT_EQ(bases.size(), 2u);
-    ASSERT_EQ(taxes.size(), 2u);
-    RateFigures printedForints;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
-            test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
-        EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
-        EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+    // The newer layout the print routine chose, and the older layout of the same invoice: both
+    // state the same forints per rate.
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrszamlad3>(), &registry.get<Tqrszamlad>()}) {
+        SCOPED_TRACE(layout->className());
+        layout->DocTypeCode = "EBD";
+        layout->DocNumber = number;
+        layout->DocVersion = 1;
+        layout->IsPreview = true;
+        const report::PreparedReport pages = layout->prepare();
+        const Strings codes = test::textsOf(pages, "qrl_kulcs");
+        const Strings bases = test::textsOf(pages, "qrl_alapft");
+        const Strings taxes = test::textsOf(pages, "qrl_adoft");
+        ASSERT_EQ(codes.size(), 2u);
+        ASSERT_EQ(bases.size(), 2u);
+        ASSERT_EQ(taxes.size(), 2u);
+        RateFigures printedForints;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
+                test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
+            if (layout != &registry.get<Tqrszamlad3>()) continue;
+            EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
+            EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+        }
+        EXPECT_EQ(printedForints, forints);
     }
-    EXPECT_EQ(printedForints, forints);
-
-    // The older layout of the same invoice states the same forints per rate.
-    Tqrszamlad& older = registry.get<Tqrszamlad>();
-    older.DocTypeCode = "EBD";
-    older.DocNumber = number;
-    older.IsPreview = true;
-    const report::PreparedReport olderPages = older.prepare();
-    const Strings olderCodes = test::textsOf(olderPages, "qrl_kulcs");
-    const Strings olderBases = test::textsOf(olderPages, "qrl_alapft");
-    const Strings olderTaxes = test::textsOf(olderPages, "qrl_adoft");
-    ASSERT_EQ(olderCodes.size(), 2u);
-    ASSERT_EQ(olderBases.size(), 2u);
-    ASSERT_EQ(olderTaxes.size(), 2u);
-    RateFigures olderForints;
-    for (std::size_t i = 0; i < olderCodes.size(); ++i)
-        olderForints[text::trim(olderCodes[i].substr(0, olderCodes[i].find('%')))] = {
-            test::PrintedFigure(olderBases[i]), test::PrintedFigure(olderTaxes[i])};
-    EXPECT_EQ(olderForints, forints);
 }
 
 // The April credit note of Kovács's invoice asks 2 540 back and its storno asks it again: the
