@@ -24,8 +24,10 @@ std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int
     return core::NumberFormatMask(15, currency == "HUF" ? netDecimals : inputDecimals, true, true);
 }
 
-std::string Exporta2OwedText(double gross, double advance, const std::string& mask) {
-    return text::formatFloat(mask, std::max(0.0, gross - advance));
+std::string Exporta2OwedText(double gross, double advance, const std::string& mask,
+                             double cashDiscount, bool forint) {
+    return text::formatFloat(
+        mask, std::max(0.0, core::PayableAfterCashDiscount(gross, advance, cashDiscount, forint)));
 }
 
 std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,

@@ -71,9 +71,12 @@ inline constexpr const char* kExporta2CustomerPaysVat =
 // document, the net decimals of a forint one.
 std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int netDecimals);
 
-// The amount owed: the printed currency gross less the advance, never below 0, in the mask.
-// The credit sign goes on afterwards, as on every amount.
-std::string Exporta2OwedText(double gross, double advance, const std::string& mask);
+// The amount owed: the printed currency gross less the advance and the cash discount of
+// cashDiscount percent as finance takes it off (PayableAfterCashDiscount, whole forints on a
+// forint document), never below 0, in the mask. The credit sign goes on afterwards, as on
+// every amount.
+std::string Exporta2OwedText(double gross, double advance, const std::string& mask,
+                             double cashDiscount = 0, bool forint = false);
 
 // One row of the VAT sums.
 struct Exporta2VatRow {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
@@ -62,8 +63,9 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
 }
 
 std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
-                            const std::string& amountMask) {
-    double owing = core::ParseNumberDef(printedGrandTotal, 0) - advance;
+                            const std::string& amountMask, double cashDiscount, bool forint) {
+    double owing = core::PayableAfterCashDiscount(core::ParseNumberDef(printedGrandTotal, 0),
+                                                  advance, cashDiscount, forint);
     if (owing < 0 && advance != 0) owing = 0;
     return text::formatFloat(amountMask, owing);
 }

@@ -38,10 +38,13 @@ struct ExportVatBreakdown {
 ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
                                         std::string_view creditSign);
 
-// The owing amount: the printed grand total (read back) less the advance, 0 when that is
-// negative and there was an advance; with the amount mask (the currency's decimals).
+// The owing amount: the printed grand total (read back) less the advance and the cash discount
+// of cashDiscount percent as finance takes it off (PayableAfterCashDiscount, whole forints on
+// a forint document), 0 when that is negative and there was an advance; with the amount mask
+// (the currency's decimals).
 std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
-                            const std::string& amountMask);
+                            const std::string& amountMask, double cashDiscount = 0,
+                            bool forint = false);
 
 // ---- the end-value items (freight, insurance, charges, later discounts)
 // The end-value items of the printed version: the name of the cost code, the value in the

@@ -114,24 +114,12 @@ CurrencyAdvance AdvanceTotal(const std::vector<CurrencyAdvance>& rates) {
     return total;
 }
 
-void AdvanceTaken::add(const CurrencyAdvance& advance, double sign) {
-    if (!advance.forintsKnown) return;
-    net += sign * advance.net;
-    vat += sign * advance.vat;
-    netForints += sign * advance.netForints;
-    vatForints += sign * advance.vatForints;
-}
-
-double EntryForints(double sum, double advanceCurrency, double advanceForints,
-                    double exchangeRate) {
-    return exchangeRate * (sum - advanceCurrency) + advanceForints;
-}
-
 CurrencyVatSums::CurrencyVatSums(std::vector<std::string> codes)
     : codes_(std::move(codes)),
       nets_(codes_.size(), 0),
       vats_(codes_.size(), 0),
-      advances_(codes_.size()) {}
+      forintNets_(codes_.size(), 0),
+      forintVats_(codes_.size(), 0) {}
 
 int CurrencyVatSums::indexOf(std::string_view code) const {
     for (std::size_t i = 0; i < codes_.size(); ++i)
@@ -150,23 +138,23 @@ void CurrencyVatSums::takeAdvance(const CurrencyAdvance& advance, std::string_vi
     if (index < 0 || nets_[index] == 0) return;
     const double sign = creditSign == "-" ? 1 : -1;
     add(index, sign * advance.net, sign * advance.vat);
-    advances_[index].add(advance, sign);
 }
 
-CurrencyVatTable CurrencyVatSums::table(double exchangeRate) const {
+void CurrencyVatSums::addForints(int index, double net, double vat) {
+    if (index < 0 || index >= static_cast<int>(codes_.size())) return;
+    forintNets_[index] += net;
+    forintVats_[index] += vat;
+}
+
+CurrencyVatTable CurrencyVatSums::table() const {
     CurrencyVatTable t;
     for (std::size_t i = 0; i < codes_.size(); ++i) {
         if (nets_[i] == 0) continue;
         AddCaptionRow(t.bases, text::formatFloat("###,###,##0.000", nets_[i]));
         AddCaptionRow(t.taxes, text::formatFloat("###,###,##0.000", vats_[i]));
         AddCaptionRow(t.codes, codes_[i] + " %");
-        const AdvanceTaken& a = advances_[i];
-        AddCaptionRow(t.forintBases,
-                      text::formatFloat("###,###,##0",
-                                        EntryForints(nets_[i], a.net, a.netForints, exchangeRate)));
-        AddCaptionRow(t.forintTaxes,
-                      text::formatFloat("###,###,##0",
-                                        EntryForints(vats_[i], a.vat, a.vatForints, exchangeRate)));
+        AddCaptionRow(t.forintBases, text::formatFloat("###,###,##0", forintNets_[i]));
+        AddCaptionRow(t.forintTaxes, text::formatFloat("###,###,##0", forintVats_[i]));
     }
     return t;
 }
@@ -193,9 +181,10 @@ std::string CurrencyPayableText(double payable, std::string_view creditSign,
     return std::string(creditSign) + text::formatFloat(amountMask, payable);
 }
 
-std::string CurrencyPayableWords(double payable, std::string_view currency) {
-    const double whole = std::trunc(payable);
-    return core::AmountToWords(payable != whole ? 2 : 0, payable) + " " + std::string(currency);
+std::string CurrencyPayableWords(double printedPayable, int currencyDecimals,
+                                 std::string_view currency) {
+    const int decimals = printedPayable == std::trunc(printedPayable) ? 0 : currencyDecimals;
+    return PayableInWords(decimals, printedPayable) + " " + std::string(currency);
 }
 
 }  // namespace zerib::printing

@@ -61,17 +61,6 @@ struct CurrencyVatTable {
     std::string bases, codes, taxes, forintBases, forintTaxes;
 };
 
-// What the advances took off (or, on a credit document, added to) one entry of a currency VAT
-// table: in the currency and in forints at the advances' own exchange rates.
-struct AdvanceTaken {
-    double net = 0, vat = 0, netForints = 0, vatForints = 0;
-    void add(const CurrencyAdvance& advance, double sign);
-};
-// The forints of a table entry whose sum in the currency holds what the advances took: the
-// sale's part at the document's exchange rate, the advances' at their own, as the stored
-// document's forints and the tax lists state them.
-double EntryForints(double sum, double advanceCurrency, double advanceForints, double exchangeRate);
-
 // The net and VAT sums by VAT code, in the order of the codes given.
 class CurrencyVatSums {
   public:
@@ -84,14 +73,16 @@ class CurrencyVatSums {
     // whose code has no line in the table (not among the codes, or no line at it, as 'NA'
     // for an advance without VAT) changes no sum: it still lowers the payable.
     void takeAdvance(const CurrencyAdvance& advance, std::string_view creditSign);
-    // The codes whose net sum is not 0, with the forint figures at the exchange rate (an
-    // advance's part at its own, EntryForints).
-    CurrencyVatTable table(double exchangeRate) const;
+    // The code's forints as the tax lists and the online file state them (the document's
+    // amounts per rate, ReadDocumentAmounts): each line, item and advance rounded on its own,
+    // an advance at its own exchange rate, not the currency sum at the invoice's rate.
+    void addForints(int index, double net, double vat);
+    // The codes whose net sum is not 0 (an advance without VAT has no row of its own).
+    CurrencyVatTable table() const;
 
   private:
     std::vector<std::string> codes_;
-    std::vector<double> nets_, vats_;
-    std::vector<AdvanceTaken> advances_;
+    std::vector<double> nets_, vats_, forintNets_, forintVats_;
 };
 
 // The titles: a return, a correction or a cancellation is a document of equal standing with
@@ -102,8 +93,11 @@ InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view t
 // "-" + the payable on a credit document, formatted with the amount mask.
 std::string CurrencyPayableText(double payable, std::string_view creditSign,
                                 const std::string& amountMask);
-// The payable in words: two decimals only when it has a fraction, then the currency.
-std::string CurrencyPayableWords(double payable, std::string_view currency);
+// The payable in words with the sign it prints with (PayableInWords): no decimals for a whole
+// amount, else the decimals of the document's currency amounts (the decimals the payable
+// prints with; the forint rounding KEREKNETTO is 0 on a currency document); then the currency.
+std::string CurrencyPayableWords(double printedPayable, int currencyDecimals,
+                                 std::string_view currency);
 
 // The company row, an article's barcodes and the VAT codes the layout reads.
 inline constexpr const char* kSzamladCompanySql = "SELECT * FROM CEG";

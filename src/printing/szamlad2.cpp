@@ -104,11 +104,6 @@ double CurrencyRateTable::vatTotal() const {
     return sum;
 }
 
-std::string CurrencyPayableWords(double payable, int currencyDecimals, std::string_view currency) {
-    const int decimals = payable == std::trunc(payable) ? 0 : currencyDecimals;
-    return core::AmountToWords(decimals, payable) + " " + std::string(currency);
-}
-
 std::vector<std::string> CurrencyInvoiceNotices(bool preview, std::string_view afas) {
     std::vector<std::string> lines;
     if (preview) lines = PreviewLines();

@@ -52,11 +52,6 @@ class CurrencyRateTable {
     std::vector<double> nets_, vats_, forintNets_, forintVats_;
 };
 
-// The payable in words without its sign: no decimals for a whole amount, else the decimals of
-// the document's currency amounts (KEREKINPUT, the decimals the payable prints with; the
-// forint rounding KEREKNETTO is 0 on a currency document); then the currency.
-std::string CurrencyPayableWords(double payable, int currencyDecimals, std::string_view currency);
-
 // The notices of the summary texts: the preview lines, then the reverse-charge notice of a
 // reverse-charge ("F") document. An exempt document ("N") carries no such notice: its buyer
 // pays no VAT.

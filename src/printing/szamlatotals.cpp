@@ -165,8 +165,8 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
         addLine(t.names, core::PadLeft("Kerekítés ", ' ', 100), false);
     }
 
-    if (p == 0)
-        for (documents::TAFAtombItem& row : rows) row.net = row.VAT = row.gross = 0;
+    // The table states the document's VAT per rate whatever it asks: advances at other rates
+    // may cover the payable while the rates still differ.
     for (const documents::TAFAtombItem& row : rows) {
         addTableLine(t.bases, h.creditSign + amount(row.net));
         addTableLine(t.taxes, h.creditSign + amount(row.VAT));

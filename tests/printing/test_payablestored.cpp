@@ -29,8 +29,10 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
+#include "printing/ui/qr_szamlad.h"
 #include "printing/ui/qr_szamlad3.h"
 #include "reporttexts.h"
 #include "storedhistory.h"
@@ -224,6 +226,37 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
     EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
 }
 
+// An export invoice in EUR at 400 of 3 x 12.25 EUR with a 2 % cash discount: finance leaves
+// 36.75 less 0.74 = 36.01 EUR open, and both export layouts ask that much.
+TEST_F(StoredPayablePrint, TheExportInvoiceAsksWhatFinanceLeavesOpenAfterTheCashDiscount) {
+    const std::string number = docs.store(
+        {.type = "EEK",
+         .customer = "V000002",
+         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}, {"SCONTO", "2"}}},
+        {{.article = "K001",
+          .quantity = 3,
+          .price = 12.25,
+          .warehouse = "3",
+          .vatPercent = 0,
+          .vatCode = "00"}});
+    const double open = core::OpenBalance(td, "EEK", number, false, false);
+    ASSERT_DOUBLE_EQ(open, 36.01);
+
+    const std::string page = printed(Tqrexpszamla::ClassName, "EEK", number);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "36.01")) << page;
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrexpszamla>(), &registry.get<Tqrexporta2>()}) {
+        SCOPED_TRACE(layout->className());
+        layout->DocTypeCode = "EEK";
+        layout->DocNumber = number;
+        layout->DocVersion = 1;
+        layout->IsPreview = true;
+        const report::PreparedReport pages = layout->prepare();
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(pages, "qrl_fizetendo")), open);
+    }
+}
+
 // Advances of 105 000 at 5 % and 127 000 at 27 %, each paid by bank, deducted by a final invoice
 // of 112 700 at 5 % and 89 500 at 27 % that they cover whole: it asks 0, and its VAT table
 // states what the amounts routine (the online file's and the tax lists' source) and the
@@ -298,26 +331,32 @@ TEST_F(StoredPayablePrint, AEuroInvoicesForintVatTableIsTheDocumentsForints) {
 
     const std::string page = printed(Tqrszamlad3::ClassName, "EBD", number);
     ASSERT_FALSE(page.empty());
-    Tqrszamlad3& layout = registry.get<Tqrszamlad3>();
-    layout.DocTypeCode = "EBD";
-    layout.DocNumber = number;
-    layout.DocVersion = 1;
-    layout.IsPreview = true;
-    const report::PreparedReport pages = layout.prepare();
-    const Strings codes = test::textsOf(pages, "qrl_kulcs");
-    const Strings bases = test::textsOf(pages, "qrl_alapft");
-    const Strings taxes = test::textsOf(pages, "qrl_adoft");
-    ASSERT_EQ(codes.size(), 2u);
-    ASSERT_EQ(bases.size(), 2u);
-    ASSERT_EQ(taxes.size(), 2u);
-    RateFigures printedForints;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
-            test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
-        EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
-        EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+    // The newer layout the print routine chose, and the older layout of the same invoice: both
+    // state the same forints per rate.
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrszamlad3>(), &registry.get<Tqrszamlad>()}) {
+        SCOPED_TRACE(layout->className());
+        layout->DocTypeCode = "EBD";
+        layout->DocNumber = number;
+        layout->DocVersion = 1;
+        layout->IsPreview = true;
+        const report::PreparedReport pages = layout->prepare();
+        const Strings codes = test::textsOf(pages, "qrl_kulcs");
+        const Strings bases = test::textsOf(pages, "qrl_alapft");
+        const Strings taxes = test::textsOf(pages, "qrl_adoft");
+        ASSERT_EQ(codes.size(), 2u);
+        ASSERT_EQ(bases.size(), 2u);
+        ASSERT_EQ(taxes.size(), 2u);
+        RateFigures printedForints;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            printedForints[text::trim(codes[i].substr(0, codes[i].find('%')))] = {
+                test::PrintedFigure(bases[i]), test::PrintedFigure(taxes[i])};
+            if (layout != &registry.get<Tqrszamlad3>()) continue;
+            EXPECT_TRUE(hasText(page, text::trim(bases[i]))) << bases[i] << "\n" << page;
+            EXPECT_TRUE(hasText(page, text::trim(taxes[i]))) << taxes[i] << "\n" << page;
+        }
+        EXPECT_EQ(printedForints, forints);
     }
-    EXPECT_EQ(printedForints, forints);
 }
 
 // The April credit note of Kovács's invoice asks 2 540 back and its storno asks it again: the
@@ -353,6 +392,37 @@ TEST_F(StoredPayablePrint, TheAmountInWordsCarriesThePrintedPayablesSign) {
         EXPECT_DOUBLE_EQ(test::PrintedFigure(payable.substr(payable.size() - 10)), c.payable);
         EXPECT_EQ(matrixLine(lines, "azaz "), std::string("azaz ") + c.words + " Forint");
     }
+}
+
+// The euro invoice and its storno, through the newer layout the print routine chooses and the
+// older one: the storno asks the invoice's payable back, and its words are the invoice's with
+// "mínusz" before them.
+TEST_F(StoredPayablePrint, ACurrencyInvoicesWordsCarryThePrintedPayablesSign) {
+    const std::string storno = docs.storno("EBD", history.euroInvoice);
+    ASSERT_FALSE(storno.empty());
+    auto prepared = [&](DocumentLayout& layout, const std::string& number) {
+        layout.DocTypeCode = "EBD";
+        layout.DocNumber = number;
+        layout.DocVersion = 1;
+        layout.IsPreview = true;
+        return layout.prepare();
+    };
+    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
+             &registry.get<Tqrszamlad3>(), &registry.get<Tqrszamlad>()}) {
+        SCOPED_TRACE(layout->className());
+        const report::PreparedReport invoice = prepared(*layout, history.euroInvoice);
+        const report::PreparedReport cancelled = prepared(*layout, storno);
+        const double payable = test::PrintedFigure(test::textOf(invoice, "qrl_fizetendo"));
+        ASSERT_GT(payable, 0);
+        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(cancelled, "qrl_fizetendo")), -payable);
+        const std::string words = test::textOf(invoice, "qrl_szambetu");
+        ASSERT_FALSE(words.empty());
+        EXPECT_FALSE(words.starts_with("mínusz")) << words;
+        EXPECT_EQ(test::textOf(cancelled, "qrl_szambetu"), "mínusz " + words);
+    }
+    const std::string page = printed(Tqrszamlad3::ClassName, "EBD", storno);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "mínusz ")) << page;
 }
 
 }  // namespace

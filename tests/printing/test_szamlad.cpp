@@ -42,7 +42,10 @@ TEST(SzamladRules, VatSumsAndTheirTable) {
     // An advance whose code has no line lowers nothing, known code or not.
     sums.takeAdvance(SplitCurrencyAdvance(50, "NA", 0), "");
     sums.takeAdvance(SplitCurrencyAdvance(50, "AM", 0), "");
-    const CurrencyVatTable t = sums.table(400);
+    // The forints are the document's per code, whatever the currency sums come to.
+    sums.addForints(sums.indexOf("27"), 400000, 108000);
+    sums.addForints(sums.indexOf("5"), 120000, 6000);
+    const CurrencyVatTable t = sums.table();
     EXPECT_EQ(t.bases, "1 000.000\r\n300.000");
     EXPECT_EQ(t.taxes, "270.000\r\n15.000");
     EXPECT_EQ(t.codes, "27 %\r\n5 %");
@@ -53,25 +56,28 @@ TEST(SzamladRules, VatSumsAndTheirTable) {
     CurrencyVatSums credit({"27"});
     credit.add(0, -2000, -540);
     credit.takeAdvance(SplitCurrencyAdvance(1270, "27", 0.27), "-");
-    EXPECT_EQ(credit.table(1).bases, "-1 000.000");
+    EXPECT_EQ(credit.table().bases, "-1 000.000");
 }
 
 TEST(SzamladRules, PayableAndWords) {
     EXPECT_EQ(CurrencyPayableText(1234.5, "-", "##,###,##0.00"), "-1 234.50");
-    EXPECT_EQ(CurrencyPayableWords(1234.5, "EUR"),
+    EXPECT_EQ(CurrencyPayableWords(1234.5, 2, "EUR"),
               "egyezerkettőszázharmincnégy egész öt tized EUR");
-    EXPECT_EQ(CurrencyPayableWords(1234, "EUR"), "egyezerkettőszázharmincnégy EUR");
+    EXPECT_EQ(CurrencyPayableWords(1234, 2, "EUR"), "egyezerkettőszázharmincnégy EUR");
 }
 
 class SzamladLayout : public test::SzamlaFixture {
   protected:
-    // A currency invoice stored by 5.6.13.7 at 400 forints a unit.
-    void currencyInvoice(const test::DocHeader& header, const std::vector<test::DocLine>& lines,
+    // A currency invoice stored by 5.6.13.7 at 400 forints a unit. A line without a forint
+    // price gets the one the store writes: its currency price less its discount at the rate.
+    void currencyInvoice(const test::DocHeader& header, std::vector<test::DocLine> lines,
                          Columns columns = {}) {
         columns.try_emplace("VERSION", "5.6.13.7");
         columns.try_emplace("DEVIZANEM", "EUR");
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("KEREKINPUT", 2);
+        for (test::DocLine& line : lines)
+            if (line.netPrice == 0) line.netPrice = line.inputPrice * (1 - line.discount / 100) * 400;
         invoice(header, lines, columns);
     }
     void setLineVat(const std::string& type, const std::string& number, int line,
@@ -90,7 +96,7 @@ class SzamladLayout : public test::SzamlaFixture {
         db::Statement s(td.db1,
                         "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, "
                         "FAKTOR, AFAKULCS, AFASZORZO) VALUES (:tipus, :bizonylat, 1, 'KK', :ertek, "
-                        ":ertek, 1, '27', 0.27)");
+                        ":ertek * 400, 1, '27', 0.27)");
         s.setParam("tipus", type);
         s.setParam("bizonylat", number);
         s.setParam("ertek", value);
@@ -125,7 +131,8 @@ TEST_F(SzamladLayout, CreditSignOnReturn) {
     EXPECT_EQ(textOf(pages, "qrl_alap"), "-200.000");
     EXPECT_EQ(textOf(pages, "qrl_ado"), "-54.000");
     EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "-254.00");
-    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "kettőszázötvennégy EUR");
+    // The words carry the sign the payable prints with.
+    EXPECT_EQ(textOf(pages, "qrl_szambetu"), "mínusz kettőszázötvennégy EUR");
     EXPECT_EQ(textOf(pages, "qrl_cim1"), "SZÁMLÁVAL EGY TEKINTET");
 }
 

@@ -15,8 +15,8 @@ namespace {
 // A euro invoice of 500 + 135 EUR at 27 % at 395.5678 deducting an advance of 200 + 54 EUR
 // invoiced at 392.1234 (78 424.68 + 21 174.66 forints): the newer table prints the forints the
 // document states per rate, the sale at the invoice's rate less the advance's forints at its
-// own, each rounded as the document rounds it; the older layout's table works them out to the
-// forint.
+// own, each rounded as the document rounds it; the older layout's table prints the same
+// forints.
 TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
     CurrencyAdvance advance = SplitCurrencyAdvance(254, "27", 0.27);
     advance.netForints = 78424.68;
@@ -33,7 +33,8 @@ TEST(Szamlad2Rules, AnAdvanceKeepsItsOwnForintsInTheTable) {
     CurrencyVatSums sums({"27"});
     sums.add(sums.indexOf("27"), 500, 135);
     sums.takeAdvance(advance, "");
-    const CurrencyVatTable older = sums.table(395.5678);
+    sums.addForints(sums.indexOf("27"), 197784 - 78425, 53402 - 21175);
+    const CurrencyVatTable older = sums.table();
     EXPECT_EQ(older.forintBases, "119 359");
     EXPECT_EQ(older.forintTaxes, "32 227");
 }
@@ -81,7 +82,9 @@ TEST(Szamlad2Rules, PayableWordsByItsFraction) {
         {1500, 2, "egyezerötszáz EUR"},
         {1500.25, 2, "egyezerötszáz egész huszonöt század EUR"},
         {1500.25, 1, "egyezerötszáz egész három tized EUR"},
-        {-1500, 2, "egyezerötszáz EUR"},
+        // The words carry the sign the payable prints with.
+        {-1500, 2, "mínusz egyezerötszáz EUR"},
+        {-1500.25, 2, "mínusz egyezerötszáz egész huszonöt század EUR"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CurrencyPayableWords(c.payable, c.currencyDecimals, "EUR"), c.words) << c.payable;

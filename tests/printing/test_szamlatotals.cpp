@@ -103,7 +103,11 @@ TEST_F(SzamlaTotals, CreditAndZeroPayables) {
     EXPECT_EQ(textOf(pages, "qrl_alap"), "-4 000");
     EXPECT_EQ(textOf(pages, "qrl_ado"), "-1 080");
 
-    // An advance covering the whole invoice.
+    // An advance covering the whole invoice, at its rate: the table comes to 0 because the
+    // advance's row takes the rate's whole base and VAT off, not because nothing is payable.
+    invoice({.type = "EBE", .number = "E000002"},
+            {{.article = "A001", .quantity = 1, .netPrice = 1000}});
+    test::setAdvanceTotals(td, "EBE", "E000002");
     invoice({.type = "EBN", .number = "C000002"},
             {{.article = "A001", .quantity = 1, .netPrice = 1000}},
             {{"ELOLEG", 1270.0}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", "E000002,"}});

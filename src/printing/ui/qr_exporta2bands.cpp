@@ -156,7 +156,11 @@ void Tqrexporta2::buildSummaryBand() {
         rightAligned(s.addLabel("qrl_fizetendo", {kCurrency + 80, 66, 98, 14}, "")), 10, true);
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
         const double advance = RowNumber(q_forgfej, "ELOLEG");
-        text = SignedText(Exporta2OwedText(GrossAmount, advance, AmountMask), AmountSign);
+        // What finance counts as owed: the cash discount comes off as it takes it off.
+        text = SignedText(Exporta2OwedText(GrossAmount, advance, AmountMask,
+                                           RowNumber(q_forgfej, "SCONTO"),
+                                           RowText(q_forgfej, "DEVIZANEM") == "HUF"),
+                          AmountSign);
     };
     qrdb_odevizanem = &sized(
         addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, 66, 40, 14}, "DEVIZANEM", headerRows_),

@@ -29,9 +29,10 @@ void Tqrexporta2::QuickRepBeforePrint() {
     setUpNotes();
     setUpMarks();
     const bool advance = !text::trim(RowText(q_forgfej, "ELOLEGEK")).empty();
-    ShowElements({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrdb_elolegek, qrl_owing,
-                  qrl_fizetendocim, qrl_fizetendo, qrdb_odevizanem},
-                 advance);
+    ShowElements({qrl_eloleg, qrl_elolegbef, qrdb_eloleg, qrdb_elolegek}, advance);
+    // The amount owed differs from the total under an advance or a cash discount.
+    ShowElements({qrl_owing, qrl_fizetendocim, qrl_fizetendo, qrdb_odevizanem},
+                 advance || RowNumber(q_forgfej, "SCONTO") > 0);
     setUpColumns();
 }
 

@@ -155,7 +155,10 @@ void Tqrexpszamla::buildSummaryBand() {
     s.addLabel("qrl_fizetendocim", {122, 58, 140, 16}, "Fizetendő");
     qrl_fizetendo = &rightAligned(s.addLabel("qrl_fizetendo", {kGross - 60, 58, kW + 60, 16}, ""));
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"), AmountMask);
+        // What finance counts as owed: the cash discount comes off as it takes it off.
+        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"), AmountMask,
+                               RowNumber(q_forgfej, "SCONTO"),
+                               RowText(q_forgfej, "DEVIZANEM") == "HUF");
     };
     addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
     s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4},

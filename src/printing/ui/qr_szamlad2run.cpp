@@ -130,7 +130,8 @@ CurrencyVatTable CurrencyInvoiceBody::vatTable() const {
 }
 
 std::string CurrencyInvoiceBody::payableWords() const {
-    return CurrencyPayableWords(Payable, static_cast<int>(headerNumber("KEREKINPUT")),
+    return CurrencyPayableWords(CreditSign == "-" ? -Payable : Payable,
+                                static_cast<int>(headerNumber("KEREKINPUT")),
                                 header("DEVIZANEM"));
 }
 

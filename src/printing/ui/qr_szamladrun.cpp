@@ -2,6 +2,7 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/yearfiles.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
@@ -25,6 +26,14 @@ void Tqrszamlad::QuickRepBeforePrint() {
 
     VatSums = CurrencyVatSums(vatCodes());
     setUpSignAndColumns();
+    // The forints per code are the document's own, as the tax lists and the online file state
+    // them (the advances' at their rates included), printed with the document's credit sign.
+    const double credit = CreditSign == "-" ? -1 : 1;
+    const core::DocumentAmounts whole = core::ReadDocumentAmounts(
+        td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")));
+    for (const core::RateAmounts& r : whole.rates)
+        VatSums.addForints(VatSums.indexOf(r.code), credit * whole.sign * r.net,
+                           credit * whole.sign * r.vat);
 
     const CurrencyTitleRows rows = titleRows();
     SetUpCurrencyTitle(seller_, dates_, rows, InvoiceNoteLines(CurrencyInvoiceNotesOf(rows)),
@@ -52,6 +61,7 @@ void Tqrszamlad::openDocument() {
     const int places = decimals && !q_forgfej.IsEmpty() && !decimals->IsNull()
                            ? decimals->AsInteger()
                            : static_cast<int>(RowNumber(td.q_ceg, "KEREKERTDEV"));
+    AmountDecimals = places;
     AmountMask = core::NumberFormatMask(15, places, true, true);
 
     zeroNullDiscounts();
@@ -112,11 +122,12 @@ void Tqrszamlad::takeAdvance() {
 }
 
 CurrencyVatTable Tqrszamlad::vatTable() const {
-    return VatSums.table(headerNumber("ARFOLYAM"));
+    return VatSums.table();
 }
 
 std::string Tqrszamlad::payableWords() const {
-    return CurrencyPayableWords(Payable, header("DEVIZANEM"));
+    return CurrencyPayableWords(CreditSign == "-" ? -Payable : Payable, AmountDecimals,
+                                header("DEVIZANEM"));
 }
 
 }  // namespace zerib::printing
