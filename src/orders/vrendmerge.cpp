@@ -9,8 +9,6 @@
 #include "core/doclock.h"
 #include "core/replication.h"
 #include "core/usermessage.h"
-#include "core/amounts.h"
-#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "masterdata/arak.h"
 #include "orders/szrend.h"
@@ -159,7 +157,6 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
         return db::Value();
     };
     Totals totals;
-    const int forintDecimals = documents::ReadHeaderForintDecimals(td, {r.type, number, 1});
     db::Statement candidate(td.db1, kVrendMergeCandidate);
     db::Statement combine(td.db1, kVrendMergeCombine);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -195,14 +192,16 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
             // order's net prices are its own; its list price goes back from the final discount.
             // A currency order's lines were priced at their orders' rates: the list price is the
             // average of what they ask in the currency, and the forint net price that at the new
-            // document's rate (the last order's), as the entry prices a line.
+            // document's rate (the last order's), unrounded as the entry prices a line without a
+            // discount of its own, so that the merged line's forints are those of one order
+            // entered whole.
             const double docShare = (100 - c.discount) / 100;
             double p = (qs * ps + qe * pe) / qn, list = p / docShare;
             if (!masterdata::IsForintCurrency(c.currency)) {
                 const double ls = column(s, "INPUTAR").asDouble() *
                                   (1 - column(s, "ENGEDMENY").asDouble() / 100);
                 list = (qs * ls + qe * le) / qn;
-                p = core::RoundDecimals(forintDecimals, c.rate * list * docShare);
+                p = c.rate * list * docShare;
             }
             const double net = qn * p;
             combine.setParam("mennyiseg", qn);

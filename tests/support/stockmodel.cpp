@@ -124,7 +124,9 @@ std::map<std::string, StockFigures> StockModel::replay(
         // The rule of the moving average, as the program has chosen it:
         //  - a sale, a transfer out and a shortage leave at the average; a transfer out or a
         //    shortage of an empty stock without an average at its typed price, which becomes the
-        //    average; a return to the supplier at its own price;
+        //    average; a return to the supplier at the supplier's price and the costs spread onto
+        //    the receipt line it gives back, as that line holds them when the book is replayed
+        //    (a cost spread after the return too: the goods gone take their share with them);
         //  - a purchase comes in at its cost, a transfer's receiving side at the cost its goods
         //    left the other warehouse at, a customer return at the cost its sale moved at (the
         //    average when there is none), a surplus at its price;
@@ -141,7 +143,10 @@ std::map<std::string, StockFigures> StockModel::replay(
             s.Z = s.V = s.T = 0;
         } else if (direction(k) < 0) {
             if (k == StockKind::SupplierReturn)
-                cost = l.price;
+                cost = doc.base >= 0 && doc.baseLine >= 0 &&
+                               doc.baseLine < static_cast<int>(docs_[doc.base].lines.size())
+                           ? docs_[doc.base].lines[doc.baseLine].price
+                           : l.price;
             else if (isOther(k) && s.A == 0 && s.Z <= 0)
                 cost = s.A = l.price;
             const double Z = s.Z;
