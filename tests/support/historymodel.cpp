@@ -314,7 +314,27 @@ double HistoryModel::pay(ModelDocument& d, double amount, bool discount) {
 }
 
 void HistoryModel::apply(const Event& e, int index, const Made& made) {
-    applyEvent(e, index, made);
+    if (e.act == Act::DraftElsewhere) {
+        // The target is cancelled here while the other desk's sale waits in entry; stored
+        // afterwards, that sale is a sale of the event's lines, paid by transfer.
+        const std::string targetType = made.targetKey.substr(0, made.targetKey.find(' '));
+        Event storno = e;
+        storno.act = Act::Storno;
+        Made cancelled = made;
+        cancelled.type = targetType;
+        cancelled.number = made.stornoNumber;
+        applyEvent(storno, index, cancelled);
+        if (!made.number.empty() && made.number != made.stornoNumber) {
+            Event sale = e;
+            sale.act = Act::Sale;
+            sale.payMode = "2";
+            Made stored = made;
+            stored.targetKey.clear();
+            applyEvent(sale, index, stored);
+        }
+    } else {
+        applyEvent(e, index, made);
+    }
     // What is open carries no residue of the additions (a currency document's may have
     // fractions of a cent, as its header states them).
     for (auto& [k, d] : docs_) d.open = roundTo(6, d.open);

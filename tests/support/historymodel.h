@@ -102,6 +102,8 @@ class HistoryModel {
         double amount = 0;                // a payment's amount typed, in the document's currency
         double deducted = 0;              // a final invoice's advance typed
         std::vector<std::string> advances;  // the advances it deducts, in order
+        // A sale left in entry at another desk: the storno of the target made meanwhile here.
+        std::string stornoNumber;
     };
     // The event was accepted by the program: its figures join the expectation.
     void apply(const Event& e, int index, const Made& made);

@@ -1516,6 +1516,7 @@ class Runner {
                     draft->leave();
                     return "the storno refused";
                 }
+                pending.stornoNumber = storno;
                 if (e.share == 1) {
                     const std::string number = draft->store().key.bizonylat;
                     if (!number.empty()) made[current] = {"EBN", number, 1};
