@@ -70,6 +70,16 @@ std::string bareFields(const std::string& fields, std::vector<std::string>& take
     return list;
 }
 
+// A work-table row's line key (warehouse, article, type, number, line) as the first five values
+// of its row.
+void bindLine(db::Statement& s, const std::vector<db::Value>& r) {
+    s.setParam("raktar", r[0]);
+    s.setParam("arukod", r[1]);
+    s.setParam("tipus", r[2]);
+    s.setParam("bizonylat", r[3]);
+    s.setParam("tetelsor", r[4]);
+}
+
 class FifoRun {
   public:
     FifoRun(core::Td& td, FifoState& state, const FifoTypeLists& types, const FifoFilter& filter,
@@ -410,11 +420,7 @@ class FifoRun {
         for (const auto& r : rows) {
             const double cost = r[6].asDouble();
             if (std::abs(cost - r[5].asDouble()) <= kNothing) continue;
-            set.setParam("raktar", r[0]);
-            set.setParam("arukod", r[1]);
-            set.setParam("tipus", r[2]);
-            set.setParam("bizonylat", r[3]);
-            set.setParam("tetelsor", r[4]);
+            bindLine(set, r);
             set.setParam("ar", cost);
             set.execute();
             changed.insert(r[1].asString());
@@ -454,11 +460,7 @@ class FifoRun {
             }
             const double q = r[5].asDouble();
             const double value = consume(q);
-            cost.setParam("raktar", r[0]);
-            cost.setParam("arukod", r[1]);
-            cost.setParam("tipus", r[2]);
-            cost.setParam("bizonylat", r[3]);
-            cost.setParam("tetelsor", r[4]);
+            bindLine(cost, r);
             cost.setParam("ertek", value);
             cost.setParam("ar", value / q);
             cost.execute();
