@@ -20,14 +20,9 @@ constexpr const char* kWholeForints = "###,###,##0";
 
 }  // namespace
 
-std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int netDecimals) {
-    return core::NumberFormatMask(15, currency == "HUF" ? netDecimals : inputDecimals, true, true);
-}
-
-std::string Exporta2OwedText(double gross, double advance, const std::string& mask,
-                             double cashDiscount, bool forint) {
-    return text::formatFloat(
-        mask, std::max(0.0, core::PayableAfterCashDiscount(gross, advance, cashDiscount, forint)));
+std::string Exporta2AmountMask(std::string_view currency, int currencyDecimals, int netDecimals) {
+    return core::NumberFormatMask(15, currency == "HUF" ? netDecimals : currencyDecimals, true,
+                                  true);
 }
 
 std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/expszamla.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
 
@@ -16,26 +17,6 @@ class Td;
 // breakdown in runs of one code, the copy marks, the titles and the notes with the serial
 // numbers. Every statement reads the printed version (:tipus, :bizonylat, :verzio).
 namespace zerib::printing {
-
-// The lines with their articles, in forints and in the document currency, by customs code.
-inline constexpr const char* kExporta2LinesSql =
-    "SELECT FORGSOR.ARUKOD, FORGSOR.ARUNEV, FORGSOR.ARUNEV2, FORGSOR.MENNYISEG,"
-    " FORGSOR.AFAKULCS, FORGSOR.AFASZORZO, FORGSOR.EAN, FORGSOR.NETTOAR,"
-    " CAST(FORGSOR.NETTOAR * FORGSOR.MENNYISEG AS DOUBLE PRECISION) NETTO,"
-    " CAST(FORGSOR.NETTOAR * FORGSOR.MENNYISEG * (1 + FORGSOR.AFASZORZO)"
-    "   AS DOUBLE PRECISION) BRUTTO,"
-    " CAST(FORGSOR.NETTOAR / NULLIF(FORGFEJ.ARFOLYAM, 0) AS DOUBLE PRECISION) DEVIZAAR,"
-    " CAST(FORGSOR.NETTOAR * FORGSOR.MENNYISEG / NULLIF(FORGFEJ.ARFOLYAM, 0)"
-    "   AS DOUBLE PRECISION) DEVIZAERT,"
-    " CAST(FORGSOR.NETTOAR * FORGSOR.MENNYISEG / NULLIF(FORGFEJ.ARFOLYAM, 0)"
-    "   * (1 + FORGSOR.AFASZORZO) AS DOUBLE PRECISION) AFASDEVIZA,"
-    " ARU.M_EGYSEG, ARU.NAME, ARU.KSHNEV, ARU.KSHKOD, ARU.EREDET"
-    " FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD"
-    " JOIN FORGFEJ ON FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT"
-    "  AND FORGFEJ.VERZIO = FORGSOR.VERZIO"
-    " WHERE FORGSOR.TIPUS = :tipus AND FORGSOR.BIZONYLAT = :bizonylat"
-    "  AND FORGSOR.VERZIO = :verzio"
-    " order by ARU.KSHKOD,FORGSOR.ARUKOD";
 
 // Forint VAT sums of the lines and the end items, smallest net first. UNION ALL, so a line
 // group and an end-item group of equal figures stay two rows. The advance deducted joins them
@@ -64,19 +45,14 @@ inline constexpr const char* kExporta2PaymentMethodSql =
 inline constexpr const char* kExporta2SerialNumberVersion = "5.6.6.2";
 // The one delivery term the layout prints.
 inline constexpr const char* kExporta2DeliveryTerm = "FCA Budapest";
-inline constexpr const char* kExporta2CustomerPaysVat =
-    "Az ÁFÁt a vevő fizeti. The customer is liable to pay VAT.";
+// The lines are the newer export layout's (ExpszamlaLinesSql) in customs-code order, so that
+// each code makes one group.
+inline constexpr const char* kExporta2LineOrder = "ARU.KSHKOD, FORGSOR.ARUKOD";
 
-// The amounts' mask: 15 digits, a leading zero, thousands; the input decimals of a currency
-// document, the net decimals of a forint one.
-std::string Exporta2AmountMask(std::string_view currency, int inputDecimals, int netDecimals);
-
-// The amount owed: the printed currency gross less the advance and the cash discount of
-// cashDiscount percent as finance takes it off (PayableAfterCashDiscount, whole forints on a
-// forint document), never below 0, in the mask. The credit sign goes on afterwards, as on
-// every amount.
-std::string Exporta2OwedText(double gross, double advance, const std::string& mask,
-                             double cashDiscount = 0, bool forint = false);
+// The amounts' mask: 15 digits, a leading zero, thousands; the currency's decimals
+// (RoundingDecimals, as the newer export layout takes them) on a currency document, the net
+// decimals of a forint one.
+std::string Exporta2AmountMask(std::string_view currency, int currencyDecimals, int netDecimals);
 
 // One row of the VAT sums.
 struct Exporta2VatRow {

@@ -11,13 +11,14 @@
 
 namespace zerib::printing {
 
-std::vector<std::string> ExpszamlaLinesSql(const DocKey& key) {
+std::vector<std::string> ExpszamlaLinesSql(const DocKey& key, std::string_view order) {
     const std::string price =
         "ROUND(ROUND(FORGSOR.INPUTAR, CAST(:kerekdev AS INTEGER))"
         " * (100 - COALESCE(FORGSOR.ENGEDMENY, 0)) / 100, CAST(:kerekdev AS INTEGER))";
     return {"SELECT FORGSOR.ARUKOD, FORGSOR.ARUNEV, FORGSOR.MENNYISEG, FORGSOR.AFAKULCS,",
             "  FORGSOR.NETTOAR, FORGSOR.NETTO, FORGSOR.BRUTTO, FORGSOR.AFASZORZO,",
-            "  FORGSOR.ARUNEV2, ARU.M_EGYSEG, ARU.NAME, ARU.SZKOD, ARU.KSHNEV, ARU.KSHKOD,",
+            "  FORGSOR.ARUNEV2, FORGSOR.EAN, ARU.M_EGYSEG, ARU.NAME, ARU.SZKOD, ARU.KSHNEV,",
+            "  ARU.KSHKOD, ARU.EREDET,",
             "  CAST(" + price + " AS DOUBLE PRECISION) DEVIZAAR,",
             "  CAST(" + price + " * FORGSOR.MENNYISEG AS DOUBLE PRECISION) DEVIZAERT",
             "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
@@ -25,7 +26,7 @@ std::vector<std::string> ExpszamlaLinesSql(const DocKey& key) {
             "FORGSOR.BIZONYLAT",
             "  AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
             "WHERE " + DocKeyCondition(key, "FORGSOR."),
-            "ORDER BY FORGSOR.ARUKOD"};
+            "ORDER BY " + std::string(order)};
 }
 
 std::vector<std::string> ShippingMethodSql() {
@@ -62,12 +63,14 @@ ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
     return b;
 }
 
-std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
-                            const std::string& amountMask, double cashDiscount, bool forint) {
-    double owing = core::PayableAfterCashDiscount(core::ParseNumberDef(printedGrandTotal, 0),
-                                                  advance, cashDiscount, forint);
+ExportOwing ExportOwingOf(const std::string& printedGrandTotal, double advance,
+                          const std::string& amountMask, double cashDiscount, bool forint) {
+    const double gross = core::ParseNumberDef(printedGrandTotal, 0);
+    double owing = core::PayableAfterCashDiscount(gross, advance, cashDiscount, forint);
+    const double discount = gross - advance - owing;
     if (owing < 0 && advance != 0) owing = 0;
-    return text::formatFloat(amountMask, owing);
+    return {cashDiscount > 0, text::formatFloat(amountMask, -discount),
+            text::formatFloat(amountMask, owing)};
 }
 
 std::vector<std::string> ExpszamlaEndValueItemsSql(const DocKey& key) {
@@ -120,12 +123,16 @@ std::vector<std::string> ExportMemoLines(std::string_view longText, std::string_
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     if (!comment.empty()) lines.emplace_back(comment);
-    if (vatMark != "I") lines.insert(lines.end(), {"", kExportReverseCharge, ""});
+    if (ExportCustomerPaysVat(vatMark)) lines.insert(lines.end(), {"", kExportReverseCharge, ""});
     if (preview)
         lines.insert(lines.end(), {"EZ EGY BIZONYLAT NYOMTATÁSI KÉPE. INNEN KINYOMTATVA SEMMILYEN "
                                    "CÉLRA NEM HASZNÁLHATÓ.",
                                    "THIS IS A PRINT PREVIEW. CANNOT BE USED FOR ANY AIM."});
     return lines;
+}
+
+bool ExportCustomerPaysVat(std::string_view vatMark) {
+    return vatMark == "F";
 }
 
 std::string ExportTitle(int bookStockDirection) {

@@ -13,10 +13,12 @@
 namespace zerib::printing {
 
 // ---- statements (:tipus, :bizonylat, :verzio)
-// The lines with their articles; the currency price is the input price less the line
-// discount, both rounded to :kerekdev decimals, and the currency value that times the
-// quantity.
-std::vector<std::string> ExpszamlaLinesSql(const DocKey& key);
+// The lines with their articles, in the order given (columns qualified); the currency price is
+// the input price less the line discount, both rounded to :kerekdev decimals (the currency's),
+// and the currency value that times the quantity; the forint price, net and gross as the line
+// stores them. Both export layouts read their lines through it.
+std::vector<std::string> ExpszamlaLinesSql(const DocKey& key,
+                                           std::string_view order = "FORGSOR.ARUKOD");
 std::vector<std::string> ShippingMethodSql();       // :kod
 std::vector<std::string> ExportPaymentMethodSql();  // :fizmod
 
@@ -38,13 +40,20 @@ struct ExportVatBreakdown {
 ExportVatBreakdown ExportVatBreakdownOf(const std::vector<ExportVatSum>& sums,
                                         std::string_view creditSign);
 
-// The owing amount: the printed grand total (read back) less the advance and the cash discount
-// of cashDiscount percent as finance takes it off (PayableAfterCashDiscount, whole forints on
-// a forint document), 0 when that is negative and there was an advance; with the amount mask
-// (the currency's decimals).
-std::string ExportOwingText(const std::string& printedGrandTotal, double advance,
-                            const std::string& amountMask, double cashDiscount = 0,
-                            bool forint = false);
+// The cash-discount row and the owing amount below the printed grand total (read back, signed
+// as printed) less the advance: the discount of cashDiscount percent as finance takes it off
+// what the invoice asks (CashDiscountAmount, whole forints on a forint document) printed as a
+// row of its own, and the owing amount what is left (PayableAfterCashDiscount), 0 when that is
+// negative and there was an advance; each with the amount mask (the currency's decimals). So
+// the owing amount is the grand total less the advance and the discount as printed, and what
+// finance counts as open. Both export layouts print them so.
+struct ExportOwing {
+    bool discountRow = false;  // a cash discount applies
+    std::string discount;      // the discount, signed as it comes off ("-0.74")
+    std::string owing;
+};
+ExportOwing ExportOwingOf(const std::string& printedGrandTotal, double advance,
+                          const std::string& amountMask, double cashDiscount, bool forint);
 
 // ---- the end-value items (freight, insurance, charges, later discounts)
 // The end-value items of the printed version: the name of the cost code, the value in the
@@ -74,12 +83,16 @@ ExportEndValueRows ExportEndValueRowsOf(const std::vector<ExportEndValueItem>& i
 // formatted with the mask again: the total is the sum of the figures printed above it.
 std::string ExportTotalText(const std::string& printedLines, double items, const std::string& mask);
 
-// The memo: the long text, the comment, the reverse-charge sentence without VAT ('I' is
-// with VAT), the preview sentences.
+// The memo: the long text, the comment, the reverse-charge sentence of a reverse-charge
+// document (ExportCustomerPaysVat), the preview sentences.
 std::vector<std::string> ExportMemoLines(std::string_view longText, std::string_view comment,
                                          std::string_view vatMark, bool preview);
 inline constexpr const char* kExportReverseCharge =
     "Az ÁFÁt a vevő fizeti. The customer is liable to pay VAT.";
+// The sentence that the customer pays the VAT belongs on a reverse-charge document (AFAS "F")
+// alone: an exempt one ("N") charges no VAT that anyone pays, as its online-invoice file
+// states, and one with VAT ("I") charges it itself.
+bool ExportCustomerPaysVat(std::string_view vatMark);
 
 // "Számla / INVOICE" for a type that gives goods out, "Visszáru számla / CREDIT NOTE"
 // otherwise.

@@ -58,9 +58,8 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
     double discount = 0;
     if (h.cashDiscount > 0) {
         discount = core::CashDiscountAmount(asked, h.cashDiscount, true);
-        t.rows.add(CashDiscountCaption(td, h.docType) + "  -" +
-                       text::formatFloat("##.##", h.cashDiscount) + " %",
-                   {}, {}, amount(-discount));
+        t.rows.add(CashDiscountRowCaption(td, h.docType, h.cashDiscount), {}, {},
+                   amount(-discount));
     }
 
     t.payable = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, asked - discount);

@@ -46,6 +46,10 @@ std::string CashDiscountCaption(core::Td& td, const std::string& docType) {
     return caption.empty() ? std::string("Sconto") : caption;
 }
 
+std::string CashDiscountRowCaption(core::Td& td, const std::string& docType, double percent) {
+    return CashDiscountCaption(td, docType) + "  -" + text::formatFloat("##.##", percent) + " %";
+}
+
 LineAmounts PrintedItemAmounts(const EndValueItem& item, int decimals) {
     return PrintedLineAmounts(1, item.forint, item.rate, decimals);
 }

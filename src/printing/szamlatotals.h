@@ -79,5 +79,8 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
 // The caption of the cash-discount field in the document type's header fields; "Sconto" when
 // they give it none.
 std::string CashDiscountCaption(core::Td& td, const std::string& docType);
+// The caption of the cash-discount row every invoice layout prints above its payable: the
+// caption, then the percent taken off ("Sconto  -2 %").
+std::string CashDiscountRowCaption(core::Td& td, const std::string& docType, double percent);
 
 }  // namespace zerib::printing

@@ -54,7 +54,10 @@ TEST(Exporta2Rules, AmountMaskAndOwedAmount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.currency) + " " + c.owed);
         const std::string mask = Exporta2AmountMask(c.currency, c.inputDecimals, c.netDecimals);
-        EXPECT_EQ(Exporta2OwedText(c.gross, c.advance, mask), c.owed);
+        EXPECT_EQ(ExportOwingOf(text::formatFloat(mask, c.gross), c.advance, mask, 0,
+                                c.currency == std::string("HUF"))
+                      .owing,
+                  c.owed);
     }
     EXPECT_EQ(text::formatFloat(Exporta2AmountMask("EUR", 2, 0), 0.5), "0.50");
 }

@@ -40,7 +40,17 @@ class Exporta2Layout : public test::SzamlaFixture {
                                                    {"ELOLEG", 0.0},
                                                    {"ELOLEGEK", ""}})
             columns.try_emplace(column, value);
-        invoice(header, lines, columns);
+        // The lines as the store leaves them: the currency price typed (the forints at the
+        // rate) and the gross of the forint net.
+        const double rate = columns.at("DEVIZANEM").asString() == "HUF"
+                                ? 1.0
+                                : columns.at("ARFOLYAM").asDouble();
+        std::vector<test::DocLine> stored = lines;
+        for (test::DocLine& l : stored)
+            if (l.inputPrice == 0) l.inputPrice = l.netPrice / rate;
+        invoice(header, stored, columns);
+        exec("UPDATE FORGSOR SET BRUTTO = NETTO * (1 + AFASZORZO) WHERE TIPUS = '" + header.type +
+             "' AND BIZONYLAT = '" + header.number + "'");
     }
     void setLineVat(const std::string& number, int line, const std::string& code, double rate) {
         db::Statement s(td.db1,
@@ -114,9 +124,12 @@ TEST_F(Exporta2Layout, RatesAndBreakdownOrTheCustomerPaysNote) {
         const char* note;
         const char* codes;
     };
+    // The customer pays the VAT of a reverse-charge document (F) alone; an exempt one (N)
+    // charges no VAT anyone pays.
     const Case cases[] = {
         {"I", {"27", "27"}, "", "27 %"},
-        {"N", {" 0", " 0"}, kExporta2CustomerPaysVat, ""},
+        {"N", {" 0", " 0"}, "", ""},
+        {"F", {" 0", " 0"}, kExportReverseCharge, ""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -130,7 +143,7 @@ TEST_F(Exporta2Layout, RatesAndBreakdownOrTheCustomerPaysNote) {
         EXPECT_EQ(textsOf(pages, "qrdb_afakulcs"), c.rates);
         EXPECT_EQ(textOf(pages, "qrl_vevofizeti"), c.note);
         EXPECT_EQ(textOf(pages, "qrl_kulcs"), c.codes);
-        EXPECT_EQ(textOf(pages, "qrl_afacim").empty(), *c.note != 0);
+        EXPECT_EQ(textOf(pages, "qrl_afacim").empty(), c.vat != std::string("I"));
     }
 }
 
@@ -160,7 +173,8 @@ TEST_F(Exporta2Layout, ForintDocumentPrintsForintsWithNetDecimals) {
               {{.article = "A001", .quantity = 2, .netPrice = 4000}},
               {{"DEVIZANEM", "HUF"}, {"ARFOLYAM", 1.0}, {"KEREKINPUT", 3}, {"KEREKNETTO", 1}});
     const report::PreparedReport pages = layout("EUK", "U000001").prepare();
-    EXPECT_EQ(textOf(pages, "qre_devizaar"), "4 000");
+    // The unit price too at the document's decimals.
+    EXPECT_EQ(textOf(pages, "qre_devizaar"), "4 000.0");
     EXPECT_EQ(textOf(pages, "qre_devizaert"), "8 000.0");
     EXPECT_EQ(textOf(pages, "qre_afasdeviza"), "10 160.0");
     EXPECT_EQ(textOf(pages, "qre_gdevizaert"), "8 000.0");
@@ -373,7 +387,7 @@ TEST_F(Exporta2Dispatch, PrintDocumentReachesTheBilingualLayoutInDrovik) {
     test::insertDocument(td, {.type = "EUK", .number = "U000001"},
                          {{.quantity = 2, .netPrice = 4000}});
     exec(
-        "UPDATE FORGFEJ SET DEVIZANEM = 'EUR', ARFOLYAM = 400, AFAS = 'N', KEREKINPUT = 2, "
+        "UPDATE FORGFEJ SET DEVIZANEM = 'EUR', ARFOLYAM = 400, AFAS = 'F', KEREKINPUT = 2, "
         "VERSION = '5.7.11.7' WHERE TIPUS = 'EUK'");
     DocumentLayout* found = form.dispatcher().layouts().layout(Tqrexporta2::ClassName);
     ASSERT_NE(dynamic_cast<Tqrexporta2*>(found), nullptr);

@@ -51,21 +51,35 @@ TEST_F(ExpszamlaRules, VatBreakdownGivesOneLinePerCode) {
     }
 }
 
-TEST_F(ExpszamlaRules, OwingAmount) {
+TEST_F(ExpszamlaRules, OwingAmountAndCashDiscountRow) {
     struct Case {
         const char* printed;
-        double advance;
-        const char* owing;
+        double advance, sconto;
+        const char *discount, *owing;
     };
-    // At the currency's decimals, as the grand total above it prints.
+    // At the currency's decimals, as the grand total above it prints; the discount is a percent
+    // of what is asked (the total less the advance) in cents, and the owing amount what is left,
+    // as finance counts it open; a credit note's discount gives back that much less.
     const Case cases[] = {
-        {"1 270.00", 0, "1 270.00"}, {"1 270.00", 270, "1 000.00"}, {"1 270.00", 2000, "0.00"},
-        {"-66.75", 0, "-66.75"},     {"+12.5", 0, "12.50"},         {"", 0, "0.00"},
+        {"1 270.00", 0, 0, "0.00", "1 270.00"},    {"1 270.00", 270, 0, "0.00", "1 000.00"},
+        {"1 270.00", 2000, 0, "730.00", "0.00"},   {"-66.75", 0, 0, "0.00", "-66.75"},
+        {"+12.5", 0, 0, "0.00", "12.50"},          {"", 0, 0, "0.00", "0.00"},
+        {"36.75", 0, 2, "-0.74", "36.01"},         {"71.75", 10, 3, "-1.85", "59.90"},
+        {"-66.50", 0, 2, "1.33", "-65.17"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExportOwingText(c.printed, c.advance, "#,###,###,##0.00"), c.owing)
-            << c.printed << " " << c.advance;
-    EXPECT_EQ(ExportOwingText("1 270", 270, "#,###,###,##0"), "1 000");
+    for (const Case& c : cases) {
+        const ExportOwing o =
+            ExportOwingOf(c.printed, c.advance, "#,###,###,##0.00", c.sconto, false);
+        EXPECT_EQ(o.discountRow, c.sconto > 0) << c.printed;
+        if (c.sconto > 0) {
+            EXPECT_EQ(o.discount, c.discount) << c.printed;
+        }
+        EXPECT_EQ(o.owing, c.owing) << c.printed << " " << c.advance;
+    }
+    // A forint document's discount in whole forints: 2 % of 127 000 - 12 700.
+    const ExportOwing forint = ExportOwingOf("127 000", 12700, "#,###,###,##0", 2, true);
+    EXPECT_EQ(forint.discount, "-2 286");
+    EXPECT_EQ(forint.owing, "112 014");
 }
 
 TEST_F(ExpszamlaRules, EndValueRowsAndTheTotalsTheyAddTo) {
@@ -98,7 +112,10 @@ TEST_F(ExpszamlaRules, MemoLines) {
     EXPECT_EQ(ExportMemoLines("", "", "I", false), Lines{});
     EXPECT_EQ(ExportMemoLines("első\r\nmásodik", "Megjegyzés", "I", false),
               (Lines{"első", "második", "Megjegyzés"}));
-    EXPECT_EQ(ExportMemoLines("", "", "N", false), (Lines{"", kExportReverseCharge, ""}));
+    // The customer pays the VAT of a reverse-charge document alone: an exempt one (N) charges
+    // none.
+    EXPECT_EQ(ExportMemoLines("", "", "F", false), (Lines{"", kExportReverseCharge, ""}));
+    EXPECT_EQ(ExportMemoLines("", "", "N", false), Lines{});
     EXPECT_EQ(ExportMemoLines("", "", "I", true),
               (Lines{"EZ EGY BIZONYLAT NYOMTATÁSI KÉPE. INNEN KINYOMTATVA SEMMILYEN CÉLRA NEM "
                      "HASZNÁLHATÓ.",

@@ -163,7 +163,7 @@ TEST_F(ExpszamlaLayout, StornoMarksAndSigns) {
 TEST_F(ExpszamlaLayout, ForintColumnsAndReverseCharge) {
     exportDoc({.type = "EUK", .number = "U000001"},
               {{.article = "A001", .quantity = 1, .netPrice = 4000, .inputPrice = 10}},
-              {{"NEMKELLHUF", "I"}, {"AFAS", "N"}});
+              {{"NEMKELLHUF", "I"}, {"AFAS", "F"}});
     const report::PreparedReport pages = layout("EUK", "U000001").prepare();
     for (const char* name :
          {"qre_nettoar", "qre_netto", "qre_brutto", "qrl_huf", "qrl_forint", "qre_gnetto",

@@ -8,6 +8,7 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "printedfigures.h"
 #include "printing/matrixinvoice.h"
 #include "printing/matrixtext.h"
+#include "printing/szamlatotals.h"
 #include "printing/ui/layoutregistry.h"
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
@@ -89,6 +91,22 @@ class StoredPayablePrint : public test::StoredHistoryTest {
         for (const std::string& line : lines)
             if (text::trim(line).starts_with(label)) return line;
         return {};
+    }
+
+    // The edition the print routine chooses the export layout by: the own company's code, which
+    // the installation sets and no routine of the program writes, so it is set by hand.
+    void edition(const std::string& code) {
+        exec("UPDATE CEG SET KOD = '" + code + "'");
+        core::Td::ReopenQuery(td.q_ceg);
+    }
+    // The layout prepared for a preview of the stored version 1.
+    static report::PreparedReport prepared(DocumentLayout& layout, const std::string& type,
+                                           const std::string& number) {
+        layout.DocTypeCode = type;
+        layout.DocNumber = number;
+        layout.DocVersion = 1;
+        layout.IsPreview = true;
+        return layout.prepare();
     }
 
     double openBalance(const std::string& type, const std::string& number) {
@@ -217,13 +235,38 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
     EXPECT_EQ(test::textOf(pages, "qre_sumbrutto"), "28 700.00");
     EXPECT_EQ(test::textsOf(pages, "qre_devizaar"), (Strings{"10.00", "12.25"}));
 
+    // The older export layout, the print routine's choice in the HWRT edition, prints the same:
+    // the euro prices as the lines store them at the currency's decimals (not the forints
+    // divided by the rate), the insurance as a row of its own and in the totals.
+    edition("HWRT");
+    const std::string older = printed(Tqrexporta2::ClassName, "EEK", number);
+    ASSERT_FALSE(older.empty());
+    for (const char* figure :
+         {"12.25", "36.75", "Biztosítás", "5.00", "2 000.00", "71.75", "28 700.00"})
+        EXPECT_TRUE(hasText(older, figure)) << figure << "\n" << older;
+    EXPECT_FALSE(hasText(older, "66.75")) << older;
+    Tqrexporta2& a2 = registry.get<Tqrexporta2>();
+    pages = prepared(a2, "EEK", number);
+    EXPECT_EQ(test::textOf(pages, "qre_sumafasdeviza"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qre_sumdevizaert"), "71.75");
+    EXPECT_EQ(test::textOf(pages, "qre_sumbrutto"), "28 700.00");
+    Strings prices = test::textsOf(pages, "qre_devizaar");
+    std::sort(prices.begin(), prices.end());
+    EXPECT_EQ(prices, (Strings{"10.00", "12.25"}));
+    // Each total the sum of the figures printed above it: the groups' and the insurance's.
+    double groups = 0;
+    for (const std::string& g : test::textsOf(pages, "qre_gafasdeviza"))
+        groups += test::PrintedFigure(g);
+    EXPECT_NEAR(groups + test::PrintedFigure(test::textOf(pages, "qrl_forgvegbrutto")), 71.75,
+                1e-9);
+
     // Its return of every line: the insurance stays with the invoice.
     const std::string ret = docs.returnAll("EEK", number);
-    layout.DocTypeCode = "VEK";
-    layout.DocNumber = ret;
-    pages = layout.prepare();
+    pages = prepared(layout, "VEK", ret);
     EXPECT_EQ(test::textOf(pages, "qre_sumdevizabrutto"), "-66.75");
     EXPECT_EQ(test::textOf(pages, "qrl_fizetendo"), "-66.75");
+    pages = prepared(a2, "VEK", ret);
+    EXPECT_EQ(test::textOf(pages, "qre_sumafasdeviza"), "-66.75");
 }
 
 // An export invoice in EUR at 400 of 3 x 12.25 EUR with a 2 % cash discount: finance leaves
@@ -242,18 +285,72 @@ TEST_F(StoredPayablePrint, TheExportInvoiceAsksWhatFinanceLeavesOpenAfterTheCash
     const double open = core::OpenBalance(td, "EEK", number, false, false);
     ASSERT_DOUBLE_EQ(open, 36.01);
 
-    const std::string page = printed(Tqrexpszamla::ClassName, "EEK", number);
-    ASSERT_FALSE(page.empty());
-    EXPECT_TRUE(hasText(page, "36.01")) << page;
-    for (DocumentLayout* layout : std::initializer_list<DocumentLayout*>{
-             &registry.get<Tqrexpszamla>(), &registry.get<Tqrexporta2>()}) {
-        SCOPED_TRACE(layout->className());
-        layout->DocTypeCode = "EEK";
-        layout->DocNumber = number;
-        layout->DocVersion = 1;
-        layout->IsPreview = true;
-        const report::PreparedReport pages = layout->prepare();
-        EXPECT_DOUBLE_EQ(test::PrintedFigure(test::textOf(pages, "qrl_fizetendo")), open);
+    // The discount finance takes off prints as a row of its own under its caption.
+    const std::string caption = CashDiscountCaption(td, "EEK");
+    struct Case {
+        const char* edition;
+        const char* layout;
+        const char* total;
+    };
+    const Case cases[] = {{"", Tqrexpszamla::ClassName, "qre_sumdevizabrutto"},
+                          {"HWRT", Tqrexporta2::ClassName, "qre_sumafasdeviza"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        edition(c.edition);
+        const std::string page = printed(c.layout, "EEK", number);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(hasText(page, caption + " -2 %")) << page;
+        EXPECT_TRUE(hasText(page, "-0.74")) << page;
+        EXPECT_TRUE(hasText(page, "36.01")) << page;
+
+        const report::PreparedReport pages =
+            prepared(*registry.layout(c.layout), "EEK", number);
+        EXPECT_EQ(test::textOf(pages, "qrl_scontocim"), caption + "  -2 %");
+        const double discount = test::PrintedFigure(test::textOf(pages, "qrl_sconto"));
+        const double payable = test::PrintedFigure(test::textOf(pages, "qrl_fizetendo"));
+        EXPECT_DOUBLE_EQ(payable, open);
+        // The payable is the total less the discount as they print.
+        EXPECT_NEAR(test::PrintedFigure(test::textOf(pages, c.total)) + discount, payable, 1e-9);
+        EXPECT_NEAR(discount, open - 36.75, 1e-9);
+    }
+}
+
+// The sentence that the customer pays the VAT: on an export invoice under reverse charge
+// (AFAS "F", its lines at "FA"), as its online file flags it, and not on the ordinary export
+// invoice the type makes exempt ("N"), through both export layouts and on the page the print
+// routine prints.
+TEST_F(StoredPayablePrint, OnlyAReverseChargeExportInvoiceSaysTheCustomerPaysTheVat) {
+    struct Case {
+        const char* name;
+        const char* vatMark;
+        const char* code;
+        bool sentence;
+    };
+    const Case cases[] = {{"exempt", "", "00", false}, {"reverse charge", "F", "FA", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EntryHeader header{.type = "EEK",
+                                 .customer = "V000002",
+                                 .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
+        if (*c.vatMark) header.columns.emplace_back("AFAS", c.vatMark);
+        const std::string number = docs.store(
+            header, {{.article = "K001",
+                      .quantity = 3,
+                      .price = 12.25,
+                      .warehouse = "3",
+                      .vatPercent = 0,
+                      .vatCode = c.code}});
+        EXPECT_EQ(text::trim(test::FirstValue(
+                      td, "select AFAS from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" +
+                              number + "'")),
+                  c.sentence ? "F" : "N");
+        for (const char* ed : {"", "HWRT"}) {
+            edition(ed);
+            const std::string page =
+                printed(*ed ? Tqrexporta2::ClassName : Tqrexpszamla::ClassName, "EEK", number);
+            ASSERT_FALSE(page.empty()) << ed;
+            EXPECT_EQ(hasText(page, "Az ÁFÁt a vevő fizeti"), c.sentence) << ed << "\n" << page;
+        }
     }
 }
 

@@ -354,8 +354,7 @@ void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
         const double discountNet = -core::CashDiscountAmount(Payable, sconto, false) - discountVat;
         InvoiceNet += discountNet;
         InvoiceVat += discountVat;
-        addLine(*totals_.qrl_forgveg, CashDiscountCaption(td, DocTypeCode) + "  -" +
-                                          text::formatFloat("##.##", sconto) + " %");
+        addLine(*totals_.qrl_forgveg, CashDiscountRowCaption(td, DocTypeCode, sconto));
         addLine(*totals_.qrl_forgvegnetto, "");
         addLine(*totals_.qrl_forgvegafa, "");
         addLine(*totals_.qrl_forgvegbrutto,

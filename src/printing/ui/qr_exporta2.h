@@ -22,6 +22,7 @@ class Tqrexporta2 : public DocumentLayout {
 
     db::Query q_forgfej;
     db::Query q_forgsor;
+    db::Query q_forgveg;
     db::Query q_afabont;
     db::Query q_fizmod;
     db::Query q_ugyfel;
@@ -33,14 +34,20 @@ class Tqrexporta2 : public DocumentLayout {
 
     // ---- the run's state, reset by every run
     std::string AmountSign;
+    int CurrencyDecimals = 2;
     std::string AmountMask;
-    double GrossAmount = 0;  // the currency gross of the goods as printed, before the sign
+    // The currency gross total as printed (the lines and the end-value items), before the sign.
+    double GrossAmount = 0;
+    ExportEndValueRows EndValueRows;
 
   protected:
     void closeQueries() override;
 
   private:
+    static constexpr const char* kCurrencyGross = "DEVIZAERT * (1 + AFASZORZO)";
     static constexpr const char* kCurrencyGrossSum = "Sum(DEVIZAERT * (1 + AFASZORZO))";
+    // The owing amount's row in the summary, and the height of the cash-discount row above it.
+    static constexpr double kOwingTop = 60, kDiscountRow = 28;
 
     void buildPageHeader();
     void buildPageFooter();
@@ -55,6 +62,10 @@ class Tqrexporta2 : public DocumentLayout {
     void setUpColumns();
     void setUpBreakdown();
     void setUpNotes();
+    void setUpSummaryRows();
+    // The owing amount and the cash-discount row above it as the printed total leaves them,
+    // before the sign.
+    ExportOwing owing() const;
     // A Hungarian caption with the English one in italics below it.
     void caption(report::Band& band, const std::string& name, report::Box box,
                  const std::string& hungarian, const std::string& english);
@@ -70,6 +81,16 @@ class Tqrexporta2 : public DocumentLayout {
     report::Label *qrl_sumpld, *qrl_szcim, *qrl_szcimen;
     report::DataField *qrdb_nyomtpeld, *qrdb_szirszam, *qrdb_szvaros, *qrdb_szutca;
     report::Label *qrl_eloleg, *qrl_elolegbef, *qrl_owing, *qrl_fizetendocim, *qrl_fizetendo;
+    report::Label *qrl_scontocim, *qrl_scontocimen, *qrl_sconto;
+    report::Label *qrl_aruertek, *qrl_aruertekcimen;
+    report::Label *qrl_forgveg, *qrl_forgvegertek, *qrl_forgvegbrutto, *qrl_forgvegnetto;
+    report::Label* qrl_forgvegftbrutto;
+    report::Band* QRBand4;
+    // The summary's elements at their places without end-value rows and without a cash
+    // discount, and the band's height so: the rows push them all down, the discount row the
+    // owing amount and what follows it.
+    std::vector<std::pair<report::Element*, double>> summaryTops_;
+    double summaryHeight_ = 0;
     report::DataField *qrdb_eloleg, *qrdb_elolegek, *qrdb_odevizanem;
     report::Label *qrl_afacim, *qrl_afacim2, *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_vevofizeti;
     report::Band* ChildBand4;

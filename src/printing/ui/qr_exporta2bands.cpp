@@ -72,9 +72,10 @@ void Tqrexporta2::buildLineBands() {
             amounts_.push_back(&e);
         return &e;
     };
-    amount(d, "qre_devizaar", {kCurrency, 1, kWQrExporta2bands, 13}, "DEVIZAAR", "###,##0.##");
+    // The currency price as the line stores it, at the currency's decimals.
+    amount(d, "qre_devizaar", {kCurrency, 1, kWQrExporta2bands, 13}, "DEVIZAAR");
     amount(d, "qre_devizaert", {kCurrency + 60, 1, kWQrExporta2bands, 13}, "DEVIZAERT");
-    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kWQrExporta2bands, 13}, "AFASDEVIZA")
+    amount(d, "qre_afasdeviza", {kCurrency + 120, 1, kWQrExporta2bands, 13}, kCurrencyGross)
         ->font()
         .bold = true;
     amount(d, "qre_nettoar", {kHuf, 1, kWQrExporta2bands, 13}, "NETTOAR");
@@ -120,26 +121,34 @@ void Tqrexporta2::buildLineBands() {
 }
 
 void Tqrexporta2::buildSummaryBand() {
-    report::Band& s = addBand(report::BandType::Summary, "QRBand4", 186);
+    report::Band& s = *(QRBand4 = &addBand(report::BandType::Summary, "QRBand4", 186));
     s.font().size = 9;
     caption(s, "qrl_aruertek", {0, 2, 150, 13}, "Áru érték összesen:", "Total of goods");
+    qrl_aruertek = static_cast<report::Label*>(s.findElement("qrl_aruertek"));
+    qrl_aruertekcimen = static_cast<report::Label*>(s.findElement("qrl_aruerteken"));
     // Each total ends where its column ends; a net total may use the empty price column
-    // before it, a gross total only its own column.
-    for (auto [name, x, width, expression] :
-         {std::tuple{"qre_sumdevizaert", kCurrency, 2 * kWQrExporta2bands + 2, "Sum(DEVIZAERT)"},
-          std::tuple{"qre_sumafasdeviza", kCurrency + 120, kWQrExporta2bands, kCurrencyGrossSum},
-          std::tuple{"qre_sumnetto", kHuf, 2 * kWQrExporta2bands + 2, "Sum(NETTO)"},
-          std::tuple{"qre_sumbrutto", kHuf + 120, kWQrExporta2bands + 2, "Sum(BRUTTO)"}}) {
+    // before it, a gross total only its own column. Each adds the end-value items printed
+    // above it to the lines' sum: the total is the sum of the figures printed above it.
+    for (auto [name, x, width, expression, items] :
+         {std::tuple{"qre_sumdevizaert", kCurrency, 2 * kWQrExporta2bands + 2, "Sum(DEVIZAERT)",
+                     &ExportEndValueRows::value},
+          std::tuple{"qre_sumafasdeviza", kCurrency + 120, kWQrExporta2bands, kCurrencyGrossSum,
+                     &ExportEndValueRows::gross},
+          std::tuple{"qre_sumnetto", kHuf, 2 * kWQrExporta2bands + 2, "Sum(NETTO)",
+                     &ExportEndValueRows::forintNet},
+          std::tuple{"qre_sumbrutto", kHuf + 120, kWQrExporta2bands + 2, "Sum(BRUTTO)",
+                     &ExportEndValueRows::forintGross}}) {
         auto& e =
             sized(rightAligned(s.addExpression(name, {x, 8, width, 14}, expression)), 9, true);
-        signAmount(e);
+        const bool gross = std::string_view(name) == "qre_sumafasdeviza";
+        e.onPrint = [this, items, gross](report::TextElement& element, std::string& text) {
+            const std::string mask = static_cast<report::ExpressionField&>(element).mask;
+            text = ExportTotalText(text, EndValueRows.*items, mask);
+            if (gross) GrossAmount = core::ParseNumberDef(text, 0);
+            text = SignedText(text, AmountSign);
+        };
         amounts_.push_back(&e);
     }
-    auto& gross = *static_cast<report::ExpressionField*>(findElement("qre_sumafasdeviza"));
-    gross.onPrint = [this](report::TextElement&, std::string& text) {
-        GrossAmount = core::ParseNumberDef(text, 0);
-        text = SignedText(text, AmountSign);
-    };
 
     qrl_elolegbef = &s.addLabel("qrl_elolegbef", {0, 32, 150, 13}, "Előlegként befizetve");
     qrl_eloleg = &s.addLabel("qrl_eloleg", {0, 45, 150, 13}, "Already payed");
@@ -149,22 +158,19 @@ void Tqrexporta2::buildSummaryBand() {
                                                  "ELOLEG", headerRows_)),
                          9, true);
     signAmount(*qrdb_eloleg);
-    qrl_fizetendocim = &s.addLabel("qrl_fizetendocim", {0, 60, 150, 13}, "Fizetendő");
-    qrl_owing = &s.addLabel("qrl_owing", {0, 73, 150, 13}, "Owing");
+    qrl_fizetendocim = &s.addLabel("qrl_fizetendocim", {0, kOwingTop, 150, 13}, "Fizetendő");
+    qrl_owing = &s.addLabel("qrl_owing", {0, kOwingTop + 13, 150, 13}, "Owing");
     qrl_owing->font().italic = true;
     qrl_fizetendo = &sized(
-        rightAligned(s.addLabel("qrl_fizetendo", {kCurrency + 80, 66, 98, 14}, "")), 10, true);
+        rightAligned(s.addLabel("qrl_fizetendo", {kCurrency + 80, kOwingTop + 6, 98, 14}, "")), 10,
+        true);
+    // What finance counts as owed: the cash discount comes off as it takes it off.
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        const double advance = RowNumber(q_forgfej, "ELOLEG");
-        // What finance counts as owed: the cash discount comes off as it takes it off.
-        text = SignedText(Exporta2OwedText(GrossAmount, advance, AmountMask,
-                                           RowNumber(q_forgfej, "SCONTO"),
-                                           RowText(q_forgfej, "DEVIZANEM") == "HUF"),
-                          AmountSign);
+        text = SignedText(owing().owing, AmountSign);
     };
-    qrdb_odevizanem = &sized(
-        addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, 66, 40, 14}, "DEVIZANEM", headerRows_),
-        10, true);
+    qrdb_odevizanem = &sized(addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, kOwingTop + 6, 40, 14},
+                                        "DEVIZANEM", headerRows_),
+                             10, true);
     s.addShape("qrs_vonal1", {0, 88, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
 
     const char* figures[][5] = {
@@ -184,6 +190,34 @@ void Tqrexporta2::buildSummaryBand() {
     s.addShape("qrs_vonal2", {0, 120, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
     buildBreakdown(s);
 
+    for (const auto& element : s.elements()) summaryTops_.emplace_back(element.get(), element->box.top);
+    summaryHeight_ = s.height;
+    // The cash-discount row above the owing amount, which it pushes down.
+    qrl_scontocim = &s.addLabel("qrl_scontocim", {0, kOwingTop, 300, 13}, "");
+    qrl_scontocimen = &s.addLabel("qrl_scontocimen", {0, kOwingTop + 13, 150, 13}, "Cash discount");
+    qrl_scontocimen->font().italic = true;
+    qrl_sconto = &sized(
+        rightAligned(s.addLabel("qrl_sconto", {kCurrency + 80, kOwingTop + 6, 98, 14}, "")), 9,
+        true);
+    qrl_sconto->onPrint = [this](report::TextElement&, std::string& text) {
+        text = SignedText(owing().discount, AmountSign);
+    };
+    // One row per end-value item at the top, its figures in the value and gross columns.
+    auto rows = [&s](const char* name, double x, double width) -> report::Label& {
+        report::Label& l = s.addLabel(name, {x, 2, width, 13}, "");
+        l.stretch = true;
+        return l;
+    };
+    qrl_forgveg = &rows("qrl_forgveg", kOrigin, kCurrency + 60 - kOrigin - 4);
+    qrl_forgvegertek = &rightAligned(rows("qrl_forgvegertek", kCurrency + 60, kWQrExporta2bands));
+    qrl_forgvegbrutto =
+        &rightAligned(rows("qrl_forgvegbrutto", kCurrency + 120, kWQrExporta2bands));
+    qrl_forgvegbrutto->font().bold = true;
+    qrl_forgvegnetto = &rightAligned(rows("qrl_forgvegnetto", kHuf + 60, kWQrExporta2bands));
+    qrl_forgvegftbrutto =
+        &rightAligned(rows("qrl_forgvegftbrutto", kHuf + 120, kWQrExporta2bands + 2));
+    qrl_forgvegftbrutto->font().bold = true;
+
     report::Band& n = s.addChild("ChildBand5", 16);
     m_megjegyzes = &n.addMemo("m_megjegyzes", {0, 1, kPageWidth, 14});
     m_megjegyzes->stretch = m_megjegyzes->wordWrap = true;
@@ -202,12 +236,12 @@ void Tqrexporta2::buildBreakdown(report::Band& s) {
     qrl_ado = &rightAligned(s.addLabel("qrl_ado", {324, 154, 110, 13}, ""));
     for (report::Label* l : {qrl_alap, qrl_kulcs, qrl_ado}) l->stretch = true;
     qrl_vevofizeti = &sized(
-        s.addLabel("qrl_vevofizeti", {0, 126, kPageWidth, 14}, kExporta2CustomerPaysVat), 10, true);
+        s.addLabel("qrl_vevofizeti", {0, 126, kPageWidth, 14}, kExportReverseCharge), 10, true);
     s.beforePrint = [this](report::Band&, bool&) {
-        const bool withVat = RowText(q_forgfej, "AFAS") == "I";
+        const std::string vatMark = RowText(q_forgfej, "AFAS");
         for (report::Label* l : {qrl_afacim, qrl_afacim2, qrl_alap, qrl_kulcs, qrl_ado})
-            l->visible = withVat;
-        qrl_vevofizeti->visible = !withVat;
+            l->visible = vatMark == "I";
+        qrl_vevofizeti->visible = ExportCustomerPaysVat(vatMark);
     };
 }
 

@@ -1,9 +1,12 @@
 #include <string>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "printing/szamlatotals.h"
 #include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_exporta2.h"
@@ -34,11 +37,59 @@ void Tqrexporta2::QuickRepBeforePrint() {
     ShowElements({qrl_owing, qrl_fizetendocim, qrl_fizetendo, qrdb_odevizanem},
                  advance || RowNumber(q_forgfej, "SCONTO") > 0);
     setUpColumns();
+    setUpSummaryRows();
+}
+
+void Tqrexporta2::setUpSummaryRows() {
+    std::vector<ExportEndValueItem> items;
+    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
+        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
+                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
+                         q_forgveg.FieldByName("DEVIZA").AsFloat(),
+                         q_forgveg.FieldByName("FORINT").AsFloat(),
+                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    // A forint document's currency columns are its forints.
+    if (RowText(q_forgfej, "DEVIZANEM") == "HUF")
+        for (ExportEndValueItem& item : items) item.value = item.forint;
+    EndValueRows = ExportEndValueRowsOf(items, AmountMask, AmountSign);
+    qrl_forgveg->caption = EndValueRows.names;
+    qrl_forgvegertek->caption = EndValueRows.values;
+    qrl_forgvegbrutto->caption = EndValueRows.grosses;
+    qrl_forgvegnetto->caption = EndValueRows.forintNets;
+    qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
+    // With the items the totals are no longer the goods' alone.
+    qrl_aruertek->caption = EndValueRows.count > 0 ? "Mind összesen:" : "Áru érték összesen:";
+    qrl_aruertekcimen->caption = EndValueRows.count > 0 ? "Total amount" : "Total of goods";
+
+    // The rows stand above the totals they add to and push the rest of the summary down; the
+    // cash-discount row stands above the owing amount and pushes it and what follows down.
+    const double shift = EndValueRows.count * qrl_forgveg->box.height;
+    const double sconto = RowNumber(q_forgfej, "SCONTO");
+    const double discountShift = sconto > 0 ? kDiscountRow : 0;
+    for (auto& [element, top] : summaryTops_)
+        element->box.top = top + shift + (top >= kOwingTop ? discountShift : 0);
+    ShowElements({qrl_scontocim, qrl_scontocimen, qrl_sconto}, sconto > 0);
+    qrl_scontocim->box.top = kOwingTop + shift;
+    qrl_scontocimen->box.top = kOwingTop + 13 + shift;
+    qrl_sconto->box.top = kOwingTop + 6 + shift;
+    qrl_scontocim->caption = sconto > 0 ? CashDiscountRowCaption(td, DocTypeCode, sconto) : "";
+    QRBand4->height = summaryHeight_ + shift + discountShift;
+}
+
+ExportOwing Tqrexporta2::owing() const {
+    return ExportOwingOf(text::formatFloat(AmountMask, GrossAmount), RowNumber(q_forgfej, "ELOLEG"),
+                         AmountMask, RowNumber(q_forgfej, "SCONTO"),
+                         RowText(q_forgfej, "DEVIZANEM") == "HUF");
 }
 
 void Tqrexporta2::openDocument() {
     openByDocKey(q_forgfej);
-    openByDocKey(q_forgsor);
+    // The currency's decimals, as the newer export layout takes them: the currency prices are
+    // the stored input prices rounded to them.
+    CurrencyDecimals = core::RoundingDecimals(td, RowText(q_forgfej, "DEVIZANEM"), DocTypeCode);
+    q_forgsor.Close();
+    openByDocKey(q_forgsor, {"kerekdev"}, {CurrencyDecimals});
+    openByDocKey(q_forgveg);
     OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
     openByDocKey(q_afabont);
@@ -104,13 +155,13 @@ void Tqrexporta2::setUpColumns() {
     };
     expression("qre_devizaar") = forint ? "NETTOAR" : "DEVIZAAR";
     expression("qre_devizaert") = forint ? "NETTO" : "DEVIZAERT";
-    expression("qre_afasdeviza") = forint ? "BRUTTO" : "AFASDEVIZA";
+    expression("qre_afasdeviza") = forint ? "BRUTTO" : kCurrencyGross;
     for (const char* name : {"qre_gdevizaert", "qre_sumdevizaert"})
         expression(name) = forint ? "Sum(NETTO)" : "Sum(DEVIZAERT)";
     for (const char* name : {"qre_gafasdeviza", "qre_sumafasdeviza"})
         expression(name) = forint ? "Sum(BRUTTO)" : kCurrencyGrossSum;
-    AmountMask = Exporta2AmountMask(currency, integerOf(q_forgfej, "KEREKINPUT"),
-                                    integerOf(q_forgfej, "KEREKNETTO"));
+    AmountMask =
+        Exporta2AmountMask(currency, CurrencyDecimals, integerOf(q_forgfej, "KEREKNETTO"));
     for (report::ExpressionField* e : amounts_) e->mask = AmountMask;
     qrdb_eloleg->mask = AmountMask;
 }

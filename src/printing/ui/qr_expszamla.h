@@ -41,6 +41,9 @@ class Tqrexpszamla : public DocumentLayout {
     void closeQueries() override;
 
   private:
+    // The owing amount's row in the summary, and the height of a summary row.
+    static constexpr double kOwingTop = 58, kSummaryRow = 18;
+
     void buildPageHeader();
     void buildTitleBand();
     void buildDocumentBands();
@@ -51,6 +54,9 @@ class Tqrexpszamla : public DocumentLayout {
     void setUpHeaderMarks();
     void setUpColumns();
     void setUpEndValueRows();
+    // The owing amount and the cash-discount row above it as the printed grand total leaves
+    // them.
+    ExportOwing owing() const;
     void setUpBreakdownAndMemo();
     // The credit sign on an amount as it prints.
     void signAmount(report::TextElement& element);
@@ -67,13 +73,15 @@ class Tqrexpszamla : public DocumentLayout {
     report::Band *QRBand3, *QRGroup1Footer, *QRBand4;
     report::GroupBand* QRGroup1;
     report::Label *qrl_eloleg, *qrl_elolegbef, *qrl_elolegszamla, *qrl_fizetendo;
+    report::Label *qrl_scontocim, *qrl_sconto;
     report::DataField *qrdb_eloleg, *qrdb_elolegek;
     report::Label *qrl_afacim, *qrl_afacim2, *qrl_alap, *qrl_kulcs, *qrl_ado, *qrl_afahuf;
     report::Memo* m_megjegyzes;
     report::Label *qrl_forgveg, *qrl_forgvegertek, *qrl_forgvegbrutto, *qrl_forgvegnetto;
     report::Label* qrl_forgvegftbrutto;
     // The summary's elements below the end-value rows at their places without rows, and the
-    // band's height so; the rows push them down.
+    // band's height so; the rows push them down, and the cash-discount row pushes the owing
+    // amount and what follows it.
     std::vector<std::pair<report::Element*, double>> belowEndValueRows_;
     double summaryHeight_ = 0;
     std::vector<report::Element*> forintElements_;

@@ -151,16 +151,16 @@ void Tqrexpszamla::buildSummaryBand() {
     big(*qrdb_eloleg);
     qrl_elolegszamla = &s.addLabel("qrl_elolegszamla", {264, 40, 90, 16}, "Előlegszámla:");
     qrdb_elolegek = &addFieldOf(s, "qrdb_elolegek", {356, 40, 200, 16}, "ELOLEGEK", headerRows_);
-    s.addLabel("qrl_owing", {0, 58, 120, 16}, "Owing");
-    s.addLabel("qrl_fizetendocim", {122, 58, 140, 16}, "Fizetendő");
-    qrl_fizetendo = &rightAligned(s.addLabel("qrl_fizetendo", {kGross - 60, 58, kW + 60, 16}, ""));
+    s.addLabel("qrl_owing", {0, kOwingTop, 120, 16}, "Owing");
+    s.addLabel("qrl_fizetendocim", {122, kOwingTop, 140, 16}, "Fizetendő");
+    qrl_fizetendo =
+        &rightAligned(s.addLabel("qrl_fizetendo", {kGross - 60, kOwingTop, kW + 60, 16}, ""));
+    // What finance counts as owed: the cash discount comes off as it takes it off.
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
-        // What finance counts as owed: the cash discount comes off as it takes it off.
-        text = ExportOwingText(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"), AmountMask,
-                               RowNumber(q_forgfej, "SCONTO"),
-                               RowText(q_forgfej, "DEVIZANEM") == "HUF");
+        text = owing().owing;
     };
-    addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, 58, 40, 16}, "DEVIZANEM", headerRows_);
+    addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, kOwingTop, 40, 16}, "DEVIZANEM",
+               headerRows_);
     s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4},
                report::Shape::Kind::HorizontalLine);
     buildSummaryFigures(s);
@@ -168,6 +168,13 @@ void Tqrexpszamla::buildSummaryBand() {
     for (const auto& element : s.elements())
         belowEndValueRows_.emplace_back(element.get(), element->box.top);
     summaryHeight_ = s.height;
+    // The cash-discount row above the owing amount, which it pushes down.
+    qrl_scontocim = &s.addLabel("qrl_scontocim", {122, kOwingTop, 300, 16}, "");
+    qrl_sconto =
+        &rightAligned(s.addLabel("qrl_sconto", {kGross - 60, kOwingTop, kW + 60, 16}, ""));
+    qrl_sconto->onPrint = [this](report::TextElement&, std::string& text) {
+        text = owing().discount;
+    };
     // One row per end-value item at the top, its figures in the lines' columns.
     auto rows = [&s](const char* name, double x, double width) -> report::Label& {
         report::Label& l = s.addLabel(name, {x, 2, width, 14}, "");

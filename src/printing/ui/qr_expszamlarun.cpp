@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
+#include "printing/szamlatotals.h"
 #include "printing/ui/invoiceparts.h"
 #include "printing/ui/layoutparts.h"
 #include "printing/ui/qr_expszamla.h"
@@ -100,10 +101,23 @@ void Tqrexpszamla::setUpEndValueRows() {
     qrl_forgvegbrutto->caption = EndValueRows.grosses;
     qrl_forgvegnetto->caption = EndValueRows.forintNets;
     qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
-    // The rows stand above the totals they add to and push the rest of the summary down.
+    // The rows stand above the totals they add to and push the rest of the summary down; the
+    // cash-discount row stands above the owing amount and pushes it and what follows down.
     const double shift = EndValueRows.count * qrl_forgveg->box.height;
-    for (auto& [element, top] : belowEndValueRows_) element->box.top = top + shift;
-    QRBand4->height = summaryHeight_ + shift;
+    const bool discount = RowNumber(q_forgfej, "SCONTO") > 0;
+    const double discountShift = discount ? kSummaryRow : 0;
+    for (auto& [element, top] : belowEndValueRows_)
+        element->box.top = top + shift + (top >= kOwingTop ? discountShift : 0);
+    ShowElements({qrl_scontocim, qrl_sconto}, discount);
+    qrl_scontocim->box.top = qrl_sconto->box.top = kOwingTop + shift;
+    qrl_scontocim->caption =
+        discount ? CashDiscountRowCaption(td, DocTypeCode, RowNumber(q_forgfej, "SCONTO")) : "";
+    QRBand4->height = summaryHeight_ + shift + discountShift;
+}
+
+ExportOwing Tqrexpszamla::owing() const {
+    return ExportOwingOf(GrandTotalText, RowNumber(q_forgfej, "ELOLEG"), AmountMask,
+                         RowNumber(q_forgfej, "SCONTO"), RowText(q_forgfej, "DEVIZANEM") == "HUF");
 }
 
 void Tqrexpszamla::setUpBreakdownAndMemo() {
