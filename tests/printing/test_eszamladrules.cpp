@@ -115,5 +115,26 @@ TEST(EszamladRules, RefundLineFromInputPrice) {
     EXPECT_DOUBLE_EQ(v.gross, v.net + v.vat);
 }
 
+// A refund of 100 EUR carrying an advance's lines of 105 EUR at 5 % and of 63.50 + 63.50 EUR at
+// 27 %: the amounts routine's split (signed, as it states a refund) gives each code its part,
+// and each line of a code the same share of its value; a code the split left out gets none.
+TEST(EszamladRules, RefundLinesAtTheShareOfTheAmountTheyStandFor) {
+    core::RateAmounts at5{.code = "5", .rate = 0.05};
+    at5.netCurrency = -43.10;
+    at5.vatCurrency = -2.16;
+    core::RateAmounts at27{.code = "27", .rate = 0.27};
+    at27.netCurrency = -43.10;
+    at27.vatCurrency = -11.64;
+    const std::map<std::string, double> shares =
+        RefundLineShares({{"5", 105}, {"27", 127}, {"AM", 10}}, {at5, at27});
+    EXPECT_NEAR(shares.at("5"), 45.26 / 105, 1e-12);
+    EXPECT_NEAR(shares.at("27"), 54.74 / 127, 1e-12);
+    EXPECT_DOUBLE_EQ(shares.at("AM"), 0);
+    const RefundLineValues line = RefundLineShare(RefundLineOf(50, 0, 1, 0.27), shares.at("27"));
+    EXPECT_NEAR(line.gross * 2, 54.74, 1e-9);
+    EXPECT_NEAR(line.net, line.netPrice, 1e-9);
+    EXPECT_NEAR(line.vat, line.net * 0.27, 1e-9);
+}
+
 }  // namespace
 }  // namespace zerib::printing

@@ -18,6 +18,7 @@
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/financeservices.h"
+#include "documents/elolegvissza.h"
 #include "finance/pdat.h"
 #include "pdftext.h"
 #include "platform/text/floatformat.h"
@@ -31,6 +32,7 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_eszamladv.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
@@ -520,6 +522,66 @@ TEST_F(StoredPayablePrint, ACurrencyInvoicesWordsCarryThePrintedPayablesSign) {
     const std::string page = printed(Tqrszamlad3::ClassName, "EBD", storno);
     ASSERT_FALSE(page.empty());
     EXPECT_TRUE(hasText(page, "mínusz ")) << page;
+}
+
+// A euro advance of 232 EUR for goods of 100 EUR at 5 % and 100 EUR at 27 % at 400, paid by
+// bank, 116 EUR of it paid back by the refund routine. The refund carries the advance's lines
+// whole and its amount in its header; its page prints each line at the share of the refund it
+// stands for, so the goods add up to the 116 EUR it repays and their VAT to what its VAT line,
+// the amounts routine and so the tax lists state (2.50 + 13.50 EUR), not the whole advance's
+// 232 EUR.
+TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
+    test::EntryHeader advance{.type = "EBE",
+                              .customer = "V000002",
+                              .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
+    advance.columns.emplace_back("ELOLEG", "232");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100, .vatPercent = 5},
+                             {.article = "S001", .quantity = 1, .price = 100}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 232, core::TodayText(), "805");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 232,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "116",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string type = refund.RefundDocTypeCode;
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    ASSERT_EQ(this->number("select BRUTTO from FORGFEJ where TIPUS = '" + type +
+                           "' and BIZONYLAT = '" + number + "'"),
+              116);
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, type, number, 1);
+    RateFigures rates;
+    for (const core::RateAmounts& r : amounts.rates)
+        rates[r.code] = {r.netCurrency, r.vatCurrency};
+    ASSERT_EQ(rates, (RateFigures{{"5", {-50, -2.5}}, {"27", {-50, -13.5}}}));
+
+    const std::string page = printed(Tqreszamladv::ClassName, type, number);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "-116 EUR")) << page;
+    EXPECT_FALSE(hasText(page, "-232")) << page;
+
+    const report::PreparedReport pages =
+        prepared(registry.get<Tqreszamladv>(), type, number);
+    // The lines and their sums as they print, each sum the sum of its figures.
+    double gross = 0, vat = 0;
+    for (const std::string& g : test::textsOf(pages, "qrl_bruttoert")) gross += test::PrintedFigure(g);
+    for (const std::string& v : test::textsOf(pages, "qrl_afaert")) vat += test::PrintedFigure(v);
+    EXPECT_NEAR(gross, amounts.grossCurrency(), 1e-9);
+    EXPECT_NEAR(vat, amounts.vatCurrency, 1e-9);
+    EXPECT_NEAR(test::PrintedFigure(test::textOf(pages, "qrl_sumbrutto")), gross, 1e-9);
+    EXPECT_NEAR(test::PrintedFigure(test::textOf(pages, "qrl_sumafa")), vat, 1e-9);
+    // The goods total is the amount to repay.
+    EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_aruertek")), -116);
+    EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_brutto")), -116);
 }
 
 }  // namespace

@@ -147,10 +147,12 @@ void CurrencyAdvanceLayout::QuickRepBeforePrint() {
 
 void CurrencyAdvanceLayout::DetailBand1BeforePrint() {
     const LineValues v = currentLine();
-    sumNet_ += v.net;
-    sumVat_ += v.vat;
-    sumGross_ += v.gross;
     auto money = [this](double x) { return text::formatFloat(mask_, x); };
+    // Each sum adds the figures as they print.
+    auto printed = [&money](double x) { return core::ParseNumberDef(money(x), 0); };
+    sumNet_ += printed(v.net);
+    sumVat_ += printed(v.vat);
+    sumGross_ += printed(v.gross);
     auto value = [&](double x) { return SignedAmountText(Sign, money(x)); };
     LabelOf(*this, "qrl_qty").caption = SignedAmountText(
         Sign, text::formatFloat("#,###,###.##", RowNumber(q_forgsor, "MENNYISEG")));
@@ -188,12 +190,17 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
     }
     // At the rates of its lines, as the tax lists and its online-invoice file state it.
     std::string vatText;
-    for (const core::RateAmounts& r : PrintedAdvanceRates(
-             td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
-             PrintedMagnitude(printed), 2, afas, headerText("TELJKELT")))
+    for (const core::RateAmounts& r : printedRates())
         vatText += CurrencyAdvanceVatText(afas, Sign, text::formatFloat(kTotalMask, r.gross()),
                                           currency, {r.code, r.rate}, headerNumber("ARFOLYAM"));
     LabelOf(*this, "qrl_afaszoveg").caption = vatText;
+}
+
+std::vector<core::RateAmounts> CurrencyAdvanceLayout::printedRates() const {
+    const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
+    const std::string afas = lines_.readsVatMode ? headerText("AFAS") : "I";
+    return PrintedAdvanceRates(td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
+                               PrintedMagnitude(gross), 2, afas, headerText("TELJKELT"));
 }
 
 // The VAT line's figures in the currency and in forints may take more than its one line: the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/docamounts.h"
 #include "printing/ui/qr_eszamladbase.h"
 
 namespace zerib::printing {
@@ -41,6 +42,9 @@ class CurrencyAdvanceLayout : public AdvanceLayout {
     virtual bool showsDiscountColumns() const = 0;
     // The amount sign of the run.
     virtual std::string signOf(std::string_view stornoMark) const = 0;
+    // The header's gross as it prints, split over the rates of the lines as the amounts routine
+    // splits it: what the VAT line states.
+    std::vector<core::RateAmounts> printedRates() const;
     void closeQueries() override;
 
   private:
@@ -52,6 +56,7 @@ class CurrencyAdvanceLayout : public AdvanceLayout {
 
     CurrencyLinesVariant lines_;
     std::string mask_;
+    // The sums of the line values as they print.
     double sumNet_ = 0, sumVat_ = 0, sumGross_ = 0;
     report::Memo* QRMemo1;
     report::DataField* qrdb_vegkomment;

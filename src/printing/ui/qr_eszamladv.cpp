@@ -2,6 +2,8 @@
 
 #include "printing/eszamla.h"
 #include "printing/eszamlav.h"
+#include "printing/ui/layoutparts.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::printing {
 
@@ -20,16 +22,36 @@ Tqreszamladv::Tqreszamladv(core::Td& td_)
     q_forgsor.SQL().Assign(EszamlaLinesSql());
 }
 
+namespace {
+
+RefundLineValues fullLine(const db::Query& lines) {
+    return RefundLineOf(RowNumber(lines, "INPUTAR"), RowNumber(lines, "ENGEDMENY"),
+                        RowNumber(lines, "MENNYISEG"), RowNumber(lines, "AFASZORZO"));
+}
+
+std::string codeOf(const db::Query& lines) {
+    return text::trim(RowText(lines, "AFAKULCS"));
+}
+
+}  // namespace
+
 void Tqreszamladv::openLines() {
     openByDocKey(q_forgsor);
+    // The lines are the advance's, whole: each prints at the share of the amount to repay it
+    // stands for, as the VAT line states that amount per rate.
+    std::map<std::string, double> linesGross;
+    for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next())
+        linesGross[codeOf(q_forgsor)] += fullLine(q_forgsor).gross;
+    q_forgsor.First();
+    shares_ = RefundLineShares(linesGross, printedRates());
 }
 
 CurrencyAdvanceLayout::LineValues Tqreszamladv::currentLine() const {
-    const double input = RowNumber(q_forgsor, "INPUTAR");
-    const RefundLineValues v =
-        RefundLineOf(input, RowNumber(q_forgsor, "ENGEDMENY"), RowNumber(q_forgsor, "MENNYISEG"),
-                     RowNumber(q_forgsor, "AFASZORZO"));
-    return {input, v.netPrice, v.grossPrice, v.net, v.vat, v.gross};
+    const auto share = shares_.find(codeOf(q_forgsor));
+    const double part = share == shares_.end() ? 0 : share->second;
+    const RefundLineValues v = RefundLineShare(fullLine(q_forgsor), part);
+    return {RowNumber(q_forgsor, "INPUTAR") * part, v.netPrice, v.grossPrice, v.net, v.vat,
+            v.gross};
 }
 
 std::string Tqreszamladv::lineMask() const {

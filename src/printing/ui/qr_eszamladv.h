@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "printing/ui/qr_eszamladlines.h"
 
 namespace zerib::printing {
@@ -17,6 +20,10 @@ class Tqreszamladv : public CurrencyAdvanceLayout {
     std::string lineMask() const override;
     bool showsDiscountColumns() const override;
     std::string signOf(std::string_view stornoMark) const override;
+
+  private:
+    // The share of the amount to repay each line stands for, by VAT code (RefundLineShares).
+    std::map<std::string, double> shares_;
 };
 
 }  // namespace zerib::printing
