@@ -5,6 +5,7 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "platform/db/dataset.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/szamla.h"
@@ -79,6 +80,15 @@ std::vector<std::string> ExpszamlaEndValueItemsSql(const DocKey& key) {
             "  CAST(FORGVEG.FTERTEK * FORGVEG.FAKTOR AS DOUBLE PRECISION) FORINT",
             "FROM FORGVEG JOIN SZ_BESZKTG ON SZ_BESZKTG.KOD = FORGVEG.KOD",
             "WHERE " + DocKeyCondition(key, "FORGVEG."), "ORDER BY FORGVEG.KOD"};
+}
+
+std::vector<ExportEndValueItem> ExportEndValueItemsOf(db::Dataset& rows) {
+    std::vector<ExportEndValueItem> items;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        items.push_back({rows.FieldByName("NEV").AsString(), rows.FieldByName("SZAZALEK").AsFloat(),
+                         rows.FieldByName("DEVIZA").AsFloat(), rows.FieldByName("FORINT").AsFloat(),
+                         rows.FieldByName("AFASZORZO").AsFloat()});
+    return items;
 }
 
 ExportEndValueRows ExportEndValueRowsOf(const std::vector<ExportEndValueItem>& items,

@@ -10,6 +10,10 @@
 // printed in Hungarian and English) that need no drawing: its statements, the VAT breakdown
 // by code, the owing amount and the texts its formatters print. Every statement reads the
 // printed version of the document.
+namespace zerib::db {
+class Dataset;
+}
+
 namespace zerib::printing {
 
 // ---- statements (:tipus, :bizonylat, :verzio)
@@ -67,6 +71,8 @@ struct ExportEndValueItem {
     double forint = 0;  // in forints
     double rate = 0;    // AFASZORZO
 };
+// The items the opened statement of ExpszamlaEndValueItemsSql reads, from its first row on.
+std::vector<ExportEndValueItem> ExportEndValueItemsOf(db::Dataset& rows);
 // The rows the items print under the lines, each column's lines joined by CR LF and signed as
 // the lines are, and what the rows add to the totals: each printed figure read back, without
 // the credit sign.

@@ -41,13 +41,7 @@ void Tqrexporta2::QuickRepBeforePrint() {
 }
 
 void Tqrexporta2::setUpSummaryRows() {
-    std::vector<ExportEndValueItem> items;
-    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
-        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
-                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
-                         q_forgveg.FieldByName("DEVIZA").AsFloat(),
-                         q_forgveg.FieldByName("FORINT").AsFloat(),
-                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    std::vector<ExportEndValueItem> items = ExportEndValueItemsOf(q_forgveg);
     // A forint document's currency columns are its forints.
     if (RowText(q_forgfej, "DEVIZANEM") == "HUF")
         for (ExportEndValueItem& item : items) item.value = item.forint;

@@ -88,13 +88,7 @@ void Tqrexpszamla::setUpColumns() {
 }
 
 void Tqrexpszamla::setUpEndValueRows() {
-    std::vector<ExportEndValueItem> items;
-    for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next())
-        items.push_back({q_forgveg.FieldByName("NEV").AsString(),
-                         q_forgveg.FieldByName("SZAZALEK").AsFloat(),
-                         q_forgveg.FieldByName("DEVIZA").AsFloat(),
-                         q_forgveg.FieldByName("FORINT").AsFloat(),
-                         q_forgveg.FieldByName("AFASZORZO").AsFloat()});
+    std::vector<ExportEndValueItem> items = ExportEndValueItemsOf(q_forgveg);
     EndValueRows = ExportEndValueRowsOf(items, AmountMask, CreditSign);
     qrl_forgveg->caption = EndValueRows.names;
     qrl_forgvegertek->caption = EndValueRows.values;
