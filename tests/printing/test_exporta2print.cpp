@@ -42,9 +42,8 @@ class Exporta2Layout : public test::SzamlaFixture {
             columns.try_emplace(column, value);
         // The lines as the store leaves them: the currency price typed (the forints at the
         // rate) and the gross of the forint net.
-        const double rate = columns.at("DEVIZANEM").asString() == "HUF"
-                                ? 1.0
-                                : columns.at("ARFOLYAM").asDouble();
+        const double rate =
+            columns.at("DEVIZANEM").asString() == "HUF" ? 1.0 : columns.at("ARFOLYAM").asDouble();
         std::vector<test::DocLine> stored = lines;
         for (test::DocLine& l : stored)
             if (l.inputPrice == 0) l.inputPrice = l.netPrice / rate;

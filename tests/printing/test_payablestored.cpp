@@ -305,8 +305,7 @@ TEST_F(StoredPayablePrint, TheExportInvoiceAsksWhatFinanceLeavesOpenAfterTheCash
         EXPECT_TRUE(hasText(page, "-0.74")) << page;
         EXPECT_TRUE(hasText(page, "36.01")) << page;
 
-        const report::PreparedReport pages =
-            prepared(*registry.layout(c.layout), "EEK", number);
+        const report::PreparedReport pages = prepared(*registry.layout(c.layout), "EEK", number);
         EXPECT_EQ(test::textOf(pages, "qrl_scontocim"), caption + "  -2 %");
         const double discount = test::PrintedFigure(test::textOf(pages, "qrl_sconto"));
         const double payable = test::PrintedFigure(test::textOf(pages, "qrl_fizetendo"));
@@ -335,13 +334,12 @@ TEST_F(StoredPayablePrint, OnlyAReverseChargeExportInvoiceSaysTheCustomerPaysThe
                                  .customer = "V000002",
                                  .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}};
         if (*c.vatMark) header.columns.emplace_back("AFAS", c.vatMark);
-        const std::string number = docs.store(
-            header, {{.article = "K001",
-                      .quantity = 3,
-                      .price = 12.25,
-                      .warehouse = "3",
-                      .vatPercent = 0,
-                      .vatCode = c.code}});
+        const std::string number = docs.store(header, {{.article = "K001",
+                                                        .quantity = 3,
+                                                        .price = 12.25,
+                                                        .warehouse = "3",
+                                                        .vatPercent = 0,
+                                                        .vatCode = c.code}});
         EXPECT_EQ(text::trim(test::FirstValue(
                       td, "select AFAS from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" +
                               number + "'")),
@@ -560,8 +558,7 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
               116);
     const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, type, number, 1);
     RateFigures rates;
-    for (const core::RateAmounts& r : amounts.rates)
-        rates[r.code] = {r.netCurrency, r.vatCurrency};
+    for (const core::RateAmounts& r : amounts.rates) rates[r.code] = {r.netCurrency, r.vatCurrency};
     ASSERT_EQ(rates, (RateFigures{{"5", {-50, -2.5}}, {"27", {-50, -13.5}}}));
 
     const std::string page = printed(Tqreszamladv::ClassName, type, number);
@@ -569,11 +566,11 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     EXPECT_TRUE(hasText(page, "-116 EUR")) << page;
     EXPECT_FALSE(hasText(page, "-232")) << page;
 
-    const report::PreparedReport pages =
-        prepared(registry.get<Tqreszamladv>(), type, number);
+    const report::PreparedReport pages = prepared(registry.get<Tqreszamladv>(), type, number);
     // The lines and their sums as they print, each sum the sum of its figures.
     double gross = 0, vat = 0;
-    for (const std::string& g : test::textsOf(pages, "qrl_bruttoert")) gross += test::PrintedFigure(g);
+    for (const std::string& g : test::textsOf(pages, "qrl_bruttoert"))
+        gross += test::PrintedFigure(g);
     for (const std::string& v : test::textsOf(pages, "qrl_afaert")) vat += test::PrintedFigure(v);
     EXPECT_NEAR(gross, amounts.grossCurrency(), 1e-9);
     EXPECT_NEAR(vat, amounts.vatCurrency, 1e-9);

@@ -1,9 +1,9 @@
 #include "printing/ui/qr_eszamladv.h"
 
+#include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/eszamlav.h"
 #include "printing/ui/layoutparts.h"
-#include "platform/text/utf8.h"
 
 namespace zerib::printing {
 
@@ -50,8 +50,8 @@ CurrencyAdvanceLayout::LineValues Tqreszamladv::currentLine() const {
     const auto share = shares_.find(codeOf(q_forgsor));
     const double part = share == shares_.end() ? 0 : share->second;
     const RefundLineValues v = RefundLineShare(fullLine(q_forgsor), part);
-    return {RowNumber(q_forgsor, "INPUTAR") * part, v.netPrice, v.grossPrice, v.net, v.vat,
-            v.gross};
+    return {
+        RowNumber(q_forgsor, "INPUTAR") * part, v.netPrice, v.grossPrice, v.net, v.vat, v.gross};
 }
 
 std::string Tqreszamladv::lineMask() const {

@@ -200,8 +200,8 @@ void Tqrexporta2::buildDocumentBands() {
 }
 
 void Tqrexporta2::closeQueries() {
-    for (db::Query* q : {&q_forgfej, &q_forgsor, &q_forgveg, &q_afabont, &q_fizmod, &q_ugyfel, &q_sz_bank,
-                         &q_sz_biztip, &q_ceg, &q_gysz, &q_idegenkod})
+    for (db::Query* q : {&q_forgfej, &q_forgsor, &q_forgveg, &q_afabont, &q_fizmod, &q_ugyfel,
+                         &q_sz_bank, &q_sz_biztip, &q_ceg, &q_gysz, &q_idegenkod})
         q->Close();
 }
 

@@ -168,9 +168,10 @@ void Tqrexporta2::buildSummaryBand() {
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
         text = SignedText(owing().owing, AmountSign);
     };
-    qrdb_odevizanem = &sized(addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, kOwingTop + 6, 40, 14},
-                                        "DEVIZANEM", headerRows_),
-                             10, true);
+    qrdb_odevizanem =
+        &sized(addFieldOf(s, "qrdb_odevizanem", {kCurrency + 182, kOwingTop + 6, 40, 14},
+                          "DEVIZANEM", headerRows_),
+               10, true);
     s.addShape("qrs_vonal1", {0, 88, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
 
     const char* figures[][5] = {
@@ -190,15 +191,16 @@ void Tqrexporta2::buildSummaryBand() {
     s.addShape("qrs_vonal2", {0, 120, kPageWidth, 4}, report::Shape::Kind::HorizontalLine);
     buildBreakdown(s);
 
-    for (const auto& element : s.elements()) summaryTops_.emplace_back(element.get(), element->box.top);
+    for (const auto& element : s.elements())
+        summaryTops_.emplace_back(element.get(), element->box.top);
     summaryHeight_ = s.height;
     // The cash-discount row above the owing amount, which it pushes down.
     qrl_scontocim = &s.addLabel("qrl_scontocim", {0, kOwingTop, 300, 13}, "");
     qrl_scontocimen = &s.addLabel("qrl_scontocimen", {0, kOwingTop + 13, 150, 13}, "Cash discount");
     qrl_scontocimen->font().italic = true;
-    qrl_sconto = &sized(
-        rightAligned(s.addLabel("qrl_sconto", {kCurrency + 80, kOwingTop + 6, 98, 14}, "")), 9,
-        true);
+    qrl_sconto =
+        &sized(rightAligned(s.addLabel("qrl_sconto", {kCurrency + 80, kOwingTop + 6, 98, 14}, "")),
+               9, true);
     qrl_sconto->onPrint = [this](report::TextElement&, std::string& text) {
         text = SignedText(owing().discount, AmountSign);
     };

@@ -154,8 +154,7 @@ void Tqrexporta2::setUpColumns() {
         expression(name) = forint ? "Sum(NETTO)" : "Sum(DEVIZAERT)";
     for (const char* name : {"qre_gafasdeviza", "qre_sumafasdeviza"})
         expression(name) = forint ? "Sum(BRUTTO)" : kCurrencyGrossSum;
-    AmountMask =
-        Exporta2AmountMask(currency, CurrencyDecimals, integerOf(q_forgfej, "KEREKNETTO"));
+    AmountMask = Exporta2AmountMask(currency, CurrencyDecimals, integerOf(q_forgfej, "KEREKNETTO"));
     for (report::ExpressionField* e : amounts_) e->mask = AmountMask;
     qrdb_eloleg->mask = AmountMask;
 }

@@ -159,8 +159,7 @@ void Tqrexpszamla::buildSummaryBand() {
     qrl_fizetendo->onPrint = [this](report::TextElement&, std::string& text) {
         text = owing().owing;
     };
-    addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, kOwingTop, 40, 16}, "DEVIZANEM",
-               headerRows_);
+    addFieldOf(s, "qrdb_odevizanem", {kCurrency + 4, kOwingTop, 40, 16}, "DEVIZANEM", headerRows_);
     s.addShape("qrs_vonal1", {0, 76, kWideQrExpszamlabands, 4},
                report::Shape::Kind::HorizontalLine);
     buildSummaryFigures(s);
@@ -170,8 +169,7 @@ void Tqrexpszamla::buildSummaryBand() {
     summaryHeight_ = s.height;
     // The cash-discount row above the owing amount, which it pushes down.
     qrl_scontocim = &s.addLabel("qrl_scontocim", {122, kOwingTop, 300, 16}, "");
-    qrl_sconto =
-        &rightAligned(s.addLabel("qrl_sconto", {kGross - 60, kOwingTop, kW + 60, 16}, ""));
+    qrl_sconto = &rightAligned(s.addLabel("qrl_sconto", {kGross - 60, kOwingTop, kW + 60, 16}, ""));
     qrl_sconto->onPrint = [this](report::TextElement&, std::string& text) {
         text = owing().discount;
     };
