@@ -404,6 +404,27 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "05.02", .target = 0}),
           bankStorno({.date = "08.04", .target = 1})},
          -1},
+        // ---- the stock model's own figures
+        // A sale typed at another desk and left in entry while the invoice is cancelled here:
+        // its lines are off the shelf (the quantity on hand) as soon as they are written, and
+        // not in the book until it is stored (seeds 1007 and 1043).
+        {"a sale left in entry is off the shelf and not yet out of the book",
+         {sale({.date = "01.03", .partner = "V000003",
+                .lines = {{"B001", 5, 787.67, 0, 0, "FA"}, {"B001", 2, 754.19, 27},
+                          {"B002", 5, 4267.13, 27, 5}},
+                .items = {{"BIZ", "+", "302.99"}}}),
+          draftElsewhere({.date = "05.05", .partner = "V000001",
+                          .lines = {{"B001", 1.25, 846.21, 27}}, .target = 0})},
+         -1},
+        // A count on the day of a sale whose line a later credit note halved: the goods sold
+        // were off the shelf at the cut-off, though the book, which drops the corrected line,
+        // had them until the credit note's date (seed 1043).
+        {"a count finds a later corrected sale's goods gone at the cut-off",
+         {sale({.date = "12.01", .partner = "V000003", .payMode = "1",
+                .lines = {{"K001", 1.25, 3136.36, 5}, {"A002", 4, 22274.3, 18}}}),
+          creditNote({.date = "12.10", .target = 0, .share = 0.5}),
+          stocktaking({.date = "12.01", .lines = {{"K001", -1, 0, 27}}, .warehouse = "3"})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the

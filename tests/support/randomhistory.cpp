@@ -2351,15 +2351,18 @@ class Checker {
             return out;
         };
         // What a delivery note took out is on its way (UTONLEVO) until invoiced: still in the book.
-        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"),
-                   onHand = read("RAKTARON + UTONLEVO");
-        compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
+        // A sale left in entry has taken its lines off the shelf, and not yet out of the book.
+        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT");
+        Sums onHand = read("RAKTARON + UTONLEVO");
         const auto model = r_.stockFeed->model().book();
+        for (const auto& [k, f] : model)
+            if (f.inEntry != 0) onHand[k] += f.inEntry;
+        compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
         Sums modelQuantity, modelValue, shelf, movements;
         for (const auto& [k, f] : model) {
             modelQuantity[k] = f.quantity;
             modelValue[k] = f.value;
-            shelf[k] = f.quantity - f.onTheWay;
+            shelf[k] = f.quantity - f.onTheWay - f.inEntry;
             movements[k + " bought"] = f.bought;
             movements[k + " sold"] = f.sold;
             movements[k + " other"] = f.other;
