@@ -425,6 +425,18 @@ const std::vector<FixedCase>& fixedCases() {
           creditNote({.date = "12.10", .target = 0, .share = 0.5}),
           stocktaking({.date = "12.01", .lines = {{"K001", -1, 0, 27}}, .warehouse = "3"})},
          -1},
+        // An invoice made of a delivery note cancelled through the invoice list, its question
+        // answered "Igen": the note is in force again, its goods on the way and off the shelf,
+        // so a later count finds them gone (seed 1004).
+        {"a cancelled note invoice gives its delivery note back in force",
+         {deliveryNote({.date = "04.01", .partner = "V000003",
+                        .lines = {{"A001", 5, 3578.13, 27}}}),
+          noteInvoice({.date = "04.05", .partner = "V000003", .target = 0}),
+          storno({.date = "11.09", .target = 1}),
+          countDuringSale({.date = "11.23", .partner = "V000003",
+                           .lines = {{"B002", -0.5, 0, 27}, {"B002", 2.25, 5000, 27}},
+                           .warehouse = "1"})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the
