@@ -437,6 +437,29 @@ const std::vector<FixedCase>& fixedCases() {
                            .lines = {{"B002", -0.5, 0, 27}, {"B002", 2.25, 5000, 27}},
                            .warehouse = "1"})},
          -1},
+        // A delivery note invoiced later than a count dated between them: the count found the
+        // note's goods gone, as they were, where the quantity on hand at the cut-off had them on
+        // the shelf until the invoice's date and posted them as a shortage (seed 1216).
+        {"a count finds the goods of a note invoiced after its cut-off gone",
+         {deliveryNote({.date = "11.04", .partner = "V000003",
+                        .lines = {{"A002", 2.708, 26284.77, 27}}}),
+          noteInvoice({.date = "11.27", .partner = "V000003", .target = 0}),
+          countDuringSale({.date = "11.14", .partner = "V000002",
+                           .lines = {{"B002", 0, 0, 27}, {"B002", 2, 5000, 27}},
+                           .warehouse = "1"})},
+         -1},
+        // A line corrected to nothing and the invoice given back in part: the goods come back at
+        // the cost the sale's line in force moved at, not at the average of the return's day
+        // (seed 1024).
+        {"a return of a corrected invoice comes back at its sale's cost",
+         {sale({.date = "12.01", .partner = "V000003",
+                .lines = {{"B002", 2.133, 5534.81, 18}, {"B002", 4, 5326.28, 0, 0, "NA"}},
+                .items = {{"BIZ", "+", "1962.03"}, {"SZK", "+", "2964.79"}}}),
+          creditNote({.date = "12.02", .target = 0, .share = 1}),
+          purchase({.date = "12.05", .partner = "S000001",
+                    .lines = {{"B002", 7, 3417.83, 27}, {"B002", 5, 1967.29, 27}}}),
+          giveBack({.date = "12.10", .target = 0, .share = 0.5})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the

@@ -172,12 +172,15 @@ std::map<std::string, StockFigures> StockModel::replay(
                 const auto it = moved.find({doc.base, p.line});
                 cost = it != moved.end() ? it->second : (l.price != 0 ? l.price : s.A);
             } else if (k == StockKind::CustomerReturn) {
-                // The first line of the article in the warehouse on the sale, as it moved.
+                // The first line of the article in the warehouse on the sale, as it moved: a
+                // line a correction replaced moved nothing.
                 double saleCost = 0;
                 if (doc.base >= 0) {
                     const StockDoc& sale = docs_[doc.base];
                     for (int i = 0; i < static_cast<int>(sale.lines.size()); ++i)
-                        if (keyOf(sale.lines[i]) == keyOf(l)) {
+                        if (keyOf(sale.lines[i]) == keyOf(l) &&
+                            std::find(sale.replaced.begin(), sale.replaced.end(), i) ==
+                                sale.replaced.end()) {
                             if (const auto it = moved.find({doc.base, i}); it != moved.end())
                                 saleCost = it->second;
                             break;
