@@ -24,8 +24,9 @@ int RecountQuantityCounters(core::Td& td, std::string_view ArticleCode, std::str
 
 // The quantity of the article on hand in the warehouse at the end of the day ("yyyy.mm.dd"),
 // counted as the recount counts RAKTARON, from the stored documents' lines performed on or
-// before that day (a document still in entry counts for nothing); nothing written. None
-// without a stock row; 0 for an article not kept in stock.
+// before that day (a document still in entry counts for nothing); a delivery note made into a
+// document performed after that day still counts as it stood, its goods gone on its own date;
+// nothing written. None without a stock row; 0 for an article not kept in stock.
 std::optional<double> QuantityOnHandAt(core::Td& td, std::string_view ArticleCode,
                                        std::string_view Warehouse, std::string_view Date);
 

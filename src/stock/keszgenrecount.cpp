@@ -25,6 +25,19 @@ constexpr const char* kLineSums =
     "S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Where "
     "S.ARUKOD = :arukod and F.AKTIV = 'I' and F.STORNOJEL = 'N' and S.AKTIV = 'I' and "
     "F.EV >= :ev";
+// Goods a delivery note (or a consignment or supplier's note, counted in UTONLEVO or IDEGEN)
+// moved on its date stay moved once it is made into another document: the note is retired
+// (AKTIV 'N', SORS "-> " + type + " " + number) and that document's lines take over from its
+// own date. Until that date the retired note's version in force still counts.
+constexpr const char* kRetiredNotesBefore =
+    "Select F.TIPUS, Sum(S.MENNYISEG) From FORGFEJ F Join FORGSOR S On S.TIPUS = F.TIPUS and "
+    "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS "
+    "Where S.ARUKOD = :arukod and S.RAKTAR = :raktar and F.AKTIV = 'N' and F.STORNOJEL = 'N' "
+    "and F.EV >= :ev and F.TELJKELT <= :datum and Trim(B.RKESZMEZO) in ('UTONLEVO', 'IDEGEN') "
+    "and F.VERZIO = (Select Max(G.VERZIO) From FORGFEJ G Where G.TIPUS = F.TIPUS and "
+    "G.BIZONYLAT = F.BIZONYLAT) and Exists (Select 1 From FORGFEJ I Where Trim(F.SORS) = "
+    "'-> ' || Trim(I.TIPUS) || ' ' || Trim(I.BIZONYLAT) and I.AKTIV = 'I' and I.STORNOJEL = "
+    "'N' and I.TELJKELT > :datum) Group By F.TIPUS";
 constexpr const char* kOpeningOnHand =
     "Select Coalesce(NYITOMENNY, 0) + Coalesce(BIZONYITO, 0) From KESZLET Where ARUKOD = "
     ":arukod and RAKTAR = :raktar";
@@ -123,6 +136,14 @@ std::optional<double> QuantityOnHandAt(core::Td& td, std::string_view ArticleCod
     sums.open();
     while (sums.fetch())
         read.emplace_back(text::trim(sums.value(1).asString()), sums.value(2).asDouble());
+    db::Statement notes(td.db1, kRetiredNotesBefore);
+    notes.setParam("arukod", article);
+    notes.setParam("ev", td.WorkingYear);
+    notes.setParam("raktar", warehouse);
+    notes.setParam("datum", std::string(text::trim(Date)));
+    notes.open();
+    while (notes.fetch())
+        read.emplace_back(text::trim(notes.value(0).asString()), notes.value(1).asDouble());
     for (const auto& [type, sum] : read)
         quantity += core::readDocTypeStockEffect(td.db1, type, td.HasConsumption).rkeszlet * sum;
     return quantity;

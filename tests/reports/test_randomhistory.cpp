@@ -404,6 +404,62 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "05.02", .target = 0}),
           bankStorno({.date = "08.04", .target = 1})},
          -1},
+        // ---- the stock model's own figures
+        // A sale typed at another desk and left in entry while the invoice is cancelled here:
+        // its lines are off the shelf (the quantity on hand) as soon as they are written, and
+        // not in the book until it is stored (seeds 1007 and 1043).
+        {"a sale left in entry is off the shelf and not yet out of the book",
+         {sale({.date = "01.03", .partner = "V000003",
+                .lines = {{"B001", 5, 787.67, 0, 0, "FA"}, {"B001", 2, 754.19, 27},
+                          {"B002", 5, 4267.13, 27, 5}},
+                .items = {{"BIZ", "+", "302.99"}}}),
+          draftElsewhere({.date = "05.05", .partner = "V000001",
+                          .lines = {{"B001", 1.25, 846.21, 27}}, .target = 0})},
+         -1},
+        // A count on the day of a sale whose line a later credit note halved: the goods sold
+        // were off the shelf at the cut-off, though the book, which drops the corrected line,
+        // had them until the credit note's date (seed 1043).
+        {"a count finds a later corrected sale's goods gone at the cut-off",
+         {sale({.date = "12.01", .partner = "V000003", .payMode = "1",
+                .lines = {{"K001", 1.25, 3136.36, 5}, {"A002", 4, 22274.3, 18}}}),
+          creditNote({.date = "12.10", .target = 0, .share = 0.5}),
+          stocktaking({.date = "12.01", .lines = {{"K001", -1, 0, 27}}, .warehouse = "3"})},
+         -1},
+        // An invoice made of a delivery note cancelled through the invoice list, its question
+        // answered "Igen": the note is in force again, its goods on the way and off the shelf,
+        // so a later count finds them gone (seed 1004).
+        {"a cancelled note invoice gives its delivery note back in force",
+         {deliveryNote({.date = "04.01", .partner = "V000003",
+                        .lines = {{"A001", 5, 3578.13, 27}}}),
+          noteInvoice({.date = "04.05", .partner = "V000003", .target = 0}),
+          storno({.date = "11.09", .target = 1}),
+          countDuringSale({.date = "11.23", .partner = "V000003",
+                           .lines = {{"B002", -0.5, 0, 27}, {"B002", 2.25, 5000, 27}},
+                           .warehouse = "1"})},
+         -1},
+        // A delivery note invoiced later than a count dated between them: the count found the
+        // note's goods gone, as they were, where the quantity on hand at the cut-off had them on
+        // the shelf until the invoice's date and posted them as a shortage (seed 1216).
+        {"a count finds the goods of a note invoiced after its cut-off gone",
+         {deliveryNote({.date = "11.04", .partner = "V000003",
+                        .lines = {{"A002", 2.708, 26284.77, 27}}}),
+          noteInvoice({.date = "11.27", .partner = "V000003", .target = 0}),
+          countDuringSale({.date = "11.14", .partner = "V000002",
+                           .lines = {{"B002", 0, 0, 27}, {"B002", 2, 5000, 27}},
+                           .warehouse = "1"})},
+         -1},
+        // A line corrected to nothing and the invoice given back in part: the goods come back at
+        // the cost the sale's line in force moved at, not at the average of the return's day
+        // (seed 1024).
+        {"a return of a corrected invoice comes back at its sale's cost",
+         {sale({.date = "12.01", .partner = "V000003",
+                .lines = {{"B002", 2.133, 5534.81, 18}, {"B002", 4, 5326.28, 0, 0, "NA"}},
+                .items = {{"BIZ", "+", "1962.03"}, {"SZK", "+", "2964.79"}}}),
+          creditNote({.date = "12.02", .target = 0, .share = 1}),
+          purchase({.date = "12.05", .partner = "S000001",
+                    .lines = {{"B002", 7, 3417.83, 27}, {"B002", 5, 1967.29, 27}}}),
+          giveBack({.date = "12.10", .target = 0, .share = 0.5})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the

@@ -28,6 +28,8 @@
 #include "core/storno.h"
 #include "core/usermessage.h"
 #include "documents/rkozistorno.h"
+#include "documents/vszallevlist.h"
+#include "documents/vszamla.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -91,6 +93,18 @@ class BookPathsTest : public StockTest {
     void modify(const std::string& type, const std::string& number, int version,
                 const std::string& monthDay, const std::vector<Line>& lines) {
         stored_.storeVersion(header(type, day(monthDay)), number, version, entryLines(lines));
+    }
+
+    // An invoice (EBN) made of a stored delivery note by its list: typed from the note and
+    // stored by the entry store, the note then closed by the list's own routine.
+    std::string invoiceOfNote(const std::string& note, const std::string& monthDay,
+                              const std::vector<Line>& lines) {
+        EntryHeader h = header("EBN", day(monthDay));
+        h.baseType = "EBS";
+        h.baseNumbers = {note};
+        const std::string invoice = stored_.store(h, entryLines(lines));
+        documents::CloseDeliveryNotes(td, "EBS", "VBS", "EBN", invoice, {note});
+        return invoice;
     }
 
     std::string storno(const std::string& type, const std::string& number) {
@@ -689,6 +703,50 @@ TEST_F(BookPathsTest, ASaleInEntryElsewhereCountsOnceStoredAndNeverWhenLeft) {
         EXPECT_NEAR(book(c.article, "1", "RAKTARON"), c.quantity, 1e-9) << "on hand";
         expectEveryPathAgrees();
     }
+}
+
+// A delivery note of 3 on the 4th invoiced on the 27th, the note closed by its list: its goods
+// left the shelf on the 4th. A count on the 14th finds 17 and has no difference to post for it,
+// though the book takes the goods only with the invoice; the invoice cancelled and the note given
+// back as the invoice list does, it is on its way again.
+TEST_F(BookPathsTest, ANoteInvoicedLaterIsOffTheShelfFromItsOwnDate) {
+    articles_.clear();
+    articles_.insert("A001");
+    setOpening("A001", "1", 20, 2000, 100);
+    const std::string note = store("EBS", "11.04", {{"A001", "1", 3, 200}});
+    const std::string invoice = invoiceOfNote(note, "11.27", {{"A001", "1", 3, 200}});
+    ASSERT_FALSE(core::IsTemporaryDocNumber(invoice));
+    struct Case {
+        const char* monthDay;
+        double onHand;
+    };
+    for (const Case& c : {Case{"11.03", 20}, Case{"11.04", 17}, Case{"11.14", 17},
+                          Case{"11.27", 17}, Case{"12.31", 17}}) {
+        SCOPED_TRACE(c.monthDay);
+        EXPECT_EQ(stock::QuantityOnHandAt(td, "A001", "1", day(c.monthDay)),
+                  std::optional<double>(c.onHand));
+    }
+    // The other articles of the warehouse, without a ticket, are counted as none found.
+    StoreStocktaking(td, "1", day("11.14"), {{"A001", "17"}});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FORGSOR WHERE TIPUS IN ('ML+', 'ML-') AND ARUKOD = "
+                     "'A001'"),
+              std::vector<std::string>{"0"});
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 17, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "RAKTARON"), 17, 1e-9);
+    expectEveryPathAgrees();
+
+    const std::vector<documents::InvoicedDeliveryNote> notes =
+        documents::DeliveryNotesOfInvoice(td, invoice);
+    ASSERT_EQ(notes.size(), 1u);
+    std::string made;
+    core::StornoDocument(td, "EBN", invoice, nullptr, core::StornoQuestion::Ask, "",
+                         core::StornoPeriodCheck::Skip, 1, made,
+                         [&] { documents::ReactivateDeliveryNotes(td, invoice, notes); });
+    ASSERT_NE(made, core::NoDocNumber);
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 20, 1e-9) << "the note is not in the book";
+    EXPECT_NEAR(book("A001", "1", "RAKTARON"), 17, 1e-9);
+    EXPECT_NEAR(book("A001", "1", "UTONLEVO"), 3, 1e-9);
+    EXPECT_EQ(stock::QuantityOnHandAt(td, "A001", "1", day("11.30")), std::optional<double>(17));
 }
 
 // A generated history: receipts, sales (oversold too), returns against sales, returns to the

@@ -40,6 +40,8 @@
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
 #include "documents/rkozistorno.h"
+#include "documents/vszallevlist.h"
+#include "documents/vszamla.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
 #include "exchange/novitax.h"
@@ -933,7 +935,7 @@ class Runner {
                 }
                 core::StornoDocument(td, base->type, base->number, nullptr,
                                      core::StornoQuestion::Ask, "", core::StornoPeriodCheck::Skip,
-                                     version == 0 ? 1 : version, storno);
+                                     version == 0 ? 1 : version, storno, notesBack(*base));
                 if (storno.empty() || storno == core::NoDocNumber) return "refused";
                 pending.type = base->type;
                 pending.number = storno;
@@ -1068,7 +1070,13 @@ class Runner {
                 EntryHeader h = header(e, "EBN");
                 h.baseType = base->type;
                 h.baseNumbers = {base->number};
-                return storeMade(e, h, "EBN", noteLines(*base, version));
+                const std::string stored = storeMade(e, h, "EBN", noteLines(*base, version));
+                // The delivery-note list closes the note it made the invoice of, naming the
+                // invoice on it: the invoice's storno gives it back by that name.
+                if (stored.empty())
+                    documents::CloseDeliveryNotes(td, base->type, "VBS", "EBN",
+                                                  made[current].number, {base->number});
+                return stored;
             }
             case Act::ReceiptCost: {
                 const DocRef* base = target();
@@ -1511,7 +1519,7 @@ class Runner {
                 std::string storno;
                 core::StornoDocument(td, base.type, base.number, nullptr, core::StornoQuestion::Ask,
                                      "", core::StornoPeriodCheck::Skip,
-                                     std::max(1, currentVersion(base)), storno);
+                                     std::max(1, currentVersion(base)), storno, notesBack(base));
                 if (storno.empty() || storno == core::NoDocNumber) {
                     draft->leave();
                     return "the storno refused";
@@ -1549,6 +1557,18 @@ class Runner {
             default:
                 return "unknown";
         }
+    }
+    // The invoice list cancels an invoice made of delivery notes asking first whether the notes
+    // come back in force; the user answers with the first button, "Igen": the notes are
+    // active again with their goods on the way, inside the storno's transaction.
+    std::function<void()> notesBack(const DocRef& invoice) {
+        if (invoice.type != "EBN" && invoice.type != "EBD") return {};
+        const std::vector<documents::InvoicedDeliveryNote> notes =
+            documents::DeliveryNotesOfInvoice(td, invoice.number);
+        if (notes.empty()) return {};
+        return [this, number = invoice.number, notes] {
+            documents::ReactivateDeliveryNotes(td, number, notes);
+        };
     }
     std::string storeMade(const Event& e, const EntryHeader& h, const std::string& type,
                           std::optional<std::vector<EntryLine>> lines = std::nullopt) {
@@ -2351,15 +2371,18 @@ class Checker {
             return out;
         };
         // What a delivery note took out is on its way (UTONLEVO) until invoiced: still in the book.
-        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT"),
-                   onHand = read("RAKTARON + UTONLEVO");
-        compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
+        // A sale left in entry has taken its lines off the shelf, and not yet out of the book.
+        const Sums quantity = read("ZAROMENNY"), value = read("ZAROERT");
+        Sums onHand = read("RAKTARON + UTONLEVO");
         const auto model = r_.stockFeed->model().book();
+        for (const auto& [k, f] : model)
+            if (f.inEntry != 0) onHand[k] += f.inEntry;
+        compare(broken, "the book quantity = the quantity on hand", quantity, onHand, 0.0005);
         Sums modelQuantity, modelValue, shelf, movements;
         for (const auto& [k, f] : model) {
             modelQuantity[k] = f.quantity;
             modelValue[k] = f.value;
-            shelf[k] = f.quantity - f.onTheWay;
+            shelf[k] = f.quantity - f.onTheWay - f.inEntry;
             movements[k + " bought"] = f.bought;
             movements[k + " sold"] = f.sold;
             movements[k + " other"] = f.other;

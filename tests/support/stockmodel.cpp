@@ -172,12 +172,15 @@ std::map<std::string, StockFigures> StockModel::replay(
                 const auto it = moved.find({doc.base, p.line});
                 cost = it != moved.end() ? it->second : (l.price != 0 ? l.price : s.A);
             } else if (k == StockKind::CustomerReturn) {
-                // The first line of the article in the warehouse on the sale, as it moved.
+                // The first line of the article in the warehouse on the sale, as it moved: a
+                // line a correction replaced moved nothing.
                 double saleCost = 0;
                 if (doc.base >= 0) {
                     const StockDoc& sale = docs_[doc.base];
                     for (int i = 0; i < static_cast<int>(sale.lines.size()); ++i)
-                        if (keyOf(sale.lines[i]) == keyOf(l)) {
+                        if (keyOf(sale.lines[i]) == keyOf(l) &&
+                            std::find(sale.replaced.begin(), sale.replaced.end(), i) ==
+                                sale.replaced.end()) {
                             if (const auto it = moved.find({doc.base, i}); it != moved.end())
                                 saleCost = it->second;
                             break;
@@ -228,6 +231,31 @@ std::map<std::string, StockFigures> StockModel::book(const std::string& upTo) co
         if (d.invoicedBy >= 0 && docs_[d.invoicedBy].standing && by(docs_[d.invoicedBy])) continue;
         for (const StockLine& l : d.lines)
             if (l.stockKept) out[keyOf(l)].onTheWay += l.quantity;
+    }
+    // A sale left in entry: its lines are off the shelf already, not yet in the book.
+    for (const StockDoc& d : docs_) {
+        if (d.kind != StockKind::Sale || !d.standing || !d.draft) continue;
+        for (const StockLine& l : d.lines)
+            if (l.stockKept) out[keyOf(l)].inEntry += l.quantity;
+    }
+    return out;
+}
+
+std::map<std::string, double> StockModel::onHand(const std::string& upTo) const {
+    std::map<std::string, double> out;
+    for (const auto& [key, f] : book(upTo)) out[key] = f.quantity - f.onTheWay;
+    // A correction reverses its invoice's line and sells the kept quantity on its own date; the
+    // invoice's line itself stays among the lines on hand counts, on the invoice's date.
+    for (const StockDoc& c : docs_) {
+        if (c.kind != StockKind::Sale || !c.standing || c.draft || c.base < 0 || c.baseLine < 0)
+            continue;
+        const StockDoc& base = docs_[c.base];
+        if (c.baseLine >= static_cast<int>(base.lines.size())) continue;
+        const StockLine& corrected = base.lines[c.baseLine];
+        if (!corrected.stockKept) continue;
+        const auto by = [&upTo](const StockDoc& d) { return upTo.empty() || d.date <= upTo; };
+        if (base.standing && !base.draft && by(base)) out[keyOf(corrected)] -= corrected.quantity;
+        if (by(c)) out[keyOf(corrected)] += corrected.quantity;
     }
     return out;
 }
@@ -637,14 +665,13 @@ void StockFeed::applied(
 }
 
 // What the warehouse's count finds: every article on the shelf at the cut-off date as the model
-// holds it (the book of that day less what delivery notes had taken out), the event's lines off
-// by their quantity.
+// holds it (on hand at the end of that day), the event's lines off by their quantity.
 std::map<std::string, std::string> StockFeed::count(const Event& e) {
     std::map<std::string, double> found;
-    for (const auto& [key, f] : model_.book(day(e.date))) {
+    for (const auto& [key, quantity] : model_.onHand(day(e.date))) {
         const auto space = key.find(' ');
         if (key.substr(space + 1) != e.warehouse || !stockKept(key.substr(0, space))) continue;
-        found[key.substr(0, space)] = f.quantity - f.onTheWay;
+        found[key.substr(0, space)] = quantity;
     }
     for (const Line& l : e.lines) found[l.article] += l.quantity;
     lastCount_.clear();
@@ -653,13 +680,15 @@ std::map<std::string, std::string> StockFeed::count(const Event& e) {
     return lastCount_;
 }
 
-// A count compares what was found with the book at its cut-off date (goods on delivery notes
-// are not on the shelf); the difference is booked on that date, a surplus at the book's average
-// of that day.
+// A count compares what was found with the quantity on hand at its cut-off date (goods on
+// delivery notes are not on the shelf; a line a later correction took back was), as the
+// program has chosen to read the warehouse's quantity at that date rather than today's; the
+// difference is booked on that date, a surplus at the book's average of that day.
 void StockFeed::stocktaking(const Event& e) {
     counted_.clear();
     const std::string cutoff = day(e.date);
     const auto then = model_.book(cutoff);
+    const auto onHand = model_.onHand(cutoff);
     StockDoc surplus, shortage;
     surplus.kind = StockKind::Surplus;
     shortage.kind = StockKind::Shortage;
@@ -670,9 +699,8 @@ void StockFeed::stocktaking(const Event& e) {
         const std::string key = article + " " + e.warehouse;
         const double found = std::stod(typedCount);
         const auto atCutoff = then.find(key);
-        const double book =
-            atCutoff == then.end() ? 0 : atCutoff->second.quantity - atCutoff->second.onTheWay;
-        const double difference = round3(found - book);
+        const auto held = onHand.find(key);
+        const double difference = round3(found - (held == onHand.end() ? 0 : held->second));
         if (std::abs(difference) < 0.0005) continue;
         const double average = atCutoff == then.end() ? 0 : atCutoff->second.average;
         (difference > 0 ? surplus : shortage)

@@ -65,6 +65,9 @@ struct StockFigures {
     double quantity = 0, value = 0, average = 0;
     double bought = 0, sold = 0, other = 0;  // the movements' quantities, as the book counts them
     double onTheWay = 0;                     // on delivery notes not yet invoiced
+    // On the lines of sales still in entry: written lines count in the quantity on hand as
+    // soon as they are typed, the book takes them only when the document is stored.
+    double inEntry = 0;
 };
 
 class StockModel {
@@ -79,6 +82,11 @@ class StockModel {
     // The book per "article warehouse" after every standing line dated up to the date (empty:
     // all of them).
     std::map<std::string, StockFigures> book(const std::string& upTo = {}) const;
+    // The quantity on hand per "article warehouse" at the end of the day, as the stored
+    // documents' lines dated up to it count it: the book's quantity less what delivery notes
+    // had taken out, and a corrected line counted on its own date until its correction's date
+    // takes it back (the book drops it as if never sold).
+    std::map<std::string, double> onHand(const std::string& upTo) const;
     // The book at the end of each month of the year: "article warehouse yyyy.mm" -> figures.
     std::map<std::string, StockFigures> months(const std::string& year) const;
 
