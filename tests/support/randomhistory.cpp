@@ -4002,12 +4002,17 @@ class Checker {
             // document; a line breakdown rounds each line, a grouped one each group's sum (the
             // summary's rule: a group's forints are its lines' unrounded forints summed and
             // rounded once to the forint).
+            // A half of the decimal figure goes up, as its text would (the binary residue of
+            // the products does not turn it down).
+            const auto forints = [](double v) {
+                return (v < 0 ? -1 : 1) * std::floor(std::fabs(v) + 0.5 + 1e-7);
+            };
             Sums want, wantCurrency, raw;
             for (const SummaryLine& l : lines) {
                 const std::string k = keyOf(present, l);
                 if (perLine) {
-                    want[k + " net HUF"] += std::round(l.net);
-                    want[k + " gross HUF"] += std::round(l.gross);
+                    want[k + " net HUF"] += forints(l.net);
+                    want[k + " gross HUF"] += forints(l.gross);
                 } else {
                     raw[k + " net HUF"] += l.net;
                     raw[k + " gross HUF"] += l.gross;
@@ -4015,7 +4020,7 @@ class Checker {
                 if (quantities) want[k + " quantity"] += l.quantity;
                 if (l.currency != "HUF") wantCurrency[k + " net " + l.currency] += l.netCurrency;
             }
-            for (const auto& [k, v] : raw) want[k] += std::round(v);
+            for (const auto& [k, v] : raw) want[k] += forints(v);
             compare(broken, name + " = the model", got, want, 0.0005);
             compare(broken, name + " in the currency = the model", gotCurrency, wantCurrency,
                     0.0005);
