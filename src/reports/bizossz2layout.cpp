@@ -1,8 +1,10 @@
 #include "reports/bizossz2layout.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/db/statement.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::reports {
@@ -10,6 +12,12 @@ namespace zerib::reports {
 namespace {
 
 using L = Bizossz2Layout;
+
+// An amount as a mask prints it, read back: the mask rounds what a binary product holds a hair
+// below a half as its decimal text does, which a rounding of the binary value would not.
+double printedAmount(double amount, const char* mask) {
+    return std::stod(text::formatFloat(mask, amount));
+}
 
 constexpr double H = kBizossz2HeadHeight;
 constexpr double TBizossz2layout = kBizossz2LineHeight;  // line rows and the line titles
@@ -120,6 +128,14 @@ void Bizossz2Totals::reset() {
 bool Bizossz2Totals::add(const Bizossz2BandPlan& plan, const std::string& currency,
                          Bizossz2Amounts row) {
     if (Bizossz2ZeroRow(plan, row.NetHuf)) return false;
+    // A row adds what it prints (a currency to the thousandth, forints whole, as the masks
+    // round), so that every footer and the currency block are the sums of the printed figures;
+    // a line's currency value is a price to the thousandth times a quantity, finer than it
+    // prints.
+    row.NetForeign = printedAmount(row.NetForeign, "0.000");
+    row.GrossForeign = printedAmount(row.GrossForeign, "0.000");
+    row.NetHuf = printedAmount(row.NetHuf, "0");
+    row.GrossHuf = printedAmount(row.GrossHuf, "0");
     core::AddCurrencyTotals(currencies_, currency, row.NetForeign, row.GrossForeign, row.NetHuf,
                             row.GrossHuf);
     for (Bizossz2Amounts& level : levels_) level.add(row);

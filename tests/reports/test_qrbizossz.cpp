@@ -413,6 +413,42 @@ TEST_F(Bizossz2StatementLayoutTest, EveryBreakdownPrintsAndItsOutermostTotalsMak
     }
 }
 
+// A row adds to the totals what it prints. Three euro lines of 0.3 at 10.01 less 10 % (9.009)
+// come to 2.7027 each, printed 2.703: the article rows print 28.353 (A001 with the fixture's
+// 25.65), 2.703 and 2.703, and the currency block states their sum, 33.759, not the 33.758 its
+// unrounded lines would print (a random history had the block a thousandth off its rows).
+TEST_F(Bizossz2StatementLayoutTest, TheCurrencyBlockAddsTheCurrencyFiguresTheRowsPrint) {
+    StoredDocuments docs(td);
+    docs.store({.type = "EBD",
+                .customer = "O'K",
+                .date = "2026.03.21",
+                .payMode = "1",
+                .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}},
+               {{.article = "A001", .quantity = 0.3, .price = 10.01, .discount = 10},
+                {.article = "B001", .quantity = 0.3, .price = 10.01, .discount = 10},
+                {.article = "A002", .quantity = 0.3, .price = 10.01, .discount = 10}});
+    Layouts layouts = allLayouts(td);
+    const int breakdown = 8;
+    const report::PreparedReport pages =
+        runStatement(*layouts.at(reports::Bizossz2LayoutOf(breakdown)), breakdown);
+    const reports::Bizossz2BandPlan plan = reports::Bizossz2BandPlanOf(breakdown, false);
+    const std::string band = plan.Adds == reports::kBizossz2Detail
+                                 ? "qrdb_"
+                                 : "qrl_h" + std::to_string(plan.Adds) + "_";
+    // The euro rows' figures (forints print no decimals).
+    Texts euro;
+    for (const std::string& t : printedTexts(pages, band + "devnetto"))
+        if (t.find('.') != std::string::npos) euro.push_back(t);
+    EXPECT_EQ(euro, (Texts{"28.353", "2.703", "2.703"}));
+    bool stated = false;
+    for (const std::string& line : printedTexts(pages, "qrm_osszesen"))
+        if (line.rfind("EUR", 0) == 0) {
+            stated = true;
+            EXPECT_EQ(squeezed(line).substr(0, 11), "EUR 33.759 ") << line;
+        }
+    EXPECT_TRUE(stated);
+}
+
 class Bizossz2PrintFormTest : public Bizossz2LayoutTest {
   protected:
     Bizossz2PrintFormTest() { core::RegisterFormClass<reports::Tbizossz2fm>("Tbizossz2fm"); }

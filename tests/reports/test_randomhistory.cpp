@@ -497,6 +497,14 @@ const std::vector<FixedCase>& fixedCases() {
                         .lines = {{"S001", 2, 40000, 27}, {"S001", 2, 30000, 18}},
                         .target = 0, .more = {1}})},
          -1},
+        // A euro invoice whose lines come to fractions of a thousandth: the document summary's
+        // currency block added its rows unrounded and printed a thousandth away from the sum of
+        // the figures its rows print (seed 10).
+        {"the document summary's currency block adds what its rows print",
+         {sale({.date = "06.06", .partner = "V000001", .euro = true, .rate = "386.3957",
+                .lines = {{"A001", 1.5, 10.08, 27}, {"A002", 2.919, 63.48, 27},
+                          {"A001", 1.361, 11.09, 27, 5}}})},
+         -1},
     };
     return cases;
 }

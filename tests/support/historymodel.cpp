@@ -101,12 +101,14 @@ void HistoryModel::price(ModelDocument& d) const {
     double itemsGrossHuf = 0, itemsGrossCurrency = 0, itemsNetHuf = 0, itemsNetCurrency = 0;
     double linesNetHuf = 0, linesVatHuf = 0, linesNetCur = 0, linesVatCur = 0;
     double headerNetCur = 0, headerVatCur = 0;
-    for (const ModelLine& l : d.lines) {
+    for (ModelLine& l : d.lines) {
         const bool discounted = l.discount != 0 || l.entryPriced;
         const double list = discounted ? roundTo(forint ? k : 2, l.listPrice) : l.listPrice;
         const double netPrice = discounted
                                     ? roundTo(k, d.exchangeRate * list * (1 - l.discount / 100))
                                     : d.exchangeRate * list;
+        l.inputPrice = list;
+        l.netPrice = netPrice;
         const double net = roundTo(k, l.quantity * netPrice);
         const double vat = roundTo(k, net * l.rate);
         double netCur = net, vatCur = vat;
@@ -275,6 +277,7 @@ void HistoryModel::priceAdvance(ModelDocument& d) const {
 void HistoryModel::deductAdvance(ModelDocument& d) const {
     const bool forint = d.currency == "HUF";
     double remaining = d.deducted;
+    d.deductedHuf = 0;
     for (std::size_t n = 0; n < d.advancesOf.size() && remaining > 0; ++n) {
         const auto it = docs_.find(d.advancesOf[n]);
         if (it == docs_.end()) continue;
@@ -299,6 +302,9 @@ void HistoryModel::deductAdvance(ModelDocument& d) const {
             r.vatCurrency -= currency[i].second;
             r.net -= forint ? currency[i].first : roundTo(0, currency[i].first * a.exchangeRate);
             r.vat -= forint ? currency[i].second : roundTo(0, currency[i].second * a.exchangeRate);
+            d.deductedHuf += forint ? currency[i].first + currency[i].second
+                                    : roundTo(0, currency[i].first * a.exchangeRate) +
+                                          roundTo(0, currency[i].second * a.exchangeRate);
         }
     }
 }
@@ -456,6 +462,11 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             s.payable = d->payable;
             s.brutto = d->brutto;
             s.open = 0;
+            // It repeats the lines and the advance deducted; the reports turn them by its mark.
+            s.lines = d->lines;
+            s.deducted = d->deducted;
+            s.deductedHuf = d->deductedHuf;
+            s.listed = -d->listed;
             // What was paid on it is owed back; a cash document's storno pays it back at once.
             d->open = -d->moneyPaid;
             if (d->payMode == "1" && d->currency == "HUF" && d->customerSide) {
@@ -513,6 +524,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             // A return is stored with its figures as a sale's; it takes one back negative on
             // the tax lists.
             for (auto& [code, r] : m.rates) r = {-r.net, -r.vat, -r.netCurrency, -r.vatCurrency};
+            m.listed = -1;
             return;
         }
         case Act::Desk:

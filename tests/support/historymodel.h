@@ -42,6 +42,10 @@ struct ModelLine {
     std::string code;      // the VAT code ("27", "5", "AM"...)
     double rate = 0;       // the VAT multiplier (0.27)
     bool entryPriced = false;  // priced by the line entry (a corrected line)
+    // As the line states them once priced: the unit price typed, at the currency's decimals
+    // where the line entry priced it (INPUTAR), and the forints per unit net of its discount
+    // (NETTOAR), unrounded unless the line entry priced it.
+    double inputPrice = 0, netPrice = 0;
 };
 
 struct ModelDocument {
@@ -79,6 +83,11 @@ struct ModelDocument {
     // +1 where what is open is owed to the company (a sale, a credit note, a supplier's
     // return), -1 where the company owes it (a customer's return, a purchase).
     int direction = 1;
+    // How the reports sign what the header and the lines state: -1 for a return (stored with a
+    // sale's figures, taking one back), and a storno turns what its document states.
+    int listed = 1;
+    // A final invoice: the forints of what it deducts, at each advance's own exchange rate.
+    double deductedHuf = 0;
     double grossSigned() const;
 };
 

@@ -59,6 +59,7 @@
 #include "finance/pdat.h"
 #include "finance/ppegyenleg.h"
 #include "finance/ptfel.h"
+#include "finance/szamlanaplo.h"
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
 #include "historymodel.h"
@@ -71,6 +72,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "reports/bizossz2.h"
+#include "reports/bizossz2layout.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
 #include "stock/cmerleg.h"
@@ -1777,6 +1779,7 @@ class Checker {
         reservedStock();
         orderLineAmounts();
         cancelledOwesBackWhatWasPaid();
+        reportsAgainstTheModel();
         return broken;
     }
 
@@ -3799,6 +3802,265 @@ class Checker {
                 broken.push_back({"a cancelled document owes back what was paid on it, not its "
                                   "cash discounts",
                                   type + " " + number, open, paidBack});
+        }
+    }
+
+    // ---- the reports over the history: each figure a report states against the model's
+
+    void reportsAgainstTheModel() {
+        reportInvoiceJournal();
+        reportDocumentSummary();
+    }
+
+    // A document the reports state: followed by the model, and standing (neither cancelled nor
+    // a storno) where standingOnly.
+    const ModelDocument* reportedModel(const ActiveDoc& d, bool standingOnly) const {
+        if (!d.model || !d.model->known) return nullptr;
+        if (standingOnly && (d.model->cancelled || d.model->storno)) return nullptr;
+        return d.model;
+    }
+
+    // The invoice journal lists each document once, with what the model states of it: its value
+    // less the advance deducted in its currency and in forints (the advance at its own exchange
+    // rate), signed as the reports sign it (a return and a storno turned).
+    void reportInvoiceJournal() {
+        finance::NaploChoice choice;
+        choice.From = "0000.00.00";
+        choice.To = "9999.99.99";
+        const finance::NaploLists lists = finance::ReadNaploLists(td);
+        for (finance::NaploLine t : lists.Types) {
+            t.Entry.Ticked = true;
+            choice.Types.push_back(t.Entry);
+        }
+        for (const finance::NaploLine& s : lists.Sites) choice.Sites.push_back(s.Entry);
+        for (const finance::NaploLine& p : lists.PaymentModes) choice.PaymentModes.push_back(p.Entry);
+        finance::InvoiceJournal journal(td);
+        if (const std::string refused = journal.Run(choice); !refused.empty()) {
+            broken.push_back({"the invoice journal runs", refused});
+            return;
+        }
+        Sums got, want, gotCurrency, wantCurrency;
+        std::map<std::string, double> listed;
+        db::Query& q = journal.Rows();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const std::string type = text::trim(q.FieldByName("TIPUS").AsString());
+            const std::string number = text::trim(q.FieldByName("BIZONYLAT").AsString());
+            const ModelDocument* m = r_.model->find(type, number);
+            if (!m || !m->known) continue;
+            const std::string k = type + " " + number;
+            listed[k] += 1;
+            const double advanceHuf = q.FieldByName(finance::kSzamlanaploAdvanceForints).AsFloat();
+            got[k + " value HUF"] += q.FieldByName("BRUTTO").AsFloat() - advanceHuf;
+            got[k + " advance HUF"] += advanceHuf;
+            gotCurrency[k + " value " + m->currency] +=
+                q.FieldByName("BRUTTOERT").AsFloat() - q.FieldByName("ELOLEG").AsFloat();
+        }
+        Sums once;
+        for (const ActiveDoc& d : docs) {
+            const ModelDocument* m = reportedModel(d, false);
+            if (!m) continue;
+            const std::string k = key(d);
+            once[k] = 1;
+            want[k + " value HUF"] = m->listed * (m->grossHuf - m->deductedHuf);
+            want[k + " advance HUF"] = m->listed * m->deductedHuf;
+            wantCurrency[k + " value " + m->currency] = m->listed * (m->grossCurrency - m->deducted);
+        }
+        Sums times;
+        for (const auto& [k, n] : once) times[k] = listed.count(k) ? listed.at(k) : 0;
+        compare(broken, "the invoice journal lists each document once", times, once, 0);
+        compare(broken, "the invoice journal's forints = the model", got, want, 0.5);
+        compare(broken, "the invoice journal's value in the currency = the model", gotCurrency,
+                wantCurrency, 0.005);
+    }
+
+    // The document summary, each of its breakdowns over the year's standing documents the
+    // model follows: per key of the breakdown (type, document, customer, article, article group,
+    // customer group, customs number, currency) its quantity, its net and gross in forints and
+    // its net in the currency are the model's lines summed, and the totals its layout prints are
+    // the sums of the figures its rows print.
+    void reportDocumentSummary() {
+        std::map<std::string, std::string> articleGroup, articleCustoms, customerGroup;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({"select KOD, CSOPORT1, KSHKOD from ARU"});
+            for (q.Open(); !q.Eof(); q.Next()) {
+                const std::string code = text::trim(q.FieldByName("KOD").AsString());
+                articleGroup[code] = text::trim(q.FieldByName("CSOPORT1").AsString());
+                articleCustoms[code] = text::trim(q.FieldByName("KSHKOD").AsString());
+            }
+            db::Query u(td.db1);
+            u.SQL().Assign({"select KOD, CSOPORT from UGYFEL"});
+            for (u.Open(); !u.Eof(); u.Next())
+                customerGroup[text::trim(u.FieldByName("KOD").AsString())] =
+                    text::trim(u.FieldByName("CSOPORT").AsString());
+        }
+        // The customer side: a receipt's lines state its cost with the costs spread onto it.
+        std::set<std::string> types;
+        for (const ActiveDoc& d : docs)
+            if (d.customerSide && reportedModel(d, true)) types.insert(d.type);
+        if (types.empty()) return;
+        const bool supplierFacing = false;
+        reports::Bizossz2Filter filter;
+        filter.Year = r_.year;
+        filter.DateFrom = r_.day("01.01");
+        filter.DateTo = r_.day("12.31");
+        for (const std::string& t : types) filter.TypeList += t + ",";
+        filter.DocTypeCode = *types.begin();
+        filter.CustomerTypesOffered = true;
+        filter.SupplierTypesOffered = supplierFacing;
+        // The key columns a breakdown may have, and what each is of a model's line.
+        const std::vector<std::string> keyColumns = {"TIPUS",   "BIZONYLAT", "UGYFELKOD",
+                                                     "KOD",     "ARUKOD",    "DEVIZANEM",
+                                                     "CSOPORT1", "KSHKOD",   "CSOPORT"};
+        // Each line the summary should state: the model's lines of the standing documents it
+        // follows, what a line states unrounded, signed as the reports sign its document (the
+        // currency price discounted and rounded to the thousandth first, as the summary prices
+        // it); a document the model does not follow (a reservation's conversion) at its stored
+        // lines, signed by its type.
+        struct SummaryLine {
+            std::string type, number, partner, currency, article;
+            double quantity = 0, net = 0, gross = 0, netCurrency = 0;
+        };
+        std::vector<SummaryLine> lines;
+        for (const ActiveDoc& d : docs) {
+            const ModelDocument* m = reportedModel(d, true);
+            if (!m || !d.customerSide) continue;
+            for (const ModelLine& l : m->lines) {
+                const double net = m->listed * l.quantity * l.netPrice;
+                lines.push_back(
+                    {m->type, m->number, m->partner, m->currency, l.article,
+                     m->listed * l.quantity, net, net * (1 + l.rate),
+                     m->listed * l.quantity *
+                         (std::round(l.inputPrice * (1 - l.discount / 100) * 1000) / 1000)});
+            }
+        }
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign(
+                {"select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF') as "
+                 "DEVIZANEM, B.SZUMJEL, S.ARUKOD, S.MENNYISEG, S.NETTOAR, S.AFASZORZO, "
+                 "S.INPUTAR, S.ENGEDMENY, F.ENGEDSZAZ2 from FORGFEJ F join FORGSOR S on S.TIPUS "
+                 "= F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO join SZ_BIZTIP "
+                 "B on B.KOD = F.TIPUS where F.AKTIV = 'I' and F.STORNOJEL = 'N'"});
+            for (q.Open(); !q.Eof(); q.Next()) {
+                const std::string type = text::trim(q.FieldByName("TIPUS").AsString());
+                const std::string number = text::trim(q.FieldByName("BIZONYLAT").AsString());
+                if (!types.count(type)) continue;
+                if (const ModelDocument* m = r_.model->find(type, number); m && m->known) continue;
+                const double sign = q.FieldByName("SZUMJEL").AsFloat();
+                const double quantity = sign * q.FieldByName("MENNYISEG").AsFloat();
+                const double net = quantity * q.FieldByName("NETTOAR").AsFloat();
+                const double price = q.FieldByName("INPUTAR").AsFloat() *
+                                     (1 - q.FieldByName("ENGEDMENY").AsFloat() / 100) *
+                                     (1 - q.FieldByName("ENGEDSZAZ2").AsFloat() / 100);
+                lines.push_back({type, number, text::trim(q.FieldByName("UGYFELKOD").AsString()),
+                                 text::trim(q.FieldByName("DEVIZANEM").AsString()),
+                                 text::trim(q.FieldByName("ARUKOD").AsString()), quantity, net,
+                                 net * (1 + q.FieldByName("AFASZORZO").AsFloat()),
+                                 quantity * std::round(price * 1000) / 1000});
+            }
+        }
+        const auto keyOf = [&](const std::vector<std::string>& present, const SummaryLine& l) {
+            std::string k;
+            for (const std::string& c : present) {
+                const std::string v =
+                    c == "TIPUS"       ? l.type
+                    : c == "BIZONYLAT" ? l.number
+                    : c == "UGYFELKOD" || c == "KOD" ? l.partner
+                    : c == "ARUKOD"    ? l.article
+                    : c == "DEVIZANEM" ? l.currency
+                    : c == "CSOPORT1"  ? articleGroup[l.article]
+                    : c == "KSHKOD"    ? articleCustoms[l.article]
+                                       : customerGroup[l.partner];
+                k += (k.empty() ? "" : " ") + v;
+            }
+            return k;
+        };
+        for (int b = 0; b < reports::kBizossz2BreakdownCount; ++b) {
+            if (!reports::Bizossz2BreakdownBuilt(b)) continue;
+            filter.Breakdown = b;
+            db::Query q(td.db1);
+            reports::AssignBizossz2Statement(
+                q, reports::BuildBizossz2Statement(reports::Bizossz2Normalized(filter)));
+            q.Open();
+            std::vector<std::string> present;
+            for (const std::string& c : keyColumns)
+                if (q.FindField(c)) present.push_back(c);
+            const bool perLine = q.FindField("DEVENGAR") != nullptr;
+            const bool quantities = q.FindField("MENNYISEG") != nullptr;
+            const std::string name = "the document summary's breakdown " + std::to_string(b);
+            // What its rows state, and the totals its layout prints of them.
+            Sums got, gotCurrency;
+            const reports::Bizossz2BandPlan plan = reports::Bizossz2BandPlanOf(b, supplierFacing);
+            reports::Bizossz2Totals totals;
+            Sums printed;
+            for (; !q.Eof(); q.Next()) {
+                std::string k;
+                for (const std::string& c : present)
+                    k += (k.empty() ? "" : " ") + text::trim(q.FieldByName(c).AsString());
+                const std::string currency = text::trim(q.FieldByName("DEVIZANEM").AsString());
+                reports::Bizossz2Amounts row;
+                row.NetForeign = q.FieldByName("DEVNETTOERT").AsFloat();
+                row.GrossForeign = q.FieldByName("DEVBRUTTOERT").AsFloat();
+                row.NetHuf = q.FieldByName("NETTOFTERT").AsFloat();
+                row.GrossHuf = q.FieldByName("BRUTTOFTERT").AsFloat();
+                got[k + " net HUF"] += row.NetHuf;
+                got[k + " gross HUF"] += row.GrossHuf;
+                if (quantities) got[k + " quantity"] += q.FieldByName("MENNYISEG").AsFloat();
+                if (currency != "HUF") gotCurrency[k + " net " + currency] += row.NetForeign;
+                if (totals.add(plan, currency, row)) {
+                    // As its row prints them: forints whole, a currency to the thousandth.
+                    const auto shown = [](double v, const char* mask) {
+                        return std::stod(text::formatFloat(mask, v));
+                    };
+                    printed[currency + " net HUF"] += shown(row.NetHuf, "0");
+                    printed[currency + " gross HUF"] += shown(row.GrossHuf, "0");
+                    if (currency != "HUF") {
+                        printed[currency + " net " + currency] += shown(row.NetForeign, "0.000");
+                        printed[currency + " gross " + currency] += shown(row.GrossForeign, "0.000");
+                    }
+                }
+            }
+            // The model's lines: what a line states unrounded, signed as the reports sign its
+            // document; a line breakdown rounds each line, a grouped one each group's sum (the
+            // summary's rule: a group's forints are its lines' unrounded forints summed and
+            // rounded once to the forint).
+            // A half of the decimal figure goes up, as its text would (the binary residue of
+            // the products does not turn it down).
+            const auto forints = [](double v) {
+                return (v < 0 ? -1 : 1) * std::floor(std::fabs(v) + 0.5 + 1e-7);
+            };
+            Sums want, wantCurrency, raw;
+            for (const SummaryLine& l : lines) {
+                const std::string k = keyOf(present, l);
+                if (perLine) {
+                    want[k + " net HUF"] += forints(l.net);
+                    want[k + " gross HUF"] += forints(l.gross);
+                } else {
+                    raw[k + " net HUF"] += l.net;
+                    raw[k + " gross HUF"] += l.gross;
+                }
+                if (quantities) want[k + " quantity"] += l.quantity;
+                if (l.currency != "HUF") wantCurrency[k + " net " + l.currency] += l.netCurrency;
+            }
+            for (const auto& [k, v] : raw) want[k] += forints(v);
+            compare(broken, name + " = the model", got, want, 0.0005);
+            compare(broken, name + " in the currency = the model", gotCurrency, wantCurrency,
+                    0.0005);
+            // The printed totals: the sums of what the rows print.
+            Sums total;
+            for (const core::CurrencyTotal& t : totals.currencies()) {
+                total[t.currency + " net HUF"] = std::stod(text::formatFloat("0", t.netHuf));
+                total[t.currency + " gross HUF"] = std::stod(text::formatFloat("0", t.grossHuf));
+                if (t.currency != "HUF") {
+                    total[t.currency + " net " + t.currency] =
+                        std::stod(text::formatFloat("0.000", t.netForeign));
+                    total[t.currency + " gross " + t.currency] =
+                        std::stod(text::formatFloat("0.000", t.grossForeign));
+                }
+            }
+            compare(broken, name + "'s printed totals = the sums of its printed rows", total,
+                    printed, 0.0005);
         }
     }
 
