@@ -2058,7 +2058,10 @@ class Checker {
             const bool forint = m.currency == "HUF";
             (forint ? got : gotCents)[k] =
                 carried ? core::OpenBalance(td, m.type, m.number, false, false) : 0;
-            (forint ? want : wantCents)[k] = m.open;
+            // The closing retires what the payment mark counts settled: a remainder of the
+            // desk's coins (up to 3 Ft) or of less than a cent in a currency goes with it.
+            const bool settled = std::abs(m.open) <= (forint ? 3.0 : 0.009);
+            (forint ? want : wantCents)[k] = !carried && settled ? 0 : m.open;
         }
         compare(broken, "what is open carried into next year = the model", got, want, 0.5);
         compare(broken, "what is open carried into next year = the model", gotCents, wantCents,
