@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
@@ -114,9 +115,13 @@ std::int64_t MakeOpeningStock(db::Connection& c, const StockColumns& columns, bo
 
 void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view nextYear) {
     BoundSql retire;
+    // A cancelled document on which money moved owes back what was paid until it is paid
+    // back: every finance reader lists it till then (CancelledWithPaymentsCondition), so it is
+    // carried like an open one; retired, the customer's money would vanish from his account.
     retire << "UPDATE FORGFEJ SET AKTIV='N' WHERE AKTIV<>'N' and EV IS DISTINCT FROM :kovev and ((";
     retire.in("TIPUS", "p", types.PayableTypes)
-        << " And (SZAMLAJEL='T' or STORNOJEL<>'N')) or (not (";
+        << " And (SZAMLAJEL='T' or (STORNOJEL<>'N' and not "
+        << CancelledWithPaymentsCondition("FORGFEJ") << "))) or (not (";
     retire.in("TIPUS", "p", types.PayableTypes) << ") and ";
     retire.in("TIPUS", "k", types.BookedTypes) << ") or (";
     retire.in("TIPUS", "z", ClosedPurchaseTypes) << "))";

@@ -36,10 +36,13 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
               "");
 }
 
-// A few fixed seeds of 30 events, every event kind among them.
+// A few fixed seeds of 30 events, every event kind among them; each history's change scripts
+// received by a second site, or its year closed, or both.
 TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
-    for (const std::uint64_t seed : {10u, 13u, 54u})
-        EXPECT_EQ(CheckSeed(seed, kEvents), "") << "seed " << seed;
+    for (const auto& [seed, reach] :
+         {std::pair{10u, Reach{.secondSite = true}}, std::pair{13u, Reach{.yearEnd = true}},
+          std::pair{54u, kFullReach}})
+        EXPECT_EQ(CheckSeed(seed, kEvents, true, reach), "") << "seed " << seed;
 }
 
 // The shortest histories the random ones found a fault with, kept as they were printed: each
@@ -48,6 +51,7 @@ struct FixedCase {
     const char* name;
     std::vector<Event> events;
     int refusedEvent;  // the event the program refuses (-1: none)
+    Reach reach{};     // beyond the history's database: a second site, the year closed
 };
 
 const std::vector<FixedCase>& fixedCases() {
@@ -505,6 +509,21 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.5, 10.08, 27}, {"A002", 2.919, 63.48, 27},
                           {"A001", 1.361, 11.09, 27, 5}}})},
          -1},
+        // An invoice paid in part, or whole, at the desk and then cancelled owes the customer
+        // what he paid: the year-end closing carries it into the next year with that open
+        // amount (seed 1017, its year closed).
+        {"a cancelled invoice paid in part at the desk is carried by the year-end closing",
+         {sale({.date = "02.08", .partner = "V000003", .lines = {{"A001", 1.5, 4343.33, 27}}}),
+          deskReceipt({.date = "02.14", .target = 0, .share = 0.7}),
+          storno({.date = "02.20", .target = 0})},
+         -1,
+         {.yearEnd = true}},
+        {"a cancelled invoice paid whole by bank is carried by the year-end closing",
+         {sale({.date = "11.08", .partner = "V000001", .lines = {{"B001", 3, 750.5, 27}}}),
+          bankReceipt({.date = "11.14", .target = 0, .share = 1}),
+          storno({.date = "12.01", .target = 0})},
+         -1,
+         {.yearEnd = true}},
     };
     return cases;
 }
@@ -512,7 +531,7 @@ const std::vector<FixedCase>& fixedCases() {
 TEST(RandomHistory, FixedCasesKeepEveryPromise) {
     for (const FixedCase& c : fixedCases()) {
         SCOPED_TRACE(c.name);
-        const Outcome o = RunHistory(c.events);
+        const Outcome o = RunHistory(c.events, c.reach);
         for (const Broken& b : o.broken) ADD_FAILURE() << b.text();
         for (const std::string& f : o.failed) ADD_FAILURE() << "failed: " << f;
         if (c.refusedEvent >= 0) {

@@ -30,6 +30,8 @@
 #include "core/doclock.h"
 #include "core/editmode.h"
 #include "core/financeservices.h"
+#include "core/evzaras.h"
+#include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/stornolinks.h"
 #include "core/usermessage.h"
@@ -42,11 +44,13 @@
 #include "documents/rkozistorno.h"
 #include "documents/vszallevlist.h"
 #include "documents/vszamla.h"
+#include "exchange/adatkuldes.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
 #include "exchange/novitax.h"
 #include "exchange/ntax.h"
 #include "exchange/rlb.h"
+#include "exchange/torzsimport.h"
 #include "exportfixture.h"
 #include "finance/bankfel.h"
 #include "finance/cashdesks.h"
@@ -80,6 +84,7 @@
 #include "stock/keszgen.h"
 #include "stock/rkeszgen.h"
 #include "stock/rkozi.h"
+#include "stock/stockregistration.h"
 #include "stockmodel.h"
 #include "storedcash.h"
 #include "storedhistory.h"
@@ -311,16 +316,23 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
     // ---- customer orders: the orders and the reservations made of them
     std::vector<int> orders, reservations;
     int month = 1, dayOfMonth = 1;
+    // ---- December: a share of the histories runs on into December, up to the day before the
+    // day the tests run on (2026-12-15; a count's sale of the next day is dated on it at the
+    // latest). Drawn from a stream of its own: the events of a seed stay as they were, only
+    // those that would have stayed in November move on into December.
+    const int lastMonth = Draw(seed * 6364136223846793005ULL + 0xDECULL).chance(0.4) ? 12 : 11;
+    constexpr int kLastDecemberDay = 14;
     const auto any = [&d](const std::vector<int>& from) {
         return from[d.upTo(static_cast<int>(from.size()))];
     };
     for (int i = 0; i < count; ++i) {
         // Time moves on; now and then a document is back-dated within its month.
-        if (d.chance(0.3) && month < 11) {
+        if (d.chance(0.3) && month < lastMonth) {
             ++month;
             dayOfMonth = 1;
         }
         dayOfMonth = std::min(28, dayOfMonth + d.upTo(4));
+        if (month == 12) dayOfMonth = std::min(kLastDecemberDay, dayOfMonth);
         int day = dayOfMonth;
         if (d.chance(0.1)) day = 1 + d.upTo(dayOfMonth);
         Event e;
@@ -1703,6 +1715,8 @@ class Runner {
     // entry (gone before the database is).
     std::unique_ptr<core::Td> otherDesk;
     std::vector<std::unique_ptr<EntryStore>> draftsElsewhere;
+    // How far the promises reach once the events are applied.
+    Reach reach;
 };
 
 // ---- the promises
@@ -1780,10 +1794,303 @@ class Checker {
         orderLineAmounts();
         cancelledOwesBackWhatWasPaid();
         reportsAgainstTheModel();
+        reachBeyond();
         return broken;
     }
 
   private:
+    // ---- the second site: every change script this site sends, received by another
+    //
+    // At the end of the history every document type is handed over and the send runs; a
+    // second fresh copy of the demo database, set up as the Győr site ("02", as its
+    // configuration's TELEPHELY names it), receives every file. Both sites then hold the same
+    // rows of every document sent, and the receiving site states the model's figures: each
+    // document's header and amounts per rate, and its book stock per article and warehouse.
+    // A warehouse transfer arrives passive (the receiving warehouse books it when the goods
+    // come), so the receiving site's book is the model's without the transfers. Payments are
+    // no rows of the send: what is open is this site's alone.
+    void reachBeyond() {
+        if (r_.reach.secondSite) secondSite();
+        if (r_.reach.yearEnd) yearEnd();
+    }
+
+    void secondSite() {
+        const std::string promise = "the second site receives every change script";
+        db::Statement(td.db1, "update SZ_BIZTIP set KONYVATAD = 'I'").execute();
+        TestDatabase otherDatabase{TestDatabase::Content::Demo};
+        core::Td other;
+        other.ConfiguredSiteCode = "02";
+        other.db1.setSettings(otherDatabase.settings());
+        other.db1.connect();
+        // The login's session (year, user, desk), at the site its connect settled.
+        const std::string site = other.SiteCode;
+        SettleHistorySession(other);
+        other.SiteCode = site;
+        other.q_sz_thely.Locate("KOD", site);
+        if (site != "02") broken.push_back({promise, "the other site is " + site});
+
+        TempDir folder;
+        exchange::AdatkuldesRequest request;
+        request.folder = folder.path().string();
+        request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 15, 17, 0, 0);
+        const exchange::AdatkuldesResult sent = exchange::SendChanges(td, request);
+        if (!sent.refused.empty()) broken.push_back({promise, "the send refused: " + sent.refused});
+        for (const std::string& row : sent.unsent)
+            broken.push_back({promise, "left unsent: " + row});
+        for (const std::string& file : sent.files) {
+            const exchange::TorzsimportResult got = exchange::ImportChangeScript(
+                other, file, text::makeLocalTime(std::chrono::year{2026} / 12 / 15, 17, 30, 0));
+            if (!got.ran) broken.push_back({promise, "the receipt refused: " + got.refused});
+            if (!got.stopped.empty())
+                broken.push_back({promise, "the receipt stopped: " + got.stopped});
+            if (got.rejected != 0)
+                broken.push_back({promise, "lines refused: " + readFile(got.badFile).substr(0, 600),
+                                  static_cast<double>(got.rejected), 0});
+        }
+        sameRowsAtBothSites(other);
+        otherSiteStatesTheModel(other);
+    }
+
+    // Each row of the documents sent, column by column, as text with every digit it holds.
+    using SiteTable = std::map<std::string, std::map<std::string, std::string>>;
+    static SiteTable siteRows(core::Td& site, const std::string& table,
+                              const std::string& keyColumns) {
+        db::Statement s(site.db1,
+                        "select * from " + table + " R where exists (select 1 from FORGFEJ F "
+                        "where F.TIPUS = R.TIPUS and F.BIZONYLAT = R.BIZONYLAT and F.VERZIO = "
+                        "R.VERZIO and F.BIZONYLAT not starting with 'TR' and coalesce(F.FOGLALT, "
+                        "'') = '') order by " + keyColumns);
+        s.open();
+        std::vector<std::string> names;
+        for (const db::FieldInfo& field : s.fields()) names.push_back(field.name);
+        SiteTable rows;
+        std::vector<std::string> keys;
+        std::istringstream keyList(keyColumns);
+        for (std::string k; std::getline(keyList, k, ',');) keys.push_back(text::trim(k));
+        while (s.fetch()) {
+            std::map<std::string, std::string> row;
+            for (std::size_t c = 0; c < names.size(); ++c) {
+                const db::Value& v = s.value(static_cast<int>(c));
+                std::string shown = "NULL";
+                if (!v.isNull() && v.kind() == db::Value::Kind::Double) {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "%.17g", v.asDouble());
+                    shown = buffer;
+                } else if (!v.isNull()) {
+                    shown = v.asString();
+                }
+                row[names[c]] = shown;
+            }
+            std::string key;
+            for (const std::string& k : keys) key += (key.empty() ? "" : " ") + text::trim(row[k]);
+            rows[key] = row;
+        }
+        return rows;
+    }
+
+    void sameRowsAtBothSites(core::Td& other) {
+        const std::string promise = "both sites hold the same rows of every document sent";
+        // A line's average cost and the cost it moved at are its site's book replayed up to
+        // it: where a transfer moved the article in the warehouse (booked here, passive there)
+        // each site states its own.
+        std::set<std::string> transferred;
+        for (const StockDoc& doc : r_.stockFeed->model().docs())
+            if (doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn)
+                for (const StockLine& l : doc.lines) transferred.insert(l.article + " " + l.warehouse);
+        for (const auto& [table, keys] : std::vector<std::pair<std::string, std::string>>{
+                 {"FORGFEJ", "TIPUS, BIZONYLAT, VERZIO"},
+                 {"FORGSOR", "TIPUS, BIZONYLAT, VERZIO, TETELSOR"},
+                 {"FORGVEG", "TIPUS, BIZONYLAT, VERZIO, KOD"},
+                 {"FORGFEJDUMA", "TIPUS, BIZONYLAT, VERZIO"},
+                 {"FORGSORDUMA", "TIPUS, BIZONYLAT, VERZIO, TETELSOR"}}) {
+            const SiteTable here = siteRows(td, table, keys), there = siteRows(other, table, keys);
+            int found = 0;
+            for (const auto& [key, row] : here) {
+                if (found > 12) break;
+                const auto it = there.find(key);
+                if (it == there.end()) {
+                    broken.push_back({promise, table + " " + key + " is missing there"});
+                    ++found;
+                    continue;
+                }
+                const bool transfer = key.rfind("MR+", 0) == 0 || key.rfind("MR-", 0) == 0;
+                for (const auto& [column, value] : row) {
+                    // Each database numbers the headers it writes in its own order; a transfer
+                    // is passive at the other site until its goods arrive.
+                    if (column == "IRASREND" || (transfer && column == "AKTIV")) continue;
+                    if ((column == "ATLAGAR" || column == "NETTOAR2") && table == "FORGSOR" &&
+                        transferred.count(text::trim(row.at("ARUKOD")) + " " +
+                                          text::trim(row.at("RAKTAR"))))
+                        continue;
+                    const auto theirs = it->second.find(column);
+                    const std::string got = theirs == it->second.end() ? "-" : theirs->second;
+                    if (got == value) continue;
+                    char* end = nullptr;
+                    const double g = std::strtod(got.c_str(), &end);
+                    const double w = std::strtod(value.c_str(), nullptr);
+                    broken.push_back({promise,
+                                      table + " " + key + " " + column + " '" + got + "' where '" +
+                                          value + "'",
+                                      g, w});
+                    ++found;
+                }
+            }
+            for (const auto& [key, row] : there)
+                if (!here.count(key))
+                    broken.push_back({promise, table + " " + key + " is there, not here"});
+        }
+    }
+
+    void otherSiteStatesTheModel(core::Td& other) {
+        // Each document's header and amounts per rate.
+        for (const ActiveDoc& d : docs) {
+            const std::string inCurrency = " in the currency columns (" + d.currency + ")";
+            const auto column = [&](core::Td& site, const char* c) {
+                return firstNumber(site,
+                                   std::string("select ") + c +
+                                       " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                                       "VERZIO = :v",
+                                   {{"t", d.type}, {"b", d.number}, {"v", d.version}});
+            };
+            Sums got, want;
+            if (d.model) {
+                const ModelDocument& m = *d.model;
+                want = {{"net HUF", m.netHuf},
+                        {"gross HUF", m.grossHuf},
+                        {"net" + inCurrency, m.netCurrency},
+                        {"gross" + inCurrency, m.grossCurrency},
+                        {"payable (BRUTTO)" + inCurrency, m.brutto}};
+                got = {{"net HUF", column(other, "NETTOFT")},
+                       {"gross HUF", column(other, "BRUTTOFT")},
+                       {"net" + inCurrency, column(other, "NETTOERT")},
+                       {"gross" + inCurrency, column(other, "BRUTTOERT")},
+                       {"payable (BRUTTO)" + inCurrency, column(other, "BRUTTO")}};
+            }
+            const core::DocumentAmounts there =
+                core::ReadDocumentAmounts(other, d.type, d.number, d.version);
+            for (const core::RateAmounts& r : there.rates) {
+                got[r.code + " net"] += r.net;
+                got[r.code + " VAT"] += r.vat;
+                got[r.code + " net " + d.currency] += r.netCurrency;
+                got[r.code + " VAT " + d.currency] += r.vatCurrency;
+            }
+            for (const core::RateAmounts& r : d.amounts.rates) {
+                want[r.code + " net"] += r.net;
+                want[r.code + " VAT"] += r.vat;
+                want[r.code + " net " + d.currency] += r.netCurrency;
+                want[r.code + " VAT " + d.currency] += r.vatCurrency;
+            }
+            std::vector<Broken> found;
+            compare(found, "the other site's document = the model", got, want,
+                    d.currency == "HUF" || !d.model ? 0.5 : 0.005);
+            for (Broken& b : found) {
+                b.what = key(d) + " " + b.what;
+                broken.push_back(b);
+            }
+        }
+        // The book stock per article and warehouse.
+        StockModel received = r_.stockFeed->model();
+        for (std::size_t i = 0; i < received.docs().size(); ++i) {
+            StockDoc& doc = received.doc(static_cast<int>(i));
+            if (doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn)
+                doc.standing = false;
+        }
+        Sums wantQuantity, wantValue;
+        for (const auto& [k, f] : received.book()) {
+            wantQuantity[k] = f.quantity;
+            wantValue[k] = f.value;
+        }
+        Sums gotQuantity, gotValue;
+        db::Statement s(other.db1, "select ARUKOD, RAKTAR, ZAROMENNY, ZAROERT from KESZLET");
+        s.open();
+        while (s.fetch()) {
+            const std::string k =
+                text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+            gotQuantity[k] = s.value(2).isNull() ? 0 : s.value(2).asDouble();
+            gotValue[k] = s.value(3).isNull() ? 0 : s.value(3).asDouble();
+        }
+        compare(broken, "the other site's book quantity = the model's", nonZeroSums(gotQuantity),
+                nonZeroSums(wantQuantity), 0.0005);
+        compare(broken, "the other site's book value = the model's", nonZeroSums(gotValue),
+                nonZeroSums(wantValue), 0.5);
+    }
+
+    // ---- the year-end closing: the year closed by the program's closing, on the day the tests
+    // run (the closing asks for no later day). The other desk's user has logged off: the
+    // closing runs alone on the database. Next year's opening stock per article and warehouse
+    // is the model's closing book (quantity and value); each document a finance reader settles
+    // is carried into the next year while anything is open of it, with the model's open amount.
+    void yearEnd() {
+        const std::string promise = "the year-end closing runs";
+        r_.draftsElsewhere.clear();
+        r_.otherDesk.reset();
+        const core::StockServices saved = core::stockServices();
+        stock::RegisterStockServices();
+        TempDir folder;
+        core::YearEndOptions options;
+        options.ClosedYearFolder = folder.path().string();
+        const std::string year = td.WorkingYear;
+        std::vector<std::string> steps;
+        const core::YearEndResult result = core::RunYearEndClosing(
+            td, options, {[&steps](const std::string& step) { steps.push_back(step); },
+                          [](int, int) {}});
+        core::stockServices() = saved;
+        if (result.outcome != core::YearEndOutcome::Finished) {
+            broken.push_back({promise,
+                              "step " + std::to_string(result.failedStep) + " " +
+                                  result.refusal + (steps.empty() ? "" : " at " + steps.back())});
+            return;
+        }
+        if (td.WorkingYear == year)
+            broken.push_back({promise, "the working year is still " + year});
+
+        Sums gotQuantity, gotValue, wantQuantity, wantValue;
+        db::Statement s(td.db1, "select ARUKOD, RAKTAR, NYITOMENNY, NYITOERT from KESZLET");
+        s.open();
+        while (s.fetch()) {
+            const std::string k =
+                text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString());
+            gotQuantity[k] = s.value(2).isNull() ? 0 : s.value(2).asDouble();
+            gotValue[k] = s.value(3).isNull() ? 0 : s.value(3).asDouble();
+        }
+        s.close();
+        for (const auto& [k, f] : r_.stockFeed->model().book()) {
+            wantQuantity[k] = f.quantity;
+            wantValue[k] = f.value;
+        }
+        compare(broken, "next year's opening quantity = the model's closing",
+                nonZeroSums(gotQuantity), nonZeroSums(wantQuantity), 0.0005);
+        compare(broken, "next year's opening value = the model's closing", nonZeroSums(gotValue),
+                nonZeroSums(wantValue), 0.5);
+
+        Sums got, want, gotCents, wantCents;
+        for (const auto& [k, m] : r_.model->documents()) {
+            if (!m.known || m.storno) continue;
+            const std::string settles = FirstValue(
+                td,
+                "select first 1 S.PVALASZT || S.BVALASZT || S.KVALASZT from SZ_BIZTIP S join "
+                "FORGFEJ F on F.TIPUS = S.KOD where F.TIPUS = :t and F.BIZONYLAT = :b",
+                {{"t", m.type}, {"b", m.number}});
+            if (settles.find('I') == std::string::npos) continue;
+            // Carried over: in force still (an open payable document keeps its year).
+            const bool carried = !FirstValue(td,
+                                             "select first 1 1 from FORGFEJ where TIPUS = :t and "
+                                             "BIZONYLAT = :b and AKTIV = 'I'",
+                                             {{"t", m.type}, {"b", m.number}})
+                                      .empty();
+            const bool forint = m.currency == "HUF";
+            (forint ? got : gotCents)[k] =
+                carried ? core::OpenBalance(td, m.type, m.number, false, false) : 0;
+            // The closing retires what the payment mark counts settled: a remainder of the
+            // desk's coins (up to 3 Ft) or of less than a cent in a currency goes with it.
+            const bool settled = std::abs(m.open) <= (forint ? 3.0 : 0.009);
+            (forint ? want : wantCents)[k] = !carried && settled ? 0 : m.open;
+        }
+        compare(broken, "what is open carried into next year = the model", got, want, 0.5);
+        compare(broken, "what is open carried into next year = the model", gotCents, wantCents,
+                0.005);
+    }
+
     void readDocuments() {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.UGYFELKOD, "
@@ -4077,9 +4384,10 @@ class Checker {
 
 }  // namespace
 
-Outcome RunHistory(const std::vector<Event>& events) {
+Outcome RunHistory(const std::vector<Event>& events, const Reach& reach) {
     Outcome out;
     Runner r;
+    r.reach = reach;
     const core::MessageSinkInstallation sink(
         [&r](const std::string& text) { r.messages.push_back(text); });
     // Every question is answered with its first button, as the user confirming it.
@@ -4101,6 +4409,18 @@ Outcome RunHistory(const std::vector<Event>& events) {
     return out;
 }
 
+Reach DrawReach(std::uint64_t seed) {
+    if (const char* named = std::getenv("ZERIB_HISTORY_REACH"); named && *named) {
+        const std::string n = named;
+        return {.secondSite = n == "all" || n == "site", .yearEnd = n == "all" || n == "year"};
+    }
+    Draw d(seed * 2654435761ULL + 0x5173ULL);
+    Reach reach;
+    reach.secondSite = d.chance(0.25);
+    reach.yearEnd = d.chance(0.25);
+    return reach;
+}
+
 namespace {
 
 bool breaks(const Outcome& o, const std::string& promise) {
@@ -4111,7 +4431,8 @@ bool breaks(const Outcome& o, const std::string& promise) {
 
 }  // namespace
 
-std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise) {
+std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise,
+                          const Reach& reach) {
     for (int i = static_cast<int>(events.size()) - 1; i >= 0; --i) {
         std::vector<Event> fewer;
         for (int j = 0; j < static_cast<int>(events.size()); ++j) {
@@ -4124,17 +4445,23 @@ std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise)
                 if (m > i) --m;
             fewer.push_back(e);
         }
-        if (breaks(RunHistory(fewer), promise)) events = std::move(fewer);
+        if (breaks(RunHistory(fewer, reach), promise)) events = std::move(fewer);
     }
     return events;
 }
 
 std::string CheckSeed(std::uint64_t seed, int count, bool shrink) {
+    return CheckSeed(seed, count, shrink, DrawReach(seed));
+}
+
+std::string CheckSeed(std::uint64_t seed, int count, bool shrink, const Reach& reach) {
     const std::vector<Event> events = RandomHistory(seed, count);
-    const Outcome o = RunHistory(events);
+    const Outcome o = RunHistory(events, reach);
     if (o.broken.empty() && o.failed.empty()) return {};
     std::ostringstream out;
-    out << "seed " << seed << " (" << count << " events):\n";
+    out << "seed " << seed << " (" << count << " events"
+        << (reach.secondSite ? ", received by a second site" : "")
+        << (reach.yearEnd ? ", the year closed" : "") << "):\n";
     if (std::getenv("ZERIB_HISTORY_VERBOSE")) {
         for (std::size_t i = 0; i < events.size(); ++i)
             out << "  " << Describe(events[i], static_cast<int>(i)) << "\n";
@@ -4151,11 +4478,11 @@ std::string CheckSeed(std::uint64_t seed, int count, bool shrink) {
                     promise = b.promise;
                     break;
                 }
-        const std::vector<Event> shortest = Shrink(events, promise);
+        const std::vector<Event> shortest = Shrink(events, promise, reach);
         out << "  shortest history breaking \"" << promise << "\":\n";
         for (std::size_t i = 0; i < shortest.size(); ++i)
             out << "    " << Describe(shortest[i], static_cast<int>(i)) << "\n";
-        for (const Broken& b : RunHistory(shortest).broken)
+        for (const Broken& b : RunHistory(shortest, reach).broken)
             if (b.promise == promise) out << "    -> " << b.text() << "\n";
     }
     return out.str();

@@ -190,15 +190,34 @@ struct Outcome {
     std::vector<Broken> broken;
 };
 
+// How far the promises reach beyond the history's own database, once its events are applied.
+struct Reach {
+    // Every change script the program sends is received by a second site (a fresh copy of the
+    // demo database set up as the Győr site): both sites state the same rows and the model's
+    // figures.
+    bool secondSite = false;
+    // The year closed by the program's year-end closing: next year's opening stock and the
+    // documents carried over with what is open of them are the model's closing figures.
+    bool yearEnd = false;
+};
+// The reach of a seed's history, drawn from a stream of its own (so the events stay as they
+// were): a share of the seeds; ZERIB_HISTORY_REACH ("all", "site", "year", "none") decides
+// for every seed.
+Reach DrawReach(std::uint64_t seed);
+inline constexpr Reach kFullReach{.secondSite = true, .yearEnd = true};
+
 // The events applied to a fresh copy of the demo database, then every promise checked.
-Outcome RunHistory(const std::vector<Event>& events);
+Outcome RunHistory(const std::vector<Event>& events, const Reach& reach = {});
 
 // The shortest list of events (each dropped while the promise still breaks) that still breaks
 // the promise named.
-std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise);
+std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise,
+                          const Reach& reach = {});
 
 // The report of a seed: empty when every promise holds; else the broken promises with their
-// figures and, for the first one, the shortest list of events as calls.
+// figures and, for the first one, the shortest list of events as calls. Its reach is the drawn
+// one unless named.
 std::string CheckSeed(std::uint64_t seed, int count, bool shrink = true);
+std::string CheckSeed(std::uint64_t seed, int count, bool shrink, const Reach& reach);
 
 }  // namespace zerib::test::history
