@@ -441,6 +441,14 @@ const std::vector<FixedCase>& fixedCases() {
                         .lines = {{"S001", 2, 40000, 27}, {"S001", 2, 30000, 18}},
                         .target = 0, .more = {1}})},
          -1},
+        // ---- events drawn apart from the rest
+        // An advance paid back in cash: its voucher pays out the coin, so the refund states
+        // that as its amount to pay and nothing stays open of it; the VAT is the amount typed's.
+        {"a cash advance refund pays out to the coin and leaves nothing open",
+         {advance({.date = "11.03", .partner = "V000001", .lines = {{"S001", 1, 24000, 27}}}),
+          deskReceipt({.date = "11.05", .target = 0, .share = 1}),
+          advanceRefund({.date = "11.20", .payMode = "1", .target = 0, .share = 0.3})},
+         -1},
     };
     return cases;
 }
