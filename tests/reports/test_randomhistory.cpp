@@ -449,6 +449,13 @@ const std::vector<FixedCase>& fixedCases() {
           deskReceipt({.date = "11.05", .target = 0, .share = 1}),
           advanceRefund({.date = "11.20", .payMode = "1", .target = 0, .share = 0.3})},
          -1},
+        // A supplier's invoice in fillér corrected to half its quantity: the correction's net
+        // -972.62 and VAT -262.60 ask -1235 as the entry store rounds an invoice's gross, not
+        // -1236 of each rounded on its own (seed 1022).
+        {"a supplier's correction in fillér asks its gross rounded once",
+         {purchase({.date = "11.01", .partner = "S000001", .lines = {{"B001", 4, 486.31, 27}}}),
+          supplierCredit({.date = "11.28", .target = 0, .share = 0.5})},
+         -1},
     };
     return cases;
 }
