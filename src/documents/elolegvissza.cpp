@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/cashvoucher.h"
@@ -100,7 +101,12 @@ void insertHeader(core::Td& td, const AdvanceRefund& r, const std::string& numbe
     set("FOGLALT", "");
     set("ATAD", 0);
     set("JUZER", td.LoginUserCode);
-    for (const char* gross : {"BRUTTO", "BRUTTOFT", "BRUTTOERT"}) set(gross, amount);
+    for (const char* gross : {"BRUTTOFT", "BRUTTOERT"}) set(gross, amount);
+    // What is paid out, as every document states its amount to pay: a forint refund at the desk
+    // to the coin, so that its voucher settles it whole.
+    const std::string currency = text::trim(td.q_forgfej.FieldByName("DEVIZANEM").AsString());
+    set("BRUTTO",
+        core::RoundForPayment(td, today, r.PayMode, currency.empty() ? "HUF" : currency, amount));
     for (const char* net : {"NETTOFT", "NETTOERT"}) set(net, amount / (1 + rate));
     set("ELOLEG", 0);
     set("ELOLEGBESZ", amount);

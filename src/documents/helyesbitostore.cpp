@@ -93,8 +93,10 @@ CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double pe
     }
     const double costVat = static_cast<double>(core::RoundHalfAway(costNet * costVatRate));
     a.NETTOERT = sums.lines.HUFNETTO + costNet;
-    a.BRUTTOERT = static_cast<double>(core::RoundHalfAway(sums.lines.HUFAFA + costVat) +
-                                      core::RoundHalfAway(a.NETTOERT));
+    // The gross of the net and the VAT as the lines state them, rounded once as the entry
+    // store rounds an invoice's: a supplier's lines in fillér would else be a forint off it.
+    a.BRUTTOERT = static_cast<double>(
+        core::RoundHalfAway(a.NETTOERT + sums.lines.HUFAFA + costVat));
     a.BRUTTO = a.BRUTTOERT;
     return a;
 }

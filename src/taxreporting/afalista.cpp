@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/taxtypes.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
@@ -95,7 +96,9 @@ std::string AfalistaCondition(const AfalistaChoices& choices) {
     std::string condition =
         "FORGFEJ.AKTIV='I' and FORGFEJ.AFAHONAP>=:tol and FORGFEJ.AFAHONAP<=:ig"
         " and FORGFEJ.TIPUS" +
-        inList("tipus", choices.Types.size());
+        inList("tipus", choices.Types.size()) +
+        // A document still in entry (at this desk or another) is no document yet.
+        " and " + core::StoredNumberCondition("FORGFEJ.BIZONYLAT");
     // Documents without a site belong to every site.
     if (choices.SiteListHasItems)
         condition += " and (FORGFEJ.TELEPHELY" + inList("thely", choices.Sites.size()) +

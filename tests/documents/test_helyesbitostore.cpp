@@ -520,3 +520,26 @@ TEST_F(CorrectionStoreTest, AVoucherThatCannotBeWrittenTakesTheStoreBack) {
     EXPECT_EQ(draftLines(st.DraftNumber), draft);
     EXPECT_EQ(marks("26KN001"), (Rows{"1:10", "1:20", "1:110"}));
 }
+
+// A supplier's correction states its lines in fillér: its gross is their net and VAT added and
+// rounded once, as the entry store rounds the invoice's, not each rounded on its own (a forint
+// off the invoice's rule where both end in .4 or .6).
+TEST(CorrectionAmountsTest, AFillerCorrectionsGrossIsRoundedOnce) {
+    const struct {
+        double net, vat, gross;
+    } cases[] = {
+        {-1000.40, -270.40, -1271},  // each alone would round to -1000 and -270
+        {-1234.56, -333.33, -1568},
+        {1000.60, 270.60, 1271},     // each alone would round to 1001 and 271
+        {-10000, -2700, -12700},     // whole forints, as the customer side's lines are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net);
+        CorrectionSums sums;
+        sums.lines.HUFNETTO = c.net;
+        sums.lines.HUFAFA = c.vat;
+        const CorrectionAmounts a = ComputeCorrectionAmounts(sums, 0, false, 0.27);
+        EXPECT_DOUBLE_EQ(a.BRUTTOERT, c.gross);
+        EXPECT_DOUBLE_EQ(a.BRUTTO, c.gross);
+    }
+}

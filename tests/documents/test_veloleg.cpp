@@ -584,3 +584,35 @@ TEST_F(AdvanceListTest, WhatIsLeftIsPaidBackToTheCent) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(refunds().size(), 1u);
 }
+
+// A forint refund paid at the desk states the coin it pays out as its amount to pay, so that its
+// voucher settles it whole; what is taken off the advance and taxed is the amount typed. By
+// transfer the amount typed is paid as it is.
+TEST_F(AdvanceListTest, ACashRefundPaysOutToTheCoinAndLeavesNothingOpen) {
+    const struct {
+        const char *payMode, *amount, *payable, *voucher;
+    } cases[] = {
+        {"1", "4007", "4005", "4005"},
+        {"1", "4008", "4010", "4010"},
+        {"2", "4007", "4007", "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.payMode) + " " + c.amount);
+        exec("delete from FORGSOR where TIPUS in ('EBE', 'VBE')");
+        exec("delete from FORGFEJ where TIPUS in ('EBE', 'VBE')");
+        exec("delete from PENZUGY");
+        doc({"EBE", "A1", 127000});
+        line("EBE", "A1", 1, 1, "B001");
+        Tvelolegfm& form = list();
+        select(form, "A1");
+        answers = {};
+        refund(form, c.amount, c.payMode);
+        EXPECT_EQ(value("select cast(BRUTTO as integer) || ' ' || cast(BRUTTOFT as integer) from "
+                        "FORGFEJ where TIPUS = 'VBE'"),
+                  std::string(c.payable) + " " + c.amount);
+        EXPECT_EQ(value("select cast(ERTEK as integer) from PENZUGY where FTIPUS = 'VBE'"),
+                  c.voucher);
+        EXPECT_EQ(used("A1"), c.amount);
+        form.close();
+    }
+}

@@ -524,6 +524,21 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "12.01", .target = 0})},
          -1,
          {.yearEnd = true}},
+        // ---- events drawn apart from the rest
+        // An advance paid back in cash: its voucher pays out the coin, so the refund states
+        // that as its amount to pay and nothing stays open of it; the VAT is the amount typed's.
+        {"a cash advance refund pays out to the coin and leaves nothing open",
+         {advance({.date = "11.03", .partner = "V000001", .lines = {{"S001", 1, 24000, 27}}}),
+          deskReceipt({.date = "11.05", .target = 0, .share = 1}),
+          advanceRefund({.date = "11.20", .payMode = "1", .target = 0, .share = 0.3})},
+         -1},
+        // A supplier's invoice in fillér corrected to half its quantity: the correction's net
+        // -972.62 and VAT -262.60 ask -1235 as the entry store rounds an invoice's gross, not
+        // -1236 of each rounded on its own (seed 1022).
+        {"a supplier's correction in fillér asks its gross rounded once",
+         {purchase({.date = "11.01", .partner = "S000001", .lines = {{"B001", 4, 486.31, 27}}}),
+          supplierCredit({.date = "11.28", .target = 0, .share = 0.5})},
+         -1},
     };
     return cases;
 }

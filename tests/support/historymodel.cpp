@@ -593,6 +593,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             it->second.open += it->second.cancelled ? p->second.amount
                                                     : p->second.amount + p->second.discount;
             it->second.moneyPaid -= p->second.amount;
+            restorable_[e.target] = p->second;
             payments_.erase(p);
             return;
         }
@@ -603,6 +604,64 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         case Act::WriteOff:
             if (ModelDocument* d = target()) d->open = 0;
             return;
+        // ---- events drawn apart from the rest
+        case Act::AdvanceRefund: {
+            // The refund carries the advance's lines and is taxed as an advance is: the amount
+            // paid back split over the rates of those lines, in forints at the advance's rate;
+            // it takes back, so the tax lists state it negative, and the company owes it until
+            // paid out (a cash refund's voucher pays it out at once).
+            const ModelDocument* a = target();
+            if (!a) return;
+            ModelDocument d;
+            d.partner = a->partner;
+            d.currency = a->currency;
+            d.exchangeRate = a->exchangeRate;
+            d.payMode = e.payMode;
+            d.lines = a->lines;
+            d.advance = true;
+            d.advanceGross = made.amount;
+            d.direction = -1;
+            d.entryStored = false;
+            ModelDocument& m = made_(std::move(d));
+            if (!made.month.empty()) m.month = made.month;
+            for (auto& [code, r] : m.rates) r = {-r.net, -r.vat, -r.netCurrency, -r.vatCurrency};
+            return;
+        }
+        case Act::OtherPurchase:
+        case Act::SupplierNextVersion:
+        case Act::SupplierCredit: {
+            // The supplier's invoices by the rules of the customer's: what differs is their
+            // side (fillér, the supplier's direction), which the documents carry.
+            Event same = e;
+            same.act = e.act == Act::OtherPurchase       ? Act::Purchase
+                       : e.act == Act::SupplierNextVersion ? Act::NextVersion
+                                                           : Act::Credit;
+            applyEvent(same, index, made);
+            return;
+        }
+        case Act::RefundAtDesk:
+        case Act::RefundByBank: {
+            // What the company owes paid out: taken off what is open in its own sign.
+            ModelDocument* d = target();
+            if (!d) return;
+            pay(*d, made.amount, false);
+            payments_[index] = {made.targetKey, made.amount, 0};
+            return;
+        }
+        case Act::BankRestore: {
+            // The restored item settles again what its storno gave back.
+            const auto p = restorable_.find(e.target);
+            if (p == restorable_.end()) return;
+            const auto it = docs_.find(p->second.doc);
+            if (it != docs_.end()) {
+                it->second.open -= it->second.cancelled ? p->second.amount
+                                                        : p->second.amount + p->second.discount;
+                it->second.moneyPaid += p->second.amount;
+            }
+            payments_[e.target] = p->second;
+            restorable_.erase(p);
+            return;
+        }
         default:
             // Reservations, conversions, stock events: no figure of the model's documents.
             return;

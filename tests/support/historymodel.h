@@ -113,6 +113,9 @@ class HistoryModel {
         std::vector<std::string> advances;  // the advances it deducts, in order
         // A sale left in entry at another desk: the storno of the target made meanwhile here.
         std::string stornoNumber;
+        // A document the program dates itself (an advance refund, made on the day): its VAT
+        // month, "YYYY.MM".
+        std::string month;
     };
     // The event was accepted by the program: its figures join the expectation.
     void apply(const Event& e, int index, const Made& made);
@@ -136,6 +139,9 @@ class HistoryModel {
     std::map<std::string, ModelDocument> docs_;
     std::map<int, std::string> byEvent_;
     std::map<int, ModelPayment> payments_;
+    // The bank receipts whose item was cancelled, by the receipt's event: what a restore of
+    // the item settles again.
+    std::map<int, ModelPayment> restorable_;
 };
 
 }  // namespace zerib::test::history

@@ -41,6 +41,7 @@
 #include "documents/bizfelheaderrules.h"
 #include "documents/bizfellimits.h"
 #include "documents/bizfellines.h"
+#include "documents/elolegvissza.h"
 #include "documents/rkozistorno.h"
 #include "documents/vszallevlist.h"
 #include "documents/vszamla.h"
@@ -301,6 +302,98 @@ bool drawStockEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
     }
 }
 
+// ---- events drawn apart from the rest (a stream of their own per event, as the stock's own):
+// an advance paid back in part or whole, a supplier's invoice in euro or at the lower rates or
+// exempt, its next version or credit note, what the company owes a customer (a return, a credit
+// note, an advance refund) paid out at the desk or by bank, a cancelled bank item restored.
+bool drawOtherEvent(std::uint64_t seed, int index, const std::vector<Event>& events, Event& e) {
+    Draw d(seed * 2000003ULL + static_cast<std::uint64_t>(index) * 104729ULL + 31);
+    if (!d.chance(0.12)) return false;
+    std::vector<int> advances, supplierInvoices, owed, bankStornos;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k) {
+        const Act a = events[k].act;
+        if (a == Act::Advance) advances.push_back(k);
+        if (a == Act::Purchase || a == Act::OtherPurchase) supplierInvoices.push_back(k);
+        if (a == Act::Return || a == Act::ReturnLine || a == Act::Credit ||
+            a == Act::CreditLine || a == Act::AdvanceRefund)
+            owed.push_back(k);
+        if (a == Act::BankStorno) bankStornos.push_back(events[k].target);
+    }
+    const auto any = [&d](const std::vector<int>& from) {
+        return from[d.upTo(static_cast<int>(from.size()))];
+    };
+    // A supplier invoice's lines: goods of the main warehouse at the supplier's price, at a rate
+    // drawn (the lower ones and exempt among them).
+    const auto supplierLines = [&d](Event& p) {
+        static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+        const int lines = 1 + d.upTo(2);
+        for (int l = 0; l < lines; ++l) {
+            Line line;
+            line.article = d.pick(goods);
+            for (const Article& a : kArticles)
+                if (line.article == a.code) {
+                    const double base = p.euro ? a.price / 390 : a.price;
+                    line.price = std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
+                }
+            line.quantity = drawQuantity(d) + d.upTo(5);
+            static const int rates[] = {27, 18, 5, 0};
+            line.vat = d.pick(rates);
+            if (line.vat == 0) line.code = "AM";
+            p.lines.push_back(line);
+        }
+    };
+    switch (d.upTo(7)) {
+        case 0: {
+            if (advances.empty()) return false;
+            e.act = Act::AdvanceRefund;
+            e.target = any(advances);
+            static const double shares[] = {1, 0.5, 0.3};
+            e.share = d.pick(shares);
+            if (!events[e.target].euro && d.chance(0.3)) e.payMode = "1";
+            return true;
+        }
+        case 1:
+        case 2: {
+            e.act = Act::OtherPurchase;
+            e.partner = "S000001";
+            e.euro = d.chance(0.5);
+            if (e.euro) e.rate = drawRate(d);
+            supplierLines(e);
+            return true;
+        }
+        case 3: {
+            if (supplierInvoices.empty()) return false;
+            e.target = any(supplierInvoices);
+            const Event& base = events[e.target];
+            if (d.chance(0.5)) {
+                e.act = Act::SupplierNextVersion;
+                e.partner = base.partner;
+                e.euro = base.euro;
+                e.rate = base.rate;
+                supplierLines(e);
+            } else {
+                e.act = Act::SupplierCredit;
+                e.share = d.chance(0.5) ? 0.5 : 1;
+            }
+            return true;
+        }
+        case 4:
+        case 5: {
+            if (owed.empty()) return false;
+            e.act = d.chance(0.5) ? Act::RefundAtDesk : Act::RefundByBank;
+            e.target = any(owed);
+            e.share = d.chance(0.6) ? 1 : 0.5;
+            return true;
+        }
+        default: {
+            if (bankStornos.empty()) return false;
+            e.act = Act::BankRestore;
+            e.target = any(bankStornos);
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -381,6 +474,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             (roll >= 117 && roll < 120 && euroPayable.empty()))
             roll = 0;
         if (drawStockEvent(seed, i, events, e)) roll = kRolls;
+        if (roll != kRolls && drawOtherEvent(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -676,6 +770,14 @@ const char* actName(Act a) {
             return "draftElsewhere";
         case Act::CountDuringSale:
             return "countDuringSale";
+        // ---- events drawn apart from the rest
+        case Act::AdvanceRefund: return "advanceRefund";
+        case Act::OtherPurchase: return "otherPurchase";
+        case Act::SupplierNextVersion: return "supplierNextVersion";
+        case Act::SupplierCredit: return "supplierCredit";
+        case Act::RefundAtDesk: return "refundAtDesk";
+        case Act::RefundByBank: return "refundByBank";
+        case Act::BankRestore: return "bankRestore";
     }
     return "?";
 }
@@ -1296,8 +1398,161 @@ class Runner {
             case Act::DraftElsewhere:
             case Act::CountDuringSale:
                 return stockAct(e);
+            // ---- events drawn apart from the rest
+            case Act::AdvanceRefund:
+            case Act::OtherPurchase:
+            case Act::SupplierNextVersion:
+            case Act::SupplierCredit:
+            case Act::RefundAtDesk:
+            case Act::RefundByBank:
+            case Act::BankRestore:
+                return otherAct(e);
         }
         return "unknown";
+    }
+
+    // ---- events drawn apart from the rest
+    std::string otherAct(const Event& e) {
+        const auto it = made.find(e.target);
+        const DocRef* base = it == made.end() ? nullptr : &it->second;
+        switch (e.act) {
+            case Act::AdvanceRefund: {
+                if (!base) return "no advance";
+                const int version = currentVersion(*base);
+                if (version == 0) return "no version in force";
+                // The advance list's row: its gross, what is used of it and its VAT flag.
+                const auto column = [&](const char* c) {
+                    return FirstValue(td,
+                                      std::string("select ") + c +
+                                          " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                                          "and VERZIO = :v",
+                                      {{"t", base->type}, {"b", base->number}, {"v", version}});
+                };
+                const std::string mark = column("STORNOJEL");
+                if (mark == "X" || mark == "S") return "a cancelled advance";
+                documents::AdvanceRefund r;
+                r.AdvanceDocTypeCode = base->type;
+                r.AdvanceDocNumber = base->number;
+                r.AdvanceVersion = version;
+                r.AdvanceGross = core::ParseAmount(column("BRUTTO"));
+                r.AdvanceOffset = core::ParseAmount(column("ELOLEGBESZ"));
+                r.AdvanceVatFlag = column("AFAS");
+                std::string typeName;
+                r.RefundDocTypeCode = documents::RefundTypeOf(td, base->type, typeName);
+                // The amount field offers what is left; the user types a share of it.
+                const bool euro = currency(*base) != "HUF";
+                const double left = r.AdvanceGross - r.AdvanceOffset;
+                const double amount = euro ? std::round(left * e.share * 100) / 100
+                                           : std::round(left * e.share);
+                r.AmountText = text::formatFloat(euro ? "0.00" : "0", amount);
+                r.DueDate = day(e.date);
+                r.PayMode = e.payMode;
+                double typed = 0;
+                if (!documents::CheckRefund(td, r, typed)) return "refused";
+                const std::string number = documents::StoreRefund(
+                    td, r, typed, documents::RefundVatRate(td, r.AdvanceVatFlag));
+                if (number.empty() || number == core::NoDocNumber) return "not stored";
+                made[current] = {r.RefundDocTypeCode, number, 1};
+                pending.amount = typed;
+                // The refund is dated the day it is made, whatever the history's date.
+                pending.month = core::TodayText().substr(0, 7);
+                return {};
+            }
+            case Act::OtherPurchase: {
+                const std::string type = e.euro ? "BBD" : "BBK";
+                EntryHeader h = header(e, type);
+                if (type != "BBK") {
+                    h.columns.push_back({"RAKTAR", "1"});
+                    h.columns.push_back({"SZAMLASZAM", "SZ" + std::to_string(current)});
+                }
+                return storeMade(e, h, type);
+            }
+            case Act::SupplierNextVersion: {
+                if (!base) return "no document";
+                const int version = currentVersion(*base);
+                if (version == 0) return "no version in force";
+                EntryHeader h = header(e, base->type);
+                if (base->type != "BBK") {
+                    h.columns.push_back({"RAKTAR", "1"});
+                    h.columns.push_back({"SZAMLASZAM", "SZ" + std::to_string(e.target)});
+                }
+                const std::string number =
+                    docs->storeVersion(h, base->number, version + 1, entryLines(e));
+                if (number.empty()) return "not stored";
+                made[e.target].version = version + 1;
+                return {};
+            }
+            case Act::SupplierCredit: {
+                if (!base) return "no document";
+                const double quantity = firstLineQuantity(*base);
+                if (quantity <= 0) return "no line";
+                const std::string number = StoreCorrection(
+                    td, base->type, base->number, firstLine(*base),
+                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    day(e.date));
+                if (number.empty()) return "refused";
+                made[current] = {base->type, number, 1};
+                return {};
+            }
+            case Act::RefundAtDesk:
+            case Act::RefundByBank: {
+                if (!base) return "no document";
+                if (currentVersion(*base) == 0) return "no version in force";
+                const std::string docCurrency = currency(*base);
+                const double open =
+                    core::OpenBalance(td, base->type, base->number, false, false);
+                if (std::abs(open) < (docCurrency == "HUF" ? 1 : 0.01)) return "nothing owed";
+                if (finance::OffsettingKindFor(td, base->type, open) ==
+                    finance::kOffsetReceivable)
+                    return "owed by the partner";
+                const double amount = docCurrency == "HUF"
+                                          ? std::round(std::abs(open) * e.share)
+                                          : std::round(std::abs(open) * e.share * 100) / 100;
+                // Taken off what is open in its own sign.
+                pending.amount = open < 0 ? -amount : amount;
+                if (e.act == Act::RefundByBank) {
+                    if (docCurrency != "HUF") return "not in forints";
+                    made[current] = {"PB-",
+                                     StoreBankItem(P, base->type, base->number, amount,
+                                                   day(e.date), std::to_string(++statement),
+                                                   false),
+                                     1};
+                    return {};
+                }
+                if (docCurrency != "HUF" && docCurrency != kEuroDeskCurrency)
+                    return "no desk of its currency";
+                // The cashier pays it out ("Kiadás"), whatever side the document's type is.
+                return deskLine(OfferedCashDesk(td, docCurrency == "HUF" ? "1" : kEuroDesk),
+                                *base, e,
+                                text::formatFloat(docCurrency == "HUF" ? "0" : "0.00", amount),
+                                {}, 0, finance::CashDirection::Payment);
+            }
+            case Act::BankRestore: {
+                const auto item = made.find(e.target);
+                if (item == made.end() || item->second.type != "PB+") return "no bank item";
+                // The bank entry's search with the cancelled items shown, the item's storno
+                // button on it: a cancelled item is restored.
+                finance::BankSearch search;
+                search.BankKod = "1";
+                search.NumberFrom = search.NumberTo = item->second.number;
+                search.HideCancelled = false;
+                db::Query rows(td.db1);
+                finance::SearchBankItems(rows, search);
+                if (rows.Eof()) return "not listed";
+                const finance::BankItemKey key = finance::BankItemFromRow(rows).Key;
+                rows.Close();
+                const finance::StornoPlan plan = finance::PlanBankItemStorno(td, key);
+                if (!plan.Refusal.empty()) return plan.Refusal;
+                if (plan.Question != finance::kAskRestore) return "not cancelled";
+                finance::SetBankItemStorno(P, key, plan.NewMark);
+                const auto paid = bankItems.find(e.target);
+                if (paid != bankItems.end()) pending.targetKey =
+                    paid->second.first.type + " " + paid->second.first.number;
+                return {};
+            }
+            default:
+                return "unknown";
+        }
     }
 
     // ---- finance closings
@@ -1341,8 +1596,10 @@ class Runner {
     // the amount into the forints the desk counts.
     std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
                          const std::string& amount, const std::string& what = {},
-                         double rate = 0) {
+                         double rate = 0,
+                         std::optional<finance::CashDirection> direction = std::nullopt) {
         finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
+        if (direction) cash.Direction = *direction;
         cash.Teljkelt = day(e.date);
         cash.Szoveg = cash.Szamlaszam + " sz. " + (what.empty() ? base.type : what);
         cash.Ertek = amount;
@@ -3670,6 +3927,9 @@ class Checker {
             const std::string type = textOf(doc[0]);
             const std::string document = textOf(doc[1]);
             const std::string returnType = textOf(doc[3]);
+            // An advance's refund carries the advance's lines whole, whatever share of it it
+            // pays back: no goods come back.
+            if (core::IsAdvanceDocumentType(type)) continue;
             std::map<std::string, double> quantity, returned;
             for (const auto& l : rows("select ARUKOD, RAKTAR, MENNYISEG from FORGSOR where TIPUS "
                                       "= :t and BIZONYLAT = :b and VERZIO = :v",

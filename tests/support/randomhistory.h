@@ -65,6 +65,16 @@ enum class Act {
     // The warehouse counted on the day (the first line's article off its book by its quantity)
     // while a sale of the other lines, dated the next day, is stored before the count is posted.
     CountDuringSale,
+    // ---- events drawn apart from the rest (a stream of their own per event): the advance
+    // refunded, the supplier's euro and lower-rate invoices and their changes, refunds paid out
+    // and a cancelled bank item restored
+    AdvanceRefund,  // `share` of what is left of the target advance paid back (`payMode`)
+    OtherPurchase,  // a supplier invoice in euro (BBD) or at 5 %, 18 % or exempt
+    SupplierNextVersion,  // the target supplier invoice stored again as its second version
+    SupplierCredit,  // the first line of the target supplier invoice corrected to (1 - `share`)
+    RefundAtDesk,    // `share` of what the company owes on the target paid out at the desk
+    RefundByBank,    // the same by bank
+    BankRestore,     // the target bank receipt's cancelled item restored in the bank entry
 };
 
 struct Line {
@@ -170,6 +180,16 @@ inline Event draftElsewhere(Event e) {
 inline Event countDuringSale(Event e) {
     return withAct(Act::CountDuringSale, std::move(e));
 }
+// ---- events drawn apart from the rest
+inline Event advanceRefund(Event e) { return withAct(Act::AdvanceRefund, std::move(e)); }
+inline Event otherPurchase(Event e) { return withAct(Act::OtherPurchase, std::move(e)); }
+inline Event supplierNextVersion(Event e) {
+    return withAct(Act::SupplierNextVersion, std::move(e));
+}
+inline Event supplierCredit(Event e) { return withAct(Act::SupplierCredit, std::move(e)); }
+inline Event refundAtDesk(Event e) { return withAct(Act::RefundAtDesk, std::move(e)); }
+inline Event refundByBank(Event e) { return withAct(Act::RefundByBank, std::move(e)); }
+inline Event bankRestore(Event e) { return withAct(Act::BankRestore, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -659,6 +659,48 @@ void StockFeed::applied(
             of_[index] = {model_.add(d)};
             break;
         }
+        // ---- events drawn apart from the rest: the supplier's euro and lower-rate invoices
+        // received as his forint ones are (a euro line's cost its price at the invoice's rate),
+        // their next version and credit note as a sale's are.
+        case Act::OtherPurchase:
+        case Act::SupplierNextVersion: {
+            std::vector<Line> lines = e.lines;
+            if (e.euro)
+                for (Line& l : lines) l.price *= std::stod(e.rate);
+            StockDoc d = typed(StockKind::Purchase, lines, true);
+            if (e.act == Act::OtherPurchase) {
+                of_[index] = {model_.add(d)};
+                break;
+            }
+            const int id = first(e.target);
+            if (id < 0) break;
+            StockDoc& was = model_.doc(id);
+            was.lines = d.lines;
+            was.typedPrice = d.typedPrice;
+            was.date = d.date;
+            was.entered = entered(was.type, was.number);
+            // A next version's lines carry none of the costs spread onto the one it replaces.
+            was.costs.clear();
+            was.spreadCost = 0;
+            break;
+        }
+        case Act::SupplierCredit: {
+            const int base = first(e.target);
+            if (base < 0 || model_.doc(base).lines.empty()) break;
+            StockLine line = model_.doc(base).lines[0];
+            model_.doc(base).replaced.push_back(0);
+            StockDoc d = typed(StockKind::Purchase, {}, true);
+            d.base = base;
+            d.baseLine = 0;
+            // The kept quantity, received again on the correction's date at its cost.
+            line.quantity = round3(line.quantity * (1 - e.share));
+            d.lines.push_back(line);
+            d.typedPrice.push_back(model_.doc(base).typedPrice.empty()
+                                       ? line.price
+                                       : model_.doc(base).typedPrice[0]);
+            of_[index] = {model_.add(d)};
+            break;
+        }
         default:
             break;
     }

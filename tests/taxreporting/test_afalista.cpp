@@ -348,5 +348,20 @@ TEST_F(AfalistaStoredTest, SitesAndPaymentModesAreBoundConditions) {
     EXPECT_NE(other, central);
 }
 
+// A sale another desk has typed and left in entry lives under its temporary number until it is
+// stored: the listing leaves it out, whatever month it is dated in.
+TEST_F(AfalistaStoredTest, ADocumentStillInEntryIsNotListed) {
+    const std::string sale = docs.store({.date = may("10")}, {{"A001", 2, 1000}});
+    EntryStore draft(td);
+    draft.begin("EBN");
+    draft.pickCustomer("V000002");
+    for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
+        draft.set(date, may("11"));
+    draft.set("AFAHONAP", month());
+    draft.line("A001", 0.51, 3148.48);
+    expectRows(listed(mayChoices({"EBN"})), {{"EBN", sale, "27", 2000, 540, 2540}});
+    draft.leave();
+}
+
 }  // namespace
 }  // namespace zerib::test
