@@ -456,12 +456,13 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             s.payable = d->payable;
             s.brutto = d->brutto;
             s.open = 0;
-            // What was paid on it is owed back; a cash document's storno pays it back at once.
+            // What was paid on it is owed back. A cash document's storno has its own voucher,
+            // which pays back what the document asked, rounded to the coin, whatever paid it:
+            // where a bank item paid part and a version's voucher the rest rounded to the coin,
+            // that coin's rounding stays owed (within the settling tolerance).
+            if (d->payMode == "1" && d->currency == "HUF" && d->customerSide)
+                d->moneyPaid -= coin(d->payable);
             d->open = -d->moneyPaid;
-            if (d->payMode == "1" && d->currency == "HUF" && d->customerSide) {
-                d->moneyPaid = 0;
-                d->open = 0;
-            }
             if (!made.number.empty()) add(std::move(s));
             return;
         }
@@ -529,18 +530,29 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         case Act::Offset:
         case Act::SupplierOffset: {
             ModelDocument* a = target();
-            const auto other = docs_.find(made.otherKey);
-            if (!a || other == docs_.end()) return;
+            const auto it = docs_.find(made.otherKey);
+            ModelDocument* other = it == docs_.end() ? nullptr : &it->second;
+            if (!a && !other) return;
             // Both settled by what is open of them to the cent (a residue of a currency
             // header's fraction of a cent stays), which counts as paid on them; what one left
-            // over the other is a balance document.
+            // over the other is a balance document. One the model does not follow (an invoice
+            // made of a reservation) is settled all the same: the model's own is, and the
+            // balance document's amount is not the model's to state.
             const auto settle = [](ModelDocument& d) {
                 const double settled = roundTo(d.currency == "HUF" ? 0 : 2, d.open);
                 d.open -= settled;
                 d.moneyPaid += settled;
                 return d.direction * settled;
             };
-            const double left = settle(*a) + settle(other->second);
+            double left = 0;
+            bool leftKnown = true;
+            for (ModelDocument* d : {a, other}) {
+                if (d && d->known)
+                    left += settle(*d);
+                else
+                    leftKnown = false;
+            }
+            if (!a) a = other;
             if (!made.number.empty()) {
                 ModelDocument b;
                 b.type = made.type;
@@ -556,6 +568,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 b.open = b.payable;
                 b.brutto = b.payable;
                 b.month = month(e.date);
+                b.known = leftKnown;
                 add(std::move(b));
             }
             return;
