@@ -26,6 +26,12 @@ constexpr const char* kSelectEntryLineSums =
     "From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
+// What the currency amounts of a version's lines with an article are computed from.
+constexpr const char* kSelectCurrencyLineFigures =
+    "Select F.MENNYISEG, F.INPUTAR, F.ENGEDMENY, F.AFASZORZO From FORGSOR F Join ARU A on "
+    "A.KOD = F.ARUKOD Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = "
+    ":verzio";
+
 // What the forint amounts of a version's lines with an article are computed from. A line
 // written by another path may carry its net and VAT unrounded, so they are not read.
 constexpr const char* kSelectForintLineFigures =
@@ -187,11 +193,14 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
         sums.COLLI = number(s, "COLLI");
         sums.DEVLISTA = number(s, "DEVLISTA");
         sums.DEVENG = number(s, "DEVENG");
-        sums.DEVNETTO = number(s, "DEVNETTO");
-        sums.DEVAFA = number(s, "DEVAFA");
         sums.BRUTTOSULY = number(s, "BRUTTOSULY");
     }
     s.close();
+    // The currency net and VAT are the lines' own at the currency's decimals, what the printed
+    // lines and the tax lists state, so that what the header asks is their sum to the cent.
+    const core::LineAmounts currency = ReadCurrencyLineTotals(td, key, currencyDecimals, 0);
+    sums.DEVNETTO = currency.net;
+    sums.DEVAFA = currency.vat;
     const core::LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
     sums.HUFNETTO = forints.net;
     sums.HUFAFA = forints.vat;
@@ -212,6 +221,28 @@ core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int de
     s.close();
     // The sum of rounded amounts is rounded once more only to shed the residue of the binary
     // additions.
+    total.net = core::RoundDecimals(decimals, total.net);
+    total.vat = core::RoundDecimals(decimals, total.vat);
+    return total;
+}
+
+core::LineAmounts ReadCurrencyLineTotals(core::Td& td, const EntryKey& key, int decimals,
+                                         double headerDiscountPct) {
+    db::Statement s(td.db1, kSelectCurrencyLineFigures);
+    bindKey(s, key);
+    s.open();
+    core::LineAmounts total;
+    while (s.fetch()) {
+        const core::LineAmounts line = core::ForintLineAmounts(
+            number(s, "MENNYISEG"),
+            core::CurrencyNetPrice(number(s, "INPUTAR"), number(s, "ENGEDMENY"),
+                                   headerDiscountPct),
+            number(s, "AFASZORZO"), decimals);
+        total.net += line.net;
+        total.vat += line.vat;
+    }
+    s.close();
+    // Only the residue of the binary additions is shed.
     total.net = core::RoundDecimals(decimals, total.net);
     total.vat = core::RoundDecimals(decimals, total.vat);
     return total;
@@ -258,8 +289,10 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     const double vat = h.vat ? 1.0 : 0.0;
     t.DocListTotal = sums.DEVLISTA;
     t.DocDiscountTotal = sums.DEVENG + docDiscount;
-    t.DocNetTotal = sums.DEVNETTO - docDiscount;
-    t.DocVatTotal = sums.DEVAFA * (100 - h.E2) / 100 * vat;
+    // In the currency to its decimals: a header discount leaves what is asked at the cent.
+    t.DocNetTotal = core::RoundDecimals(h.currencyDecimals, sums.DEVNETTO - docDiscount);
+    t.DocVatTotal =
+        core::RoundDecimals(h.currencyDecimals, sums.DEVAFA * (100 - h.E2) / 100 * vat);
     t.DocGrossTotal = t.DocNetTotal + t.DocVatTotal;
     t.HufListTotal = t.DocListTotal * h.R;
     t.HufDiscountTotal = t.DocDiscountTotal * h.R;

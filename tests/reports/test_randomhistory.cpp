@@ -465,6 +465,21 @@ const std::vector<FixedCase>& fixedCases() {
                        .items = {{"ENG", "-", "2920.46"}}, .target = 0}),
           storno({.date = "03.12", .target = 0})},
          -1},
+        // A euro invoice of a fractional quantity at a discount: its header asked the lines'
+        // unrounded sum (66.7681 EUR) where its printed lines and the tax lists state 66.79;
+        // now every reader of what is open states the lines to the cent (seed 1021).
+        {"a euro invoice asks its lines to the cent",
+         {sale({.date = "09.17", .partner = "V000002", .euro = true, .rate = "394.9835",
+                .lines = {{"A002", 1, 52.05, 18}, {"B001", 2.287, 2.05, 27, 10}}})},
+         -1},
+        // The same of what takes a euro invoice's line back: a return and a credit note of
+        // fractional quantities give back and take off their lines to the cent.
+        {"a euro return and credit note state their lines to the cent",
+         {sale({.date = "09.17", .partner = "V000002", .euro = true, .rate = "394.9835",
+                .lines = {{"B001", 2.287, 2.05, 27}, {"A002", 1.5, 3.37, 5}}}),
+          giveBack({.date = "10.02", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.3})},
+         -1},
     };
     return cases;
 }
