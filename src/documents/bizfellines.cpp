@@ -207,45 +207,46 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
     return sums;
 }
 
-core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
-    db::Statement s(td.db1, kSelectForintLineFigures);
+namespace {
+
+// Each line of the version the statement reads: its amounts at decimals as
+// core::ForintLineAmounts gives them of its quantity and the net price netPrice reads of it,
+// added up. The sum of rounded amounts is rounded once more only to shed the residue of the
+// binary additions.
+template <typename NetPrice>
+core::LineAmounts sumLineAmounts(core::Td& td, const char* sql, const EntryKey& key,
+                                 int decimals, NetPrice netPrice) {
+    db::Statement s(td.db1, sql);
     bindKey(s, key);
     s.open();
     core::LineAmounts total;
     while (s.fetch()) {
         const core::LineAmounts line = core::ForintLineAmounts(
-            number(s, "MENNYISEG"), number(s, "NETTOAR"), number(s, "AFASZORZO"), decimals);
+            number(s, "MENNYISEG"), netPrice(s), number(s, "AFASZORZO"), decimals);
         total.net += line.net;
         total.vat += line.vat;
     }
     s.close();
-    // The sum of rounded amounts is rounded once more only to shed the residue of the binary
-    // additions.
     total.net = core::RoundDecimals(decimals, total.net);
     total.vat = core::RoundDecimals(decimals, total.vat);
     return total;
 }
 
+}  // namespace
+
+core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
+    return sumLineAmounts(td, kSelectForintLineFigures, key, decimals,
+                          [](const db::Statement& s) { return number(s, "NETTOAR"); });
+}
+
 core::LineAmounts ReadCurrencyLineTotals(core::Td& td, const EntryKey& key, int decimals,
                                          double headerDiscountPct) {
-    db::Statement s(td.db1, kSelectCurrencyLineFigures);
-    bindKey(s, key);
-    s.open();
-    core::LineAmounts total;
-    while (s.fetch()) {
-        const core::LineAmounts line = core::ForintLineAmounts(
-            number(s, "MENNYISEG"),
-            core::CurrencyNetPrice(number(s, "INPUTAR"), number(s, "ENGEDMENY"),
-                                   headerDiscountPct),
-            number(s, "AFASZORZO"), decimals);
-        total.net += line.net;
-        total.vat += line.vat;
-    }
-    s.close();
-    // Only the residue of the binary additions is shed.
-    total.net = core::RoundDecimals(decimals, total.net);
-    total.vat = core::RoundDecimals(decimals, total.vat);
-    return total;
+    return sumLineAmounts(td, kSelectCurrencyLineFigures, key, decimals,
+                          [headerDiscountPct](const db::Statement& s) {
+                              return core::CurrencyNetPrice(number(s, "INPUTAR"),
+                                                            number(s, "ENGEDMENY"),
+                                                            headerDiscountPct);
+                          });
 }
 
 int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
