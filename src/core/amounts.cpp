@@ -45,6 +45,10 @@ LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, 
     return a;
 }
 
+double CurrencyNetPrice(double listPrice, double discountPct, double headerDiscountPct) {
+    return listPrice * (100 - discountPct) / 100 * (100 - headerDiscountPct) / 100;
+}
+
 int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType) {
     db::Query& type = td.q_sz_biztip;
     if (!type.Active() || type.ParamByName("kod").AsString() != DocType)

@@ -21,6 +21,10 @@ struct LineAmounts {
     double net = 0, vat = 0;
 };
 LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, int decimals);
+// A line's net price in its document's currency: its list price less its own discount and the
+// header's (percents), unrounded. Its amounts in the currency are ForintLineAmounts of it at
+// the currency's decimals, as the printed lines, the tax lists and the header state them.
+double CurrencyNetPrice(double listPrice, double discountPct, double headerDiscountPct);
 
 // The decimals of a document type's amounts in a currency, from the own-company row in force
 // (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; "HUF"

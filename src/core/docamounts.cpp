@@ -293,11 +293,9 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         bind(lines, type, number, version);
         lines.open();
         while (lines.fetch()) {
-            // The line's net price in the currency: its list price less its own and the
-            // header's discount, as the entry prices it.
-            const double currencyPrice = numberOr0(lines.value("INPUTAR")) *
-                                         (100 - numberOr0(lines.value("ENGEDMENY"))) / 100 *
-                                         (100 - headerDiscount) / 100;
+            const double currencyPrice =
+                CurrencyNetPrice(numberOr0(lines.value("INPUTAR")),
+                                 numberOr0(lines.value("ENGEDMENY")), headerDiscount);
             add(textOf(lines.value("AFAKULCS")), numberOr0(lines.value("AFASZORZO")),
                 numberOr0(lines.value("MENNYISEG")), numberOr0(lines.value("NETTOAR")),
                 currencyPrice, false);

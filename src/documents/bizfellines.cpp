@@ -26,6 +26,12 @@ constexpr const char* kSelectEntryLineSums =
     "From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
+// What the currency amounts of a version's lines with an article are computed from.
+constexpr const char* kSelectCurrencyLineFigures =
+    "Select F.MENNYISEG, F.INPUTAR, F.ENGEDMENY, F.AFASZORZO From FORGSOR F Join ARU A on "
+    "A.KOD = F.ARUKOD Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = "
+    ":verzio";
+
 // What the forint amounts of a version's lines with an article are computed from. A line
 // written by another path may carry its net and VAT unrounded, so they are not read.
 constexpr const char* kSelectForintLineFigures =
@@ -187,34 +193,60 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
         sums.COLLI = number(s, "COLLI");
         sums.DEVLISTA = number(s, "DEVLISTA");
         sums.DEVENG = number(s, "DEVENG");
-        sums.DEVNETTO = number(s, "DEVNETTO");
-        sums.DEVAFA = number(s, "DEVAFA");
         sums.BRUTTOSULY = number(s, "BRUTTOSULY");
     }
     s.close();
+    // The currency net and VAT are the lines' own at the currency's decimals, what the printed
+    // lines and the tax lists state, so that what the header asks is their sum to the cent.
+    const core::LineAmounts currency = ReadCurrencyLineTotals(td, key, currencyDecimals, 0);
+    sums.DEVNETTO = currency.net;
+    sums.DEVAFA = currency.vat;
     const core::LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
     sums.HUFNETTO = forints.net;
     sums.HUFAFA = forints.vat;
     return sums;
 }
 
-core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
-    db::Statement s(td.db1, kSelectForintLineFigures);
+namespace {
+
+// Each line of the version the statement reads: its amounts at decimals as
+// core::ForintLineAmounts gives them of its quantity and the net price netPrice reads of it,
+// added up. The sum of rounded amounts is rounded once more only to shed the residue of the
+// binary additions.
+template <typename NetPrice>
+core::LineAmounts sumLineAmounts(core::Td& td, const char* sql, const EntryKey& key,
+                                 int decimals, NetPrice netPrice) {
+    db::Statement s(td.db1, sql);
     bindKey(s, key);
     s.open();
     core::LineAmounts total;
     while (s.fetch()) {
         const core::LineAmounts line = core::ForintLineAmounts(
-            number(s, "MENNYISEG"), number(s, "NETTOAR"), number(s, "AFASZORZO"), decimals);
+            number(s, "MENNYISEG"), netPrice(s), number(s, "AFASZORZO"), decimals);
         total.net += line.net;
         total.vat += line.vat;
     }
     s.close();
-    // The sum of rounded amounts is rounded once more only to shed the residue of the binary
-    // additions.
     total.net = core::RoundDecimals(decimals, total.net);
     total.vat = core::RoundDecimals(decimals, total.vat);
     return total;
+}
+
+}  // namespace
+
+core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
+    return sumLineAmounts(td, kSelectForintLineFigures, key, decimals,
+                          [](const db::Statement& s) { return number(s, "NETTOAR"); });
+}
+
+core::LineAmounts ReadCurrencyLineTotals(core::Td& td, const EntryKey& key, int decimals,
+                                         double headerDiscountPct) {
+    return sumLineAmounts(td, kSelectCurrencyLineFigures, key, decimals,
+                          [headerDiscountPct](const db::Statement& s) {
+                              return core::CurrencyNetPrice(number(s, "INPUTAR"),
+                                                            number(s, "ENGEDMENY"),
+                                                            headerDiscountPct);
+                          });
 }
 
 int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
@@ -258,8 +290,10 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     const double vat = h.vat ? 1.0 : 0.0;
     t.DocListTotal = sums.DEVLISTA;
     t.DocDiscountTotal = sums.DEVENG + docDiscount;
-    t.DocNetTotal = sums.DEVNETTO - docDiscount;
-    t.DocVatTotal = sums.DEVAFA * (100 - h.E2) / 100 * vat;
+    // In the currency to its decimals: a header discount leaves what is asked at the cent.
+    t.DocNetTotal = core::RoundDecimals(h.currencyDecimals, sums.DEVNETTO - docDiscount);
+    t.DocVatTotal =
+        core::RoundDecimals(h.currencyDecimals, sums.DEVAFA * (100 - h.E2) / 100 * vat);
     t.DocGrossTotal = t.DocNetTotal + t.DocVatTotal;
     t.HufListTotal = t.DocListTotal * h.R;
     t.HufDiscountTotal = t.DocDiscountTotal * h.R;

@@ -105,12 +105,20 @@ struct EntryKey {
     int verzio = 1;
 };
 // The sums of a version's lines with an article, each currency amount rounded to the
-// currency's decimals line by line and the forint ones to KEREKNETTO.
+// currency's decimals line by line and the forint ones to KEREKNETTO (DEVNETTO and DEVAFA as
+// ReadCurrencyLineTotals states them).
 EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyDecimals,
                                 int hufDecimals);
 // The forint net and VAT of a version's lines with an article, each line's amounts as
 // core::ForintLineAmounts gives them at decimals, then added up.
 core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals);
+// The currency net and VAT of a version's lines with an article: each line's as
+// core::ForintLineAmounts gives them of its quantity and its net price in the currency
+// (core::CurrencyNetPrice with the header discount given) at decimals, then added up; the
+// figures its printed lines and every tax list state. Every store that writes a currency
+// header from its lines (the entry store, a correction, a return) states these.
+core::LineAmounts ReadCurrencyLineTotals(core::Td& td, const EntryKey& key, int decimals,
+                                         double headerDiscountPct);
 // The forint decimals of a version's header (KEREKNETTO); an empty value or a missing header
 // counts as whole forints.
 int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key);
@@ -140,6 +148,7 @@ struct TotalsHeader {
     double E2 = 0, R = 1;
     bool vat = true;  // AFAS 'I' or no such edit
     int K = 0;
+    int currencyDecimals = 2;  // the document's currency's (KEREKINPUT)
     std::string currency = "HUF", docType, payMode, date;
     double advance = 0;  // ELOLEG
 };

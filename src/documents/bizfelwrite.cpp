@@ -151,14 +151,24 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     const std::string payMode = textOf(header, "FIZMOD");
     const std::string currency = textOf(header, "DEVIZANEM");
     const bool forint = currency == "HUF" || currency == "FT";
+    const db::Field* inputDecimals = header.FindField("KEREKINPUT");
+    const int currencyDecimals = !inputDecimals || inputDecimals->IsNull()
+                                     ? 2
+                                     : static_cast<int>(inputDecimals->AsInteger());
     if (!TypeInList(AdvanceAndRequestTypes, docType)) {
         const HeaderForints forints = HeaderForintsOf(t);
         setNumberBizfelwrite(header, "NETTOFT", forints.net);
         if (!forint) {
-            // The end-value items count in the currency totals as they do in the forint ones.
-            setNumberBizfelwrite(header, "NETTOERT", t.DocNetTotal + t.EndItemsDocNet);
-            setNumberBizfelwrite(header, "BRUTTO", t.DocGrossTotal + t.EndItemsDocGross);
-            setNumberBizfelwrite(header, "BRUTTOERT", t.DocGrossTotal + t.EndItemsDocGross);
+            // The end-value items count in the currency totals as they do in the forint ones;
+            // each figure is at the currency's decimals, what is asked the sum of the lines'
+            // and items' own.
+            const double gross =
+                core::RoundDecimals(currencyDecimals, t.DocGrossTotal + t.EndItemsDocGross);
+            setNumberBizfelwrite(header, "NETTOERT",
+                                 core::RoundDecimals(currencyDecimals,
+                                                     t.DocNetTotal + t.EndItemsDocNet));
+            setNumberBizfelwrite(header, "BRUTTO", gross);
+            setNumberBizfelwrite(header, "BRUTTOERT", gross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.DocDiscountTotal);
         } else {
             // BRUTTO is what is paid (a cash invoice's rounded to the coin), BRUTTOERT the
@@ -189,9 +199,6 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     setNumberBizfelwrite(header, "ELOLEGBESZ", 0);
     // The net is the advance's gross at its lines' rates, as the tax lists read it.
     const int forintDecimals = static_cast<int>(numberOf(header, "KEREKNETTO"));
-    const int currencyDecimals = header.FieldByName("KEREKINPUT").IsNull()
-                                     ? 2
-                                     : static_cast<int>(numberOf(header, "KEREKINPUT"));
     std::string vatDate = textOf(header, "AFAKELT");
     if (vatDate.empty()) vatDate = textOf(header, "TELJKELT");
     double net = 0, netHuf = 0, grossRates = 0;

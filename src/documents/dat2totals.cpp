@@ -166,6 +166,7 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
         TotalsHeader header;
         header.E2 = q_forgsorsum.FieldByName("ENGEDSZAZ2").AsFloat();
         header.R = q_forgsorsum.FieldByName("ARFOLYAM").AsFloat();
+        header.currencyDecimals = decimals;
         header.currency = currency;
         header.docType = std::string(Tipus);
         header.date = core::TodayText();

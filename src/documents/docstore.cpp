@@ -252,6 +252,7 @@ EntryTotals EntryTotalsOf(core::Td& td, const db::Dataset& header, const EntryKe
     const EntryLineSums lines = ReadEntryLineSums(td, key, currencyDecimals, hufDecimals);
     if (sums) *sums = lines;
     typed.K = hufDecimals;
+    typed.currencyDecimals = currencyDecimals;
     typed.currency = header.FieldByName("DEVIZANEM").AsString();
     typed.docType = key.tipus;
     typed.payMode = header.FieldByName("FIZMOD").AsString();

@@ -43,10 +43,20 @@ ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double per
         t.ARFOLYAM = rate > 0 ? rate : 1.0;
         t.DEVIZANEM = text::trim(d2.q_forgsorsum.FieldByName("DEVIZANEM").AsString());
     }
+    const double headerDiscount = numberOf(d2.q_forgsorsum, "ENGEDSZAZ2");
     d2.q_forgsorsum.Close();
+    const EntryKey key{st.ReturnTypeCode, st.DraftNumber, 1};
+    if (!t.DEVIZANEM.empty() && t.DEVIZANEM != "HUF") {
+        // In its currency the lines' own net and VAT at the currency's decimals, as its printed
+        // lines and the tax lists state them: what it gives back is their sum to the cent.
+        const core::LineAmounts currency = ReadCurrencyLineTotals(
+            td, key, core::RoundingDecimals(td, t.DEVIZANEM, st.ReturnTypeCode), headerDiscount);
+        t.NETTODEV = currency.net;
+        t.AFADEV = currency.vat;
+        t.BRUTTODEV = currency.net + currency.vat;
+    }
     // The forint totals are the sums of the lines' own net and VAT at the header's decimals,
     // the figures the return's VAT breakdown adds up too.
-    const EntryKey key{st.ReturnTypeCode, st.DraftNumber, 1};
     const core::LineAmounts forints =
         ReadForintLineTotals(td, key, ReadHeaderForintDecimals(td, key));
     t.NETTO = forints.net;

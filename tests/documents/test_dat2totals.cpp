@@ -313,10 +313,12 @@ TEST_F(DocumentTotalsTest, UpdateDocumentTotalsWritesTheVersionsHeader) {
 
     d2.UpdateDocumentTotals("TZ", "E1", 2);
 
-    // Currency net 14.4 + 13.5, gross 18.288 + 14.175, discount 5.6 + 1.5; forint net
-    // 5760 + 5402 (5401.5 rounded, the header has no decimals) and VAT 1555.2 -> 1555 and
-    // 270.1 -> 270, and the item's 5 000 and 1 350. The gross payable is the currency gross.
-    const std::vector<double> want{27.9, 11162 + 5000, 32.463, 12987 + 6350, 32.463, 7.1};
+    // Currency net 16 + 15 less the header's 10 %: 27.9; VAT 4.32 + 0.75 (each line's to the
+    // cent) less 10 %: 4.563, stated to the cent, so the gross payable is 32.46, not the
+    // 32.463 no one can pay; discount 5.6 + 1.5; forint net 5760 + 5402 (5401.5 rounded, the
+    // header has no decimals) and VAT 1555.2 -> 1555 and 270.1 -> 270, and the item's 5 000
+    // and 1 350. The gross payable is the currency gross.
+    const std::vector<double> want{27.9, 11162 + 5000, 32.46, 12987 + 6350, 32.46, 7.1};
     const std::vector<double> got = headerTotals("E1", 2);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/docamounts.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
@@ -32,14 +33,18 @@ class DocStoreTest : public test::NumberingFixture, public test::EntryStore {
         setCounter("TRANZ", 122);
     }
 
-    // An export invoice in euros at 400, amounts rounded to cents: three pieces at 10 EUR.
-    void euroInvoice() {
+    // An export invoice in euros at 400, amounts rounded to cents, without lines.
+    void euroHeader() {
         exec("update CEG set KEREKERTDEV = 2");
         core::Td::ReopenQuery(td.q_ceg);
         begin("EEK");
         set("DEVIZANEM", "EUR");
         header.FieldByName("ARFOLYAM").SetAsFloat(400);
         doc.currencyDecimals = 2;
+    }
+    // The same of three pieces at 10 EUR.
+    void euroInvoice() {
+        euroHeader();
         line("A001", 3, 10, 400);
     }
     // A transfer into warehouse 2 of what the lines take from warehouse 1.
@@ -146,6 +151,28 @@ TEST_F(DocStoreTest, ACurrencyInvoiceOwesItsEndItemsInItsCurrency) {
                    stored.key.bizonylat + "'"),
               Lines{"34.00 43.18 43.18 13600 17272"});
     EXPECT_DOUBLE_EQ(stored.totals.PayableTotal, 43.18);
+}
+
+// Fractional quantities in euros at 400: 2.287 pieces at 2.05 and 1.5 at 3.37. Each line's net
+// is to the cent, as printed and on every tax list: 4.68835 -> 4.69 (VAT 1.2663 -> 1.27) and
+// 5.055 -> 5.06 (VAT 1.3662 -> 1.37). The header asks their sums, 9.75 net and 12.39 gross, not
+// the 9.74335 and 12.37335 of the unrounded lines no one can pay; the amounts routine every tax
+// list reads states the same.
+TEST_F(DocStoreTest, ACurrencyInvoiceAsksItsLinesToTheCent) {
+    euroHeader();
+    line("A001", 2.287, 2.05, 400);
+    line("B001", 1.5, 3.37, 400);
+    const StoredEntryDocument stored = store(400);
+    // In ten-thousandths of a euro.
+    EXPECT_EQ(rows("select cast(NETTOERT * 10000 as integer) || ' ' || cast(BRUTTOERT * 10000 "
+                   "as integer) || ' ' || cast(BRUTTO * 10000 as integer) from FORGFEJ where "
+                   "TIPUS = 'EEK' and BIZONYLAT = '" +
+                   stored.key.bizonylat + "'"),
+              Lines{"97500 123900 123900"});
+    const core::DocumentAmounts a =
+        core::ReadDocumentAmounts(td, "EEK", stored.key.bizonylat, stored.key.verzio);
+    EXPECT_NEAR(a.netCurrency, 9.75, 1e-9);
+    EXPECT_NEAR(a.netCurrency + a.vatCurrency, 12.39, 1e-9);
 }
 
 // A transfer from warehouse 1 (the lines') to 2 (the header's): the receiving side is written

@@ -538,6 +538,44 @@ const std::vector<FixedCase>& fixedCases() {
         {"a supplier's correction in fillér asks its gross rounded once",
          {purchase({.date = "11.01", .partner = "S000001", .lines = {{"B001", 4, 486.31, 27}}}),
           supplierCredit({.date = "11.28", .target = 0, .share = 0.5})},
+        // An overpaid invoice offset against an invoice made of a reservation, which the model
+        // does not follow: the offsetting settles the overpaid one all the same, what it was
+        // owed back going onto the other (seed 1000).
+        {"an overpaid invoice offset against an invoice made of a reservation is settled",
+         {sale({.date = "02.04", .partner = "V000001", .lines = {{"A001", 2.87, 3513.53, 27}}}),
+          deskReceipt({.date = "05.07", .target = 0, .share = 1.05}),
+          customerOrder({.date = "08.03", .partner = "V000001",
+                         .lines = {{"A001", 2.707, 2316.17, 27}}}),
+          reserve({.date = "08.15", .target = 2, .share = 1, .byHand = true}),
+          convert({.date = "09.05", .partner = "V000001", .target = 3, .share = 0.5,
+                   .into = "EBN"}),
+          offsetting({.date = "11.17", .target = 0})},
+         -1},
+        // An invoice paid in part by bank, its second version for cash (the desk paying the rest
+        // to the coin), then cancelled: the storno's voucher pays back what it asked, rounded
+        // to the coin, so the coin's rounding of the version's voucher stays owed (seed 1018).
+        {"a cash second version of a part-paid invoice cancelled keeps its coin's rounding",
+         {sale({.date = "01.10", .partner = "V000002", .lines = {{"A002", 2, 21691.8, 27}}}),
+          bankReceipt({.date = "02.04", .target = 0, .share = 0.4}),
+          nextVersion({.date = "03.12", .partner = "V000002", .payMode = "1",
+                       .lines = {{"B002", 2.25, 4531.71, 27}, {"S001", 2.317, 1768.03, 27, 10}},
+                       .items = {{"ENG", "-", "2920.46"}}, .target = 0}),
+          storno({.date = "03.12", .target = 0})},
+         -1},
+        // A euro invoice of a fractional quantity at a discount: its header asked the lines'
+        // unrounded sum (66.7681 EUR) where its printed lines and the tax lists state 66.79;
+        // now every reader of what is open states the lines to the cent (seed 1021).
+        {"a euro invoice asks its lines to the cent",
+         {sale({.date = "09.17", .partner = "V000002", .euro = true, .rate = "394.9835",
+                .lines = {{"A002", 1, 52.05, 18}, {"B001", 2.287, 2.05, 27, 10}}})},
+         -1},
+        // The same of what takes a euro invoice's line back: a return and a credit note of
+        // fractional quantities give back and take off their lines to the cent.
+        {"a euro return and credit note state their lines to the cent",
+         {sale({.date = "09.17", .partner = "V000002", .euro = true, .rate = "394.9835",
+                .lines = {{"B001", 2.287, 2.05, 27}, {"A002", 1.5, 3.37, 5}}}),
+          giveBack({.date = "10.02", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.3})},
          -1},
     };
     return cases;

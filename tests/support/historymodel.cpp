@@ -87,7 +87,8 @@ ModelDocument& HistoryModel::add(ModelDocument d) {
 //   rounded to those decimals: so a code's figures are the sums of its lines' own (rounded per
 //   line, not per rate);
 // - in a currency the line's net is its quantity times its discounted list price and its VAT
-//   that net times the rate, each to the cent;
+//   that net times the rate, each to the cent, and the header (what is asked) their sums, so
+//   to the cent too, whichever store wrote it;
 // - an end-value item is a line of quantity +1 or -1 (its sign) at its value, in forints at
 //   the rate;
 // - its amount to pay (BRUTTO) is its gross: in forints to the forint, and to 0 or 5 forints
@@ -96,11 +97,9 @@ ModelDocument& HistoryModel::add(ModelDocument d) {
 void HistoryModel::price(ModelDocument& d) const {
     const bool forint = d.currency == "HUF";
     const int k = d.customerSide ? 0 : 2;
-    const bool unrounded = kCurrencyHeaderUnrounded;
     d.rates.clear();
     double itemsGrossHuf = 0, itemsGrossCurrency = 0, itemsNetHuf = 0, itemsNetCurrency = 0;
     double linesNetHuf = 0, linesVatHuf = 0, linesNetCur = 0, linesVatCur = 0;
-    double headerNetCur = 0, headerVatCur = 0;
     for (ModelLine& l : d.lines) {
         const bool discounted = l.discount != 0 || l.entryPriced;
         const double list = discounted ? roundTo(forint ? k : 2, l.listPrice) : l.listPrice;
@@ -125,18 +124,6 @@ void HistoryModel::price(ModelDocument& d) const {
         linesVatHuf += vat;
         linesNetCur += netCur;
         linesVatCur += vatCur;
-        if (!forint && unrounded) {
-            // The header's sums as the store writes them today (see the constant).
-            // The return's store sums each line's quantity times its price less its discount
-            // and that times the rate, none rounded; the entry's its price to the cent and
-            // each line's VAT to the cent; a credit note's store likewise, its net sum rounded
-            // to the cent.
-            const double price = d.returned ? list * (1 - l.discount / 100)
-                                            : roundTo(2, list * (1 - l.discount / 100));
-            headerNetCur += l.quantity * price;
-            headerVatCur += d.returned ? l.quantity * price * l.rate
-                                       : roundTo(2, l.quantity * price * l.rate);
-        }
     }
     // A supplier's invoice spreads its items onto its lines' prices: none of them here.
     if (d.customerSide)
@@ -164,24 +151,16 @@ void HistoryModel::price(ModelDocument& d) const {
         }
     d.netHuf = roundTo(k, linesNetHuf + itemsNetHuf);
     d.grossHuf = roundTo(0, linesNetHuf + linesVatHuf + itemsGrossHuf);
-    if (!forint && unrounded) {
-        if (!d.returned && !d.entryStored) headerNetCur = roundTo(2, headerNetCur);
-        linesNetCur = headerNetCur;
-        linesVatCur = headerVatCur;
-    }
-    d.netCurrency = forint ? d.netHuf : roundTo(unrounded ? 6 : 2, linesNetCur + itemsNetCurrency);
+    d.netCurrency = forint ? d.netHuf : roundTo(2, linesNetCur + itemsNetCurrency);
     d.grossCurrency =
-        forint ? d.grossHuf
-               : roundTo(unrounded ? 6 : 2,
-                         linesNetCur + linesVatCur + itemsGrossCurrency);
+        forint ? d.grossHuf : roundTo(2, linesNetCur + linesVatCur + itemsGrossCurrency);
     if (d.advance) priceAdvance(d);
     if (d.deducted > 0) deductAdvance(d);
     const double gross = forint ? linesNetHuf + linesVatHuf + itemsGrossHuf : d.grossCurrency;
-    d.brutto = !forint ? roundTo(unrounded ? 6 : 2, gross)
+    d.brutto = !forint ? roundTo(2, gross)
                        : (d.payMode == "1" ? coin(gross) : roundTo(0, gross));
     if (d.advance) d.brutto = forint && d.payMode == "1" ? coin(d.advanceGross) : d.advanceGross;
-    d.payable = roundTo(forint ? 0 : (unrounded ? 6 : 2),
-                        d.brutto - (d.advance ? 0 : d.deducted));
+    d.payable = roundTo(forint ? 0 : 2, d.brutto - (d.advance ? 0 : d.deducted));
     // Drop the codes that come to nothing.
     for (auto it = d.rates.begin(); it != d.rates.end();) {
         ModelRate& r = it->second;
@@ -341,8 +320,7 @@ void HistoryModel::apply(const Event& e, int index, const Made& made) {
     } else {
         applyEvent(e, index, made);
     }
-    // What is open carries no residue of the additions (a currency document's may have
-    // fractions of a cent, as its header states them).
+    // What is open carries no residue of the additions.
     for (auto& [k, d] : docs_) d.open = roundTo(6, d.open);
 }
 
@@ -467,12 +445,13 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             s.deducted = d->deducted;
             s.deductedHuf = d->deductedHuf;
             s.listed = -d->listed;
-            // What was paid on it is owed back; a cash document's storno pays it back at once.
+            // What was paid on it is owed back. A cash document's storno has its own voucher,
+            // which pays back what the document asked, rounded to the coin, whatever paid it:
+            // where a bank item paid part and a version's voucher the rest rounded to the coin,
+            // that coin's rounding stays owed (within the settling tolerance).
+            if (d->payMode == "1" && d->currency == "HUF" && d->customerSide)
+                d->moneyPaid -= coin(d->payable);
             d->open = -d->moneyPaid;
-            if (d->payMode == "1" && d->currency == "HUF" && d->customerSide) {
-                d->moneyPaid = 0;
-                d->open = 0;
-            }
             if (!made.number.empty()) add(std::move(s));
             return;
         }
@@ -541,18 +520,28 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         case Act::Offset:
         case Act::SupplierOffset: {
             ModelDocument* a = target();
-            const auto other = docs_.find(made.otherKey);
-            if (!a || other == docs_.end()) return;
-            // Both settled by what is open of them to the cent (a residue of a currency
-            // header's fraction of a cent stays), which counts as paid on them; what one left
-            // over the other is a balance document.
+            const auto it = docs_.find(made.otherKey);
+            ModelDocument* other = it == docs_.end() ? nullptr : &it->second;
+            if (!a && !other) return;
+            // Both settled by what is open of them, which counts as paid on them; what one left
+            // over the other is a balance document. One the model does not follow (an invoice
+            // made of a reservation) is settled all the same: the model's own is, and the
+            // balance document's amount is not the model's to state.
             const auto settle = [](ModelDocument& d) {
                 const double settled = roundTo(d.currency == "HUF" ? 0 : 2, d.open);
                 d.open -= settled;
                 d.moneyPaid += settled;
                 return d.direction * settled;
             };
-            const double left = settle(*a) + settle(other->second);
+            double left = 0;
+            bool leftKnown = true;
+            for (ModelDocument* d : {a, other}) {
+                if (d && d->known)
+                    left += settle(*d);
+                else
+                    leftKnown = false;
+            }
+            if (!a) a = other;
             if (!made.number.empty()) {
                 ModelDocument b;
                 b.type = made.type;
@@ -568,6 +557,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 b.open = b.payable;
                 b.brutto = b.payable;
                 b.month = month(e.date);
+                b.known = leftKnown;
                 add(std::move(b));
             }
             return;

@@ -17,16 +17,6 @@
 
 namespace zerib::test::history {
 
-// A rule of the program the model follows although it breaks a promise, until it is mended:
-// a currency document's header (NETTOERT, BRUTTOERT and BRUTTO, what finance reads as owed)
-// states the sum of each line's quantity times its price in cents, unrounded, and of the lines'
-// VAT each to the cent, where every tax list states the lines' net rounded to the cent (a
-// payable of 22.555 EUR beside 22.56 on the tax lists). While true the model states the header
-// and what is open after the program's sums, so that the other promises hold them to it; set
-// false, the model states the lines to the cent and every reader of the header breaks. A
-// return's store sums its lines' quantity times price and their VAT unrounded even.
-inline constexpr bool kCurrencyHeaderUnrounded = true;
-
 // A VAT code's amounts on one document, signed as the document does them: a sale positive, what
 // takes one back negative (the tax lists' sign).
 struct ModelRate {

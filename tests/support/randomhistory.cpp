@@ -2432,10 +2432,6 @@ class Checker {
     double expectedOpen(const std::string& type, const std::string& number, bool forints) {
         const ModelDocument* m = r_.model->find(type, number);
         if (!m || !m->known) return core::OpenBalance(td, type, number, false, forints);
-        // A currency document's open amount may end in half a cent (its header's sums are
-        // unrounded): a hair away from zero, so that rounding it to the cent goes up as the
-        // program's rounding of the same half does.
-        if (!forints && m->currency != "HUF") return m->open + (m->open < 0 ? -1e-9 : 1e-9);
         if (!forints || m->currency == "HUF") return m->open;
         // At its rate to the forint, half away from zero as the program rounds (what is within
         // a float's precision of a half goes up).
@@ -2889,7 +2885,7 @@ class Checker {
                 }
         }
         compareCurrencies("the offsetting's offer = the open balances", offered, unsettledCents,
-                          kCurrencyHeaderUnrounded ? 0.0101 : 0.005);
+                          0.005);
         // A forint document to the forint, one in another currency to the cent (what an item
         // can settle) once it is more than the 0.009 a settled one may keep.
         Sums wantDocs, offeredForints, wantCents, offeredCents;
@@ -2902,10 +2898,9 @@ class Checker {
             (inCurrency.count(doc) ? offeredCents : offeredForints)[doc] = v;
         compare(broken, "each open document is offered with its open amount", offeredForints,
                 wantDocs, 0.5);
-        // To the cent; while a currency header is unrounded (kCurrencyHeaderUnrounded) what is
-        // open may end in a fraction of a cent that the offer rounds either way.
+        // To the cent.
         compare(broken, "each open document is offered with its open amount", offeredCents,
-                wantCents, kCurrencyHeaderUnrounded ? 0.0101 : 0.0005);
+                wantCents, 0.0005);
 
         finance::LetterSelection at;
         at.Date = core::TodayText();
