@@ -538,6 +538,7 @@ const std::vector<FixedCase>& fixedCases() {
         {"a supplier's correction in fillér asks its gross rounded once",
          {purchase({.date = "11.01", .partner = "S000001", .lines = {{"B001", 4, 486.31, 27}}}),
           supplierCredit({.date = "11.28", .target = 0, .share = 0.5})},
+         -1},
         // An overpaid invoice offset against an invoice made of a reservation, which the model
         // does not follow: the offsetting settles the overpaid one all the same, what it was
         // owed back going onto the other (seed 1000).
