@@ -464,6 +464,22 @@ const std::vector<FixedCase>& fixedCases() {
                     .lines = {{"B002", 7, 3417.83, 27}, {"B002", 5, 1967.29, 27}}}),
           giveBack({.date = "12.10", .target = 0, .share = 0.5})},
          -1},
+        // Transfers out of the shop beyond its stock leave it owing their value; sales from the
+        // empty stock leave that owed value as it was, to be filled by a receipt (seed 1045).
+        {"a sale from an empty stock leaves what transfers owe owed",
+         {sale({.date = "01.03", .partner = "V000002", .lines = {{"K001", 1.25, 2820.34, 5}}}),
+          sale({.date = "01.14", .partner = "V000002",
+                .lines = {{"K001", 2.457, 2564.72, 5}, {"B002", 2.25, 4156.03, 27}}}),
+          transfer({.date = "04.23", .lines = {{"K001", 4, 0, 27}}, .warehouse = "3", .to = "1"}),
+          sale({.date = "06.14", .partner = "V000001", .euro = true, .rate = "393.3224",
+                .lines = {{"A001", 0.5, 10.15, 27, 10}, {"K001", 0.512, 6.39, 5},
+                          {"A002", 0.5, 57.42, 27, 5}}}),
+          sale({.date = "08.04", .partner = "V000003", .payMode = "1",
+                .lines = {{"K001", 3, 2830.23, 5}, {"A001", 3, 3803.18, 27},
+                          {"K001", 3, 3108.99, 5, 5}}}),
+          transfer({.date = "08.03", .lines = {{"K001", 7.5, 0, 27}}, .warehouse = "3",
+                    .to = "1"})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the

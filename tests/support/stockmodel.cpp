@@ -131,11 +131,13 @@ std::map<std::string, StockFigures> StockModel::replay(
         //    left the other warehouse at, a customer return at the cost its sale moved at (the
         //    average when there is none), a surplus at its price;
         //  - the part of a sale beyond the stock is costed by the receipt that covers it (into
-        //    the cost of goods sold, at the receipt's price): stock at or below 0 has no value,
-        //    and the receipt into it is worth the new quantity at the receipt's price;
+        //    the cost of goods sold, at the receipt's price): a sale that empties the stock
+        //    leaves no value, one from a stock already at or below 0 leaves the value as it
+        //    was, and the receipt into it is worth the new quantity at the receipt's price;
         //  - the part of any other issue beyond the stock left the warehouse with a value it
         //    did not have: the warehouse owes it, its value goes below 0 by it, and the receipt
-        //    into it adds its whole value, so that no value is made or lost by a transfer;
+        //    into it adds its value beyond what covers oversold sales, so that no value is made
+        //    or lost by a transfer;
         //  - values and averages are not rounded.
         if (!l.stockKept) {
             // A service counts in the movements only, at its own price.
@@ -154,7 +156,9 @@ std::map<std::string, StockFigures> StockModel::replay(
             if (k == StockKind::Sale) {
                 const double covered = q < Z ? q : (Z > 0 ? Z : 0);
                 s.T += q - covered;
-                s.V = s.Z > 0 ? s.V - q * cost : 0;
+                // From an empty stock the value stays what it was: what other issues left owed
+                // below 0 is still owed.
+                s.V = s.Z > 0 ? s.V - q * cost : (Z > 0 ? 0 : s.V);
             } else if (isOther(k)) {
                 s.V -= q * cost;
                 if (s.Z <= 0 && s.V > 0) s.V = 0;
@@ -195,7 +199,7 @@ std::map<std::string, StockFigures> StockModel::replay(
             const double Z = s.Z;
             s.Z += q;
             if (s.V < 0)
-                s.V += q * cost;
+                s.V += (q - covered) * cost;
             else
                 s.V = s.Z > 0 ? (Z >= 0 ? s.V + q * cost : s.Z * cost) : 0;
             if (s.Z > 0)
