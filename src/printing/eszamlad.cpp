@@ -1,5 +1,7 @@
 #include "printing/eszamlad.h"
 
+#include <cmath>
+
 #include "core/altproc.h"
 #include "core/altprocwords.h"
 #include "core/customerlookups.h"
@@ -97,6 +99,18 @@ std::string CurrencyAdvanceVatText(std::string_view afas, std::string_view sign,
     return " kulcs:  " + vat.code + "%" + " alap: " + s + f(base) + " " + cur + " (" + s +
            f(exchangeRate * base) + " HUF) " + " adó értéke: " + s + f(tax) + " " + cur + " (" + s +
            f(exchangeRate * tax) + " HUF)";
+}
+
+std::string CurrencyAdvanceRateText(std::string_view sign, std::string_view currency,
+                                    const core::RateAmounts& rate) {
+    const std::string s(sign);
+    const std::string cur(currency);
+    auto f = [](double x) {
+        return x == 0 ? std::string("0") : text::formatFloat(kVatLineMask, std::fabs(x));
+    };
+    return " kulcs:  " + rate.code + "%" + " alap: " + s + f(rate.netCurrency) + " " + cur + " (" +
+           s + f(rate.net) + " HUF) " + " adó értéke: " + s + f(rate.vatCurrency) + " " + cur +
+           " (" + s + f(rate.vat) + " HUF)";
 }
 
 }  // namespace zerib::printing

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docamounts.h"
 #include "printing/layoutframe.h"
 
 namespace zerib::core {
@@ -59,6 +60,11 @@ VatCode VatCodeInForce(core::Td& td, std::string_view date, VatCode start);
 // The VAT line of an advance in a currency: without VAT (afas not "I") the exempt wording on
 // the printed amount; with VAT the base and the VAT in the currency and, at the exchange
 // rate, in forints, each with the sign; at a zero rate the zero line.
+// The VAT line of one rate of an advance in a currency with VAT: the base and the VAT as the
+// amounts routine states them (the tax lists' and the online file's figures), in the currency
+// and in forints, each with the sign.
+std::string CurrencyAdvanceRateText(std::string_view sign, std::string_view currency,
+                                    const core::RateAmounts& rate);
 std::string CurrencyAdvanceVatText(std::string_view afas, std::string_view sign,
                                    std::string_view printedAdvance, std::string_view currency,
                                    const VatCode& vat, double exchangeRate);

@@ -80,9 +80,10 @@ TEST_F(AdvanceLayouts, EuroLinesRoundedAtTheInputDecimals) {
     EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Előlegként befizetve:");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "44.46");
     EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), core::AmountToWords(3, 44.46) + " EUR");
+    // The VAT line states what the amounts routine (the tax lists, the online file) states:
+    // 44.46 EUR at 27 % is 35.01 + 9.45 EUR, at 400 each 14 004 and 3 780 forints.
     EXPECT_EQ(textOf(pages, "qrl_afaszoveg"),
-              " kulcs:  27% alap: 35.008 EUR (14 003.15 HUF)  adó értéke: 9.452 EUR "
-              "(3 780.85 HUF)");
+              " kulcs:  27% alap: 35.01 EUR (14 004 HUF)  adó értéke: 9.45 EUR (3 780 HUF)");
     EXPECT_EQ(textOf(pages, "qrl_storno"), "");
     EXPECT_EQ(textOf(pages, "qrl_inputarcell"), "");
 }
@@ -106,8 +107,7 @@ TEST_F(AdvanceLayouts, StornoAdvancePrintsEveryAmountNegative) {
     EXPECT_EQ(textOf(pages, "qrl_aruertek"), "-44.46");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-44.46");
     EXPECT_EQ(textOf(pages, "qrl_afaszoveg"),
-              " kulcs:  27% alap: -35.008 EUR (-14 003.15 HUF)  adó értéke: -9.452 EUR "
-              "(-3 780.85 HUF)");
+              " kulcs:  27% alap: -35.01 EUR (-14 004 HUF)  adó értéke: -9.45 EUR (-3 780 HUF)");
 }
 
 TEST_F(AdvanceLayouts, AdvanceWithoutVatPrintsTheExemptWording) {
@@ -164,7 +164,7 @@ TEST_F(AdvanceLayouts, APreviewCountsNothingAPrintCountsTheVersionInForce) {
     const std::string printed = squeezed(printToPdf(l, "advance"));
     EXPECT_EQ(printCounts("EBE", "E000014"), (std::vector<int>{2, 2}));
     for (const char* text : {"ELŐLEG SZÁMLA", "Áru érték összesen: 44.46 EUR , azaz",
-                             "Előlegként befizetve: 44.46 EUR", "kulcs: 27% alap: 35.008 EUR"})
+                             "Előlegként befizetve: 44.46 EUR", "kulcs: 27% alap: 35.01 EUR"})
         EXPECT_NE(printed.find(text), std::string::npos) << text;
     EXPECT_EQ(printed.find("NYOMTATÁSI KÉPE"), std::string::npos);
 }

@@ -115,6 +115,12 @@ class HistoryModel {
     const std::map<std::string, ModelDocument>& documents() const { return docs_; }
     // What the event at the index made, by key ("type number"); empty when nothing.
     std::string keyOf(int event) const;
+    // The document priced again as it stands (its lines, items, advance and deduction): what
+    // the model states of a part of a document, a line alone.
+    ModelDocument priceAlone(ModelDocument d) const {
+        price(d);
+        return d;
+    }
 
   private:
     void applyEvent(const Event& e, int index, const Made& made);

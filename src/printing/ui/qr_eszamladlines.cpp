@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "printing/eszamla.h"
 #include "platform/report/textlayout.h"
 #include "platform/text/floatformat.h"
@@ -188,8 +189,21 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
             afas, Sign, printed, currency, {}, headerNumber("ARFOLYAM"));
         return;
     }
-    // At the rates of its lines, as the tax lists and its online-invoice file state it.
+    // At the rates of its lines, as the amounts routine states them for the tax lists and its
+    // online-invoice file: each rate's euros to the cent and its forints rounded on their own,
+    // not the euros split again and multiplied by the rate.
+    // A refund (its own type) keeps the split of what it pays back.
     std::string vatText;
+    const bool refund = DocTypeCode == "VBE" || DocTypeCode == "VUE" || DocTypeCode == "VEE";
+    if (!refund) {
+        for (const core::RateAmounts& r :
+             core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                       static_cast<int>(headerNumber("VERZIO")))
+                 .rates)
+            vatText += CurrencyAdvanceRateText(Sign, currency, r);
+        LabelOf(*this, "qrl_afaszoveg").caption = vatText;
+        return;
+    }
     for (const core::RateAmounts& r : printedRates())
         vatText += CurrencyAdvanceVatText(afas, Sign, text::formatFloat(kTotalMask, r.gross()),
                                           currency, {r.code, r.rate}, headerNumber("ARFOLYAM"));

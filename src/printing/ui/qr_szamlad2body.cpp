@@ -57,7 +57,12 @@ CurrencyInvoiceBody::CurrencyInvoiceBody(core::Td& td_, const char* className)
         text = text::formatFloat(AmountMask, GoodsVat);
     };
     totals_.QRExpr11->onPrint = [this](report::TextElement&, std::string& text) {
-        Payable = core::ParseNumber(text::formatFloat(AmountMask, LinesGross));
+        // What the invoice asks starts from the goods' total as printed (each rate's net and
+        // VAT at the currency's decimals, as the amounts routine states them), not from the
+        // lines' unrounded products, so the payable is the sum of the printed figures.
+        // The table's figures carry the credit sign as printed; the payable is kept without it.
+        const double sign = CreditSign == "-" ? -1 : 1;
+        Payable = core::ParseNumber(text::formatFloat(AmountMask, sign * GoodsGross));
         text = text::formatFloat(AmountMask, GoodsGross);
     };
 }
