@@ -614,6 +614,8 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             d.entryStored = false;
             ModelDocument& m = made_(std::move(d));
             if (!made.month.empty()) m.month = made.month;
+            // The reports state what it pays back negative, its lines as carried whole.
+            m.listed = -1;
             for (auto& [code, r] : m.rates) r = {-r.net, -r.vat, -r.netCurrency, -r.vatCurrency};
             return;
         }
