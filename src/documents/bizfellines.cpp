@@ -34,9 +34,12 @@ constexpr const char* kSelectCurrencyLineFigures =
 
 // What the forint amounts of a version's lines with an article are computed from. A line
 // written by another path may carry its net and VAT unrounded, so they are not read.
+// A line at its invoiced price: the later cost spread onto a receipt's line (PLUSKTG) is none of
+// the supplier's invoice, nor of his correction's.
 constexpr const char* kSelectForintLineFigures =
-    "Select F.MENNYISEG, F.NETTOAR, F.AFASZORZO From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
-    "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
+    "Select F.MENNYISEG, F.NETTOAR - Coalesce(F.PLUSKTG, 0) As NETTOAR, F.AFASZORZO From FORGSOR "
+    "F Join ARU A on A.KOD = F.ARUKOD Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and "
+    "F.VERZIO = :verzio";
 
 constexpr const char* kSelectHeaderDecimals =
     "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "

@@ -54,20 +54,20 @@ inline constexpr const char* kSelectDraftLines =
     "Order By TETELSOR";
 inline constexpr const char* kInsertCorrectionLine =
     "Insert Into FORGSOR (TIPUS, BIZONYLAT, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, INPUTAR, "
-    "ENGEDMENY, ENGERT, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, KTSGKOD, "
-    "KTSGHELY, ATAD, ARUNEV, ARUNEV2, TKULD, AKTIV, VERZIO, KULDID, HELYESBITO, EAN, PARUKOD, "
-    "EREDET_TIP, EREDET_BIZ, EREDET_VER) Values (:tipus, :bizonylat, :tetelsor, :raktar, "
-    ":arukod, :mennyiseg, :inputar, :engedmeny, :engert, :nettoar, :atlagar, :afakulcs, "
-    ":afaszorzo, :netto, :afa, :brutto, :ktsgkod, :ktsghely, :atad, :arunev, :arunev2, :tkuld, "
-    ":aktiv, :verzio, :kuldid, :helyesbito, :ean, :parukod, :eredet_tip, :eredet_biz, "
-    ":eredet_ver)";
+    "ENGEDMENY, ENGERT, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, NETTO, AFA, BRUTTO, PLUSKTG, "
+    "KTSGKOD, KTSGHELY, ATAD, ARUNEV, ARUNEV2, TKULD, AKTIV, VERZIO, KULDID, HELYESBITO, EAN, "
+    "PARUKOD, EREDET_TIP, EREDET_BIZ, EREDET_VER) Values (:tipus, :bizonylat, :tetelsor, "
+    ":raktar, :arukod, :mennyiseg, :inputar, :engedmeny, :engert, :nettoar, :atlagar, "
+    ":afakulcs, :afaszorzo, :netto, :afa, :brutto, :plusktg, :ktsgkod, :ktsghely, :atad, "
+    ":arunev, :arunev2, :tkuld, :aktiv, :verzio, :kuldid, :helyesbito, :ean, :parukod, "
+    ":eredet_tip, :eredet_biz, :eredet_ver)";
 inline constexpr const char* kUpdateCorrectionLine =
     "Update FORGSOR Set RAKTAR = :raktar, ARUKOD = :arukod, MENNYISEG = :mennyiseg, INPUTAR = "
     ":inputar, ENGEDMENY = :engedmeny, ENGERT = :engert, NETTOAR = :nettoar, ATLAGAR = "
     ":atlagar, AFAKULCS = :afakulcs, AFASZORZO = :afaszorzo, NETTO = :netto, AFA = :afa, BRUTTO "
-    "= :brutto, ATAD = 0, ARUNEV = :arunev, ARUNEV2 = :arunev2, TKULD = 0, AKTIV = 'I', KULDID "
-    "= '' Where TIPUS = :tipus And BIZONYLAT = :bizonylat And TETELSOR = :tetelsor And VERZIO = "
-    ":verzio";
+    "= :brutto, PLUSKTG = :plusktg, ATAD = 0, ARUNEV = :arunev, ARUNEV2 = :arunev2, TKULD = 0, "
+    "AKTIV = 'I', KULDID = '' Where TIPUS = :tipus And BIZONYLAT = :bizonylat And TETELSOR = "
+    ":tetelsor And VERZIO = :verzio";
 inline constexpr const char* kDeleteDraftLine =
     "Delete From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio "
     "And TETELSOR = :tetelsor";
@@ -182,6 +182,11 @@ struct CorrectionLine {
     double PLUSKTG = 0;
 };
 CorrectionLine ReadCorrectionLine(const db::Dataset& row);
+// The net unit price in forints the line's invoice states: a receipt line's NETTOAR carries the
+// later costs spread onto it (freight, customs: PLUSKTG), which other parties invoiced. The
+// correction and the return of a supplier's document take the goods off at this price, while
+// their stock cost keeps the spread cost.
+double InvoicedUnitPrice(const CorrectionLine& line);
 // The line's forint net, VAT and gross from its quantity and net price as every document line
 // stores them (core::ForintLineAmounts at the header's forint decimals), so that the stored
 // lines are the figures the totals, the VAT breakdown and the printed document add up.

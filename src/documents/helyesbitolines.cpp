@@ -43,11 +43,12 @@ void bindLine(db::Statement& s, const CorrectionLine& l) {
         {"inputar", l.INPUTAR},     {"engedmeny", l.ENGEDMENY},   {"engert", l.ENGERT},
         {"nettoar", l.NETTOAR},     {"atlagar", l.ATLAGAR},       {"afakulcs", l.AFAKULCS},
         {"afaszorzo", l.AFASZORZO}, {"netto", l.NETTO},           {"afa", l.AFA},
-        {"brutto", l.BRUTTO},       {"ktsgkod", l.KTSGKOD},       {"ktsghely", l.KTSGHELY},
-        {"atad", l.ATAD},           {"arunev", l.ARUNEV},         {"arunev2", l.ARUNEV2},
-        {"tkuld", l.TKULD},         {"aktiv", l.AKTIV},           {"verzio", l.VERZIO},
-        {"kuldid", l.KULDID},       {"helyesbito", l.HELYESBITO}, {"ean", l.EAN},
-        {"parukod", l.PARUKOD},     {"eredet_tip", l.EREDET_TIP}, {"eredet_biz", l.EREDET_BIZ},
+        {"brutto", l.BRUTTO},       {"plusktg", l.PLUSKTG},       {"ktsgkod", l.KTSGKOD},
+        {"ktsghely", l.KTSGHELY},   {"atad", l.ATAD},             {"arunev", l.ARUNEV},
+        {"arunev2", l.ARUNEV2},     {"tkuld", l.TKULD},           {"aktiv", l.AKTIV},
+        {"verzio", l.VERZIO},       {"kuldid", l.KULDID},         {"helyesbito", l.HELYESBITO},
+        {"ean", l.EAN},             {"parukod", l.PARUKOD},       {"eredet_tip", l.EREDET_TIP},
+        {"eredet_biz", l.EREDET_BIZ},
     };
     for (const auto& [name, value] : values)
         if (s.hasParam(name)) s.setParam(name, value);
@@ -89,7 +90,8 @@ bool priceAsShown(const CorrectionLine& line, const CorrectionLineEdits& e,
     const auto shown = [](double value) { return core::RoundDecimals(2, value); };
     return shown(core::ParseNumber(e.INPUTAR)) == shown(line.INPUTAR) &&
            shown(core::ParseNumber(e.ENGEDMENY)) == shown(line.ENGEDMENY) &&
-           std::abs(st.NetUnitPrice - line.NETTOAR) <= 0.5 * std::pow(10.0, -st.HufDecimals);
+           std::abs(st.NetUnitPrice - InvoicedUnitPrice(line)) <=
+               0.5 * std::pow(10.0, -st.HufDecimals);
 }
 
 // The editor's values on a line, its amounts from the net unit price. A line that has a price
@@ -105,9 +107,11 @@ void takeEdits(core::Td& td, CorrectionLine& line, const CorrectionState& st,
     if (!ownPrice || !priceAsShown(line, e, st)) {
         line.INPUTAR = core::ParseNumber(e.INPUTAR);
         line.ENGEDMENY = core::ParseNumber(e.ENGEDMENY);
-        line.NETTOAR = st.NetUnitPrice;
+        // The editor prices what the supplier invoiced; the cost spread onto the receipt line
+        // stays the goods' own on top of it, as the receipt holds it.
+        line.NETTOAR = st.NetUnitPrice + line.PLUSKTG;
     }
-    line.ENGERT = (line.INPUTAR - line.NETTOAR) * quantity;
+    line.ENGERT = (line.INPUTAR - InvoicedUnitPrice(line)) * quantity;
     line.ATLAGAR = st.LineCostPrice;
     line.AFAKULCS = st.LineVatCode;
     line.AFASZORZO = st.LineVatRate;
@@ -156,6 +160,10 @@ CorrectionLine ReadCorrectionLine(const db::Dataset& row) {
     if (const db::Field* f = row.FindField("EREDET_VER"); f && !f->IsNull())
         l.EREDET_VER = static_cast<int>(f->AsInteger());
     return l;
+}
+
+double InvoicedUnitPrice(const CorrectionLine& line) {
+    return line.NETTOAR - line.PLUSKTG;
 }
 
 void SetCorrectionLineAmounts(CorrectionLine& line, int decimals) {

@@ -57,6 +57,9 @@ void setLineParams(db::Statement& s, const CorrectionLine& l) {
     s.setParam("netto", l.NETTO);
     s.setParam("afa", l.AFA);
     s.setParam("brutto", l.BRUTTO);
+    // A return's price is the supplier's own already (ReturnUnitPrice); the stock rule adds the
+    // spread cost of the receipt line it gives back, so the line carries none of it.
+    s.setParam("plusktg", 0.0);
     s.setParam("arunev", l.ARUNEV);
     s.setParam("arunev2", l.ARUNEV2);
     s.setParam("verzio", 1);
@@ -174,7 +177,7 @@ std::optional<std::string> ValidateLine(core::Td& td, ReturnState& st, Correctio
 }
 
 double ReturnUnitPrice(const CorrectionLine& source) {
-    return source.NETTOAR - source.PLUSKTG;
+    return InvoicedUnitPrice(source);
 }
 
 void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/usermessage.h"
 #include "documents/takeback.h"
 #include "platform/text/floatformat.h"
@@ -314,6 +316,79 @@ TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
         EXPECT_NEAR(of("VBN", back, column), of("EBN", invoice, column), 1e-9) << column;
     EXPECT_NEAR(of("VBN", back, "ENGERT"), 0, 1e-9);
     EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+// A supplier's credit note on a receipt a freight was spread onto takes his goods off at his
+// own price: the freight (2 300 over B002 and A001 by their value) is no part of his invoice nor
+// of his credit note. Gamma's receipt of 2 B002 at 2 982.74 and 2 A001 at 2 817.08 (27 %) and
+// 1.5 K001 at 3 302.29 (5 %); each credit note takes part of one line off. Its net, VAT and
+// gross per rate are the supplier's price times the quantity taken off, whatever reads them;
+// the quantity kept stays in stock at its cost, the freight's share included, as the receipt
+// held it.
+TEST_F(TakeBackTest, ASuppliersCreditNoteTakesOffHisOwnPriceNotTheCostSpreadOntoTheReceipt) {
+    const struct {
+        const char* name;
+        int line;
+        const char* kept;
+        double takenOff, price, rate;
+        const char* code;
+    } cases[] = {
+        {"half of B002 at 27 %", 10, "1", 1, 2982.74, 0.27, "27"},
+        {"a third of K001 at 5 %", 30, "1", 0.5, 3302.29, 0.05, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredDocuments docs(td);
+        const QuietStores quiet(told);
+        EntryHeader header;
+        header.type = "BBK";
+        header.customer = "S000001";
+        header.date = day("01.07");
+        header.columns = {{"RAKTAR", "1"}, {"SZAMLASZAM", std::string("SZ-") + c.code}};
+        const std::string receipt = docs.store(
+            header, {{.article = "B002", .quantity = 2, .price = 2982.74},
+                     {.article = "A001", .quantity = 2, .price = 2817.08},
+                     {.article = "K001", .quantity = 1.5, .price = 3302.29, .vatPercent = 5}});
+        ASSERT_FALSE(receipt.empty());
+        ASSERT_EQ(SpreadReceiptCost(td, "BBK", receipt, day("02.03"), "SZK", "2300"), "");
+        const auto lineValue = [&](const std::string& number, const std::string& column,
+                                   const std::string& where) {
+            return std::stod(FirstValue(td,
+                                        "select " + column + " from FORGSOR where TIPUS = 'BBK' "
+                                        "and BIZONYLAT = :b and " + where,
+                                        {{"b", number}}));
+        };
+        const std::string ofLine = "TETELSOR = " + std::to_string(c.line);
+        const double spread = lineValue(receipt, "PLUSKTG", ofLine);
+        ASSERT_GT(spread, 0) << "the freight is spread onto the line";
+        ASSERT_NEAR(lineValue(receipt, "NETTOAR", ofLine), c.price + spread, 1e-6);
+
+        const std::string credit =
+            StoreCorrection(td, "BBK", receipt, c.line, c.kept, day("06.05"));
+        ASSERT_FALSE(credit.empty()) << ::testing::PrintToString(told);
+
+        const double net = core::RoundDecimals(2, -c.takenOff * c.price);
+        const double vat = core::RoundDecimals(2, net * c.rate);
+        const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "BBK", credit, 1);
+        ASSERT_EQ(amounts.rates.size(), 1u);
+        EXPECT_EQ(amounts.rates[0].code, c.code);
+        EXPECT_NEAR(amounts.rates[0].net, net, 0.005);
+        EXPECT_NEAR(amounts.rates[0].vat, vat, 0.005);
+        EXPECT_NEAR(amounts.rates[0].gross(), net + vat, 0.005);
+        const auto headerValue = [&](const char* column) {
+            return std::stod(FirstValue(td,
+                                        std::string("select ") + column +
+                                            " from FORGFEJ where TIPUS = 'BBK' and BIZONYLAT = "
+                                            ":b and VERZIO = 1",
+                                        {{"b", credit}}));
+        };
+        EXPECT_NEAR(headerValue("NETTOFT"), net, 0.005);
+        EXPECT_NEAR(headerValue("BRUTTOFT"), core::RoundHalfAway(net + vat), 0.005);
+        EXPECT_NEAR(headerValue("BRUTTO"), core::RoundHalfAway(net + vat), 0.005);
+        // The kept quantity comes into stock at its cost as the receipt holds it.
+        EXPECT_NEAR(lineValue(credit, "NETTOAR", "HELYESBITO = 'H'"), c.price + spread, 1e-6);
+        EXPECT_NEAR(lineValue(credit, "MENNYISEG", "HELYESBITO = 'H'"), std::stod(c.kept), 1e-9);
+    }
 }
 
 }  // namespace

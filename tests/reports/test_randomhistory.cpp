@@ -548,6 +548,16 @@ const std::vector<FixedCase>& fixedCases() {
           deskReceipt({.date = "11.05", .target = 0, .share = 1}),
           advanceRefund({.date = "11.20", .payMode = "1", .target = 0, .share = 0.3})},
          -1},
+        // A freight spread onto a receipt, then the supplier's credit note for half a line: it
+        // takes 1 B002 off at his own 2982.74 (net -2982.74, gross -3788), not at the price
+        // the freight raised (-5290), and the B002 kept stays in stock at its cost, freight
+        // included (seed 1027).
+        {"a supplier's credit note on a receipt with a freight takes off his own price",
+         {purchase({.date = "01.07", .partner = "S000001",
+                    .lines = {{"B002", 2, 2982.74, 27}, {"A001", 2, 2817.08, 27}}}),
+          receiptCost({.date = "02.03", .items = {{"SZK", "+", "2300"}}, .target = 0}),
+          supplierCredit({.date = "06.05", .target = 0, .share = 0.5})},
+         -1},
         // A supplier's invoice in fillér corrected to half its quantity: the correction's net
         // -972.62 and VAT -262.60 ask -1235 as the entry store rounds an invoice's gross, not
         // -1236 of each rounded on its own (seed 1022).
