@@ -2727,8 +2727,7 @@ class Checker {
         const bool forint = m.currency == "HUF";
         const double tolerance = forint ? 0.5 : 0.005;
         const std::string where = key(d) + " (" + what + ")";
-        // In a currency the sum of its rates' figures at the currency's decimals, as the page
-        // prints them (the model's header keeps the unrounded sum, see the model).
+        // In a currency the sum of its rates' figures at the currency's decimals.
         double currencyGross = 0;
         for (const auto& [code, r] : m.rates) currencyGross += r.netCurrency + r.vatCurrency;
         const double want = forint || m.advance ? printedPayable(m) : currencyGross;
@@ -2736,7 +2735,8 @@ class Checker {
         if (!p.payableFound) {
             broken.push_back({"the printout states its payable", where + excerpt});
         } else if ((forint || m.advance) && std::fabs(p.payable - want) > tolerance) {
-            // A currency invoice's printed payable is a cent or two off its rates' sum in some
+            // A currency invoice's page asks the sum of its lines' printed gross, a cent or two
+            // off what its header asks (its lines' net and VAT each to the cent) in some
             // histories (left to mend): held on forint documents and advances for now.
             broken.push_back({"the printed payable = the model", where, p.payable, want});
         }
