@@ -416,4 +416,16 @@ void finish(DocumentAmounts& a, int forintDecimals, int currencyDecimals) {
 
 }  // namespace
 
+std::map<std::string, double> RefundLineShares(const std::map<std::string, double>& linesGross,
+                                               const std::vector<RateAmounts>& rates) {
+    std::map<std::string, double> shares;
+    for (const auto& [code, gross] : linesGross) {
+        double refunded = 0;
+        for (const RateAmounts& r : rates)
+            if (r.code == code) refunded += std::fabs(r.grossCurrency());
+        shares[code] = gross != 0 ? refunded / std::fabs(gross) : 0;
+    }
+    return shares;
+}
+
 }  // namespace zerib::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,5 +127,14 @@ std::vector<RateAmounts> SplitGrossOverRates(const std::vector<RateAmounts>& rat
 // The sign of a document type's amounts and a storno mark alone: -1 for a customer-side type
 // with TARTOZIK "N" and any other type with TARTOZIK "I", turned for STORNOJEL "S".
 int DocumentTypeSign(bool customerSide, bool owed, bool storno);
+
+// A refund of an advance carries the advance's lines whole and its amount to repay in its
+// header: the share of that amount each line stands for, by VAT code. The amount is split over
+// the codes as ReadDocumentAmounts splits it (rates), each code's part over its lines in
+// proportion to their full gross (linesGross: the lines' gross in the document's currency by
+// code). So every line valued at its share (each figure times the share) adds up to the
+// refund's amounts, not to the whole advance. A code without lines or gross has share 0.
+std::map<std::string, double> RefundLineShares(const std::map<std::string, double>& linesGross,
+                                               const std::vector<RateAmounts>& rates);
 
 }  // namespace zerib::core

@@ -79,18 +79,6 @@ RefundLineValues RefundLineOf(double inputPrice, double discount, double quantit
     return v;
 }
 
-std::map<std::string, double> RefundLineShares(const std::map<std::string, double>& linesGross,
-                                               const std::vector<core::RateAmounts>& rates) {
-    std::map<std::string, double> shares;
-    for (const auto& [code, gross] : linesGross) {
-        double refunded = 0;
-        for (const core::RateAmounts& r : rates)
-            if (r.code == code) refunded += std::fabs(r.grossCurrency());
-        shares[code] = gross != 0 ? refunded / std::fabs(gross) : 0;
-    }
-    return shares;
-}
-
 RefundLineValues RefundLineShare(const RefundLineValues& full, double share) {
     return {full.netPrice * share, full.grossPrice * share, full.net * share, full.vat * share,
             full.gross * share};

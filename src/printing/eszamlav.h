@@ -45,15 +45,8 @@ struct RefundLineValues {
 RefundLineValues RefundLineOf(double inputPrice, double discount, double quantity,
                               double vatFactor);
 
-// A refund carries the advance's lines whole, its amount to repay in its header: the share of
-// that amount each line stands for, by VAT code. The amount is split over the codes as the
-// amounts routine splits it (rates, as its VAT line states them), each code's part over its
-// lines in proportion to their full gross (linesGross: the lines' gross in the currency by
-// code). So the lines valued at their share (RefundLineShare) add up to the amount to repay and
-// to its VAT line, not to the whole advance.
-std::map<std::string, double> RefundLineShares(const std::map<std::string, double>& linesGross,
-                                               const std::vector<core::RateAmounts>& rates);
-// A line's values at its share: every price and value times the share.
+// A line of a refund at its share of the amount to repay (core::RefundLineShares): every price
+// and value times the share.
 RefundLineValues RefundLineShare(const RefundLineValues& full, double share);
 
 }  // namespace zerib::printing

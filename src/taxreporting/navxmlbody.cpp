@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -362,18 +363,53 @@ void Writer::lines(pugi::xml_node invoice) {
                     s * as * r.vatCurrency, s * as * r.vat);
         }
     } else {
+        // A refund's lines are the advance's, whole: each is stated at its code's share of the
+        // amount to repay, and the last line of a code takes what the rounding of the others
+        // left, so a code's lines come to the refund's amounts at that code to the cent.
+        struct RefundRest {
+            int lines = 0;
+            double net = 0, vat = 0, netHuf = 0, vatHuf = 0;
+        };
+        std::map<std::string, RefundRest> refundRest;
+        if (inv_.refund)
+            for (const NavRow& r : inv_.lines) ++refundRest[r.trimmed("AFAKULCS")].lines;
         for (const NavRow& r : inv_.lines) {
-            const double unitPrice =
+            double unitPrice =
                 huf ? r.num("NETTOAR")
                     : (r.num("DEVAR") != 0 ? r.num("DEVAR") : r.num("NETTOAR") / rate);
-            const double net = s * (huf ? r.num("HUFNETTO") : r.num("DEVNETTO"));
-            const double vat = s * (huf ? r.num("HUFAFA") : r.num("DEVAFA"));
+            double net = s * (huf ? r.num("HUFNETTO") : r.num("DEVNETTO"));
+            double vat = s * (huf ? r.num("HUFAFA") : r.num("DEVAFA"));
             // A currency line's forints are the line's own, as the stored header and every tax
             // list count them, not its euros at the rate.
             const core::LineAmounts forints = currencyLineForints(
                 r.num("MENNYISEG"), r.num("NETTOAR"), r.num("AFASZORZO"));
-            const double netHuf = huf ? net : s * forints.net;
-            const double vatHuf = huf ? vat : s * forints.vat;
+            double netHuf = huf ? net : s * forints.net;
+            double vatHuf = core::RoundDecimals(d, huf ? vat : s * forints.vat);
+            if (inv_.refund) {
+                const std::string code = r.trimmed("AFAKULCS");
+                const auto share = inv_.refundShares.find(code);
+                const double part = share == inv_.refundShares.end() ? 0 : share->second;
+                RefundRest& rest = refundRest[code];
+                unitPrice *= part;
+                if (--rest.lines > 0) {
+                    net = cents(net * part);
+                    vat = cents(vat * part);
+                    netHuf = cents(netHuf * part);
+                    vatHuf = cents(vatHuf * part);
+                } else {
+                    core::RateAmounts refunded;
+                    for (const core::RateAmounts& a : inv_.amounts.rates)
+                        if (a.code == code) refunded = a;
+                    net = cents(s * as * refunded.netCurrency) - rest.net;
+                    vat = cents(s * as * refunded.vatCurrency) - rest.vat;
+                    netHuf = cents(s * as * refunded.net) - rest.netHuf;
+                    vatHuf = cents(s * as * refunded.vat) - rest.vatHuf;
+                }
+                rest.net += net;
+                rest.vat += vat;
+                rest.netHuf += netHuf;
+                rest.vatHuf += vatHuf;
+            }
             pugi::xml_node l = line(lines);
             const std::string category = text::toUpper(r.trimmed("KSHNEV"));
             const std::string ksh = AlphaNumOnly(r.str("KSHKOD"));
@@ -409,8 +445,7 @@ void Writer::lines(pugi::xml_node invoice) {
                 if (code == "OWN") val(l, "unitOfMeasureOwn", unit);
             }
             val(l, "unitPrice", navQuantity(unitPrice));
-            amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat,
-                    core::RoundDecimals(d, vatHuf));
+            amounts(l, net, netHuf, r.str("AFAKULCS"), r.num("AFASZORZO"), vat, vatHuf);
             if (inv_.aggregate) {
                 const std::string origin = r.trimmed("EREDET_BIZ");
                 std::string day = h.str("TELJKELT");

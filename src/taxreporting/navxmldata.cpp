@@ -267,6 +267,14 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     lineKey.emplace_back("kerek", db::Value(static_cast<long long>(inv.decimals)));
     inv.lines = readRows(td, kNavLinesSql, lineKey);
     inv.endItems = readRows(td, kNavEndItemsSql, key);
+    inv.refund = DocType == "VBE" || DocType == "VUE" || DocType == "VEE";
+    if (inv.refund) {
+        std::map<std::string, double> linesGross;
+        for (const NavRow& r : inv.lines)
+            linesGross[r.trimmed("AFAKULCS")] +=
+                huf ? r.num("HUFNETTO") + r.num("HUFAFA") : r.num("DEVNETTO") + r.num("DEVAFA");
+        inv.refundShares = core::RefundLineShares(linesGross, inv.amounts.rates);
+    }
     const auto customers = readRows(td, kNavCustomerSql, {{"kod", db::Value(h.str("UGYFELKOD"))}});
     if (!customers.empty()) inv.customer = customers.front();
     std::string account = h.trimmed("BANKSZAMLA");

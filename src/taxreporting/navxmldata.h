@@ -109,6 +109,11 @@ struct NavInvoice {
     double rate = 1;
     bool aggregate = false;
     bool advance = false;
+    // An advance refund (VBE, VUE, VEE) carries the advance's lines whole and its amount to repay
+    // in its header: each line is stated at the share of that amount it stands for, by VAT code
+    // (core::RefundLineShares), so the lines and the summary are the refund, not the advance.
+    bool refund = false;
+    std::map<std::string, double> refundShares;
     std::vector<DeliveryNote> deliveryNotes;
     std::string periodStart, periodEnd;
     std::string vatStatus;

@@ -126,7 +126,7 @@ TEST(EszamladRules, RefundLinesAtTheShareOfTheAmountTheyStandFor) {
     at27.netCurrency = -43.10;
     at27.vatCurrency = -11.64;
     const std::map<std::string, double> shares =
-        RefundLineShares({{"5", 105}, {"27", 127}, {"AM", 10}}, {at5, at27});
+        core::RefundLineShares({{"5", 105}, {"27", 127}, {"AM", 10}}, {at5, at27});
     EXPECT_NEAR(shares.at("5"), 45.26 / 105, 1e-12);
     EXPECT_NEAR(shares.at("27"), 54.74 / 127, 1e-12);
     EXPECT_DOUBLE_EQ(shares.at("AM"), 0);

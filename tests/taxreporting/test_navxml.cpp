@@ -3,15 +3,21 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
+#include "core/docamounts.h"
+#include "documents/elolegvissza.h"
+#include "finance/pdat.h"
 #include "navxmlfixture.h"
 #include "platform/db/errors.h"
 #include "storedhistory.h"
 #include "taxreporting/navonline.h"
 #include "taxreporting/navxml.h"
+#include "taxreporting/navxmlbody.h"
 #include "taxreporting/navxmldata.h"
 #include "xsdvalidate.h"
 
@@ -650,6 +656,63 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "43.18");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"),
               "17272");
+}
+
+// An advance of three lines at two rates (13 000 net at 27 % and 2 000 at 5 %, 18 610 gross)
+// stored by the entry store and paid by bank, then 4 441 of it paid back by the refund routine,
+// which copies the advance's lines whole and puts the amount in its header. The file states the
+// refund, not the advance: per rate what the amounts routine states (the tax lists' source), in
+// all -4 441, and each line its share of it, the two 27 % lines in the ratio of their values.
+TEST_F(NavXml, AnAdvanceRefundStatesTheAmountPaidBackNotTheWholeAdvance) {
+    test::StoredDocuments docs(td);
+    const std::string advance =
+        docs.store({.type = "EBE",
+                    .customer = "V000001",
+                    .columns = {{"ELOLEG", "18610"}},
+                    .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }},
+                   {{.article = "A001", .quantity = 1, .price = 10000},
+                    {.article = "A002", .quantity = 3, .price = 1000},
+                    {.article = "K001", .quantity = 1, .price = 2000, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advance, 18610, core::TodayText());
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advance,
+                                    .AdvanceGross = 18610,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "4441",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "2"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    ASSERT_EQ(refund.RefundDocTypeCode, "VBE");
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+
+    pugi::xml_document xml;
+    loadValid(write("VBE", number, "MODIFY"), xml);
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"),
+              "-4441");
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "VBE", number, 1);
+    ASSERT_EQ(amounts.rates.size(), 2u);
+    std::vector<std::string> nets, vats;
+    for (const std::string code : {"27", "5"})
+        for (const core::RateAmounts& r : amounts.rates)
+            if (r.code == code) {
+                nets.push_back(taxreporting::navAmount(-std::abs(r.net)));
+                vats.push_back(taxreporting::navAmount(-std::abs(r.vat)));
+            }
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRateNetData/vatRateNetAmountHUF"), nets);
+    EXPECT_EQ(all(xml, kSummary + "/summaryByVatRate/vatRateVatData/vatRateVatAmountHUF"), vats);
+    // The lines keep the advance's quantities; their values are their share of the refund.
+    EXPECT_EQ(all(xml, kLines + "/quantity"), (std::vector<std::string>{"-1", "-3", "-1"}));
+    const std::vector<std::string> lineNets =
+        all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmountHUF");
+    ASSERT_EQ(lineNets.size(), 3u);
+    EXPECT_NEAR(std::stod(lineNets[0]) / std::stod(lineNets[1]), 10000.0 / 3000, 0.01);
+    EXPECT_EQ(lineNets[2], nets[1]);
 }
 
 // A credit note and then a return of an invoice of three lines at two VAT rates, each stored by

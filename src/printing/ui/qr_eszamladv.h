@@ -22,7 +22,7 @@ class Tqreszamladv : public CurrencyAdvanceLayout {
     std::string signOf(std::string_view stornoMark) const override;
 
   private:
-    // The share of the amount to repay each line stands for, by VAT code (RefundLineShares).
+    // The share of the amount to repay each line stands for, by VAT code (core::RefundLineShares).
     std::map<std::string, double> shares_;
 };
 
