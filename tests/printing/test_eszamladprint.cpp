@@ -180,7 +180,9 @@ TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     EXPECT_EQ(textOf(refund, "qrl_eloleg"),
               "Előlegként befizetve a E000001 sz. előlegszámlán: 12 700");
     EXPECT_EQ(textOf(refund, "qrl_brutto"), "-12 700");
-    EXPECT_EQ(textOf(refund, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
+    // The words say what the figure says, its "-" too.
+    EXPECT_EQ(textOf(refund, "qrl_bruttobetu"),
+              "mínusz " + core::AmountToWords(0, 12700) + " forint");
     EXPECT_EQ(textOf(refund, "qrl_afaszoveg"), " alap=  -10 000 kulcs=  27%  adó értéke=  -2 700");
     EXPECT_EQ(textOf(refund, "qrl_storno"), "");
 
@@ -191,6 +193,7 @@ TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     EXPECT_EQ(textOf(storno, "qrl_eloleg"),
               "Előlegként befizetve a E000001 sz. előlegszámlán: 12 700");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "12 700");
+    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
     EXPECT_EQ(textOf(storno, "qrl_afaszoveg"), " alap=  10 000 kulcs=  27%  adó értéke=  2 700");
 }
 

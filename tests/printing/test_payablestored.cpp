@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
 #include "printing/ui/qr_eszamladv.h"
+#include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
@@ -579,6 +581,46 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     // The goods total is the amount to repay.
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_aruertek")), -116);
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_brutto")), -116);
+}
+
+// A forint advance of 24 000 net at 27 % (30 480 gross) paid by bank, 9 144 of it paid back in
+// cash by the refund routine: the refund asks the coin it pays out (9 145) and its VAT is the
+// typed amount's, per rate as the amounts routine (and so the tax lists) state it. Its page
+// prints that VAT, the amount paid back with its "-", and words that say the same, "mínusz" too.
+TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign) {
+    test::EntryHeader advance{.type = "EBE", .customer = "V000001"};
+    advance.columns.emplace_back("ELOLEG", "30480");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 24000, .vatPercent = 27}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 30480, core::TodayText(), "805");
+    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                    .AdvanceDocNumber = advanceNumber,
+                                    .AdvanceGross = 30480,
+                                    .AdvanceVatFlag = "I",
+                                    .AmountText = "9144",
+                                    .DueDate = core::TodayText(),
+                                    .PayMode = "1"};
+    std::string typeName;
+    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+    double amount = 0;
+    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
+    const std::string type = refund.RefundDocTypeCode;
+    const std::string number =
+        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    ASSERT_NE(number, core::NoDocNumber);
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, type, number, 1);
+    RateFigures rates;
+    for (const core::RateAmounts& r : amounts.rates) rates[r.code] = {r.net, r.vat};
+    ASSERT_EQ(rates, (RateFigures{{"27", {-7200, -1944}}}));
+
+    std::string page = printed(Tqreszamlav::ClassName, type, number);
+    ASSERT_FALSE(page.empty());
+    // The figures as they read, whatever the gaps between the fields.
+    page = std::regex_replace(page, std::regex("[ \t]+"), " ");
+    EXPECT_TRUE(hasText(page, "-9 145 Ft, azaz mínusz kilencezer-egyszáznegyvenöt forint"))
+        << page;
+    EXPECT_TRUE(hasText(page, "alap= -7 200 kulcs= 27% adó értéke= -1 944")) << page;
 }
 
 }  // namespace
