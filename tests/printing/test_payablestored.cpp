@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/altproc.h"
@@ -58,6 +58,30 @@ bool hasText(const std::string& text, const std::string& part) {
 class StoredPayablePrint : public test::StoredHistoryTest {
   protected:
     StoredPayablePrint() { text::setNumberFormat({'.', ' '}); }
+
+    // The advance invoice (EBE) paid by bank in whole, then the amount given paid back by the
+    // refund routine in the pay mode given: the refund's type and number (no number when the
+    // routine refuses it).
+    std::pair<std::string, std::string> storedRefund(const std::string& advanceNumber,
+                                                     double advanceGross,
+                                                     const std::string& amountText,
+                                                     const std::string& payMode) {
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", advanceNumber, advanceGross, core::TodayText(), "805");
+        documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                        .AdvanceDocNumber = advanceNumber,
+                                        .AdvanceGross = advanceGross,
+                                        .AdvanceVatFlag = "I",
+                                        .AmountText = amountText,
+                                        .DueDate = core::TodayText(),
+                                        .PayMode = payMode};
+        std::string typeName;
+        refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+        double amount = 0;
+        if (!documents::CheckRefund(td, refund, amount)) return {refund.RefundDocTypeCode, ""};
+        return {refund.RefundDocTypeCode,
+                documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"))};
+    }
 
     // The stored document printed by the print routine through the layout of the class named
     // into a PDF, as pdftotext reads it with runs of blanks closed up; empty when the routine
@@ -538,22 +562,8 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     const std::string advanceNumber =
         docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100, .vatPercent = 5},
                              {.article = "S001", .quantity = 1, .price = 100}});
-    finance::TP P{td};
-    test::StoreBankItem(P, "EBE", advanceNumber, 232, core::TodayText(), "805");
-    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
-                                    .AdvanceDocNumber = advanceNumber,
-                                    .AdvanceGross = 232,
-                                    .AdvanceVatFlag = "I",
-                                    .AmountText = "116",
-                                    .DueDate = core::TodayText(),
-                                    .PayMode = "2"};
-    std::string typeName;
-    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
-    double amount = 0;
-    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
-    const std::string type = refund.RefundDocTypeCode;
-    const std::string number =
-        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    const auto [type, number] = storedRefund(advanceNumber, 232, "116", "2");
+    ASSERT_FALSE(number.empty());
     ASSERT_NE(number, core::NoDocNumber);
     ASSERT_EQ(this->number("select BRUTTO from FORGFEJ where TIPUS = '" + type +
                            "' and BIZONYLAT = '" + number + "'"),
@@ -592,32 +602,16 @@ TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign
     advance.columns.emplace_back("ELOLEG", "30480");
     const std::string advanceNumber =
         docs.store(advance, {{.article = "S001", .quantity = 1, .price = 24000, .vatPercent = 27}});
-    finance::TP P{td};
-    test::StoreBankItem(P, "EBE", advanceNumber, 30480, core::TodayText(), "805");
-    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
-                                    .AdvanceDocNumber = advanceNumber,
-                                    .AdvanceGross = 30480,
-                                    .AdvanceVatFlag = "I",
-                                    .AmountText = "9144",
-                                    .DueDate = core::TodayText(),
-                                    .PayMode = "1"};
-    std::string typeName;
-    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
-    double amount = 0;
-    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
-    const std::string type = refund.RefundDocTypeCode;
-    const std::string number =
-        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    const auto [type, number] = storedRefund(advanceNumber, 30480, "9144", "1");
+    ASSERT_FALSE(number.empty());
     ASSERT_NE(number, core::NoDocNumber);
     const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, type, number, 1);
     RateFigures rates;
     for (const core::RateAmounts& r : amounts.rates) rates[r.code] = {r.net, r.vat};
     ASSERT_EQ(rates, (RateFigures{{"27", {-7200, -1944}}}));
 
-    std::string page = printed(Tqreszamlav::ClassName, type, number);
+    const std::string page = printed(Tqreszamlav::ClassName, type, number);
     ASSERT_FALSE(page.empty());
-    // The figures as they read, whatever the gaps between the fields.
-    page = std::regex_replace(page, std::regex("[ \t]+"), " ");
     EXPECT_TRUE(hasText(page, "-9 145 Ft, azaz mínusz kilencezer-egyszáznegyvenöt forint"))
         << page;
     EXPECT_TRUE(hasText(page, "alap= -7 200 kulcs= 27% adó értéke= -1 944")) << page;
