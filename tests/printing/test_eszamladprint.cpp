@@ -180,7 +180,9 @@ TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     EXPECT_EQ(textOf(refund, "qrl_eloleg"),
               "Előlegként befizetve a E000001 sz. előlegszámlán: 12 700");
     EXPECT_EQ(textOf(refund, "qrl_brutto"), "-12 700");
-    EXPECT_EQ(textOf(refund, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
+    // The words say what the figure says, its "-" too.
+    EXPECT_EQ(textOf(refund, "qrl_bruttobetu"),
+              "mínusz " + core::AmountToWords(0, 12700) + " forint");
     EXPECT_EQ(textOf(refund, "qrl_afaszoveg"), " alap=  -10 000 kulcs=  27%  adó értéke=  -2 700");
     EXPECT_EQ(textOf(refund, "qrl_storno"), "");
 
@@ -191,6 +193,7 @@ TEST_F(AdvanceLayouts, ForintRefundAndItsStorno) {
     EXPECT_EQ(textOf(storno, "qrl_eloleg"),
               "Előlegként befizetve a E000001 sz. előlegszámlán: 12 700");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "12 700");
+    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
     EXPECT_EQ(textOf(storno, "qrl_afaszoveg"), " alap=  10 000 kulcs=  27%  adó értéke=  2 700");
 }
 
@@ -217,10 +220,11 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
     EXPECT_EQ(textOf(pages, "qrl_bruttoert"), "-14.820");
     EXPECT_EQ(textOf(pages, "qrl_sumbrutto"), "-14.820");
     EXPECT_EQ(textOf(pages, "qrl_aruertek"), "-14.82");
-    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), core::AmountToWords(2, 14.82) + " EUR");
+    // The words say what the figures say, their "-" too.
+    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), "mínusz " + core::AmountToWords(2, 14.82) + " EUR");
     EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Visszafizetendő előleg:");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-14.82");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "tizennégy egész nyolcvankettő század EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "mínusz tizennégy egész nyolcvankettő század EUR");
     EXPECT_NE(textOf(pages, "qrl_afaszoveg").find("alap: -11.669 EUR (-4 667.717 HUF)"),
               std::string::npos);
 
@@ -229,6 +233,7 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
     EXPECT_EQ(textOf(storno, "qrl_bruttoert"), "14.820");
     EXPECT_EQ(textOf(storno, "qrl_aruertek"), "14.82");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "14.82");
+    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), "tizennégy egész nyolcvankettő század EUR");
     EXPECT_NE(textOf(storno, "qrl_afaszoveg").find("alap: 11.669 EUR (4 667.717 HUF)"),
               std::string::npos);
     EXPECT_TRUE(contains(textsOf(storno, "QRMemo1"), kAdvanceRefundText));
@@ -242,7 +247,8 @@ TEST_F(AdvanceLayouts, CurrencyRefundWordsStateThePrintedAmount) {
     const report::PreparedReport pages = layout<Tqreszamladv>("VBE", "V000012").prepare();
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "-380.96");
     EXPECT_EQ(textOf(pages, "qrl_bruttodeviza"), "EUR");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "háromszáznyolcvan egész kilencvenhat század EUR");
+    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"),
+              "mínusz háromszáznyolcvan egész kilencvenhat század EUR");
 }
 
 // Figures of hundreds of millions make the VAT line in the currency and in forints take two

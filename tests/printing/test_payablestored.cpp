@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/altproc.h"
@@ -33,6 +34,7 @@
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
 #include "printing/ui/qr_eszamladv.h"
+#include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
 #include "printing/ui/qr_szamla3.h"
@@ -56,6 +58,30 @@ bool hasText(const std::string& text, const std::string& part) {
 class StoredPayablePrint : public test::StoredHistoryTest {
   protected:
     StoredPayablePrint() { text::setNumberFormat({'.', ' '}); }
+
+    // The advance invoice (EBE) paid by bank in whole, then the amount given paid back by the
+    // refund routine in the pay mode given: the refund's type and number (no number when the
+    // routine refuses it).
+    std::pair<std::string, std::string> storedRefund(const std::string& advanceNumber,
+                                                     double advanceGross,
+                                                     const std::string& amountText,
+                                                     const std::string& payMode) {
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", advanceNumber, advanceGross, core::TodayText(), "805");
+        documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
+                                        .AdvanceDocNumber = advanceNumber,
+                                        .AdvanceGross = advanceGross,
+                                        .AdvanceVatFlag = "I",
+                                        .AmountText = amountText,
+                                        .DueDate = core::TodayText(),
+                                        .PayMode = payMode};
+        std::string typeName;
+        refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
+        double amount = 0;
+        if (!documents::CheckRefund(td, refund, amount)) return {refund.RefundDocTypeCode, ""};
+        return {refund.RefundDocTypeCode,
+                documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"))};
+    }
 
     // The stored document printed by the print routine through the layout of the class named
     // into a PDF, as pdftotext reads it with runs of blanks closed up; empty when the routine
@@ -536,22 +562,8 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     const std::string advanceNumber =
         docs.store(advance, {{.article = "S001", .quantity = 1, .price = 100, .vatPercent = 5},
                              {.article = "S001", .quantity = 1, .price = 100}});
-    finance::TP P{td};
-    test::StoreBankItem(P, "EBE", advanceNumber, 232, core::TodayText(), "805");
-    documents::AdvanceRefund refund{.AdvanceDocTypeCode = "EBE",
-                                    .AdvanceDocNumber = advanceNumber,
-                                    .AdvanceGross = 232,
-                                    .AdvanceVatFlag = "I",
-                                    .AmountText = "116",
-                                    .DueDate = core::TodayText(),
-                                    .PayMode = "2"};
-    std::string typeName;
-    refund.RefundDocTypeCode = documents::RefundTypeOf(td, "EBE", typeName);
-    double amount = 0;
-    ASSERT_TRUE(documents::CheckRefund(td, refund, amount));
-    const std::string type = refund.RefundDocTypeCode;
-    const std::string number =
-        documents::StoreRefund(td, refund, amount, documents::RefundVatRate(td, "I"));
+    const auto [type, number] = storedRefund(advanceNumber, 232, "116", "2");
+    ASSERT_FALSE(number.empty());
     ASSERT_NE(number, core::NoDocNumber);
     ASSERT_EQ(this->number("select BRUTTO from FORGFEJ where TIPUS = '" + type +
                            "' and BIZONYLAT = '" + number + "'"),
@@ -579,6 +591,30 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     // The goods total is the amount to repay.
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_aruertek")), -116);
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_brutto")), -116);
+}
+
+// A forint advance of 24 000 net at 27 % (30 480 gross) paid by bank, 9 144 of it paid back in
+// cash by the refund routine: the refund asks the coin it pays out (9 145) and its VAT is the
+// typed amount's, per rate as the amounts routine (and so the tax lists) state it. Its page
+// prints that VAT, the amount paid back with its "-", and words that say the same, "mínusz" too.
+TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign) {
+    test::EntryHeader advance{.type = "EBE", .customer = "V000001"};
+    advance.columns.emplace_back("ELOLEG", "30480");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 24000, .vatPercent = 27}});
+    const auto [type, number] = storedRefund(advanceNumber, 30480, "9144", "1");
+    ASSERT_FALSE(number.empty());
+    ASSERT_NE(number, core::NoDocNumber);
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, type, number, 1);
+    RateFigures rates;
+    for (const core::RateAmounts& r : amounts.rates) rates[r.code] = {r.net, r.vat};
+    ASSERT_EQ(rates, (RateFigures{{"27", {-7200, -1944}}}));
+
+    const std::string page = printed(Tqreszamlav::ClassName, type, number);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "-9 145 Ft, azaz mínusz kilencezer-egyszáznegyvenöt forint"))
+        << page;
+    EXPECT_TRUE(hasText(page, "alap= -7 200 kulcs= 27% adó értéke= -1 944")) << page;
 }
 
 }  // namespace

@@ -145,16 +145,17 @@ void readWords(PrintedFigures& out, const std::string& line) {
 }
 
 bool isSentence(const std::string& line) {
-    return line.find("alap:") != std::string::npos ||
-           line.find("adó értéke:") != std::string::npos;
+    return line.find("alap:") != std::string::npos || line.find("alap=") != std::string::npos ||
+           line.find("adó értéke:") != std::string::npos ||
+           line.find("adó értéke=") != std::string::npos;
 }
 
 // An advance's VAT sentences, one after the other: a forint advance's "alap: 54 000 kulcs: 18%
-// adó értéke: 9 720", a currency advance's "kulcs: 5% alap: 158.97 EUR (63 319 HUF) adó
+// adó értéke: 9 720" (its refund's "alap= -7 200 kulcs= 27% adó értéke= -1 944"), a currency advance's "kulcs: 5% alap: 158.97 EUR (63 319 HUF) adó
 // értéke: 7.95 EUR (3 167 HUF)" (its forints taken).
 void readSentences(PrintedFigures& out, const std::string& text) {
     const std::string n = R"((-?(?:[0-9]{1,3}(?: [0-9]{3})*(?:\.[0-9]+)?|\.[0-9]+)))";
-    static const std::regex forint("alap: *" + n + R"( *kulcs: *(\S+?) *% *adó értéke: *)" + n);
+    static const std::regex forint("alap[:=] *" + n + R"( *kulcs[:=] *(\S+?) *% *adó értéke[:=] *)" + n);
     static const std::regex currency(R"(kulcs: *(\S+?) *% *alap: *)" + n + R"( *[A-Z]* *(?:\()" +
                                      n + R"( HUF\))? *adó értéke: *)" + n + R"( *[A-Z]* *(?:\()" +
                                      n + R"( HUF\))?)");
@@ -187,7 +188,7 @@ PrintedFigures PageFigures(const std::string& text) {
         const std::vector<std::string> c = columns(line);
         if (c.empty()) continue;
         if (line.starts_with("No. ")) articleAbove = line.find("VT szám") != std::string::npos;
-        for (const char* label : {"Fizetendő", "Előlegként befizetve:"})
+        for (const char* label : {"Fizetendő", "Előlegként befizetve:", "Visszafizetendő előleg:"})
             if (!out.payableFound && line.starts_with(label) && c.size() >= 2) {
                 const std::optional<double> payable = firstFigure(c[1]);
                 if (payable) {

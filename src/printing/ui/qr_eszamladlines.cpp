@@ -31,8 +31,12 @@ double printedBottom(const report::TextElement& e, std::string_view text) {
 }
 
 // An amount in words as it prints: its own decimals, the currency after them.
-std::string printedAmountWords(const std::string& printed, std::string_view currency) {
-    return CurrencyWords(PrintedMagnitude(printed), PrintedDecimals(printed), currency);
+// The words say what the figure beside them says, the sign it prints with too.
+std::string printedAmountWords(std::string_view sign, const std::string& printed,
+                               std::string_view currency) {
+    const std::string words =
+        CurrencyWords(PrintedMagnitude(printed), PrintedDecimals(printed), currency);
+    return sign == "-" && PrintedMagnitude(printed) != 0 ? "mínusz " + words : words;
 }
 
 }  // namespace
@@ -175,13 +179,13 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
     const std::string goods = text::formatFloat(kTotalMask, sumGross_);
     LabelOf(*this, "qrl_aruertek").caption = SignedAmountText(Sign, goods);
     LabelOf(*this, "qrl_aruertekdeviza").caption = currency;
-    LabelOf(*this, "qrl_aruertekbetu").caption = printedAmountWords(goods, currency);
+    LabelOf(*this, "qrl_aruertekbetu").caption = printedAmountWords(Sign, goods, currency);
 
     const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
     const std::string printed = text::formatFloat(kTotalMask, PrintedMagnitude(gross));
     LabelOf(*this, "qrl_brutto").caption = Sign + printed;
     LabelOf(*this, "qrl_bruttodeviza").caption = currency;
-    LabelOf(*this, "qrl_bruttobetu").caption = printedAmountWords(printed, currency);
+    LabelOf(*this, "qrl_bruttobetu").caption = printedAmountWords(Sign, printed, currency);
 
     const std::string afas = lines_.readsVatMode ? headerText("AFAS") : "I";
     if (afas != "I") {

@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "printing/eszamla.h"
 #include "printing/eszamlav.h"
+#include "printing/szamla.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -57,7 +58,9 @@ void Tqreszamlav::SummaryBand1BeforePrint() {
         RefundedAdvanceText(AdvanceNumber, RowNumber(q_forgfeje, "BRUTTO"));
     const double amount = PrintedMagnitude(text::formatFloat("##,###,##0", headerNumber("BRUTTO")));
     LabelOf(*this, "qrl_brutto").caption = Sign + text::formatFloat("##,###,##0", amount);
-    LabelOf(*this, "qrl_bruttobetu").caption = ForintWords(amount);
+    // The words say what the figure beside them says: a refund pays back, "mínusz" as its "-".
+    LabelOf(*this, "qrl_bruttobetu").caption =
+        PayableInWords(0, Sign == "-" ? -amount : amount) + " forint";
     // The VAT the stored refund states, at the rates of the advance's lines it carries.
     const std::string stored =
         RefundVatText(Sign, core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
