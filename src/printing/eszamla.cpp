@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "printing/szamla.h"
 
 namespace zerib::printing {
 
@@ -57,7 +58,7 @@ double AdvancePayable(core::Td& td, double printedNet, double printedVat, std::s
 }
 
 std::string ForintWords(double amount) {
-    return core::AmountToWords(0, amount) + " forint";
+    return PayableInWords(0, amount) + " forint";
 }
 
 std::string AdvanceVatText(std::string_view afas, std::string_view sign, double advance,

@@ -42,7 +42,7 @@ double AdvanceAmount(core::Td& td, double gross, std::string_view date, std::str
 // The payable of the printed net and VAT totals, as it is paid.
 double AdvancePayable(core::Td& td, double printedNet, double printedVat, std::string_view date,
                       std::string_view payMode, std::string_view currency);
-// A whole forint amount in words followed by " forint".
+// A whole forint amount in words followed by " forint", "mínusz" before a negative one.
 std::string ForintWords(double amount);
 
 // The advance VAT text. Without VAT (AFAS other than 'I') the advance is the exempt base;

@@ -6,6 +6,7 @@
 #include "platform/text/floatformat.h"
 #include "printing/dijbeker.h"
 #include "printing/eszamla.h"
+#include "printing/szamla.h"
 
 namespace zerib::printing {
 
@@ -21,7 +22,7 @@ std::string DepositPayableText(double printedNet, double printedVat) {
 
 std::string DepositWords(double deposit, std::string_view currency) {
     if (currency.empty() || WordsInForints(currency)) return ForintWords(deposit);
-    return core::AmountToWords(0, deposit) + " " + std::string(currency);
+    return PayableInWords(0, deposit) + " " + std::string(currency);
 }
 
 namespace {

@@ -16,7 +16,8 @@ inline constexpr const char* kDepositEndTextFile = "FOGLALÓVÉG.TXT";
 // The payable: the printed net and VAT sums each rounded half away from zero, added.
 std::string DepositPayableText(double printedNet, double printedVat);
 
-// The deposit's words: followed by " forint" for a forint deposit, by its currency otherwise.
+// The deposit's words with its sign: followed by " forint" for a forint deposit, by its
+// currency otherwise.
 std::string DepositWords(double deposit, std::string_view currency);
 // The currency of the deposit's goods total: its lines are valued from forint prices.
 inline constexpr const char* kDepositGoodsCurrency = "HUF";

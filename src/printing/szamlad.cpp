@@ -178,7 +178,9 @@ InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view t
 
 std::string CurrencyPayableText(double payable, std::string_view creditSign,
                                 const std::string& amountMask) {
-    return std::string(creditSign) + text::formatFloat(amountMask, payable);
+    // The storno of an invoice whose later discount outweighs its goods asks a positive amount:
+    // its credit sign meets the payable's own minus, and the two cancel as the figures do.
+    return WithoutDoubleMinus(std::string(creditSign) + text::formatFloat(amountMask, payable));
 }
 
 std::string CurrencyPayableWords(double printedPayable, int currencyDecimals,

@@ -90,7 +90,8 @@ class CurrencyVatSums {
 InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view typeName,
                                     std::string_view edition, bool correction, bool storno);
 
-// "-" + the payable on a credit document, formatted with the amount mask.
+// "-" + the payable on a credit document, formatted with the amount mask; a credit sign before a
+// negative payable cancels its minus, and a zero prints unsigned.
 std::string CurrencyPayableText(double payable, std::string_view creditSign,
                                 const std::string& amountMask);
 // The payable in words with the sign it prints with (PayableInWords): no decimals for a whole

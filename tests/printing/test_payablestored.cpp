@@ -33,7 +33,9 @@
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
+#include "printing/ui/qr_eszamla.h"
 #include "printing/ui/qr_eszamladv.h"
+#include "printing/ui/qr_foglalo.h"
 #include "printing/ui/qr_eszamlav.h"
 #include "printing/ui/qr_exporta2.h"
 #include "printing/ui/qr_expszamla.h"
@@ -618,4 +620,36 @@ TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign
 }
 
 }  // namespace
+// A forint advance (EBE) and a deposit invoice (EBG) of 12 700 each, stored and cancelled by the
+// program: each storno prints -12 700, and its amounts in words say "mínusz" as the figures
+// beside them do; the document it cancels says the same words without it.
+TEST_F(StoredPayablePrint, AnAdvanceOrDepositStornosWordsCarryTheMinus) {
+    for (const char* type : {"EBE", "EBG"}) {
+        SCOPED_TRACE(type);
+        test::EntryHeader advance{.type = type, .customer = "V000001"};
+        advance.columns.emplace_back("ELOLEG", "12700");
+        const std::string number =
+            docs.store(advance, {{.article = "S001", .quantity = 1, .price = 10000}});
+        ASSERT_FALSE(number.empty());
+        const std::string storno = docs.storno(type, number);
+        ASSERT_FALSE(storno.empty());
+        const std::string words = "tizenkettőezer-hétszáz forint";
+        const char* layout =
+            std::string(type) == "EBE" ? Tqreszamla::ClassName : Tqrfoglalo::ClassName;
+        EXPECT_TRUE(hasText(printed(layout, type, number), "12 700")) << number;
+        const std::string page = printed(layout, type, storno);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(hasText(page, "-12 700")) << page;
+        EXPECT_TRUE(hasText(page, "mínusz " + words)) << page;
+        // No figure of the storno prints in words without its minus.
+        const std::string minus = "mínusz ";
+        std::size_t withoutMinus = 0;
+        for (std::size_t at = page.find(words); at != std::string::npos;
+             at = page.find(words, at + 1))
+            if (at < minus.size() || page.compare(at - minus.size(), minus.size(), minus) != 0)
+                ++withoutMinus;
+        EXPECT_EQ(withoutMinus, 0u) << page;
+    }
+}
+
 }  // namespace zerib::printing

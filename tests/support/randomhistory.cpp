@@ -77,6 +77,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printedhistory.h"
+#include "printing/printpld.h"
 #include "reports/bizossz2.h"
 #include "reports/bizossz2layout.h"
 #include "reports/eveseladas.h"
@@ -2816,8 +2817,16 @@ class Checker {
                 continue;
             }
             comparePrinted("page", d, m, PageFigures(page), page);
-            // The dot-matrix invoice of a forint invoice or return.
-            if (m.currency != "HUF" || m.advance) continue;
+            // The dot-matrix invoice, for the documents the print routine sends there when the
+            // company prints on a dot-matrix printer.
+            printing::DispatchContext matrixPrinting;
+            matrixPrinting.type = d.type;
+            matrixPrinting.currency = m.currency;
+            matrixPrinting.matrixPrinting = true;
+            const printing::DispatchRow* row = printing::ChooseDispatch(matrixPrinting);
+            if (!row || row->action != printing::DispatchAction::Matrix ||
+                row->layout != "Tqrszamla")
+                continue;
             const std::vector<std::string> lines = printer.matrix(d.type, d.number, d.version);
             std::string all;
             for (const std::string& l : lines) all += l + "\n";

@@ -82,13 +82,14 @@ void Tqreszamla::SummaryBand1BeforePrint(bool&) {
                                           headerText("FIZMOD"), headerText("DEVIZANEM"));
     const std::string printed = text::formatFloat("##,###,##0", payable);
     LabelOf(*this, "qrl_fizetendo").caption = printed;
-    LabelOf(*this, "qrl_szambetu").caption = ForintWords(PrintedDigits(printed));
+    // The words say the figure beside them, a storno's minus too.
+    LabelOf(*this, "qrl_szambetu").caption = ForintWords(payable);
 }
 
 void Tqreszamla::ChildBand2BeforePrint(bool&) {
     const double b = advanceAmount();
     LabelOf(*this, "qrl_eloleg").caption = Sign + text::formatFloat("##,###,##0", b);
-    LabelOf(*this, "qrl_elolegbetu").caption = ForintWords(b);
+    LabelOf(*this, "qrl_elolegbetu").caption = ForintWords(Sign == "-" ? -b : b);
     const std::string afas = headerText("AFAS");
     if (afas != "I") {
         LabelOf(*this, "qrl_afaszoveg").caption = AdvanceVatText(afas, Sign, b, {}, 0);

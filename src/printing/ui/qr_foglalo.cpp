@@ -98,13 +98,14 @@ void Tqrfoglalo::summaryBeforePrint() {
     const std::string payable = DepositPayableText(net, vat);
     caption("qrl_aruertek") = payable;
     caption("qrl_aruertekdeviza") = kDepositGoodsCurrency;
-    caption("qrl_aruertekbetu") = ForintWords(PrintedDigits(payable));
+    // The words say the figures beside them, a storno's minus too.
+    caption("qrl_aruertekbetu") = ForintWords(core::ParseNumber(payable));
 
     const std::string currency = headerText("DEVIZANEM");
     const double deposit = AdvanceAmount(td, headerNumber("BRUTTO"), headerText("SZAMLAKELT"),
                                          headerText("FIZMOD"), currency);
     caption("qrl_brutto") = SignedAmountText(Sign, text::formatFloat(kDepositMask, deposit));
-    caption("qrl_bruttobetu") = DepositWords(deposit, currency);
+    caption("qrl_bruttobetu") = DepositWords(Sign == "-" ? -deposit : deposit, currency);
     // The VAT the stored deposit states, at its lines' rates.
     const std::string stored =
         DepositVatText(Sign,
