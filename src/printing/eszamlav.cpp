@@ -59,7 +59,8 @@ std::string RefundVatText(std::string_view sign, double amount, const VatCode& v
 std::string RefundVatText(std::string_view sign, const std::vector<core::RateAmounts>& rates) {
     std::string out;
     for (const core::RateAmounts& r : rates) {
-        if (!out.empty()) out += "  ";
+        // Each rate on a line of its own: two rates do not fit one line of the page.
+        if (!out.empty()) out += "\n";
         out +=
             " alap=  " + signedUnlessZero(sign, text::formatFloat("###,###,###", std::abs(r.net))) +
             " kulcs=  " + r.code + "% " + " adó értéke=  " +

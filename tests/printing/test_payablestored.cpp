@@ -619,6 +619,23 @@ TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign
     EXPECT_TRUE(hasText(page, "alap= -7 200 kulcs= 27% adó értéke= -1 944")) << page;
 }
 
+// A forint advance at 18 % and 27 % (106 200 + 33 020) paid back whole: its page states both
+// rates' VAT to the last digit, however long the line.
+TEST_F(StoredPayablePrint, AForintRefundAtTwoRatesPrintsItsWholeVatBreakdown) {
+    test::EntryHeader advance{.type = "EBE", .customer = "V000001"};
+    advance.columns.emplace_back("ELOLEG", "139220");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 90000, .vatPercent = 18},
+                             {.article = "S001", .quantity = 1, .price = 26000, .vatPercent = 27}});
+    const auto [type, number] = storedRefund(advanceNumber, 139220, "139220", "2");
+    ASSERT_FALSE(number.empty());
+    ASSERT_NE(number, core::NoDocNumber);
+    const std::string page = printed(Tqreszamlav::ClassName, type, number);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(hasText(page, "alap= -90 000 kulcs= 18% adó értéke= -16 200")) << page;
+    EXPECT_TRUE(hasText(page, "alap= -26 000 kulcs= 27% adó értéke= -7 020")) << page;
+}
+
 }  // namespace
 // A forint advance (EBE) and a deposit invoice (EBG) of 12 700 each, stored and cancelled by the
 // program: each storno prints -12 700, and its amounts in words say "mínusz" as the figures

@@ -1,7 +1,10 @@
 #include "printing/ui/layoutparts.h"
 
+#include <algorithm>
+
 #include "platform/db/dataset.h"
 #include "platform/report/report.h"
+#include "platform/report/textlayout.h"
 
 namespace zerib::printing {
 
@@ -19,6 +22,23 @@ double RowNumber(const db::Dataset& rows, std::string_view field) {
 
 report::Label& LabelOf(report::Report& layout, const char* name) {
     return *static_cast<report::Label*>(layout.findElement(name));
+}
+
+double PrintedBottom(const report::TextElement& e, std::string_view text) {
+    const report::Font& font = e.effectiveFont();
+    const std::size_t lines = report::breakLines(text, font, e.box.width, e.wordWrap).size();
+    return e.box.top +
+           std::max(e.box.height, static_cast<double>(lines) * report::lineHeight(font));
+}
+
+void WrapAbove(report::TextElement& text, report::TextElement& below) {
+    constexpr double kTextGap = 2;
+    text.stretch = text.wordWrap = true;
+    // On one line the text below keeps its place.
+    const double top = below.box.top;
+    text.onPrint = [&below, top](report::TextElement& line, std::string& printed) {
+        below.box.top = std::max(top, PrintedBottom(line, printed) + kTextGap);
+    };
 }
 
 }  // namespace zerib::printing

@@ -61,4 +61,12 @@ inline void ShowElements(std::initializer_list<report::Element*> elements, bool 
 // A label of the layout by name.
 report::Label& LabelOf(report::Report& layout, const char* name);
 
+// Where the lines of a text element printing that text end: a stretching text grows below
+// its box.
+double PrintedBottom(const report::TextElement& e, std::string_view text);
+
+// A text that takes as many lines as it needs (a VAT breakdown of several rates), with the
+// text printed below it moved down under its last line.
+void WrapAbove(report::TextElement& text, report::TextElement& below);
+
 }  // namespace zerib::printing

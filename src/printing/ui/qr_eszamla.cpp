@@ -135,9 +135,10 @@ void Tqreszamla::buildSummaryBands() {
     a.addLabel("qrl_elolegftazaz", {224, 2, 60, 16}, "Ft, azaz");
     fitted(a.addLabel("qrl_elolegbetu", {284, 2, 434, 16}, ""));
     a.addLabel("qrl_afabontcim", {0, 20, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
-    a.addLabel("qrl_afaszoveg", {170, 20, 548, 16}, "");
+    auto& vat = a.addLabel("qrl_afaszoveg", {170, 20, 548, 16}, "");
     QRMemo1 = &a.addMemo("QRMemo1", {0, 38, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;
+    WrapAbove(vat, *QRMemo1);
 
     report::Band& credit = a.addChild("ChildBand3", 18);
     credit.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =

@@ -6,7 +6,6 @@
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "printing/eszamla.h"
-#include "platform/report/textlayout.h"
 #include "platform/text/floatformat.h"
 #include "printing/ui/layoutparts.h"
 
@@ -21,14 +20,6 @@ constexpr double kW = 70;
 constexpr const char* kTotalMask = "##,###,##0.###";
 constexpr double kTextGap = 2;
 
-// Where the lines of a text element printing that text end: a stretching text grows below
-// its box.
-double printedBottom(const report::TextElement& e, std::string_view text) {
-    const report::Font& font = e.effectiveFont();
-    const std::size_t lines = report::breakLines(text, font, e.box.width, e.wordWrap).size();
-    return e.box.top +
-           std::max(e.box.height, static_cast<double>(lines) * report::lineHeight(font));
-}
 
 // An amount in words as it prints: its own decimals, the currency after them.
 // The words say what the figure beside them says, the sign it prints with too.
@@ -227,8 +218,8 @@ std::vector<core::RateAmounts> CurrencyAdvanceLayout::printedRates() const {
 // places its texts itself.
 void CurrencyAdvanceLayout::placeTextsBelow(const report::TextElement& vatLine,
                                             std::string_view text) {
-    QRMemo1->box.top = printedBottom(vatLine, text) + kTextGap;
-    qrdb_vegkomment->box.top = printedBottom(*QRMemo1, QRMemo1->text()) + kTextGap;
+    QRMemo1->box.top = PrintedBottom(vatLine, text) + kTextGap;
+    qrdb_vegkomment->box.top = PrintedBottom(*QRMemo1, QRMemo1->text()) + kTextGap;
 }
 
 void CurrencyAdvanceLayout::closeQueries() {

@@ -100,7 +100,8 @@ void Tqreszamla::ChildBand2BeforePrint(bool&) {
     for (const core::RateAmounts& r :
          PrintedAdvanceRates(td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
                              b, 0, afas, headerText("TELJKELT")))
-        vatText += AdvanceVatText(afas, Sign, r.gross(), r.code, r.rate);
+        vatText +=
+            (vatText.empty() ? "" : "\n") + AdvanceVatText(afas, Sign, r.gross(), r.code, r.rate);
     LabelOf(*this, "qrl_afaszoveg").caption = vatText;
 }
 

@@ -34,9 +34,10 @@ Tqreszamlav::Tqreszamlav(core::Td& td_)
     s.addLabel("qrl_ftazaz", {254, 22, 60, 16}, "Ft, azaz");
     fitted(s.addLabel("qrl_bruttobetu", {314, 22, kPageWidth - 314, 16}, ""));
     s.addLabel("qrl_afabontcim", {0, 40, 170, 16}, "ÁFA kulcsok szerinti bontás: ");
-    s.addLabel("qrl_afaszoveg", {170, 40, kPageWidth - 170, 16}, "");
+    auto& vat = s.addLabel("qrl_afaszoveg", {170, 40, kPageWidth - 170, 16}, "");
     QRMemo1 = &s.addMemo("QRMemo1", {0, 60, kPageWidth, 16});
     QRMemo1->stretch = QRMemo1->wordWrap = true;
+    WrapAbove(vat, *QRMemo1);
 
     report::Band& credit = s.addChild("ChildBand2", 18);
     credit.addLabel("qrl_program", {0, 2, 300, 14}, "").onPrint =
