@@ -565,6 +565,16 @@ const std::vector<FixedCase>& fixedCases() {
          {purchase({.date = "11.01", .partner = "S000001", .lines = {{"B001", 4, 486.31, 27}}}),
           supplierCredit({.date = "11.28", .target = 0, .share = 0.5})},
          -1},
+        // A supplier's correction, which the supplier owes back, offset against his next
+        // invoice: the balance document states what the company still owes him, the invoice
+        // less the correction, and paying it in part leaves the rest open (seed 1090).
+        {"a supplier's correction offset against his invoice lessens what is owed him",
+         {purchase({.date = "07.20", .partner = "S000001", .lines = {{"B002", 0.5, 3415.18, 27}}}),
+          supplierCredit({.date = "08.10", .target = 0, .share = 0.6}),
+          purchase({.date = "12.05", .partner = "S000001", .lines = {{"B002", 3, 3693.55, 27}}}),
+          supplierOffsetting({.date = "12.10", .target = 2}),
+          supplierDeskPayment({.date = "12.11", .target = 3, .share = 0.4})},
+         -1},
         // An overpaid invoice offset against an invoice made of a reservation, which the model
         // does not follow: the offsetting settles the overpaid one all the same, what it was
         // owed back going onto the other (seed 1000).

@@ -472,7 +472,13 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             d.exchangeRate = base->exchangeRate;
             d.customerSide = base->customerSide;
             d.payMode = base->payMode;
-            d.direction = e.act == Act::Return || e.act == Act::ReturnLine ? -1 : 1;
+            // A customer's return is owed back by the company, a supplier's return by the
+            // supplier; a credit note corrects its invoice, so it is owed the way the invoice is
+            // (a purchase's credit note, negative, is what the supplier owes back): the program
+            // offsets it on the side its signed open amount falls on.
+            d.direction = e.act == Act::Return || e.act == Act::ReturnLine ? -1
+                          : credit                                          ? base->direction
+                                                                            : 1;
             d.returned = !credit;
             d.entryStored = false;
             if (credit) {

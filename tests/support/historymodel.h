@@ -70,8 +70,9 @@ struct ModelDocument {
     bool returned = false;   // goods given back (the return's store)
     bool entryStored = true;  // stored through the entry (not a credit note's or return's store)
     bool known = true;       // the model can state its figures
-    // +1 where what is open is owed to the company (a sale, a credit note, a supplier's
-    // return), -1 where the company owes it (a customer's return, a purchase).
+    // +1 where what is open is owed to the company (a sale, a sale's credit note, a supplier's
+    // return), -1 where the company owes it (a customer's return, a purchase and its credit
+    // note): direction * open is what the partner owes, whatever the sign of open.
     int direction = 1;
     // How the reports sign what the header and the lines state: -1 for a return (stored with a
     // sale's figures, taking one back), and a storno turns what its document states.
