@@ -1,6 +1,8 @@
 #include "documents/bizfellines.h"
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -40,6 +42,12 @@ constexpr const char* kSelectForintLineFigures =
     "Select F.MENNYISEG, F.NETTOAR - Coalesce(F.PLUSKTG, 0) As NETTOAR, F.AFASZORZO From FORGSOR "
     "F Join ARU A on A.KOD = F.ARUKOD Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and "
     "F.VERZIO = :verzio";
+
+// Both of the above of a version's lines, read once where both sums are wanted.
+constexpr const char* kSelectLineFigures =
+    "Select F.MENNYISEG, F.INPUTAR, F.ENGEDMENY, F.NETTOAR - Coalesce(F.PLUSKTG, 0) As NETTOAR, "
+    "F.AFASZORZO From FORGSOR F Join ARU A on A.KOD = F.ARUKOD Where F.TIPUS = :tipus and "
+    "F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
 
 constexpr const char* kSelectHeaderDecimals =
     "Select KEREKNETTO From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
@@ -185,6 +193,52 @@ double GrossFromListPrice(double listPrice, double vatRate, double discountPct,
     return (1 - discountPct / 100) * listPrice * (1 - docDiscountPct / 100) * (1 + vatRate);
 }
 
+namespace {
+
+// The lines' amounts at decimals as core::ForintLineAmounts gives them of each line's quantity
+// and the net price netPrice reads of it, added up. The sum of rounded amounts is rounded once
+// more only to shed the residue of the binary additions.
+struct LineSum {
+    int decimals = 0;
+    std::function<double(const db::Statement&)> netPrice;
+    core::LineAmounts total;
+};
+
+double forintNetPrice(const db::Statement& s) {
+    return number(s, "NETTOAR");
+}
+
+std::function<double(const db::Statement&)> currencyNetPrice(double headerDiscountPct) {
+    return [headerDiscountPct](const db::Statement& s) {
+        return core::CurrencyNetPrice(number(s, "INPUTAR"), number(s, "ENGEDMENY"),
+                                      headerDiscountPct);
+    };
+}
+
+// Each line of the version the statement reads, into every sum.
+void sumLines(core::Td& td, const char* sql, const EntryKey& key,
+              std::initializer_list<LineSum*> sums) {
+    db::Statement s(td.db1, sql);
+    bindKey(s, key);
+    s.open();
+    while (s.fetch()) {
+        const double quantity = number(s, "MENNYISEG"), vatRate = number(s, "AFASZORZO");
+        for (LineSum* sum : sums) {
+            const core::LineAmounts line =
+                core::ForintLineAmounts(quantity, sum->netPrice(s), vatRate, sum->decimals);
+            sum->total.net += line.net;
+            sum->total.vat += line.vat;
+        }
+    }
+    s.close();
+    for (LineSum* sum : sums) {
+        sum->total.net = core::RoundDecimals(sum->decimals, sum->total.net);
+        sum->total.vat = core::RoundDecimals(sum->decimals, sum->total.vat);
+    }
+}
+
+}  // namespace
+
 EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyDecimals,
                                 int hufDecimals) {
     db::Statement s(td.db1, kSelectEntryLineSums);
@@ -201,55 +255,28 @@ EntryLineSums ReadEntryLineSums(core::Td& td, const EntryKey& key, int currencyD
     s.close();
     // The currency net and VAT are the lines' own at the currency's decimals, what the printed
     // lines and the tax lists state, so that what the header asks is their sum to the cent.
-    const core::LineAmounts currency = ReadCurrencyLineTotals(td, key, currencyDecimals, 0);
-    sums.DEVNETTO = currency.net;
-    sums.DEVAFA = currency.vat;
-    const core::LineAmounts forints = ReadForintLineTotals(td, key, hufDecimals);
-    sums.HUFNETTO = forints.net;
-    sums.HUFAFA = forints.vat;
+    // Both sums come of one read of the lines.
+    LineSum currency{currencyDecimals, currencyNetPrice(0)};
+    LineSum forints{hufDecimals, forintNetPrice};
+    sumLines(td, kSelectLineFigures, key, {&currency, &forints});
+    sums.DEVNETTO = currency.total.net;
+    sums.DEVAFA = currency.total.vat;
+    sums.HUFNETTO = forints.total.net;
+    sums.HUFAFA = forints.total.vat;
     return sums;
 }
 
-namespace {
-
-// Each line of the version the statement reads: its amounts at decimals as
-// core::ForintLineAmounts gives them of its quantity and the net price netPrice reads of it,
-// added up. The sum of rounded amounts is rounded once more only to shed the residue of the
-// binary additions.
-template <typename NetPrice>
-core::LineAmounts sumLineAmounts(core::Td& td, const char* sql, const EntryKey& key,
-                                 int decimals, NetPrice netPrice) {
-    db::Statement s(td.db1, sql);
-    bindKey(s, key);
-    s.open();
-    core::LineAmounts total;
-    while (s.fetch()) {
-        const core::LineAmounts line = core::ForintLineAmounts(
-            number(s, "MENNYISEG"), netPrice(s), number(s, "AFASZORZO"), decimals);
-        total.net += line.net;
-        total.vat += line.vat;
-    }
-    s.close();
-    total.net = core::RoundDecimals(decimals, total.net);
-    total.vat = core::RoundDecimals(decimals, total.vat);
-    return total;
-}
-
-}  // namespace
-
 core::LineAmounts ReadForintLineTotals(core::Td& td, const EntryKey& key, int decimals) {
-    return sumLineAmounts(td, kSelectForintLineFigures, key, decimals,
-                          [](const db::Statement& s) { return number(s, "NETTOAR"); });
+    LineSum forints{decimals, forintNetPrice};
+    sumLines(td, kSelectForintLineFigures, key, {&forints});
+    return forints.total;
 }
 
 core::LineAmounts ReadCurrencyLineTotals(core::Td& td, const EntryKey& key, int decimals,
                                          double headerDiscountPct) {
-    return sumLineAmounts(td, kSelectCurrencyLineFigures, key, decimals,
-                          [headerDiscountPct](const db::Statement& s) {
-                              return core::CurrencyNetPrice(number(s, "INPUTAR"),
-                                                            number(s, "ENGEDMENY"),
-                                                            headerDiscountPct);
-                          });
+    LineSum currency{decimals, currencyNetPrice(headerDiscountPct)};
+    sumLines(td, kSelectCurrencyLineFigures, key, {&currency});
+    return currency.total;
 }
 
 int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
@@ -261,8 +288,7 @@ int ReadHeaderForintDecimals(core::Td& td, const EntryKey& key) {
     return decimals;
 }
 
-EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals,
-                            int currencyDecimals) {
+EndItemSums ReadEndItemSums(core::Td& td, const EntryKey& key, int decimals, int currencyDecimals) {
     db::Statement s(td.db1, kSelectEndItems);
     bindKey(s, key);
     s.open();
@@ -295,8 +321,7 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     t.DocDiscountTotal = sums.DEVENG + docDiscount;
     // In the currency to its decimals: a header discount leaves what is asked at the cent.
     t.DocNetTotal = core::RoundDecimals(h.currencyDecimals, sums.DEVNETTO - docDiscount);
-    t.DocVatTotal =
-        core::RoundDecimals(h.currencyDecimals, sums.DEVAFA * (100 - h.E2) / 100 * vat);
+    t.DocVatTotal = core::RoundDecimals(h.currencyDecimals, sums.DEVAFA * (100 - h.E2) / 100 * vat);
     t.DocGrossTotal = t.DocNetTotal + t.DocVatTotal;
     t.HufListTotal = t.DocListTotal * h.R;
     t.HufDiscountTotal = t.DocDiscountTotal * h.R;

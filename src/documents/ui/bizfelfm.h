@@ -383,10 +383,15 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     bool articleStocked(const std::string& article);
     // What a walk over the stored lines reads once for the whole document; none outside one.
     std::shared_ptr<const DocumentLineLookups> walkLookups_;
+    // A walk keeps the lines' grid and edits still while it passes the rows: nobody watches
+    // them pass, and telling every control of every row cost more than the checks on a long
+    // document. A check that speaks to the user about the line lets them show it first.
+    bool walkHoldsControls_ = false;
+    void showWalkedLine();
     class LineWalk {
       public:
         explicit LineWalk(Tbizfelfm& form);
-        ~LineWalk() { form_.walkLookups_.reset(); }
+        ~LineWalk();
         LineWalk(const LineWalk&) = delete;
         LineWalk& operator=(const LineWalk&) = delete;
 

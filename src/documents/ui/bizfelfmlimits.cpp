@@ -47,6 +47,19 @@ Tbizfelfm::LineWalk::LineWalk(Tbizfelfm& form) : form_(form) {
     const DocKey key = form.entryDocKey();
     form.walkLookups_ =
         std::make_shared<DocumentLineLookups>(form.td_, key.tipus, key.bizonylat, key.verzio);
+    form.q_forgsor.DisableControls();
+    form.walkHoldsControls_ = true;
+}
+
+Tbizfelfm::LineWalk::~LineWalk() {
+    form_.walkLookups_.reset();
+    form_.showWalkedLine();
+}
+
+void Tbizfelfm::showWalkedLine() {
+    if (!walkHoldsControls_) return;
+    walkHoldsControls_ = false;
+    q_forgsor.EnableControls();
 }
 
 // The kind is read from the article itself: a line being typed has no joined columns yet.
@@ -84,6 +97,7 @@ bool Tbizfelfm::CheckMinimumPrice() {
     const double list = bizfelfields::number(q_forgsor, "INPUTAR");
     if (list < 0) {
         if (!articleStocked(text(q_forgsor, "ARUKOD"))) return true;
+        showWalkedLine();
         core::showUserMessage("Negatív ár értelmetlen");
         ui::focusIfPossible(dbe_ar);
         return false;
@@ -106,6 +120,7 @@ bool Tbizfelfm::CheckMinimumPrice() {
     check.askingMode = td_.CegValue("LEHETOLCSO") == "I" || asking;
     const PriceVerdict verdict = CheckPrice(check);
     if (verdict.passes) return true;
+    showWalkedLine();
     if (verdict.mayAsk)
         return core::AskChoice(verdict.message + "\rBiztosan jó az ár?", 0, {"Igen", "Nem"}) == 0;
     core::showUserMessage(verdict.message);
@@ -179,6 +194,7 @@ bool Tbizfelfm::IsListedGroupPrice() {
 double Tbizfelfm::FreeStockForLine() {
     const double quantity = bizfelfields::number(q_forgsor, "MENNYISEG");
     if (quantity <= 0 && text(q_forgfej, "HELYESBITO") != "H") {
+        showWalkedLine();
         core::showUserMessage("A mennyiség értelmetlen.");
         return quantity;
     }
@@ -189,8 +205,10 @@ double Tbizfelfm::FreeStockForLine() {
     const std::optional<double> known =
         walkLookups_ ? walkLookups_->freeStock(warehouse, article) : std::nullopt;
     const double free = known ? *known : FreeStockAt(td_, warehouse, article);
-    if (quantity - LineStartQuantity > free)
+    if (quantity - LineStartQuantity > free) {
+        showWalkedLine();
         core::showUserMessage(ShortageText(warehouse, article, quantity - LineStartQuantity, free));
+    }
     return free;
 }
 
@@ -280,8 +298,10 @@ bool Tbizfelfm::ValidateLineWarehouse(WarehouseSender sender) {
             CheckLineWarehouse(site, td_.SiteCode, code, type_.SORSZAM, text(q_forgfej, "RAKTAR"));
         // A picked warehouse of another site is refused without a word: the pick showed it.
         const bool otherSite = verdict.message.rfind(kNotOwnSite, 0) == 0;
-        if (!verdict.passes && !(otherSite && sender == WarehouseSender::Pick))
+        if (!verdict.passes && !(otherSite && sender == WarehouseSender::Pick)) {
+            showWalkedLine();
             core::showUserMessage(verdict.message);
+        }
         passes = verdict.passes;
     }
     if (passes && sender != WarehouseSender::Store) {

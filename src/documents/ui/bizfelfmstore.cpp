@@ -268,32 +268,35 @@ void Tbizfelfm::checkStoreLines() {
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
     // Every line's look-ups in one transaction: a read of its own for each would cost a
     // synchronous commit apiece on a long document. A refusal takes back what the loop wrote.
-    db::Transaction lines(td_.db1);
-    const LineWalk walk(*this);
-    for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
-        if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
-        if (!beyondStock && lineBeyondFreeStock()) refuseStore({});
-        if (!ValidateLineWarehouse(WarehouseSender::Store)) refuseStore({});
-        if (secondCustomer.empty()) continue;
-        double bonus1 = 0, bonus2 = 0, bonus3 = 0;
-        const double discount = core::CustomerDiscount(
-            td_, secondCustomer, bizfelfields::field(q_forgsor, "ARUKOD"), bonus1, bonus2, bonus3);
-        q_forgsor.DisableControls();
-        try {
-            q_forgsor.Edit();
-            q_forgsor.FieldByName("ENGEDMENY2").SetAsFloat(discount);
-            q_forgsor.FieldByName("NETTOAR2")
-                .SetAsFloat(bizfelfields::number(q_forgfej, "ARFOLYAM") *
-                            (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100) *
-                            bizfelfields::number(q_forgsor, "INPUTAR") * (1 - discount / 100));
-            q_forgsor.Post();
-        } catch (...) {
+    {
+        db::Transaction lines(td_.db1);
+        const LineWalk walk(*this);
+        for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
+            if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
+            if (!beyondStock && lineBeyondFreeStock()) refuseStore({});
+            if (!ValidateLineWarehouse(WarehouseSender::Store)) refuseStore({});
+            if (secondCustomer.empty()) continue;
+            double bonus1 = 0, bonus2 = 0, bonus3 = 0;
+            const double discount = core::CustomerDiscount(td_, secondCustomer,
+                                                           bizfelfields::field(q_forgsor, "ARUKOD"),
+                                                           bonus1, bonus2, bonus3);
+            q_forgsor.DisableControls();
+            try {
+                q_forgsor.Edit();
+                q_forgsor.FieldByName("ENGEDMENY2").SetAsFloat(discount);
+                q_forgsor.FieldByName("NETTOAR2")
+                    .SetAsFloat(bizfelfields::number(q_forgfej, "ARFOLYAM") *
+                                (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100) *
+                                bizfelfields::number(q_forgsor, "INPUTAR") * (1 - discount / 100));
+                q_forgsor.Post();
+            } catch (...) {
+                q_forgsor.EnableControls();
+                throw;
+            }
             q_forgsor.EnableControls();
-            throw;
         }
-        q_forgsor.EnableControls();
+        lines.commit();
     }
-    lines.commit();
     q_forgsor.Locate("TETELSOR", current);
     if (DocTypeCode == "EBS" && !yesBizfelfmstore("A dátumokat ellenőrizte?"))
         refuseStore({}, panelEdit("TELJKELT"));

@@ -240,7 +240,10 @@ void Query::SetConnection(Connection& connection) {
 void Query::sqlChanged() {
     Close();
     params_.rederive(parseNamedParameters(sql_.Text()).names);
-    invalidateDescription();
+    // The same text given again (a layout assigning its statement for every document it
+    // prints) keeps the columns it was described with: reading them again would bind the same
+    // fields. A schema change under the same text is caught as the rows are read.
+    if (!describedCurrent()) invalidateDescription();
 }
 
 // A statement for one run. The connection keeps the prepared statement for the next run of
