@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "navnaplo.h"
 #include "navonline.h"
@@ -64,6 +66,25 @@ std::optional<long long> writingOrderOf(core::Td& td, std::string_view type,
     return static_cast<long long>(rows.front().num("IRASREND"));
 }
 
+// A line's amounts at the invoice's decimals as the line store rounds them (half away from zero,
+// a product a binary hair under the half counting as the half): its net price and net and VAT in
+// the currency (core::CurrencyNetPrice), and its forint net and VAT of its forint net price. The
+// database's rounding of the same products may fall a cent short of the half, and the file's
+// lines would then not add up to the totals the header and the tax lists state.
+void stateLineAmounts(NavRow& r, int decimals) {
+    const double quantity = r.num("MENNYISEG"), vatRate = r.num("AFASZORZO");
+    const double currencyPrice = core::CurrencyNetPrice(r.num("INPUTAR"), r.num("ENGEDMENY"), 0);
+    const core::LineAmounts currency =
+        core::ForintLineAmounts(quantity, currencyPrice, vatRate, decimals);
+    const core::LineAmounts forints =
+        core::ForintLineAmounts(quantity, r.num("NETTOAR"), vatRate, decimals);
+    r.set("DEVAR", core::RoundDecimals(decimals, currencyPrice));
+    r.set("DEVNETTO", currency.net);
+    r.set("DEVAFA", currency.vat);
+    r.set("HUFNETTO", forints.net);
+    r.set("HUFAFA", forints.vat);
+}
+
 }  // namespace
 
 std::string NavRow::str(std::string_view column) const {
@@ -78,6 +99,10 @@ std::string NavRow::trimmed(std::string_view column) const {
 double NavRow::num(std::string_view column) const {
     const db::Value* v = find(values_, column);
     return v == nullptr || v->isNull() ? 0.0 : v->asDouble();
+}
+
+void NavRow::set(const std::string& column, double value) {
+    values_.insert_or_assign(column, db::Value(value));
 }
 
 std::vector<NavRow> readRows(core::Td& td, std::string_view sql,
@@ -263,9 +288,8 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     const std::string status = h.str("UGYFELADOALANY");
     inv.vatStatus = status == "P" ? "PRIVATE_PERSON" : status == "I" ? "DOMESTIC" : "OTHER";
 
-    auto lineKey = key;
-    lineKey.emplace_back("kerek", db::Value(static_cast<long long>(inv.decimals)));
-    inv.lines = readRows(td, kNavLinesSql, lineKey);
+    inv.lines = readRows(td, kNavLinesSql, key);
+    for (NavRow& r : inv.lines) stateLineAmounts(r, inv.decimals);
     inv.endItems = readRows(td, kNavEndItemsSql, key);
     inv.refund = DocType == "VBE" || DocType == "VUE" || DocType == "VEE";
     if (inv.refund) {

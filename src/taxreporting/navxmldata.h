@@ -22,20 +22,14 @@ inline constexpr const char* kNavHeaderSql =
     "SELECT F.*, FM.NAME FROM FORGFEJ F LEFT OUTER JOIN SZ_FIZMOD FM ON FM.KOD = F.FIZMOD"
     " WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 
-// The lines with their amounts rounded by the database to :kerek decimals, the article's
-// product code and unit, and the unit's code for the authority.
+// The lines with what their amounts are worked from, the article's product code and unit, and
+// the unit's code for the authority. The amounts (DEVAR, DEVNETTO, DEVAFA, HUFNETTO, HUFAFA) are
+// not the database's to round: LoadNavInvoice states them with the line store's own rounding, so
+// that the file's lines add up to the totals the header and the tax lists state.
 inline constexpr const char* kNavLinesSql =
     "SELECT S.TETELSOR, S.ARUKOD, S.ARUNEV, S.ARUNEV2, S.MENNYISEG, S.NETTOAR, S.AFAKULCS,"
     " S.AFASZORZO, S.EREDET_TIP, S.EREDET_BIZ, A.KSHNEV, A.KSHKOD, A.M_EGYSEG, F.ARFOLYAM,"
-    " ME.NAME AS MEGYSEGNAME,"
-    " ROUND(S.INPUTAR * ((100 - S.ENGEDMENY) / 100), CAST(:kerek AS INTEGER)) AS DEVAR,"
-    " ROUND(S.INPUTAR * ((100 - S.ENGEDMENY) / 100) * S.MENNYISEG, CAST(:kerek AS INTEGER))"
-    " AS DEVNETTO,"
-    " ROUND(S.NETTOAR * S.MENNYISEG, CAST(:kerek AS INTEGER)) AS HUFNETTO,"
-    " ROUND(ROUND(S.INPUTAR * ((100 - S.ENGEDMENY) / 100) * S.MENNYISEG,"
-    " CAST(:kerek AS INTEGER)) * S.AFASZORZO, CAST(:kerek AS INTEGER)) AS DEVAFA,"
-    " ROUND(ROUND(S.NETTOAR * S.MENNYISEG, CAST(:kerek AS INTEGER)) * S.AFASZORZO,"
-    " CAST(:kerek AS INTEGER)) AS HUFAFA"
+    " ME.NAME AS MEGYSEGNAME, S.INPUTAR, S.ENGEDMENY"
     " FROM FORGSOR S"
     " JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO"
     " LEFT OUTER JOIN ARU A ON A.KOD = S.ARUKOD"
@@ -72,6 +66,7 @@ class NavRow {
     std::string str(std::string_view column) const;  // NULL and missing: empty
     std::string trimmed(std::string_view column) const;
     double num(std::string_view column) const;  // NULL and missing: 0
+    void set(const std::string& column, double value);
 
   private:
     std::map<std::string, db::Value> values_;

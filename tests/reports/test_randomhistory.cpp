@@ -614,6 +614,13 @@ const std::vector<FixedCase>& fixedCases() {
           giveBack({.date = "10.02", .target = 0, .share = 0.5}),
           creditNote({.date = "12.15", .target = 0, .share = 0.3})},
          -1},
+        // A euro invoice whose line falls on the half cent (1.5 x 6.05 = 9.075 EUR): its
+        // online-invoice file stated the line as the database rounded the binary product
+        // (9.07), a cent short of the 9.08 its header and the tax lists state (seed 1030).
+        {"a euro invoice's online file states a half-cent line as its header does",
+         {sale({.date = "11.28", .partner = "V000001", .euro = true, .rate = "409.8481",
+                .lines = {{"S001", 1.5, 6.05, 27}, {"A002", 2.976, 61.89, 18}}})},
+         -1},
     };
     return cases;
 }

@@ -201,11 +201,13 @@ std::vector<std::pair<double, double>> split(double gross, const std::vector<Wei
     return out;
 }
 
+// Each rate's weight is its lines' forint gross at their forint net prices as the lines state
+// them (ModelLine::netPrice, priced by price() first: unrounded for a currency line typed
+// without a discount, not whole forints), to the millionth.
 std::vector<Weight> lineWeights(const ModelDocument& d) {
     std::vector<Weight> out;
     for (const ModelLine& l : d.lines) {
-        const double price = roundTo(0, d.exchangeRate * l.listPrice);
-        const double net = roundTo(6, l.quantity * price);
+        const double net = roundTo(6, l.quantity * l.netPrice);
         const double gross = net + roundTo(6, net * l.rate);
         auto w = std::find_if(out.begin(), out.end(),
                               [&](const Weight& x) { return x.code == l.code; });

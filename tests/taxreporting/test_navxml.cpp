@@ -192,9 +192,8 @@ TEST_F(NavXml, TheHeaderGivesKindSignCurrencyDecimalsRateAndPeriod) {
     EXPECT_FALSE(taxreporting::LoadNavInvoice(td, "EBN", "NINCS", 1, false, missing));
 }
 
-// The line columns are rounded by the database to the invoice's decimals, the VAT from the
-// rounded net.
-TEST_F(NavXml, LineAmountsAreRoundedByTheDatabase) {
+// The line columns are rounded to the invoice's decimals, the VAT from the rounded net.
+TEST_F(NavXml, LineAmountsAreRoundedToTheInvoicesDecimals) {
     insertDoc({"EBN",
                "L1",
                {{"DEVIZANEM", db::Value("EUR")}, {"ARFOLYAM", db::Value(400.0)}},
@@ -656,6 +655,33 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "43.18");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmountHUF"),
               "17272");
+}
+
+// A euro invoice stored by the entry store whose lines fall on the half cent: 1.5 x 6.05 EUR =
+// 9.075 and 2.976 x 61.89 EUR = 184.18464 (no half), 0.25 x 8.25 EUR = 2.0625 at 5 %. Each line
+// is stated as the store rounds it, half away from zero (9.08, not the binary 9.0749... a
+// database rounding gives 9.07), so the file's lines add up to what the header asks: 9.08 +
+// 2.45 VAT, 184.18 + 33.15 VAT at 18 %, 2.06 + 0.10 VAT, 195.32 net and 231.02 gross (the
+// totals are held against the stored header as every file here is).
+TEST_F(NavXml, AStoredCurrencyInvoicesHalfCentLinesAddUpToItsHeader) {
+    test::StoredDocuments docs(td);
+    // At 100 Ft a half cent is half a forint: the line's own forints stay within the forint
+    // of its euros at the rate that the figure check holds them to.
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "100"}};
+    const std::string number = docs.store(
+        header,
+        {{.article = "S001", .quantity = 1.5, .price = 6.05},
+         {.article = "A002", .quantity = 2.976, .price = 61.89, .vatPercent = 18},
+         {.article = "K001", .quantity = 0.25, .price = 8.25, .vatPercent = 5}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"9.08", "184.18", "2.06"}));
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"),
+              (std::vector<std::string>{"2.45", "33.15", "0.1"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "195.32");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "231.02");
 }
 
 // An advance of three lines at two rates (13 000 net at 27 % and 2 000 at 5 %, 18 610 gross)
