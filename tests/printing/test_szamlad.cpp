@@ -61,6 +61,9 @@ TEST(SzamladRules, VatSumsAndTheirTable) {
 
 TEST(SzamladRules, PayableAndWords) {
     EXPECT_EQ(CurrencyPayableText(1234.5, "-", "##,###,##0.00"), "-1 234.50");
+    // A storno of an invoice whose later discount outweighs its goods asks back what it owed.
+    EXPECT_EQ(CurrencyPayableText(-0.06, "-", "##,###,##0.00"), "+0.06");
+    EXPECT_EQ(CurrencyPayableText(-0.06, "", "##,###,##0.00"), "-0.06");
     EXPECT_EQ(CurrencyPayableWords(1234.5, 2, "EUR"),
               "egyezerkettőszázharmincnégy egész öt tized EUR");
     EXPECT_EQ(CurrencyPayableWords(1234, 2, "EUR"), "egyezerkettőszázharmincnégy EUR");
