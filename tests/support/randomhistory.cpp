@@ -2751,13 +2751,7 @@ class Checker {
             wantRates[code + " VAT"] += r.vat;
         }
         std::vector<Broken> found;
-        // A currency advance refund's VAT line still splits what it pays back again and
-        // multiplies the euros by the rate, where the amounts routine and its online file state
-        // each rate's forints rounded on their own (left to mend): held on the other documents.
-        const bool currencyRefund =
-            !forint && (d.type == "VBE" || d.type == "VUE" || d.type == "VEE");
-        if (!currencyRefund)
-            compare(found, "the printed VAT table = the model", got, wantRates, 0.5);
+        compare(found, "the printed VAT table = the model", got, wantRates, 0.5);
         Sums gotLines, wantLines;
         for (const PrintedFigures::Line& l : p.lines) {
             gotLines[l.article + " quantity"] += l.quantity;
