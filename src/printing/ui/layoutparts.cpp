@@ -21,4 +21,12 @@ report::Label& LabelOf(report::Report& layout, const char* name) {
     return *static_cast<report::Label*>(layout.findElement(name));
 }
 
+void SetEndValueCaptions(const EndValueCaptions& labels, const ExportEndValueRows& rows) {
+    labels.names->caption = rows.names;
+    labels.values->caption = rows.values;
+    labels.grosses->caption = rows.grosses;
+    labels.forintNets->caption = rows.forintNets;
+    labels.forintGrosses->caption = rows.forintGrosses;
+}
+
 }  // namespace zerib::printing

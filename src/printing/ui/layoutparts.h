@@ -7,6 +7,7 @@
 #include "platform/report/band.h"
 #include "platform/report/datasource.h"
 #include "platform/report/element.h"
+#include "printing/expszamla.h"
 
 namespace zerib::db {
 class Dataset;
@@ -60,5 +61,11 @@ inline void ShowElements(std::initializer_list<report::Element*> elements, bool 
 
 // A label of the layout by name.
 report::Label& LabelOf(report::Report& layout, const char* name);
+
+// The five columns of an export invoice's end-value rows, one text per column.
+struct EndValueCaptions {
+    report::Label *names, *values, *grosses, *forintNets, *forintGrosses;
+};
+void SetEndValueCaptions(const EndValueCaptions& labels, const ExportEndValueRows& rows);
 
 }  // namespace zerib::printing

@@ -46,11 +46,9 @@ void Tqrexporta2::setUpSummaryRows() {
     if (RowText(q_forgfej, "DEVIZANEM") == "HUF")
         for (ExportEndValueItem& item : items) item.value = item.forint;
     EndValueRows = ExportEndValueRowsOf(items, AmountMask, AmountSign);
-    qrl_forgveg->caption = EndValueRows.names;
-    qrl_forgvegertek->caption = EndValueRows.values;
-    qrl_forgvegbrutto->caption = EndValueRows.grosses;
-    qrl_forgvegnetto->caption = EndValueRows.forintNets;
-    qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
+    SetEndValueCaptions({qrl_forgveg, qrl_forgvegertek, qrl_forgvegbrutto, qrl_forgvegnetto,
+                         qrl_forgvegftbrutto},
+                        EndValueRows);
     // With the items the totals are no longer the goods' alone.
     qrl_aruertek->caption = EndValueRows.count > 0 ? "Mind összesen:" : "Áru érték összesen:";
     qrl_aruertekcimen->caption = EndValueRows.count > 0 ? "Total amount" : "Total of goods";
