@@ -88,6 +88,9 @@ void insertHeader(core::Td& td, const AdvanceRefund& r, const std::string& numbe
     set("SORSZAM", counter);
     set("VERZIO", 1);
     set("ALAPBIZSZ", r.AdvanceDocNumber);
+    // The advance's type beside its number, as a final invoice names the advances it deducts:
+    // the refund's print reads the advance by the two.
+    set("MOZGASKOD", r.AdvanceDocTypeCode);
     set("STORNOJEL", "N");
     set("NYOMTPELD", 1);
     for (const char* date : {"BIZKELT", "TELJKELT", "AFAKELT", "SZAMLAKELT"}) set(date, today);

@@ -25,14 +25,6 @@ std::string Exporta2AmountMask(std::string_view currency, int currencyDecimals, 
                                   true);
 }
 
-std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,
-                                                    const std::vector<CurrencyAdvance>& advance) {
-    for (const CurrencyAdvance& part : advance) rows.push_back({part.code, -part.net, -part.vat});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Exporta2VatRow& a, const Exporta2VatRow& b) { return a.net < b.net; });
-    return rows;
-}
-
 Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows) {
     Exporta2Breakdown b;
     for (std::size_t first = 0; first < rows.size();) {

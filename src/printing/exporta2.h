@@ -18,25 +18,6 @@ class Td;
 // numbers. Every statement reads the printed version (:tipus, :bizonylat, :verzio).
 namespace zerib::printing {
 
-// Forint VAT sums of the lines and the end items, smallest net first. UNION ALL, so a line
-// group and an end-item group of equal figures stay two rows. The advance deducted joins them
-// per rate (Exporta2RowsWithAdvance).
-inline constexpr const char* kExporta2VatSumsSql =
-    "SELECT CAST(SUM(MENNYISEG * NETTOAR) AS DOUBLE PRECISION) SUMNETTO,"
-    " CAST(SUM(MENNYISEG * NETTOAR * AFASZORZO) AS DOUBLE PRECISION) SUMAFA,"
-    " CAST(SUM(MENNYISEG * NETTOAR * (1 + AFASZORZO)) AS DOUBLE PRECISION) SUMBRUTTO,"
-    " AFAKULCS, CAST(AFASZORZO AS DOUBLE PRECISION) AFASZORZO"
-    " FROM FORGSOR WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio"
-    " GROUP BY AFAKULCS, AFASZORZO"
-    " UNION ALL"
-    " SELECT CAST(SUM(FTERTEK * FAKTOR) AS DOUBLE PRECISION),"
-    " CAST(SUM(FTERTEK * FAKTOR * AFASZORZO) AS DOUBLE PRECISION),"
-    " CAST(SUM(FTERTEK * FAKTOR * (1 + AFASZORZO)) AS DOUBLE PRECISION),"
-    " AFAKULCS, CAST(AFASZORZO AS DOUBLE PRECISION)"
-    " FROM FORGVEG WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio"
-    " GROUP BY AFAKULCS, AFASZORZO"
-    " ORDER BY 1";
-
 // The payment method's name (:fizmod).
 inline constexpr const char* kExporta2PaymentMethodSql =
     "SELECT NEV FROM SZ_FIZMOD WHERE KOD = :fizmod";
@@ -67,10 +48,6 @@ struct Exporta2Breakdown {
     std::string bases, codes, taxes;
 };
 Exporta2Breakdown Exporta2BreakdownOf(const std::vector<Exporta2VatRow>& rows);
-// The rows of the lines and items with the advance the document deducts (in forints, per rate:
-// DeductedAdvanceRates) as a negative row of each of its rates, smallest net first.
-std::vector<Exporta2VatRow> Exporta2RowsWithAdvance(std::vector<Exporta2VatRow> rows,
-                                                    const std::vector<CurrencyAdvance>& advance);
 
 // The copy marking. With the company's copy-marking switch off none of it prints.
 struct Exporta2Copies {

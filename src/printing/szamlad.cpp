@@ -10,6 +10,7 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/layoutframe.h"
+#include "printing/szamla.h"
 
 namespace zerib::printing {
 
@@ -26,30 +27,10 @@ std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
             byArticleGroup ? "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};
 }
 
-std::vector<std::string> SzamladBreakdownSql() {
-    return {
-        "SELECT S.AFAKULCS, S.AFASZORZO,",
-        "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
-        "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100)) AS DOUBLE PRECISION) SUMNETTO,",
-        "  CAST(SUM(S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)",
-        "    * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100) * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA",
-        "FROM FORGSOR S, FORGFEJ F",
-        "WHERE " + DocKeyCondition(DocKey{}, "S."),
-        "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
-        "GROUP BY S.AFAKULCS, S.AFASZORZO",
-        "UNION ALL",
-        "SELECT V.AFAKULCS, V.AFASZORZO,",
-        "  CAST(SUM(V.ERTEK * V.FAKTOR) AS DOUBLE PRECISION),",
-        "  CAST(SUM(V.ERTEK * V.FAKTOR * V.AFASZORZO) AS DOUBLE PRECISION)",
-        "FROM FORGVEG V WHERE " + DocKeyCondition(DocKey{}, "V."),
-        "GROUP BY V.AFAKULCS, V.AFASZORZO",
-        "ORDER BY 1"};
-}
-
 std::vector<std::string> SzamladEndValueItemsSql() {
     return {
-        "SELECT FORGVEG.ERTEK * FORGVEG.FAKTOR DEVIZA, FORGVEG.FTERTEK * FORGVEG.FAKTOR FORINT,",
-        "  FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV", "FROM FORGVEG, SZ_BESZKTG",
+        "SELECT FORGVEG.ERTEK, FORGVEG.FAKTOR, FORGVEG.SZAZALEK, FORGVEG.AFASZORZO, SZ_BESZKTG.NEV",
+        "FROM FORGVEG, SZ_BESZKTG",
         "WHERE " + DocKeyCondition(DocKey{}, "FORGVEG.") + " AND FORGVEG.KOD = SZ_BESZKTG.KOD"};
 }
 
@@ -178,9 +159,7 @@ InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view t
 
 std::string CurrencyPayableText(double payable, std::string_view creditSign,
                                 const std::string& amountMask) {
-    // The storno of an invoice whose later discount outweighs its goods asks a positive amount:
-    // its credit sign meets the payable's own minus, and the two cancel as the figures do.
-    return WithoutDoubleMinus(std::string(creditSign) + text::formatFloat(amountMask, payable));
+    return SignedText(text::formatFloat(amountMask, payable), creditSign);
 }
 
 std::string CurrencyPayableWords(double printedPayable, int currencyDecimals,

@@ -20,9 +20,8 @@ inline constexpr const char* kCurrencyLayoutVersion = "5.6.13.8";
 
 // ---- statements (the version in force of :tipus, :bizonylat)
 std::vector<std::string> SzamladLinesSql(bool byArticleGroup);
-// The VAT breakdown of the lines and the end-value items, by code, in the currency; the
-// advance is not in it (it is taken by its own code, see SplitCurrencyAdvance).
-std::vector<std::string> SzamladBreakdownSql();
+// The end-value items: their value typed in the currency (ERTEK), factor, percent, VAT rate and
+// name.
 std::vector<std::string> SzamladEndValueItemsSql();
 // NULL line discounts of the version in force written as 0.
 std::string ZeroNullDiscountsSql();
@@ -90,8 +89,8 @@ class CurrencyVatSums {
 InvoiceTitles CurrencyInvoiceTitles(std::string_view docType, std::string_view typeName,
                                     std::string_view edition, bool correction, bool storno);
 
-// "-" + the payable on a credit document, formatted with the amount mask; a credit sign before a
-// negative payable cancels its minus, and a zero prints unsigned.
+// The payable formatted with the amount mask, turned on a credit document (SignedText): a
+// credit document asking a negative amount prints it with "+".
 std::string CurrencyPayableText(double payable, std::string_view creditSign,
                                 const std::string& amountMask);
 // The payable in words with the sign it prints with (PayableInWords): no decimals for a whole

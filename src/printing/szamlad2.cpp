@@ -11,35 +11,6 @@
 
 namespace zerib::printing {
 
-std::vector<std::string> CurrencyBreakdownSql() {
-    const std::string lineNet =
-        "S.MENNYISEG * S.INPUTAR * (1 - COALESCE(S.ENGEDMENY, 0) / 100)"
-        " * (1 - COALESCE(F.ENGEDSZAZ2, 0) / 100)";
-    return {"SELECT CAST(SUM(" + lineNet + ") AS DOUBLE PRECISION) SUMNETTO,",
-            "  CAST(SUM(" + lineNet + " * S.AFASZORZO) AS DOUBLE PRECISION) SUMAFA,",
-            "  CAST(SUM(" + lineNet + " * (1 + S.AFASZORZO)) AS DOUBLE PRECISION) SUMBRUTTO,",
-            "  CAST(S.AFAKULCS AS VARCHAR(10)) AFAKULCS,",
-            "  CAST(S.AFASZORZO AS DOUBLE PRECISION) AFASZORZO",
-            "FROM FORGSOR S, FORGFEJ F",
-            "WHERE " + DocKeyCondition(DocKey{}, "S."),
-            "AND F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO",
-            "GROUP BY S.AFAKULCS, S.AFASZORZO",
-            "UNION ALL",
-            "SELECT CAST(SUM(G.ERTEK * G.FAKTOR) AS DOUBLE PRECISION),",
-            "  CAST(SUM(G.ERTEK * G.FAKTOR * G.AFASZORZO) AS DOUBLE PRECISION),",
-            "  CAST(SUM(G.ERTEK * G.FAKTOR * (1 + G.AFASZORZO)) AS DOUBLE PRECISION),",
-            "  CAST(G.AFAKULCS AS VARCHAR(10)), CAST(G.AFASZORZO AS DOUBLE PRECISION)",
-            "FROM FORGVEG G WHERE " + DocKeyCondition(DocKey{}, "G."),
-            "GROUP BY G.AFAKULCS, G.AFASZORZO",
-            "UNION ALL",
-            "SELECT CAST(0 - CAST(:elolegnetto AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
-            "  CAST(0 - CAST(:elolegafa AS DOUBLE PRECISION) AS DOUBLE PRECISION),",
-            "  CAST(0 - H.ELOLEG AS DOUBLE PRECISION),",
-            "  CAST(:elolegkulcs AS VARCHAR(10)), CAST(:elolegszorzo AS DOUBLE PRECISION)",
-            "FROM FORGFEJ H WHERE " + DocKeyCondition(DocKey{}, "H.") + " AND H.ELOLEG > 0",
-            "ORDER BY 1"};
-}
-
 std::string FirstAdvanceNumber(std::string_view numbers, int width) {
     std::size_t length = std::min(numbers.find(','), numbers.size());
     if (width > 0) length = std::min<std::size_t>(length, static_cast<std::size_t>(width));

@@ -11,16 +11,9 @@ class Td;
 }
 
 // The rules of the foreign-currency invoice layouts of documents stored from 5.6.13.8 on that
-// need no drawing: the VAT breakdown statement with the advance at its own rate, the rate
-// table built from the printed line values, the advance deducted, the texts of the notes and
-// remarks, and the payable in words.
+// need no drawing: the rate table built from the printed line values, the advance deducted, the
+// texts of the notes and remarks, and the payable in words.
 namespace zerib::printing {
-
-// The document's VAT totals of the version in force: the lines and the end-value items grouped
-// by code, and the advance as one negative row under its own code (:elolegkulcs,
-// :elolegszorzo) with its split net (:elolegnetto) and VAT (:elolegafa). UNION ALL, so a group
-// of lines and a group of items with equal figures both count.
-std::vector<std::string> CurrencyBreakdownSql();
 
 // The first advance invoice number of ELOLEGEK: up to the first "," and at most width
 // characters when width is above 0.

@@ -204,41 +204,6 @@ TEST_F(AdvanceLayouts, ForintRefundWithoutVatOrAdvance) {
     EXPECT_EQ(textOf(pages, "qrl_eloleg"), "Előlegként befizetve a E000099 sz. előlegszámlán: 0");
 }
 
-TEST_F(AdvanceLayouts, CurrencyRefundWordsByThePrintedDecimals) {
-    invoice({.type = "VBE", .number = "V000010"},
-            {{.quantity = 1, .inputPrice = 12.35, .vatRate = 0.2}},
-            {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400.0}, {"BRUTTO", 14.82}});
-    invoice({.type = "VBE", .number = "V000011", .stornoMark = "S", .baseNumber = "V000010"},
-            {{.quantity = 1, .inputPrice = 12.35, .vatRate = 0.2}},
-            {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400.0}, {"BRUTTO", -14.82}});
-    const report::PreparedReport pages = layout<Tqreszamladv>("VBE", "V000010").prepare();
-    EXPECT_EQ(textOf(pages, "qrl_cim"), "Előleg visszafizetése");
-    EXPECT_EQ(textOf(pages, "qrl_qty"), "-1");
-    EXPECT_EQ(textOf(pages, "qrl_inputarcell"), "12.350");
-    EXPECT_EQ(textOf(pages, "qrl_bruttoarcell"), "14.820");
-    EXPECT_EQ(textOf(pages, "qrl_nettoert"), "-12.350");
-    EXPECT_EQ(textOf(pages, "qrl_bruttoert"), "-14.820");
-    EXPECT_EQ(textOf(pages, "qrl_sumbrutto"), "-14.820");
-    EXPECT_EQ(textOf(pages, "qrl_aruertek"), "-14.82");
-    // The words say what the figures say, their "-" too.
-    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), "mínusz " + core::AmountToWords(2, 14.82) + " EUR");
-    EXPECT_EQ(textOf(pages, "qrl_bruttocim"), "Visszafizetendő előleg:");
-    EXPECT_EQ(textOf(pages, "qrl_brutto"), "-14.82");
-    EXPECT_EQ(textOf(pages, "qrl_bruttobetu"), "mínusz tizennégy egész nyolcvankettő század EUR");
-    EXPECT_NE(textOf(pages, "qrl_afaszoveg").find("alap: -11.669 EUR (-4 667.717 HUF)"),
-              std::string::npos);
-
-    const report::PreparedReport storno = layout<Tqreszamladv>("VBE", "V000011").prepare();
-    EXPECT_EQ(textOf(storno, "qrl_storno"), "STORNÓ");
-    EXPECT_EQ(textOf(storno, "qrl_bruttoert"), "14.820");
-    EXPECT_EQ(textOf(storno, "qrl_aruertek"), "14.82");
-    EXPECT_EQ(textOf(storno, "qrl_brutto"), "14.82");
-    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), "tizennégy egész nyolcvankettő század EUR");
-    EXPECT_NE(textOf(storno, "qrl_afaszoveg").find("alap: 11.669 EUR (4 667.717 HUF)"),
-              std::string::npos);
-    EXPECT_TRUE(contains(textsOf(storno, "QRMemo1"), kAdvanceRefundText));
-}
-
 // The words state the amount the figures print, to the last of its decimals.
 TEST_F(AdvanceLayouts, CurrencyRefundWordsStateThePrintedAmount) {
     invoice({.type = "VBE", .number = "V000012"},

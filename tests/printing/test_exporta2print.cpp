@@ -1,6 +1,6 @@
 // The bilingual export invoice on the demo company: the amount owed, the rates and the
 // customer-pays note without VAT, the customs-code groups, forint documents, the VAT breakdown
-// of the printed version in runs with the advance split at its rate, the copy marks, the
+// of the printed version per rate with the advance split at its rate, the copy marks, the
 // titles, the partner codes and serial numbers, a PDF in both languages, the print counter,
 // and the print routine choosing the layout.
 
@@ -181,10 +181,10 @@ TEST_F(Exporta2Layout, ForintDocumentPrintsForintsWithNetDecimals) {
     EXPECT_EQ(textOf(pages, "qre_netto"), "8 000.0");
 }
 
-// The advance row splits 31.75 euros at the advance's 400 (12 700 forints) at 27 %; lines of
-// 5 % and 27 % and an end item as large as the 27 % lines follow it by net, so code 27 comes
-// back after code 5 as a run of its own.
-TEST_F(Exporta2Layout, BreakdownRunsWithTheAdvanceSplitAtItsRate) {
+// The advance splits 31.75 euros at the advance's 400 (12 700 forints) at 27 %; lines of 5 % and
+// 27 % and an end item as large as the 27 % lines: each rate once, as the amounts routine (and
+// so the tax lists and the online file) states it, the 27 % line and item less the advance.
+TEST_F(Exporta2Layout, BreakdownIsTheAmountsPerRateWithTheAdvanceAtItsRate) {
     euroAdvance("E000101", 400);
     exportDoc({.type = "EEK", .number = "E000001"},
               {{.article = "K001", .quantity = 1, .netPrice = 1000},
@@ -195,12 +195,12 @@ TEST_F(Exporta2Layout, BreakdownRunsWithTheAdvanceSplitAtItsRate) {
         "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, FTERTEK, FAKTOR, AFAKULCS, "
         "AFASZORZO) VALUES ('EEK', 'E000001', 1, 'SZK', 5000, 1, '27', 0.27)");
     const report::PreparedReport pages = layout("EEK", "E000001").prepare();
-    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-10 000", "1 000", "10 000"}));
-    EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %", "5 %", "27 %"}));
-    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-2 700", "50", "2 700"}));
+    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"1 000", "0"}));
+    EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"5 %", "27 %"}));
+    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"50", "0"}));
 }
 
-// Lines of 5 %, so the advance's 27 % run stands apart: 5 euros split 3.94 + 1.06 and each at
+// Lines of 5 %, so the advance's 27 % stands apart after them: 5 euros split 3.94 + 1.06 and each at
 // the advance's 254, 1 001 + 269 forints, as the tax lists state it; every version's rows
 // counted would give 3 000 and a second advance.
 TEST_F(Exporta2Layout, BreakdownOfThePrintedVersionOnly) {
@@ -212,9 +212,9 @@ TEST_F(Exporta2Layout, BreakdownOfThePrintedVersionOnly) {
     setLineVat("E000001", 10, "5", 0.05);
     const report::PreparedReport pages = layout("EEK", "E000001", 2).prepare();
     EXPECT_EQ(textsOf(pages, "qre_mennyiseg"), (Strings{"2"}));
-    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"-1 001", "2 000"}));
-    EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"27 %", "5 %"}));
-    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"-269", "100"}));
+    EXPECT_EQ(textsOf(pages, "qrl_alap"), (Strings{"2 000", "-1 001"}));
+    EXPECT_EQ(textsOf(pages, "qrl_kulcs"), (Strings{"5 %", "27 %"}));
+    EXPECT_EQ(textsOf(pages, "qrl_ado"), (Strings{"100", "-269"}));
 }
 
 // 84 000 forints net at 27 % less an advance: a currency document's advance is in its

@@ -302,16 +302,16 @@ TEST_F(StoredPayablePrint, TheExportInvoicePrintsTheCurrencysDecimalsAndItsEndVa
 // An export invoice in EUR at 400 of 3 x 12.25 EUR with a 2 % cash discount: finance leaves
 // 36.75 less 0.74 = 36.01 EUR open, and both export layouts ask that much.
 TEST_F(StoredPayablePrint, TheExportInvoiceAsksWhatFinanceLeavesOpenAfterTheCashDiscount) {
-    const std::string number = docs.store(
-        {.type = "EEK",
-         .customer = "V000002",
-         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}, {"SCONTO", "2"}}},
-        {{.article = "K001",
-          .quantity = 3,
-          .price = 12.25,
-          .warehouse = "3",
-          .vatPercent = 0,
-          .vatCode = "00"}});
+    const std::string number =
+        docs.store({.type = "EEK",
+                    .customer = "V000002",
+                    .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}, {"SCONTO", "2"}}},
+                   {{.article = "K001",
+                     .quantity = 3,
+                     .price = 12.25,
+                     .warehouse = "3",
+                     .vatPercent = 0,
+                     .vatCode = "00"}});
     const double open = core::OpenBalance(td, "EEK", number, false, false);
     ASSERT_DOUBLE_EQ(open, 36.01);
 
@@ -555,7 +555,8 @@ TEST_F(StoredPayablePrint, ACurrencyInvoicesWordsCarryThePrintedPayablesSign) {
 // whole and its amount in its header; its page prints each line at the share of the refund it
 // stands for, so the goods add up to the 116 EUR it repays and their VAT to what its VAT line,
 // the amounts routine and so the tax lists state (2.50 + 13.50 EUR), not the whole advance's
-// 232 EUR.
+// 232 EUR; its VAT line states those per rate, the forints of each at the advance's rate, and
+// the words the figure's minus. Its storno prints the same without the minus.
 TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     test::EntryHeader advance{.type = "EBE",
                               .customer = "V000002",
@@ -593,12 +594,28 @@ TEST_F(StoredPayablePrint, ACurrencyRefundPrintsTheGoodsAtTheShareItPaysBack) {
     // The goods total is the amount to repay.
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_aruertek")), -116);
     EXPECT_EQ(test::PrintedFigure(test::textOf(pages, "qrl_brutto")), -116);
+    for (const char* vat :
+         {"kulcs: 5% alap: -50 EUR (-20 000 HUF) adó értéke: -2.5 EUR (-1 000 HUF)",
+          "kulcs: 27% alap: -50 EUR (-20 000 HUF) adó értéke: -13.5 EUR (-5 400 HUF)",
+          "mínusz egyszáztizenhat EUR"})
+        EXPECT_TRUE(hasText(test::squeezedText(page), vat)) << vat << "\n" << page;
+
+    const std::string storno = docs.storno(type, number);
+    const std::string stornoPage = printed(Tqreszamladv::ClassName, type, storno);
+    ASSERT_FALSE(stornoPage.empty());
+    for (const char* figures :
+         {"kulcs: 5% alap: 50 EUR (20 000 HUF) adó értéke: 2.5 EUR (1 000 HUF)",
+          "kulcs: 27% alap: 50 EUR (20 000 HUF) adó értéke: 13.5 EUR (5 400 HUF)", "116 EUR"})
+        EXPECT_TRUE(hasText(test::squeezedText(stornoPage), figures)) << figures << "\n"
+                                                                      << stornoPage;
+    EXPECT_FALSE(hasText(stornoPage, "mínusz")) << stornoPage;
 }
 
 // A forint advance of 24 000 net at 27 % (30 480 gross) paid by bank, 9 144 of it paid back in
 // cash by the refund routine: the refund asks the coin it pays out (9 145) and its VAT is the
 // typed amount's, per rate as the amounts routine (and so the tax lists) state it. Its page
-// prints that VAT, the amount paid back with its "-", and words that say the same, "mínusz" too.
+// prints the advance it pays back, that VAT, the amount paid back with its "-", and words that
+// say the same, "mínusz" too.
 TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign) {
     test::EntryHeader advance{.type = "EBE", .customer = "V000001"};
     advance.columns.emplace_back("ELOLEG", "30480");
@@ -614,9 +631,11 @@ TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign
 
     const std::string page = printed(Tqreszamlav::ClassName, type, number);
     ASSERT_FALSE(page.empty());
-    EXPECT_TRUE(hasText(page, "-9 145 Ft, azaz mínusz kilencezer-egyszáznegyvenöt forint"))
-        << page;
+    EXPECT_TRUE(hasText(page, "-9 145 Ft, azaz mínusz kilencezer-egyszáznegyvenöt forint")) << page;
     EXPECT_TRUE(hasText(page, "alap= -7 200 kulcs= 27% adó értéke= -1 944")) << page;
+    EXPECT_TRUE(
+        hasText(page, "Előlegként befizetve a " + advanceNumber + " sz. előlegszámlán: 30 480"))
+        << page;
 }
 
 // A forint advance at 18 % and 27 % (106 200 + 33 020) paid back whole: its page states both

@@ -61,9 +61,9 @@ TEST(SzamladRules, VatSumsAndTheirTable) {
 
 TEST(SzamladRules, PayableAndWords) {
     EXPECT_EQ(CurrencyPayableText(1234.5, "-", "##,###,##0.00"), "-1 234.50");
-    // The storno of an invoice its later discount took below zero asks the amount back.
-    EXPECT_EQ(CurrencyPayableText(-19.32, "-", "##,###,##0.00"), "19.32");
-    EXPECT_EQ(CurrencyPayableText(-19.32, "", "##,###,##0.00"), "-19.32");
+    // A storno of an invoice whose later discount outweighs its goods asks back what it owed.
+    EXPECT_EQ(CurrencyPayableText(-0.06, "-", "##,###,##0.00"), "+0.06");
+    EXPECT_EQ(CurrencyPayableText(-0.06, "", "##,###,##0.00"), "-0.06");
     EXPECT_EQ(CurrencyPayableText(0, "-", "##,###,##0.00"), "0.00");
     EXPECT_EQ(CurrencyPayableWords(1234.5, 2, "EUR"),
               "egyezerkettőszázharmincnégy egész öt tized EUR");

@@ -96,5 +96,32 @@ TEST_F(StoredCurrencyInvoicePrint, ACashDiscountIsTakenOffThePayableAsFinanceTak
     EXPECT_NEAR(core::OpenBalance(td, "EBD", number, false, false), 1244.60, 0.005);
 }
 
+// Each line's net to the cent and the VAT of that net to the cent, as the store sums them into
+// the header: 1.385 x 1.00 EUR = 1.39 + 0.38 (not 0.37 of 1.385 x 0.27) and 1.385 x 1.08 EUR =
+// 1.50 + 0.41 (not 0.40), 2.89 + 0.79 = 3.68 EUR asked, where the lines' unrounded products
+// printed 3.66. The quantity prints at its own decimals.
+TEST_F(StoredCurrencyInvoicePrint, ThePrintedLinesAddUpToWhatTheHeaderAndFinanceAsk) {
+    test::StoredDocuments docs(td);
+    const std::string number = docs.store(test::EuroInvoiceWithItems(td, {}),
+                                          {{.article = "A001", .quantity = 1.385, .price = 1},
+                                           {.article = "A001", .quantity = 1.385, .price = 1.08}});
+    {
+        db::Statement s(td.db1, "SELECT BRUTTO FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = :b");
+        s.setParam("b", number);
+        s.open();
+        ASSERT_TRUE(s.fetch());
+        EXPECT_NEAR(s.value(0).asDouble(), 3.68, 0.001);
+    }
+    const std::string text = printedText(number, "EBDcents.pdf");
+    ASSERT_FALSE(text.empty());
+    for (const char* figures :
+         {"1.385 DB 1.00 1.39 27% 1.27 0.38 1.77", "1.385 DB 1.08 1.50 27% 1.37 0.41 1.91",
+          "Áru érték összesen: 2.89 0.79 3.68", "Fizetendő: 3.68 EUR", "2.89 27 % 0.79"})
+        EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+    finance::TP P(td);
+    finance::RegisterOpenBalance(P);
+    EXPECT_NEAR(core::OpenBalance(td, "EBD", number, false, false), 3.68, 0.005);
+}
+
 }  // namespace
 }  // namespace zerib::printing

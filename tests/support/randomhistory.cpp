@@ -2728,17 +2728,11 @@ class Checker {
         const bool forint = m.currency == "HUF";
         const double tolerance = forint ? 0.5 : 0.005;
         const std::string where = key(d) + " (" + what + ")";
-        // In a currency the sum of its rates' figures at the currency's decimals.
-        double currencyGross = 0;
-        for (const auto& [code, r] : m.rates) currencyGross += r.netCurrency + r.vatCurrency;
-        const double want = forint || m.advance ? printedPayable(m) : currencyGross;
+        const double want = printedPayable(m);
         const std::string excerpt = " [" + text.substr(0, 2000) + "]";
         if (!p.payableFound) {
             broken.push_back({"the printout states its payable", where + excerpt});
-        } else if ((forint || m.advance) && std::fabs(p.payable - want) > tolerance) {
-            // A currency invoice's page asks the sum of its lines' printed gross, a cent or two
-            // off what its header asks (its lines' net and VAT each to the cent) in some
-            // histories (left to mend): held on forint documents and advances for now.
+        } else if (std::fabs(p.payable - want) > tolerance) {
             broken.push_back({"the printed payable = the model", where, p.payable, want});
         }
         if (!p.words) {
@@ -2758,13 +2752,7 @@ class Checker {
             wantRates[code + " VAT"] += r.vat;
         }
         std::vector<Broken> found;
-        // A currency advance refund's VAT line still splits what it pays back again and
-        // multiplies the euros by the rate, where the amounts routine and its online file state
-        // each rate's forints rounded on their own (left to mend): held on the other documents.
-        const bool currencyRefund =
-            !forint && (d.type == "VBE" || d.type == "VUE" || d.type == "VEE");
-        if (!currencyRefund)
-            compare(found, "the printed VAT table = the model", got, wantRates, 0.5);
+        compare(found, "the printed VAT table = the model", got, wantRates, 0.5);
         Sums gotLines, wantLines;
         for (const PrintedFigures::Line& l : p.lines) {
             gotLines[l.article + " quantity"] += l.quantity;
@@ -2783,9 +2771,7 @@ class Checker {
             wantLines[l.article + " quantity"] += lineSign * l.quantity;
             wantLines[l.article + " net"] += lineSign * net;
         }
-        // A currency invoice's page prints its quantities at two decimals and its nets off the
-        // model's by a cent (left to mend): its lines are held on forint documents only.
-        if (!m.advance && !m.storno && forint)
+        if (!m.advance && !m.storno)
             compare(found, "the printed lines = the model", gotLines, wantLines, tolerance);
         for (Broken& b : found) {
             b.what = where + " " + b.what;

@@ -32,7 +32,6 @@ CurrencyInvoiceLayout::CurrencyInvoiceLayout(core::Td& td_, const char* classNam
       q_forgsor(td.db1, "q_forgsor"),
       q_forgveg(td.db1, "q_forgveg"),
       q_fizmod(td.db1, "q_fizmod"),
-      q_afabont(td.db1, "q_afabont"),
       q_sz_biztip(td.db1, "q_sz_biztip"),
       q_penzugy(td.db1, "q_penzugy"),
       q_ugyfel(td.db1, "q_ugyfel"),
@@ -151,7 +150,7 @@ void CurrencyInvoiceLayout::buildDetailBand(const CurrencyInvoiceStyle& style) {
     rightAligned(
         d.addExpression("qre_bruttoar", {kUnitGross, 18, kW, 14}, "NETEGYAR * (1 + AFASZORZO)"));
     addAmount(d, "qre_afa", kVatValue, 18, "NETEGYAR * MENNYISEG * AFASZORZO", Value::Vat);
-    addAmount(d, "qre_brutto", kGross, 18, "NETEGYAR * MENNYISEG * (1 + AFASZORZO)", Value::Plain);
+    addAmount(d, "qre_brutto", kGross, 18, "NETEGYAR * MENNYISEG * (1 + AFASZORZO)", Value::Gross);
     d.addDataField("qrdb_energoszt", {kCode, 34, 70, 14}, "ENERGOSZT");
     qrdb_szkod = &d.addDataField("qrdb_szkod", {kName, 34, 98, 14}, "SZKOD");
     qrdb_name =
@@ -162,8 +161,7 @@ void CurrencyInvoiceLayout::buildTotalBands(const CurrencyInvoiceStyle& style) {
     report::Band& g = *(QRBand5 = &QRGroup1->addFooter("QRBand5", 36));
     g.frame.top = true;
     g.beforePrint = [this](report::Band&, bool& print) { QRBand5BeforePrint(print); };
-    totals_ = AddCurrencyGoodsTotal(
-        g, [this](std::string& text) { QRDBT_mennyisegPrint(text, Value::Plain); });
+    totals_ = AddCurrencyGoodsTotal(g);
     totals_.qre_sumnetto->onPrint = [this](report::TextElement&, std::string& text) {
         text = CreditSign + text::formatFloat(AmountMask, LinesNet);
     };
@@ -262,6 +260,7 @@ void CurrencyInvoiceLayout::resetTotals() {
         l->caption.clear();
     InvoiceNet = InvoiceVat = ItemsNet = ItemsVat = Payable = 0;
     Weight = LinesNet = LinesVat = LinesGross = 0;
+    Line = {};
     VatEntry = -1;
     for (const char* name : {"qre_nettoar", "qre_netto", "qre_bruttoar", "qre_afa", "qre_brutto"})
         static_cast<report::ExpressionField*>(findElement(name))->mask = AmountMask;
@@ -272,10 +271,6 @@ void CurrencyInvoiceLayout::setUpBuyerAndBreakdown() {
     for (report::Label* l : {summary_.qrl_alap, summary_.qrl_kulcs, summary_.qrl_ado,
                              summary_.qrl_alapft, summary_.qrl_adoft})
         l->caption.clear();
-    for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next()) {
-        InvoiceNet += q_afabont.FieldByName("SUMNETTO").AsFloat();
-        InvoiceVat += q_afabont.FieldByName("SUMAFA").AsFloat();
-    }
 }
 
 void CurrencyInvoiceLayout::setTitles(const InvoiceTitles& titles) {
@@ -288,16 +283,23 @@ void CurrencyInvoiceLayout::setTitles(const InvoiceTitles& titles) {
 
 void CurrencyInvoiceLayout::QRBand3BeforePrint(bool&) {
     VatEntry = vatEntryOf(text::trim(RowText(q_forgsor, "AFAKULCS")));
-    const double net = RowNumber(q_forgsor, "NETEGYAR") * RowNumber(q_forgsor, "MENNYISEG");
-    const double rate = RowNumber(q_forgsor, "AFASZORZO");
-    LinesNet += net;
-    LinesVat += net * rate;
-    LinesGross += net * (1 + rate);
+    const double netPrice =
+        core::CurrencyNetPrice(RowNumber(q_forgsor, "INPUTAR"), RowNumber(q_forgsor, "ENGEDMENY"),
+                               RowNumber(q_forgsor, "ENGEDSZAZ2"));
+    Line = PrintedLineAmounts(RowNumber(q_forgsor, "MENNYISEG"), netPrice,
+                              RowNumber(q_forgsor, "AFASZORZO"), AmountDecimals);
+    LinesNet += Line.net;
+    LinesVat += Line.vat;
+    LinesGross += Line.gross;
 }
 
 void CurrencyInvoiceLayout::QRDBT_mennyisegPrint(std::string& text, Value value) {
+    // A line's amounts print as the store rounds them, not as the fields' own products.
+    if (value == Value::Net) text = text::formatFloat(AmountMask, Line.net);
+    if (value == Value::Vat) text = text::formatFloat(AmountMask, Line.vat);
+    if (value == Value::Gross) text = text::formatFloat(AmountMask, Line.gross);
     text = SignedText(text, CreditSign);
-    if (value == Value::Plain || VatEntry == -1) return;
+    if (value == Value::Plain || value == Value::Gross || VatEntry == -1) return;
     const double number = core::ParseNumber(text);
     if (value == Value::Net)
         addToVat(VatEntry, number, 0);
@@ -312,38 +314,47 @@ void CurrencyInvoiceLayout::QRBand5BeforePrint(bool&) {
 }
 
 void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
+    // Every row's amounts with the credit sign, as the lines' print: a credit document turns
+    // each of them.
+    const auto amount = [this](double value) {
+        return SignedText(text::formatFloat(AmountMask, value), CreditSign);
+    };
+    const auto row = [this, &amount](const std::string& name, double net, double vat,
+                                     double gross) {
+        addLine(*totals_.qrl_forgveg, name);
+        addLine(*totals_.qrl_forgvegnetto, amount(net));
+        addLine(*totals_.qrl_forgvegafa, amount(vat));
+        addLine(*totals_.qrl_forgvegbrutto, amount(gross));
+    };
     for (q_forgveg.First(); !q_forgveg.Eof(); q_forgveg.Next()) {
-        const double value = q_forgveg.FieldByName("DEVIZA").AsFloat();
-        const double rate = q_forgveg.FieldByName("AFASZORZO").AsFloat();
+        // An item counts as a line of its factor at its value typed in the currency.
+        const LineAmounts item = PrintedLineAmounts(
+            q_forgveg.FieldByName("FAKTOR").AsFloat(), q_forgveg.FieldByName("ERTEK").AsFloat(),
+            q_forgveg.FieldByName("AFASZORZO").AsFloat(), AmountDecimals);
         const double percent = q_forgveg.FieldByName("SZAZALEK").AsFloat();
         std::string name = q_forgveg.FieldByName("NEV").AsString();
         if (percent != 0) name += " " + text::formatFloat("###.##%", percent);
-        addLine(*totals_.qrl_forgveg, name);
-        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, value));
-        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, value * rate));
-        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, value * (1 + rate)));
-        ItemsNet += value;
-        ItemsVat += value * rate;
+        row(name, item.net, item.vat, item.gross);
+        ItemsNet += item.net;
+        ItemsVat += item.vat;
     }
+    // The invoice value is the printed goods, items and advance together.
+    InvoiceNet = LinesNet + ItemsNet;
+    InvoiceVat = LinesVat + ItemsVat;
     Payable += ItemsNet + ItemsVat;
 
     const double advance = headerNumber("ELOLEG");
     if (advance > 0) {
         takeAdvance();
+        InvoiceNet -= Advance.net;
+        InvoiceVat -= Advance.vat;
         Payable -= advance;
-        addLine(*totals_.qrl_forgveg,
-                "Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.");
-        addLine(*totals_.qrl_forgvegnetto, text::formatFloat(AmountMask, Advance.net));
-        addLine(*totals_.qrl_forgvegafa, text::formatFloat(AmountMask, Advance.vat));
-        addLine(*totals_.qrl_forgvegbrutto, text::formatFloat(AmountMask, advance));
+        row("Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.", Advance.net,
+            Advance.vat, advance);
     }
 
     if (!q_forgveg.IsEmpty()) {
-        addLine(*totals_.qrl_forgveg, "Számla érték");
-        addLine(*totals_.qrl_forgvegnetto, CreditSign + text::formatFloat(AmountMask, InvoiceNet));
-        addLine(*totals_.qrl_forgvegafa, CreditSign + text::formatFloat(AmountMask, InvoiceVat));
-        addLine(*totals_.qrl_forgvegbrutto,
-                CreditSign + text::formatFloat(AmountMask, InvoiceNet + InvoiceVat));
+        row("Számla érték", InvoiceNet, InvoiceVat, InvoiceNet + InvoiceVat);
     }
 
     const double sconto = headerNumber("SCONTO");
@@ -357,8 +368,7 @@ void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
         addLine(*totals_.qrl_forgveg, CashDiscountRowCaption(td, DocTypeCode, sconto));
         addLine(*totals_.qrl_forgvegnetto, "");
         addLine(*totals_.qrl_forgvegafa, "");
-        addLine(*totals_.qrl_forgvegbrutto,
-                text::formatFloat(AmountMask, discountNet + discountVat));
+        addLine(*totals_.qrl_forgvegbrutto, amount(discountNet + discountVat));
         Payable += discountNet + discountVat;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
+#include "printing/szamla.h"
 #include "printing/szamlad.h"
 #include "printing/ui/currencytitleparts.h"
 #include "printing/ui/documentlayout.h"
@@ -39,7 +40,6 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     db::Query q_forgsor;
     db::Query q_forgveg;
     db::Query q_fizmod;
-    db::Query q_afabont;
     db::Query q_sz_biztip;
     db::Query q_penzugy;
     db::Query q_ugyfel;
@@ -52,15 +52,21 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     // ---- the run's state, reset by every run
     std::string CreditSign;
     std::string AmountMask;
+    int AmountDecimals = 2;  // the currency's decimals (KEREKINPUT) the amounts print with
     int VatEntry = -1;  // the current line's entry in the VAT table
     double Payable = 0;
     double ItemsNet = 0, ItemsVat = 0;
-    double InvoiceNet = 0, InvoiceVat = 0;  // the goods totals of q_afabont
+    double InvoiceNet = 0, InvoiceVat = 0;  // the invoice value: goods, items, less the advance
     // The advance deducted: per rate as the tax lists count it (in the currency), and its
     // total, the row the end-value band prints.
     std::vector<CurrencyAdvance> AdvanceRates;
     CurrencyAdvance Advance;
     double Weight = 0;
+    // The current line's amounts as printed, and the lines' so far: each line's net to the
+    // currency's decimals and the VAT of that net likewise, as the store sums them into the
+    // header and the amounts routine states them, so the goods total and the payable are the
+    // sums of the printed figures and what the header asks.
+    LineAmounts Line;
     double LinesNet = 0, LinesVat = 0, LinesGross = 0;
 
     // ---- band and field events
@@ -68,7 +74,7 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     virtual void QRBand5BeforePrint(bool& printBand);
     void chb_vegeBeforePrint(bool& printBand);
     void QRBand4BeforePrint(bool& printBand);
-    enum class Value { Plain, Net, Vat };
+    enum class Value { Plain, Net, Vat, Gross };
     void QRDBT_mennyisegPrint(std::string& text, Value value);
 
   protected:
@@ -108,7 +114,7 @@ class CurrencyInvoiceLayout : public DocumentLayout {
     void setUpSignAndColumns();
     // The end-value band and the totals before the first line.
     void resetTotals();
-    // The buyer's tax line, the emptied breakdown and the goods totals of q_afabont.
+    // The buyer's tax line and the emptied breakdown.
     void setUpBuyerAndBreakdown();
     void setTitles(const InvoiceTitles& titles);
     static void show(std::initializer_list<report::Element*> elements, bool visible);

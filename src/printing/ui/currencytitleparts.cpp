@@ -203,8 +203,7 @@ CurrencyColumnHeader AddCurrencyColumnHeader(report::Band& c, report::DataSource
     return b;
 }
 
-CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& g,
-                                         std::function<void(std::string&)> amountText) {
+CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& g) {
     using namespace currency_columns;
     CurrencyGoodsTotal b;
     b.qrl_bruttosulycim =
@@ -219,12 +218,10 @@ CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& g,
     b.QRExpr11 = total("QRExpr11", kGross - 8);
 
     b.chb_vege = &g.addChild("chb_vege", 20);
-    auto column = [&b, &amountText](const char* name, double x, double w, bool amount) {
+    auto column = [&b](const char* name, double x, double w, bool amount) {
         report::Label& l = b.chb_vege->addLabel(name, {x, 2, w, 16}, "");
         l.stretch = true;
-        if (!amount) return &l;
-        l.align = report::Align::Right;
-        l.onPrint = [amountText](report::TextElement&, std::string& text) { amountText(text); };
+        if (amount) l.align = report::Align::Right;
         return &l;
     };
     b.qrl_forgveg = column("qrl_forgveg", 0, kNet - 10, false);

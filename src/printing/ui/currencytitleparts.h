@@ -138,10 +138,9 @@ struct CurrencyGoodsTotal {
 };
 
 // Into the goods group's footer: the gross weight, the net, VAT and gross totals (the layout
-// sets their texts), and the child band of the end-value items, whose amounts pass through
-// amountText as the lines' amounts do.
-CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& footer,
-                                         std::function<void(std::string&)> amountText);
+// sets their texts), and the child band of the end-value items, one row per line of its
+// columns, which the layout fills with each row's amounts as they print.
+CurrencyGoodsTotal AddCurrencyGoodsTotal(report::Band& footer);
 
 // The summary's elements the layouts fill at print time.
 struct CurrencySummary {

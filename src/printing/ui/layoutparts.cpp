@@ -41,4 +41,12 @@ void WrapAbove(report::TextElement& text, report::TextElement& below) {
     };
 }
 
+void SetEndValueCaptions(const EndValueCaptions& labels, const ExportEndValueRows& rows) {
+    labels.names->caption = rows.names;
+    labels.values->caption = rows.values;
+    labels.grosses->caption = rows.grosses;
+    labels.forintNets->caption = rows.forintNets;
+    labels.forintGrosses->caption = rows.forintGrosses;
+}
+
 }  // namespace zerib::printing

@@ -7,6 +7,7 @@
 #include "platform/report/band.h"
 #include "platform/report/datasource.h"
 #include "platform/report/element.h"
+#include "printing/expszamla.h"
 
 namespace zerib::db {
 class Dataset;
@@ -68,5 +69,11 @@ double PrintedBottom(const report::TextElement& e, std::string_view text);
 // A text that takes as many lines as it needs (a VAT breakdown of several rates), with the
 // text printed below it moved down under its last line.
 void WrapAbove(report::TextElement& text, report::TextElement& below);
+
+// The five columns of an export invoice's end-value rows, one text per column.
+struct EndValueCaptions {
+    report::Label *names, *values, *grosses, *forintNets, *forintGrosses;
+};
+void SetEndValueCaptions(const EndValueCaptions& labels, const ExportEndValueRows& rows);
 
 }  // namespace zerib::printing

@@ -5,8 +5,8 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
-#include "printing/eszamla.h"
 #include "platform/text/floatformat.h"
+#include "printing/eszamla.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -180,36 +180,24 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
 
     const std::string afas = lines_.readsVatMode ? headerText("AFAS") : "I";
     if (afas != "I") {
-        LabelOf(*this, "qrl_afaszoveg").caption = CurrencyAdvanceVatText(
-            afas, Sign, printed, currency, {}, headerNumber("ARFOLYAM"));
+        LabelOf(*this, "qrl_afaszoveg").caption =
+            CurrencyAdvanceVatText(afas, Sign, printed, currency, {}, headerNumber("ARFOLYAM"));
         return;
     }
     // At the rates of its lines, as the amounts routine states them for the tax lists and its
     // online-invoice file: each rate's euros to the cent and its forints rounded on their own,
-    // not the euros split again and multiplied by the rate.
-    // A refund (its own type) keeps the split of what it pays back.
+    // not the euros split again and multiplied by the rate. A refund states what it pays back
+    // so split.
     std::string vatText;
-    const bool refund = DocTypeCode == "VBE" || DocTypeCode == "VUE" || DocTypeCode == "VEE";
-    if (!refund) {
-        for (const core::RateAmounts& r :
-             core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
-                                       static_cast<int>(headerNumber("VERZIO")))
-                 .rates)
-            vatText += CurrencyAdvanceRateText(Sign, currency, r);
-        LabelOf(*this, "qrl_afaszoveg").caption = vatText;
-        return;
-    }
-    for (const core::RateAmounts& r : printedRates())
-        vatText += CurrencyAdvanceVatText(afas, Sign, text::formatFloat(kTotalMask, r.gross()),
-                                          currency, {r.code, r.rate}, headerNumber("ARFOLYAM"));
+    for (const core::RateAmounts& r : amountsPerRate())
+        vatText += CurrencyAdvanceRateText(Sign, currency, r);
     LabelOf(*this, "qrl_afaszoveg").caption = vatText;
 }
 
-std::vector<core::RateAmounts> CurrencyAdvanceLayout::printedRates() const {
-    const std::string gross = text::formatFloat(kTotalMask, headerNumber("BRUTTO"));
-    const std::string afas = lines_.readsVatMode ? headerText("AFAS") : "I";
-    return PrintedAdvanceRates(td, DocTypeCode, DocNumber, static_cast<int>(headerNumber("VERZIO")),
-                               PrintedMagnitude(gross), 2, afas, headerText("TELJKELT"));
+std::vector<core::RateAmounts> CurrencyAdvanceLayout::amountsPerRate() const {
+    return core::ReadDocumentAmounts(td, DocTypeCode, DocNumber,
+                                     static_cast<int>(headerNumber("VERZIO")))
+        .rates;
 }
 
 // The VAT line's figures in the currency and in forints may take more than its one line: the

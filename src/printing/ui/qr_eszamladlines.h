@@ -42,9 +42,9 @@ class CurrencyAdvanceLayout : public AdvanceLayout {
     virtual bool showsDiscountColumns() const = 0;
     // The amount sign of the run.
     virtual std::string signOf(std::string_view stornoMark) const = 0;
-    // The header's gross as it prints, split over the rates of the lines as the amounts routine
-    // splits it: what the VAT line states.
-    std::vector<core::RateAmounts> printedRates() const;
+    // The stored document's amounts per rate (core::ReadDocumentAmounts, signed): what the VAT
+    // line states and a refund's lines are valued at.
+    std::vector<core::RateAmounts> amountsPerRate() const;
     void closeQueries() override;
 
   private:

@@ -43,7 +43,7 @@ void Tqreszamladv::openLines() {
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next())
         linesGross[codeOf(q_forgsor)] += fullLine(q_forgsor).gross;
     q_forgsor.First();
-    shares_ = core::RefundLineShares(linesGross, printedRates());
+    shares_ = core::RefundLineShares(linesGross, amountsPerRate());
 }
 
 CurrencyAdvanceLayout::LineValues Tqreszamladv::currentLine() const {

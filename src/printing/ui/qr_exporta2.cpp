@@ -19,7 +19,6 @@ Tqrexporta2::Tqrexporta2(core::Td& td_)
       q_forgfej(td.db1, "q_forgfej"),
       q_forgsor(td.db1, "q_forgsor"),
       q_forgveg(td.db1, "q_forgveg"),
-      q_afabont(td.db1, "q_afabont"),
       q_fizmod(td.db1, "q_fizmod"),
       q_ugyfel(td.db1, "q_ugyfel"),
       q_sz_bank(td.db1, "q_sz_bank"),
@@ -30,7 +29,6 @@ Tqrexporta2::Tqrexporta2(core::Td& td_)
     q_forgfej.SQL().Assign(HeaderRowSql(docKey()));
     q_forgsor.SQL().Assign(ExpszamlaLinesSql(docKey(), kExporta2LineOrder));
     q_forgveg.SQL().Assign(ExpszamlaEndValueItemsSql(docKey()));
-    q_afabont.SQL().Assign({kExporta2VatSumsSql});
     q_fizmod.SQL().Assign({kExporta2PaymentMethodSql});
     q_ugyfel.SQL().Assign(CustomerSql());
     q_sz_bank.SQL().Assign(BankAccountSql());
@@ -200,7 +198,7 @@ void Tqrexporta2::buildDocumentBands() {
 }
 
 void Tqrexporta2::closeQueries() {
-    for (db::Query* q : {&q_forgfej, &q_forgsor, &q_forgveg, &q_afabont, &q_fizmod, &q_ugyfel,
+    for (db::Query* q : {&q_forgfej, &q_forgsor, &q_forgveg, &q_fizmod, &q_ugyfel,
                          &q_sz_bank, &q_sz_biztip, &q_ceg, &q_gysz, &q_idegenkod})
         q->Close();
 }

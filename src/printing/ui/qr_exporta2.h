@@ -23,7 +23,6 @@ class Tqrexporta2 : public DocumentLayout {
     db::Query q_forgfej;
     db::Query q_forgsor;
     db::Query q_forgveg;
-    db::Query q_afabont;
     db::Query q_fizmod;
     db::Query q_ugyfel;
     db::Query q_sz_bank;

@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/yearfiles.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -46,11 +47,9 @@ void Tqrexporta2::setUpSummaryRows() {
     if (RowText(q_forgfej, "DEVIZANEM") == "HUF")
         for (ExportEndValueItem& item : items) item.value = item.forint;
     EndValueRows = ExportEndValueRowsOf(items, AmountMask, AmountSign);
-    qrl_forgveg->caption = EndValueRows.names;
-    qrl_forgvegertek->caption = EndValueRows.values;
-    qrl_forgvegbrutto->caption = EndValueRows.grosses;
-    qrl_forgvegnetto->caption = EndValueRows.forintNets;
-    qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
+    SetEndValueCaptions({qrl_forgveg, qrl_forgvegertek, qrl_forgvegbrutto, qrl_forgvegnetto,
+                         qrl_forgvegftbrutto},
+                        EndValueRows);
     // With the items the totals are no longer the goods' alone.
     qrl_aruertek->caption = EndValueRows.count > 0 ? "Mind összesen:" : "Áru érték összesen:";
     qrl_aruertekcimen->caption = EndValueRows.count > 0 ? "Total amount" : "Total of goods";
@@ -86,22 +85,21 @@ void Tqrexporta2::openDocument() {
     openByDocKey(q_forgveg);
     OpenCompanyAt(td, q_ceg, RowText(q_forgfej, "BIZKELT"));
     core::Td::OpenQueryParams(q_fizmod, {"fizmod"}, false, {RowText(q_forgfej, "FIZMOD")});
-    openByDocKey(q_afabont);
     core::Td::OpenQueryParams(q_ugyfel, {"kod"}, false, {RowText(q_forgfej, "UGYFELKOD")});
     OpenInvoiceBankAccount(q_sz_bank, q_forgfej, td.q_ceg);
     core::Td::OpenQueryParams(q_sz_biztip, {"tipus"}, false, {DocTypeCode});
 }
 
 void Tqrexporta2::setUpBreakdown() {
+    // The forints per rate as the amounts routine states them for the tax lists and the online
+    // file: each line and item rounded on its own, the advance deducted at the rates of the
+    // advance invoices in forints at their own rates; as stored (a return's unsigned).
+    const core::DocumentAmounts amounts =
+        core::ReadDocumentAmounts(td, DocTypeCode, DocNumber, DocVersion);
     std::vector<Exporta2VatRow> rows;
-    for (q_afabont.First(); !q_afabont.Eof(); q_afabont.Next())
-        rows.push_back({text::trim(q_afabont.FieldByName("AFAKULCS").AsString()),
-                        q_afabont.FieldByName("SUMNETTO").AsFloat(),
-                        q_afabont.FieldByName("SUMAFA").AsFloat()});
-    // The advance at the rates of the advance invoices, in forints at their own rates.
-    const Exporta2Breakdown breakdown = Exporta2BreakdownOf(Exporta2RowsWithAdvance(
-        std::move(rows),
-        DeductedAdvanceRates(td, DocTypeCode, DocNumber, DocVersion, false)));
+    for (const core::RateAmounts& r : amounts.rates)
+        rows.push_back({r.code, amounts.sign * r.net, amounts.sign * r.vat});
+    const Exporta2Breakdown breakdown = Exporta2BreakdownOf(rows);
     qrl_alap->caption = breakdown.bases;
     qrl_kulcs->caption = breakdown.codes;
     qrl_ado->caption = breakdown.taxes;

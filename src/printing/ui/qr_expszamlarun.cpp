@@ -90,11 +90,9 @@ void Tqrexpszamla::setUpColumns() {
 void Tqrexpszamla::setUpEndValueRows() {
     std::vector<ExportEndValueItem> items = ExportEndValueItemsOf(q_forgveg);
     EndValueRows = ExportEndValueRowsOf(items, AmountMask, CreditSign);
-    qrl_forgveg->caption = EndValueRows.names;
-    qrl_forgvegertek->caption = EndValueRows.values;
-    qrl_forgvegbrutto->caption = EndValueRows.grosses;
-    qrl_forgvegnetto->caption = EndValueRows.forintNets;
-    qrl_forgvegftbrutto->caption = EndValueRows.forintGrosses;
+    SetEndValueCaptions({qrl_forgveg, qrl_forgvegertek, qrl_forgvegbrutto, qrl_forgvegnetto,
+                         qrl_forgvegftbrutto},
+                        EndValueRows);
     // The rows stand above the totals they add to and push the rest of the summary down; the
     // cash-discount row stands above the owing amount and pushes it and what follows down.
     const double shift = EndValueRows.count * qrl_forgveg->box.height;

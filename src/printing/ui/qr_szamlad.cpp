@@ -31,7 +31,6 @@ const CurrencyInvoiceStyle kStyle{
 }  // namespace
 
 Tqrszamlad::Tqrszamlad(core::Td& td_) : CurrencyInvoiceLayout(td_, ClassName, kStyle) {
-    q_afabont.SQL().Assign(SzamladBreakdownSql());
     q_ceg.SQL().Assign({kSzamladCompanySql});
 
     totals_.qre_sumafa->onPrint = [this](report::TextElement&, std::string& text) {

@@ -19,7 +19,6 @@ class Tqrszamlad : public CurrencyInvoiceLayout {
 
     // ---- the run's state, reset by every run
     CurrencyVatSums VatSums;
-    int AmountDecimals = 2;  // the decimals the currency amounts print with
 
   protected:
     std::string edition() const override;

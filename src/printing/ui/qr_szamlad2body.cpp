@@ -22,7 +22,7 @@ const CurrencyInvoiceStyle kStyleQrSzamlad2body{
     .supplierCode = {kName, 34, 98, 14},
     .supplierNameWidth = 130,
     .articleNameWidth = 400,
-    .quantityMask = "##,###.##",
+    .quantityMask = "#,###,##0.###",
     .breakdownCaption =
         "ÁFA kulcsok szerinti bontás:    Adó alap dev.     Kulcs   Adó értéke devizában",
     .breakdownWidth = 440,
@@ -33,7 +33,6 @@ const CurrencyInvoiceStyle kStyleQrSzamlad2body{
 
 CurrencyInvoiceBody::CurrencyInvoiceBody(core::Td& td_, const char* className)
     : CurrencyInvoiceLayout(td_, className, kStyleQrSzamlad2body) {
-    q_afabont.SQL().Assign(CurrencyBreakdownSql());
 
     // The list price and the discount on the third row.
     qrl_listaar = &rightAligned(ColumnHeaderBand1->addLabel(

@@ -23,8 +23,8 @@ std::string CurrencyInvoiceBody::docTypeName() const {
 
 void CurrencyInvoiceBody::QuickRepBeforePrint() {
     openByDocKey(q_forgfej);
-    AmountMask =
-        core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKINPUT")), true, true);
+    AmountDecimals = static_cast<int>(headerNumber("KEREKINPUT"));
+    AmountMask = core::NumberFormatMask(15, AmountDecimals, true, true);
     loadLogo(*page_.i_logo, ConfiguredLogoSize(td.LogoHeight, td.LogoAspectRatio));
     show({qrl_szkod, qrl_name, qrdb_szkod, qrdb_name}, ShowSupplierCodes);
     Rates = CurrencyRateTable(vatCodes());
@@ -58,8 +58,6 @@ void CurrencyInvoiceBody::openDocument() {
     AdvanceRates.clear();
     Advance = {};
     if (headerNumber("ELOLEG") > 0) findAdvance();
-    openByDocKey(q_afabont, {"elolegnetto", "elolegafa", "elolegkulcs", "elolegszorzo"},
-                 {Advance.net, Advance.vat, Advance.code, Advance.rate});
     openParties();
     OpenCompanyAt(td, q_ceg, header("BIZKELT"));
     openBankAccount();
@@ -130,8 +128,7 @@ CurrencyVatTable CurrencyInvoiceBody::vatTable() const {
 }
 
 std::string CurrencyInvoiceBody::payableWords() const {
-    return CurrencyPayableWords(CreditSign == "-" ? -Payable : Payable,
-                                static_cast<int>(headerNumber("KEREKINPUT")),
+    return CurrencyPayableWords(CreditSign == "-" ? -Payable : Payable, AmountDecimals,
                                 header("DEVIZANEM"));
 }
 

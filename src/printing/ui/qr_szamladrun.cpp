@@ -66,7 +66,6 @@ void Tqrszamlad::openDocument() {
 
     zeroNullDiscounts();
     openLines();
-    openByDocKey(q_afabont);
     openParties();
     openBankAccount();
 }
@@ -117,8 +116,6 @@ void Tqrszamlad::takeAdvance() {
     // rate, as the VAT table does.
     findAdvance();
     for (const CurrencyAdvance& part : AdvanceRates) VatSums.takeAdvance(part, CreditSign);
-    InvoiceNet -= Advance.net;
-    InvoiceVat -= Advance.vat;
 }
 
 CurrencyVatTable Tqrszamlad::vatTable() const {
