@@ -29,12 +29,14 @@ constexpr const char* kConsignmentWarehouse = "Select BIZOMANYOSI From SZ_RAKTAR
 constexpr const char* kSendingLineCost =
     "Select ATLAGAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio and TETELSOR = :tetelsor";
-// The line of the same article and warehouse on the active version of a return's base sale.
+// The line of the same article and warehouse on the active version of a return's base sale
+// that moved the goods: a line a correction replaced (HELYESBITO "M") is out of the book, and
+// the cost it once recorded is no longer what the goods left at.
 constexpr const char* kBaseSaleLineCost =
     "Select S.ATLAGAR From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
     "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
     "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
-    "F.AKTIV = 'I' Order By S.TETELSOR";
+    "F.AKTIV = 'I' and (S.HELYESBITO is null or S.HELYESBITO <> 'M') Order By S.TETELSOR";
 // The later cost spread per unit onto the line of the receipt a return to the supplier gives
 // back (its active version): the line of the same number first, else the first of the article
 // in the warehouse.
