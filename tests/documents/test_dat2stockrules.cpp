@@ -32,6 +32,8 @@ struct RuleCase {
     double sourceCost = 0;
     // The source line's HELYESBITO: "M" when a correction has replaced it.
     const char* sourceCorrection = "";
+    // The source document's fulfilment date when it is not the line's own (2026.03.01).
+    const char* sourceDate = "";
 };
 
 class PostingRuleTest : public test::Dat2StockTest {
@@ -60,6 +62,15 @@ class PostingRuleTest : public test::Dat2StockTest {
                 } else {
                     base = "A" + std::to_string(n);
                     storeDocument(pairedType, base, {source});
+                    if (*c.sourceDate) {
+                        db::Statement dated(td.db1,
+                                            "UPDATE FORGFEJ SET TELJKELT = :d WHERE TIPUS = :t "
+                                            "AND BIZONYLAT = :b");
+                        dated.setParam("d", std::string(c.sourceDate));
+                        dated.setParam("t", pairedType);
+                        dated.setParam("b", base);
+                        dated.execute();
+                    }
                 }
             }
             storeDocument(c.type, number, {c.line}, "N", base);
@@ -159,6 +170,16 @@ TEST_F(PostingRuleTest, OneRuleForEveryPath) {
          {100, 100},
          95,
          "M"},
+        {"a return dated before its sale comes back at the average: the replay has not yet "
+         "recorded what the sale moved at",
+         "VBN",
+         {5, 500, 100},
+         {"A001", "1", 2, 150},
+         {7, 700, 100, -200, 0, 0, 0, -2, -300},
+         {100, 100},
+         95,
+         "",
+         "2026.03.02"},
         {"a return to the supplier takes off its own price",
          "SBK",
          {10, 1000, 100},

@@ -614,6 +614,15 @@ const std::vector<FixedCase>& fixedCases() {
           giveBack({.date = "12.14", .target = 0, .share = 0.5}),
           creditNote({.date = "12.15", .target = 0, .share = 0.5})},
          -1},
+        // A return dated before its sale took the cost the sale's line held from an earlier
+        // posting, which the replay had not recorded yet: the posted book and the rebuild
+        // differed once a back-dated purchase moved the average (seed 1075).
+        {"a return dated before its sale comes back at the average of its day",
+         {sale({.date = "11.17", .partner = "V000002", .lines = {{"A001", 2.149, 3650.5, 27}}}),
+          giveBack({.date = "11.14", .target = 0, .share = 1}),
+          purchase({.date = "10.23", .partner = "S000001",
+                    .lines = {{"A001", 6.683, 2455.53, 27}}})},
+         -1},
         // A cost spread onto a receipt that has a next version: it goes onto the version in
         // force, whose lines are the book's (seed 1043).
         {"a cost spread onto a receipt's next version raises the book value of its lines",
