@@ -29,12 +29,19 @@ constexpr const char* kConsignmentWarehouse = "Select BIZOMANYOSI From SZ_RAKTAR
 constexpr const char* kSendingLineCost =
     "Select ATLAGAR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio and TETELSOR = :tetelsor";
-// The line of the same article and warehouse on the active version of a return's base sale.
+// The line of the same article and warehouse on the active version of a return's base sale
+// that moved the goods: a line a correction replaced (HELYESBITO "M") is out of the book, and
+// the cost it once recorded is no longer what the goods left at. Only a sale the replay posts
+// before the return (earlier in its order of date, entry date and time; a sale before a
+// return within one second): a return dated before its sale would read a cost the replay has
+// not recorded yet, left by whichever posting came last.
 constexpr const char* kBaseSaleLineCost =
     "Select S.ATLAGAR From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and "
     "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
     "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
-    "F.AKTIV = 'I' Order By S.TETELSOR";
+    "F.AKTIV = 'I' and (S.HELYESBITO is null or S.HELYESBITO <> 'M') and (F.TELJKELT < "
+    ":teljkelt or (F.TELJKELT = :teljkelt2 and (F.BIZKELT < :bizkelt or (F.BIZKELT = "
+    ":bizkelt2 and Coalesce(F.BIZTIME, '') <= :biztime)))) Order By S.TETELSOR";
 // The later cost spread per unit onto the line of the receipt a return to the supplier gives
 // back (its active version): the line of the same number first, else the first of the article
 // in the warehouse.
@@ -48,6 +55,7 @@ constexpr const char* kBaseReceiptSpreadCost =
 // trimmed; the flags are true for "I" unless named otherwise.
 struct PostedLine {
     std::string type, number, baseNumber, article, warehouse, pairedType;
+    std::string date, entered, time;  // TELJKELT, BIZKELT, BIZTIME: its place in the replay
     int version = 0;
     int lineNo = 0;
     double Q = 0;  // MENNYISEG
@@ -79,6 +87,9 @@ PostedLine readLine(const db::Dataset& line) {
     l.article = textOf(line, "ARUKOD");
     l.warehouse = textOf(line, "RAKTAR");
     l.pairedType = textOf(line, "KODPARJA");
+    l.date = optionalTextOf(line, "TELJKELT");
+    l.entered = optionalTextOf(line, "BIZKELT");
+    l.time = optionalTextOf(line, "BIZTIME");
     l.version = static_cast<int>(line.FieldByName("VERZIO").AsInteger());
     l.lineNo = static_cast<int>(line.FieldByName("TETELSOR").AsInteger());
     l.Q = line.FieldByName("MENNYISEG").AsFloat();
@@ -156,6 +167,13 @@ bool baseSaleCost(core::Td& d, const PostedLine& l, double& cost) {
     q.setParam("bizonylat", l.baseNumber);
     q.setParam("arukod", l.article);
     q.setParam("raktar", l.warehouse);
+    // A line read without its header's dates stands after every sale.
+    const bool dated = !l.date.empty();
+    q.setParam("teljkelt", dated ? l.date : std::string("9999.99.99"));
+    q.setParam("teljkelt2", l.date);
+    q.setParam("bizkelt", l.entered);
+    q.setParam("bizkelt2", l.entered);
+    q.setParam("biztime", l.time);
     return firstCost(q, cost) && cost != 0;
 }
 

@@ -30,6 +30,10 @@ struct RuleCase {
     // The cost recorded on the line the goods come from: the sale a return names, or the
     // sending side of a one-for-one pair (same number and line); 0 for none.
     double sourceCost = 0;
+    // The source line's HELYESBITO: "M" when a correction has replaced it.
+    const char* sourceCorrection = "";
+    // The source document's fulfilment date when it is not the line's own (2026.03.01).
+    const char* sourceDate = "";
 };
 
 class PostingRuleTest : public test::Dat2StockTest {
@@ -51,12 +55,22 @@ class PostingRuleTest : public test::Dat2StockTest {
             if (c.sourceCost != 0) {
                 DocLine source = c.line;
                 source.cost = c.sourceCost;
+                source.correction = c.sourceCorrection;
                 if (pairReceipt) {
                     source.warehouse = "1";
                     storeDocument(pairedType, number, {source});
                 } else {
                     base = "A" + std::to_string(n);
                     storeDocument(pairedType, base, {source});
+                    if (*c.sourceDate) {
+                        db::Statement dated(td.db1,
+                                            "UPDATE FORGFEJ SET TELJKELT = :d WHERE TIPUS = :t "
+                                            "AND BIZONYLAT = :b");
+                        dated.setParam("d", std::string(c.sourceDate));
+                        dated.setParam("t", pairedType);
+                        dated.setParam("b", base);
+                        dated.execute();
+                    }
                 }
             }
             storeDocument(c.type, number, {c.line}, "N", base);
@@ -147,6 +161,25 @@ TEST_F(PostingRuleTest, OneRuleForEveryPath) {
          {7, 690, 690.0 / 7, -190, 0, 0, 0, -2, -300},
          {690.0 / 7, 95},
          95},
+        {"a return of a sale line a correction replaced comes back at the average, since the "
+         "replaced line's cost left the book with it",
+         "VBN",
+         {5, 500, 100},
+         {"A001", "1", 2, 150},
+         {7, 700, 100, -200, 0, 0, 0, -2, -300},
+         {100, 100},
+         95,
+         "M"},
+        {"a return dated before its sale comes back at the average: the replay has not yet "
+         "recorded what the sale moved at",
+         "VBN",
+         {5, 500, 100},
+         {"A001", "1", 2, 150},
+         {7, 700, 100, -200, 0, 0, 0, -2, -300},
+         {100, 100},
+         95,
+         "",
+         "2026.03.02"},
         {"a return to the supplier takes off its own price",
          "SBK",
          {10, 1000, 100},

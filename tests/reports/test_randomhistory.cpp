@@ -621,6 +621,34 @@ const std::vector<FixedCase>& fixedCases() {
          {sale({.date = "11.28", .partner = "V000001", .euro = true, .rate = "409.8481",
                 .lines = {{"S001", 1.5, 6.05, 27}, {"A002", 2.976, 61.89, 18}}})},
          -1},
+        // Goods given back of an invoice line a correction had replaced came back at the cost
+        // the replaced line once recorded, which left the book with it: the return made value
+        // the stock never had (seeds 1014, 1060, 1116).
+        {"a return of a corrected invoice line comes back at the average, not the replaced cost",
+         {sale({.date = "02.08", .partner = "V000003", .lines = {{"A001", 2.121, 3826.82, 27}}}),
+          purchase({.date = "11.02", .partner = "S000001",
+                    .lines = {{"A001", 6.5, 2261.77, 27}}}),
+          giveBack({.date = "12.14", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5})},
+         -1},
+        // A return dated before its sale took the cost the sale's line held from an earlier
+        // posting, which the replay had not recorded yet: the posted book and the rebuild
+        // differed once a back-dated purchase moved the average (seed 1075).
+        {"a return dated before its sale comes back at the average of its day",
+         {sale({.date = "11.17", .partner = "V000002", .lines = {{"A001", 2.149, 3650.5, 27}}}),
+          giveBack({.date = "11.14", .target = 0, .share = 1}),
+          purchase({.date = "10.23", .partner = "S000001",
+                    .lines = {{"A001", 6.683, 2455.53, 27}}})},
+         -1},
+        // A cost spread onto a receipt that has a next version: it goes onto the version in
+        // force, whose lines are the book's (seed 1043).
+        {"a cost spread onto a receipt's next version raises the book value of its lines",
+         {purchase({.date = "06.03", .partner = "S000001",
+                    .lines = {{"B001", 7, 608.24, 27}, {"A002", 6, 19379.24, 27}}}),
+          supplierNextVersion({.date = "09.04", .partner = "S000001",
+                               .lines = {{"A001", 0.227, 3177.68, 5}}, .target = 0}),
+          receiptCost({.date = "11.18", .items = {{"SZK", "+", "2100"}}, .target = 0})},
+         -1},
     };
     return cases;
 }

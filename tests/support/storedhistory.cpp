@@ -1416,7 +1416,12 @@ std::string StoreStocktaking(core::Td& td, const std::string& warehouse, const s
 std::string SpreadReceiptCost(core::Td& td, const std::string& type, const std::string& receipt,
                               const std::string& date, const std::string& code,
                               const std::string& amount) {
-    const orders::ReceiptKey key{type, receipt};
+    // The costs go onto the version in force, as the receipt's list opens the cost form on
+    // it: a replaced version's lines are out of the book.
+    const std::string version = firstValue(
+        td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+        {{"t", type}, {"b", receipt}});
+    const orders::ReceiptKey key{type, receipt, version.empty() ? 1 : std::stoi(version)};
     orders::CostEntry cost;
     cost.TeljKelt = date;
     cost.Kod = code;
