@@ -76,9 +76,15 @@ std::string ReceiptCostRefusal(core::Td& td, const ReceiptKey& Key) {
     db::Statement s(td.db1, kforgktg_lockReceipt);
     bindKey(s, Key);
     s.open();
-    const std::string mark = s.fetch() ? trimmed(s.value("STORNOJEL").asString()) : std::string();
+    std::string mark, active;
+    if (s.fetch()) {
+        mark = trimmed(s.value("STORNOJEL").asString());
+        active = trimmed(s.value("AKTIV").asString());
+    }
     s.close();
-    return mark == "X" || mark == "S" ? std::string(kForgktgCancelled) : std::string();
+    if (mark == "X" || mark == "S") return kForgktgCancelled;
+    if (active == "N") return kForgktgReplaced;
+    return {};
 }
 
 std::string NextCostSign(const std::string& Sign) {

@@ -59,12 +59,16 @@ inline constexpr const char* kforgktg_invoiceLines =
     "SELECT KTSGKOD, INPUTAR, NETTOAR, MENNYISEG, AFAKULCS, AFASZORZO FROM FORGSOR WHERE "
     "TIPUS = :tipus AND BIZONYLAT = :bizonylat AND VERZIO = :verzio ORDER BY TETELSOR";
 
-// The receipt's cancel mark, read under lock: a cost is put on a receipt only while it stands.
+// The receipt's cancel mark and whether the version is in force, read under lock: a cost is put
+// on a receipt only while it stands.
 inline constexpr const char* kforgktg_lockReceipt =
-    "SELECT STORNOJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND "
+    "SELECT STORNOJEL, AKTIV FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND "
     "VERZIO = :verzio WITH LOCK";
 inline constexpr const char* kForgktgCancelled =
     "A bizonylat sztornózott, utólagos költség nem terhelhető rá.";
+inline constexpr const char* kForgktgReplaced =
+    "A bizonylat ezen verzióját újabb verzió váltotta fel, utólagos költség csak az érvényes "
+    "verzióra terhelhető.";
 inline constexpr const char* kForgktgZeroNet =
     "A bizonylat nettó értéke 0, a költség nem osztható szét.";
 inline constexpr const char* kForgktgAskDelete = "Törli ezt a sort?";
@@ -84,7 +88,9 @@ struct ReceiptCostHeader {
 std::optional<ReceiptCostHeader> ReadReceiptCostHeader(core::Td& td, const ReceiptKey& Key);
 
 // Why no cost may be put on the receipt now: a cancelled receipt or a storno keeps its figures
-// as its pair cancels them. Read under lock inside the caller's transaction; empty when it may.
+// as its pair cancels them, and a version a later one replaced is out of the book, so a cost on
+// it would reach no stock value. Read under lock inside the caller's transaction; empty when it
+// may.
 std::string ReceiptCostRefusal(core::Td& td, const ReceiptKey& Key);
 
 // A cost item as typed: the texts of the entry fields, the VAT multiplier of the chosen code

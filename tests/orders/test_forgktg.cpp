@@ -318,6 +318,29 @@ TEST_F(StoredReceiptCostsTest, TheSpreadRepostsTheReceiptsArticles) {
     EXPECT_EQ(books(), "5700 380 1900");
 }
 
+// A receipt stored again as its second version: the first version is out of the book, so a cost
+// on it is refused (it would have reported success and moved no stock value); the version in
+// force takes it and its articles' book value rises.
+TEST_F(StoredReceiptCostsTest, OnlyTheVersionInForceTakesACost) {
+    const test::EntryHeader receipt{.type = "BBK", .customer = "S000001", .date = "2026.02.10"};
+    const std::string number = docs.store(receipt, {{"A001", 10, 600, "2"}});
+    ASSERT_FALSE(docs.storeVersion(receipt, number, 2, {{"A001", 10, 500, "2"}}).empty());
+    const std::string before = books();
+    const ReceiptKey replaced{"BBK", number, 1};
+    EXPECT_EQ(StoreCostItem(td, replaced, validEntry()), std::string(kForgktgReplaced));
+    const auto old = ReadReceiptCostHeader(td, replaced);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(SpreadReceiptCosts(td, replaced, *old), std::string(kForgktgReplaced));
+    EXPECT_EQ(books(), before);
+
+    const ReceiptKey inForce{"BBK", number, 2};
+    EXPECT_EQ(StoreCostItem(td, inForce, validEntry()), std::nullopt);
+    const auto header = ReadReceiptCostHeader(td, inForce);
+    ASSERT_TRUE(header.has_value());
+    ASSERT_EQ(SpreadReceiptCosts(td, inForce, *header), std::nullopt);
+    EXPECT_NE(books(), before);
+}
+
 // A cancelled receipt and its storno keep the figures that cancel each other: no cost item is
 // stored on either, none is spread, and the stock values stay as the storno left them.
 TEST_F(StoredReceiptCostsTest, ACancelledReceiptTakesNoCost) {
