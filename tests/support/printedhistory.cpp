@@ -182,20 +182,34 @@ PrintedFigures PageFigures(const std::string& text) {
     // the line above its row.
     bool articleAbove = false;
     bool vatTable = false;
+    bool wordsAfterPayable = false;
     std::string above;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const std::vector<std::string> c = columns(line);
         if (c.empty()) continue;
         if (line.starts_with("No. ")) articleAbove = line.find("VT szám") != std::string::npos;
+        bool payableLine = false;
         for (const char* label : {"Fizetendő", "Előlegként befizetve:", "Visszafizetendő előleg:"})
             if (!out.payableFound && line.starts_with(label) && c.size() >= 2) {
                 const std::optional<double> payable = firstFigure(c[1]);
                 if (payable) {
                     out.payableFound = true;
                     out.payable = *payable;
+                    payableLine = true;
                 }
             }
+        // The payable's words are those on its line or the first after it; an advance names
+        // its goods total in words before it.
+        if (payableLine) {
+            out.words.reset();
+            out.wordsText.clear();
+            if (line.find("azaz ") == std::string::npos) wordsAfterPayable = true;
+        } else if (wordsAfterPayable && line.find("azaz ") != std::string::npos) {
+            wordsAfterPayable = false;
+            out.words.reset();
+            out.wordsText.clear();
+        }
         readWords(out, line);
         if (line.starts_with("ÁFA kulcsok szerinti bontás")) vatTable = true;
         if (vatTable) {
