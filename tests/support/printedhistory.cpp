@@ -231,7 +231,17 @@ PrintedFigures PageFigures(const std::string& text) {
                 out.rates.push_back(
                     {name, {PrintedNumber(c[forints]).value_or(0),
                             PrintedNumber(c[forints + (c.size() == 5 ? 1 : 2)]).value_or(0)}});
+                continue;
             }
+            // A currency row whose columns the text reader set a single blank apart: the base,
+            // the code with "%", the tax, then the forint base and tax, each with its decimals.
+            static const std::string d = R"((-?[0-9]{1,3}(?: [0-9]{3})*\.[0-9]+))";
+            static const std::regex close("^ *" + d + R"( +(\S+?) *% +)" + d + " +" + d + " +" + d +
+                                          " *$");
+            std::smatch m;
+            if (std::regex_match(line, m, close))
+                out.rates.push_back({m[2], {PrintedNumber(m[4]).value_or(0),
+                                            PrintedNumber(m[5]).value_or(0)}});
             continue;
         }
         // An item row: its number first, the quantity and its unit, the prices, the code's "%".
