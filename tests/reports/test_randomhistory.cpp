@@ -40,7 +40,7 @@ TEST(RandomHistory, TheNamedSeedKeepsEveryPromise) {
 // received by a second site, or its year closed, or both.
 TEST(RandomHistory, FixedSeedsKeepEveryPromise) {
     for (const auto& [seed, reach] :
-         {std::pair{10u, Reach{.secondSite = true}}, std::pair{13u, Reach{.yearEnd = true}},
+         {std::pair{10u, Reach{.secondSite = true}}, std::pair{16u, Reach{.yearEnd = true}},
           std::pair{54u, kFullReach}})
         EXPECT_EQ(CheckSeed(seed, kEvents, true, reach), "") << "seed " << seed;
 }
@@ -648,6 +648,43 @@ const std::vector<FixedCase>& fixedCases() {
           supplierNextVersion({.date = "09.04", .partner = "S000001",
                                .lines = {{"A001", 0.227, 3177.68, 5}}, .target = 0}),
           receiptCost({.date = "11.18", .items = {{"SZK", "+", "2100"}}, .target = 0})},
+         -1},
+        // Every event of several documents at once: one bank statement and one desk voucher
+        // paying a customer's invoices (the voucher cancelled whole), a euro-desk voucher
+        // cancelled, two reservations made one invoice, a reservation's and an order's remainder
+        // dropped, a customer selling to the company and his purchase offset against what he
+        // owes; what is open, the reserved stock and the order lists follow each.
+        {"payments, conversions and offsettings of several documents at once",
+         {sale({.date = "03.02", .partner = "V000001",
+                .lines = {{"A001", 1.5, 3899.99, 27}, {"S001", 2, 1999.5, 18}}}),
+          sale({.date = "03.03", .partner = "V000001", .lines = {{"B001", 2.25, 749.9, 27}}}),
+          sale({.date = "03.04", .partner = "V000001", .lines = {{"K001", 1, 3001.1, 5}}}),
+          bankReceiptOfSeveral({.date = "03.10", .target = 0, .more = {1}, .share = 0.5}),
+          deskReceiptOfSeveral({.date = "03.11", .target = 0, .more = {1, 2}, .share = 1}),
+          paymentStorno({.date = "03.12", .target = 4}),
+          sale({.date = "04.01", .partner = "V000002", .euro = true, .rate = "400.1234",
+                .lines = {{"A002", 1.25, 63.33, 27}}}),
+          euroDeskReceipt({.date = "04.02", .target = 6, .share = 0.6}),
+          paymentStorno({.date = "04.03", .target = 7}),
+          customerOrder({.date = "05.02", .partner = "V000003",
+                         .lines = {{"A001", 2, 3900, 27}, {"B002", 1.5, 5000, 27}}}),
+          customerOrder({.date = "05.03", .partner = "V000003",
+                         .lines = {{"A001", 1, 3950, 27}, {"B001", 2, 750, 27}}}),
+          reserve({.date = "05.04", .target = 9}),
+          reserve({.date = "05.05", .target = 10, .share = 1, .byHand = true}),
+          convertSeveral({.date = "05.06", .partner = "V000003", .target = 11, .more = {12},
+                          .share = 0.5, .into = "EBN"}),
+          customerOrder({.date = "06.01", .partner = "V000002",
+                         .lines = {{"A002", 1.25, 24700, 27}}}),
+          reserve({.date = "06.02", .target = 14}),
+          dropRemainder({.date = "06.03", .partner = "V000002", .target = 15, .share = 0.5,
+                         .into = "EBS"}),
+          customerOrder({.date = "06.04", .partner = "V000001",
+                         .lines = {{"B001", 5000, 750, 27}}}),
+          dropRemainder({.date = "06.05", .target = 17}),
+          otherPurchase({.date = "07.01", .partner = "V000001",
+                         .lines = {{"A001", 3, 2700.55, 27}, {"B001", 2, 500.3, 18}}}),
+          supplierOffsetting({.date = "07.02", .target = 19})},
          -1},
     };
     return cases;

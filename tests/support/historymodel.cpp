@@ -300,6 +300,19 @@ double HistoryModel::pay(ModelDocument& d, double amount, bool discount) {
     return given;
 }
 
+// A cancelled payment gives back (sign -1) what it settled, a restored one settles it again
+// (+1); of a document cancelled meanwhile only the money it moved (its discount counted for
+// nothing there).
+void HistoryModel::settleAgain(const std::vector<ModelPayment>& payments, int sign) {
+    for (const ModelPayment& paid : payments) {
+        const auto it = docs_.find(paid.doc);
+        if (it == docs_.end()) continue;
+        it->second.open +=
+            -sign * (it->second.cancelled ? paid.amount : paid.amount + paid.discount);
+        it->second.moneyPaid += sign * paid.amount;
+    }
+}
+
 void HistoryModel::apply(const Event& e, int index, const Made& made) {
     if (e.act == Act::DraftElsewhere) {
         // The target is cancelled here while the other desk's sale waits in entry; stored
@@ -522,7 +535,18 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             ModelDocument* d = target();
             if (!d) return;
             const double discount = pay(*d, made.amount, e.discount);
-            payments_[index] = {made.targetKey, made.amount, discount};
+            payments_[index] = {{made.targetKey, made.amount, discount}};
+            return;
+        }
+        case Act::BankSeveral:
+        case Act::DeskSeveral: {
+            // Each document paid by its own item or line, as one payment of it alone.
+            for (const auto& [key, amount] : made.paid) {
+                const auto it = docs_.find(key);
+                if (it == docs_.end()) continue;
+                const double discount = pay(it->second, amount, e.discount);
+                payments_[index].push_back({key, amount, discount});
+            }
             return;
         }
         case Act::Offset:
@@ -571,26 +595,17 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             return;
         }
         case Act::PaymentStorno: {
+            // The whole voucher is cancelled: every line gives back what it settled.
             const auto p = payments_.find(e.target);
             if (p == payments_.end()) return;
-            const auto it = docs_.find(p->second.doc);
-            if (it == docs_.end()) return;
-            it->second.open += it->second.cancelled ? p->second.amount
-                                                    : p->second.amount + p->second.discount;
-            it->second.moneyPaid -= p->second.amount;
+            settleAgain(p->second, -1);
             payments_.erase(p);
             return;
         }
         case Act::BankStorno: {
             const auto p = payments_.find(e.target);
             if (p == payments_.end()) return;
-            const auto it = docs_.find(p->second.doc);
-            if (it == docs_.end()) return;
-            // The item gives back what it settled; of a document cancelled meanwhile only the
-            // money it moved (its discount counted for nothing there).
-            it->second.open += it->second.cancelled ? p->second.amount
-                                                    : p->second.amount + p->second.discount;
-            it->second.moneyPaid -= p->second.amount;
+            settleAgain(p->second, -1);
             restorable_[e.target] = p->second;
             payments_.erase(p);
             return;
@@ -645,19 +660,14 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             ModelDocument* d = target();
             if (!d) return;
             pay(*d, made.amount, false);
-            payments_[index] = {made.targetKey, made.amount, 0};
+            payments_[index] = {{made.targetKey, made.amount, 0}};
             return;
         }
         case Act::BankRestore: {
             // The restored item settles again what its storno gave back.
             const auto p = restorable_.find(e.target);
             if (p == restorable_.end()) return;
-            const auto it = docs_.find(p->second.doc);
-            if (it != docs_.end()) {
-                it->second.open -= it->second.cancelled ? p->second.amount
-                                                        : p->second.amount + p->second.discount;
-                it->second.moneyPaid += p->second.amount;
-            }
+            settleAgain(p->second, 1);
             payments_[e.target] = p->second;
             restorable_.erase(p);
             return;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "randomhistory.h"
@@ -107,6 +108,9 @@ class HistoryModel {
         // A document the program dates itself (an advance refund, made on the day): its VAT
         // month, "YYYY.MM".
         std::string month;
+        // One statement or voucher paying several documents: each one's key and amount, in
+        // its currency.
+        std::vector<std::pair<std::string, double>> paid;
     };
     // The event was accepted by the program: its figures join the expectation.
     void apply(const Event& e, int index, const Made& made);
@@ -130,15 +134,18 @@ class HistoryModel {
     void priceAdvance(ModelDocument& d) const;
     void deductAdvance(ModelDocument& d) const;
     double pay(ModelDocument& d, double amount, bool discount);
+    void settleAgain(const std::vector<ModelPayment>& payments, int sign);
     std::string month(const std::string& monthDay) const { return year_ + "." + monthDay.substr(0, 2); }
 
     std::string year_;
     std::map<std::string, ModelDocument> docs_;
     std::map<int, std::string> byEvent_;
-    std::map<int, ModelPayment> payments_;
+    // The payments by the event that made them: a voucher or statement of several documents
+    // has one a document.
+    std::map<int, std::vector<ModelPayment>> payments_;
     // The bank receipts whose item was cancelled, by the receipt's event: what a restore of
     // the item settles again.
-    std::map<int, ModelPayment> restorable_;
+    std::map<int, std::vector<ModelPayment>> restorable_;
 };
 
 }  // namespace zerib::test::history

@@ -195,6 +195,19 @@ Item drawItem(Draw& d, bool euro) {
     return {c[0], c[1], text::formatFloat("0.##", std::round(value * 100) / 100)};
 }
 
+// Goods of the main warehouse bought at about the supplier's price (seven tenths of the
+// typical one), a quantity as typed and up to `extra` more.
+Line drawGoodsBought(Draw& d, int extra) {
+    static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+    Line line;
+    line.article = d.pick(goods);
+    for (const Article& a : kArticles)
+        if (line.article == a.code)
+            line.price = std::round(a.price * 0.7 * d.between(0.8, 1.2) * 100) / 100;
+    line.quantity = drawQuantity(d) + d.upTo(extra);
+    return line;
+}
+
 // ---- the stock's own events, drawn apart from the rest (a stream of their own per event, so
 // that the other events of a seed stay as they were where none is drawn): a purchase or a
 // transfer back-dated into an earlier month (a transfer of more than the sending warehouse may
@@ -225,15 +238,7 @@ bool drawStockEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
             e.partner = "S000001";
             e.date = earlier();
             const int lines = 1 + d.upTo(2);
-            for (int l = 0; l < lines; ++l) {
-                Line line;
-                line.article = d.pick(goods);
-                for (const Article& a : kArticles)
-                    if (line.article == a.code)
-                        line.price = std::round(a.price * 0.7 * d.between(0.8, 1.2) * 100) / 100;
-                line.quantity = drawQuantity(d) + d.upTo(6);
-                e.lines.push_back(line);
-            }
+            for (int l = 0; l < lines; ++l) e.lines.push_back(drawGoodsBought(d, 6));
             return true;
         }
         case 1: {
@@ -396,6 +401,123 @@ bool drawOtherEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
     }
 }
 
+// ---- events of several documents at once, drawn apart from the rest (a stream of their own
+// per event, as the stock's own): one bank statement or one desk voucher paying several of a
+// customer's forint documents, several reservations of a customer made one document, an
+// order's or a reservation's remainder dropped, a euro-desk voucher (or a voucher of several
+// lines) cancelled, a customer who sells to the company too and the offsetting of his
+// purchase against what he owes.
+bool drawSeveralEvent(std::uint64_t seed, int index, const std::vector<Event>& events,
+                      Event& drawn) {
+    Draw d(seed * 3000017ULL + static_cast<std::uint64_t>(index) * 130363ULL + 47);
+    if (!d.chance(0.1)) return false;
+    // Drawn on a copy: a kind that finds nothing to act on leaves the event as it was.
+    Event e = drawn;
+    const auto done = [&]() {
+        drawn = e;
+        return true;
+    };
+    // Each customer's forint documents that ask to be paid, the reservations of his orders by
+    // currency, and the rest the kinds act on.
+    std::map<std::string, std::vector<int>> payableOf, reservationsOf;
+    std::vector<int> reservations, orders, vouchers, customerPurchases;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k) {
+        const Event& x = events[k];
+        if ((x.act == Act::Sale || x.act == Act::Advance || x.act == Act::Final ||
+             x.act == Act::NoteInvoice) &&
+            !x.euro && x.payMode != "1")
+            payableOf[x.partner].push_back(k);
+        if (x.act == Act::Reserve && x.target >= 0) {
+            const Event& order = events[x.target];
+            reservations.push_back(k);
+            reservationsOf[order.partner + (order.euro ? " EUR" : " HUF")].push_back(k);
+        }
+        if (x.act == Act::Order) orders.push_back(k);
+        if (x.act == Act::EuroDesk || x.act == Act::DeskSeveral) vouchers.push_back(k);
+        if (x.act == Act::OtherPurchase && x.partner.rfind("V", 0) == 0)
+            customerPurchases.push_back(k);
+    }
+    const auto any = [&d](const std::vector<int>& from) {
+        return from[d.upTo(static_cast<int>(from.size()))];
+    };
+    // The target and up to two more of the group drawn, in the history's order.
+    const auto several = [&](const std::map<std::string, std::vector<int>>& groups) {
+        std::vector<const std::vector<int>*> two;
+        for (const auto& [key, members] : groups)
+            if (members.size() > 1) two.push_back(&members);
+        if (two.empty()) return false;
+        std::vector<int> from = *two[d.upTo(static_cast<int>(two.size()))];
+        std::shuffle(from.begin(), from.end(), std::mt19937_64(seed + index));
+        from.resize(std::min<std::size_t>(from.size(), 2 + d.upTo(2)));
+        std::sort(from.begin(), from.end());
+        e.target = from.front();
+        e.more.assign(from.begin() + 1, from.end());
+        return true;
+    };
+    switch (d.upTo(8)) {
+        case 0:
+        case 1: {
+            e.act = d.chance(0.5) ? Act::BankSeveral : Act::DeskSeveral;
+            if (!several(payableOf)) return false;
+            const int kind = d.upTo(10);
+            e.share = kind < 5 ? 1 : (kind < 9 ? 0.5 : 1.05);
+            if (e.share < 1 && d.chance(0.3)) e.discount = true;
+            return done();
+        }
+        case 2: {
+            e.act = Act::ConvertSeveral;
+            if (!several(reservationsOf)) return false;
+            e.partner = events[events[e.target].target].partner;
+            const bool euro = events[events[e.target].target].euro;
+            e.into = euro ? "EBD" : (d.chance(0.4) ? "EBS" : "EBN");
+            static const double shares[] = {0.5, 1, 1};
+            e.share = d.pick(shares);
+            return done();
+        }
+        case 3:
+        case 4: {
+            e.act = Act::DropRemainder;
+            if (d.chance(0.5)) {
+                if (reservations.empty()) return false;
+                e.target = any(reservations);
+                e.partner = events[events[e.target].target].partner;
+                e.into = events[events[e.target].target].euro ? "EBD"
+                                                              : (d.chance(0.4) ? "EBS" : "EBN");
+                e.share = d.chance(0.5) ? 0.5 : 0.25;
+            } else {
+                if (orders.empty()) return false;
+                e.target = any(orders);
+            }
+            return done();
+        }
+        case 5: {
+            if (vouchers.empty()) return false;
+            e.act = Act::PaymentStorno;
+            e.target = any(vouchers);
+            return done();
+        }
+        case 6: {
+            // A customer sells goods to the company: his supplier invoice received into stock.
+            e.act = Act::OtherPurchase;
+            e.partner = d.pick(kCustomers);
+            const int lines = 1 + d.upTo(2);
+            for (int l = 0; l < lines; ++l) {
+                Line line = drawGoodsBought(d, 3);
+                line.vat = d.chance(0.2) ? 18 : 27;
+                e.lines.push_back(line);
+            }
+            return done();
+        }
+        default: {
+            // What the company owes him for it offset against what he owes.
+            if (customerPurchases.empty()) return false;
+            e.act = Act::SupplierOffset;
+            e.target = any(customerPurchases);
+            return done();
+        }
+    }
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -477,6 +599,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             roll = 0;
         if (drawStockEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawOtherEvent(seed, i, events, e)) roll = kRolls;
+        if (roll != kRolls && drawSeveralEvent(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -780,6 +903,11 @@ const char* actName(Act a) {
         case Act::RefundAtDesk: return "refundAtDesk";
         case Act::RefundByBank: return "refundByBank";
         case Act::BankRestore: return "bankRestore";
+        // ---- several documents at once
+        case Act::BankSeveral: return "bankReceiptOfSeveral";
+        case Act::DeskSeveral: return "deskReceiptOfSeveral";
+        case Act::ConvertSeveral: return "convertSeveral";
+        case Act::DropRemainder: return "dropRemainder";
     }
     return "?";
 }
@@ -1270,13 +1398,16 @@ class Runner {
             case Act::PaymentStorno: {
                 const DocRef* base = target();
                 if (!base) return "no voucher";
+                // The voucher's own desk: the forint desk's, or the euro desk's.
+                const auto desk = voucherDesk.find(e.target);
+                const std::string deskCode = desk == voucherDesk.end() ? "1" : desk->second;
                 // The cash list refuses a voucher cancelled already.
                 if (FirstValue(td,
                                "select max(STORNOJEL) from PENZUGY where PTIPUS = :t and "
-                               "PBIZONYLAT = :b",
-                               {{"t", base->type}, {"b", base->number}}) == "X")
+                               "PBIZONYLAT = :b and PENZTARKOD = :d",
+                               {{"t", base->type}, {"b", base->number}, {"d", deskCode}}) == "X")
                     return "cancelled already";
-                StornoCashVoucherOf(P, OfferedCashDesk(td, "1"), base->type, base->number);
+                StornoCashVoucherOf(P, OfferedCashDesk(td, deskCode), base->type, base->number);
                 return {};
             }
             case Act::Settle: {
@@ -1409,9 +1540,124 @@ class Runner {
             case Act::RefundByBank:
             case Act::BankRestore:
                 return otherAct(e);
+            // ---- several documents at once
+            case Act::BankSeveral:
+            case Act::DeskSeveral:
+                return paySeveral(e);
+            case Act::ConvertSeveral:
+            case Act::DropRemainder:
+                return convertSeveral(e);
         }
         return "unknown";
     }
+
+    // ---- several documents at once
+
+    // The target and the further documents of the event, those the history made.
+    std::vector<DocRef> targets(const Event& e) {
+        std::vector<DocRef> out;
+        std::vector<int> which{e.target};
+        which.insert(which.end(), e.more.begin(), e.more.end());
+        for (const int index : which)
+            if (const auto it = made.find(index); it != made.end()) out.push_back(it->second);
+        return out;
+    }
+
+    // One bank statement with an item for each document, or one desk voucher with a line for
+    // each (the first line makes the voucher, "Új sor" adds the others to it), each paying
+    // `share` of what is open of its document; a document with nothing open is left out, as
+    // the user leaves it out. A line refused once others are stored is told, the rest stands.
+    std::string paySeveral(const Event& e) {
+        const std::string statementNumber = std::to_string(++statement);
+        std::string voucher;
+        for (const DocRef& base : targets(e)) {
+            if (currentVersion(base) == 0 || currency(base) != "HUF") continue;
+            const double open = core::OpenBalance(td, base.type, base.number, false, false);
+            if (open < 1) continue;
+            const double amount = std::round(open * e.share);
+            std::string refusal;
+            if (e.act == Act::BankSeveral) {
+                StoreBankItem(P, base.type, base.number, amount, day(e.date), statementNumber,
+                              true, e.discount);
+                made[current] = {"PB+", statementNumber, 1};
+            } else {
+                refusal = deskLine(OfferedCashDesk(td, "1"), base, e,
+                                   text::formatFloat("0", amount), "Számla", 0, std::nullopt,
+                                   voucher);
+                if (refusal.empty()) voucher = made[current].number;
+            }
+            if (!refusal.empty()) {
+                if (voucher.empty()) return refusal;
+                messages.push_back(base.type + " " + base.number + ": " + refusal);
+                continue;
+            }
+            pending.paid.push_back({base.type + " " + base.number, amount});
+            pending.ticked.push_back(base.type + " " + base.number);
+        }
+        return pending.paid.empty() ? "nothing open" : std::string();
+    }
+
+    // Several reservations made one document through the conversion of the order list (the
+    // remainders kept), or one reservation converted in part with its remainder dropped, or an
+    // order reserved automatically with what the free stock does not cover dropped.
+    std::string convertSeveral(const Event& e) {
+        if (e.act == Act::DropRemainder && e.into.empty()) {
+            const auto it = made.find(e.target);
+            if (it == made.end()) return "no order";
+            const DocRef order = it->second;
+            const int version = currentVersion(order);
+            if (version == 0) return "no version in force";
+            if (core::DocLockedOrInactive(td, order.type, order.number, version, false))
+                return "locked";
+            const orders::AutoReservationResult result =
+                ReserveOrderAutomatically(td, order.number, version, false);
+            if (result.outcome == orders::AutoReservationOutcome::NoFreeStock)
+                return orders::kNoFreeStockText;
+            if (result.outcome != orders::AutoReservationOutcome::Done)
+                return orders::AutoReservationMessage(result, "EBF", order.number);
+            made[current] = {"EBF", result.number, 1};
+            automatic.insert(result.number);
+            madeOf[order.type + " " + order.number].push_back(made[current]);
+            dropped[current].push_back(order.type + " " + order.number);
+            return {};
+        }
+        std::vector<EntryLine> lines;
+        std::vector<std::string> numbers;
+        std::vector<DocRef> sources;
+        for (const DocRef& reservation : targets(e)) {
+            const int version = currentVersion(reservation);
+            if (version == 0) continue;
+            if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version,
+                                          false))
+                continue;
+            const std::vector<EntryLine> of =
+                BaseEntryLines(td, reservation.type, reservation.number, version, e.share);
+            if (of.empty()) continue;
+            lines.insert(lines.end(), of.begin(), of.end());
+            numbers.push_back(reservation.number);
+            sources.push_back(reservation);
+        }
+        if (sources.empty()) return "nothing left";
+        const char* item = e.into == "EBS"   ? "szallitolevel"
+                           : e.into == "EBD" ? "devizasszamla"
+                                             : "nagykerszamla";
+        const bool keep = e.act != Act::DropRemainder;
+        std::string refusal;
+        const std::string number =
+            ConvertReservations(td, *docs, item, headerOf(e, sources.front(), e.into), lines,
+                                numbers, keep, &refusal);
+        if (number.empty()) return refusal.empty() ? "not stored" : refusal;
+        made[current] = {e.into, number, 1};
+        for (const DocRef& reservation : sources) {
+            madeOf[reservation.type + " " + reservation.number].push_back(made[current]);
+            if (!keep) dropped[current].push_back(reservation.type + " " + reservation.number);
+        }
+        return refusal;
+    }
+    // The orders and reservations whose remainder the event at the index dropped.
+    std::map<int, std::vector<std::string>> dropped;
+    // The desk each voucher the history made was written at, by the event's index.
+    std::map<int, std::string> voucherDesk;
 
     // ---- events drawn apart from the rest
     std::string otherAct(const Event& e) {
@@ -1599,8 +1845,11 @@ class Runner {
     std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
                          const std::string& amount, const std::string& what = {},
                          double rate = 0,
-                         std::optional<finance::CashDirection> direction = std::nullopt) {
+                         std::optional<finance::CashDirection> direction = std::nullopt,
+                         const std::string& joining = {}) {
         finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
+        // A line added to the voucher given ("Új sor") rather than a voucher of its own.
+        if (!joining.empty()) cash.Pbizonylat = joining;
         if (direction) cash.Direction = *direction;
         cash.Teljkelt = day(e.date);
         cash.Szoveg = cash.Szamlaszam + " sz. " + (what.empty() ? base.type : what);
@@ -1613,9 +1862,11 @@ class Runner {
             cash.Rate = text::formatFloat("0.####", rate);
         }
         std::string refusal;
-        const auto voucher =
-            finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal);
+        const auto voucher = finance::StoreCashLine(
+            P, desk, cash, joining.empty() ? core::EditMode::Insert : core::EditMode::New,
+            nullptr, &refusal);
         if (!voucher) return refusal.empty() ? "refused" : refusal;
+        voucherDesk[current] = desk.Kod;
         made[current] = {cash.Direction == finance::CashDirection::Receipt ? "PP+" : "PP-",
                          voucher->Pbizonylat, 1};
         return {};
@@ -4267,33 +4518,61 @@ class Checker {
     // What stands of each order and reservation the history made ("EBR number" / "EBF
     // number"): what it asked for (its first version) less what the documents made of it took
     // (a reservation of an order its first version, a document of a reservation its latest
-    // version, unless cancelled), never below nothing per article and warehouse.
+    // version, unless cancelled), never below nothing per article and warehouse. A document
+    // made of several reservations takes each article from them in the order of their numbers,
+    // each up to what is left of it (the order list's carry-over walks them so); a remainder
+    // dropped is nothing from then on.
     std::map<std::string, Sums> expectedRemainders() {
         std::map<std::string, Sums> out;
+        std::map<std::string, int> indexOf;
         for (const auto& [index, ref] : r_.made) {
+            indexOf[ref.type + " " + ref.number] = index;
             if (ref.type != "EBR" && ref.type != "EBF") continue;
-            const std::string source = ref.type + " " + ref.number;
-            Sums left = linesOf(ref.type, ref.number, 1);
-            const auto of = r_.madeOf.find(source);
-            if (of != r_.madeOf.end())
-                for (const DocRef& doc : of->second) {
-                    if (FirstValue(td,
-                                   "select count(*) from FORGFEJ where TIPUS = :t and BIZONYLAT = "
-                                   ":b and STORNOJEL = 'X'",
-                                   {{"t", doc.type}, {"b", doc.number}}) != "0")
-                        continue;
-                    const int version =
-                        doc.type == "EBF"
-                            ? 1
-                            : static_cast<int>(firstNumber(td,
-                                                           "select max(VERZIO) from FORGFEJ "
-                                                           "where TIPUS = :t and BIZONYLAT = :b",
-                                                           {{"t", doc.type}, {"b", doc.number}}));
-                    for (const auto& [k, v] : linesOf(doc.type, doc.number, version)) left[k] -= v;
-                }
-            for (auto& [k, v] : left) v = std::max(0.0, v);
-            out[source] = left;
+            out[ref.type + " " + ref.number] = linesOf(ref.type, ref.number, 1);
         }
+        // The sources of each document made, by the event that made it.
+        std::map<int, std::vector<std::string>> sourcesOf;
+        for (const auto& [source, docs] : r_.madeOf)
+            for (const DocRef& doc : docs)
+                if (const auto it = indexOf.find(doc.type + " " + doc.number); it != indexOf.end())
+                    sourcesOf[it->second].push_back(source);
+        for (const auto& [index, ref] : r_.made) {
+            if (const auto of = sourcesOf.find(index); of != sourcesOf.end()) {
+                std::vector<std::string> sources = of->second;
+                std::sort(sources.begin(), sources.end());
+                const DocRef& doc = ref;
+                const bool cancelled =
+                    FirstValue(td,
+                               "select count(*) from FORGFEJ where TIPUS = :t and BIZONYLAT = "
+                               ":b and STORNOJEL = 'X'",
+                               {{"t", doc.type}, {"b", doc.number}}) != "0";
+                const int version =
+                    doc.type == "EBF"
+                        ? 1
+                        : static_cast<int>(firstNumber(td,
+                                                       "select max(VERZIO) from FORGFEJ "
+                                                       "where TIPUS = :t and BIZONYLAT = :b",
+                                                       {{"t", doc.type}, {"b", doc.number}}));
+                if (!cancelled)
+                    for (auto [k, v] : linesOf(doc.type, doc.number, version)) {
+                        if (sources.size() == 1) {
+                            out[sources.front()][k] -= v;
+                            continue;
+                        }
+                        for (const std::string& source : sources) {
+                            double& left = out[source][k];
+                            const double take = std::min(v, std::max(0.0, left));
+                            left -= take;
+                            v -= take;
+                        }
+                    }
+            }
+            if (const auto gone = r_.dropped.find(index); gone != r_.dropped.end())
+                for (const std::string& source : gone->second)
+                    for (auto& [k, v] : out[source]) v = 0;
+        }
+        for (auto& [source, left] : out)
+            for (auto& [k, v] : left) v = std::max(0.0, v);
         return out;
     }
 

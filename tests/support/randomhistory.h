@@ -7,7 +7,8 @@
 // and final invoices deducting them, delivery notes and their invoices, costs spread onto
 // receipts, transfers, stocktakings, offsettings, payments at the desk and by bank in forints
 // and euro with cash discounts, and stornos of desk vouchers; customer orders reserved and
-// converted in parts),
+// converted in parts; one bank statement or desk voucher paying several documents, several
+// reservations made one document, remainders dropped, a customer who sells to the company too),
 // each applied to a fresh copy of the demo database through the routine the program's forms
 // call. An event the program refuses is a valid outcome: it is recorded and the history goes
 // on. A payment meant to settle and a cash document's automatic voucher are checked right after
@@ -75,6 +76,17 @@ enum class Act {
     RefundAtDesk,    // `share` of what the company owes on the target paid out at the desk
     RefundByBank,    // the same by bank
     BankRestore,     // the target bank receipt's cancelled item restored in the bank entry
+    // ---- events of several documents at once, drawn from a stream of their own: one bank
+    // statement or one desk voucher paying the target and the `more` documents of the same
+    // customer (each `share` of what is open of it), several reservations of one customer
+    // converted into one document, an order's or a reservation's remainder dropped
+    BankSeveral,     // one bank statement with an item for each document (`target`, `more`)
+    DeskSeveral,     // one forint desk voucher with a line for each document
+    ConvertSeveral,  // the target reservation and the `more` ones made one document (`into`)
+    // With `into` the target reservation converted at `share` and "A fel nem használt sorokat
+    // megtartjuk?" answered Nem; without, the target order reserved automatically with
+    // "Tartjuk a nem foglalható rendeléseket" not ticked: what is not taken is dropped.
+    DropRemainder,
 };
 
 struct Line {
@@ -102,7 +114,9 @@ struct Event {
     std::vector<Item> items;
     // NextVersion, Storno, Return, Credit, Desk, Bank: the event whose document it acts on.
     int target = -1;
-    // Final: the further advances (of the target's customer and currency) it deducts, in order.
+    // Final: the further advances (of the target's customer and currency) it deducts, in order;
+    // BankSeveral, DeskSeveral: the further documents paid; ConvertSeveral: the further
+    // reservations converted.
     std::vector<int> more{};
     // Return, Credit, SupplierReturn: the share of the first line's quantity given back or taken
     // off; Desk, Bank, SupplierDesk, SupplierBank, EuroDesk: the share of what is open (above 1
@@ -190,6 +204,11 @@ inline Event supplierCredit(Event e) { return withAct(Act::SupplierCredit, std::
 inline Event refundAtDesk(Event e) { return withAct(Act::RefundAtDesk, std::move(e)); }
 inline Event refundByBank(Event e) { return withAct(Act::RefundByBank, std::move(e)); }
 inline Event bankRestore(Event e) { return withAct(Act::BankRestore, std::move(e)); }
+// ---- several documents at once
+inline Event bankReceiptOfSeveral(Event e) { return withAct(Act::BankSeveral, std::move(e)); }
+inline Event deskReceiptOfSeveral(Event e) { return withAct(Act::DeskSeveral, std::move(e)); }
+inline Event convertSeveral(Event e) { return withAct(Act::ConvertSeveral, std::move(e)); }
+inline Event dropRemainder(Event e) { return withAct(Act::DropRemainder, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -637,7 +637,9 @@ void StockFeed::applied(
             of_[index] = counted_;
             break;
         }
-        case Act::Convert: {
+        case Act::Convert:
+        case Act::ConvertSeveral:
+        case Act::DropRemainder: {
             if (!made || e.into.empty()) break;
             // The reservation's remainder is the orders' figure: the lines are read as the
             // conversion stored them.

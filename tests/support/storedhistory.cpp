@@ -306,8 +306,10 @@ void EntryStore::takeBases(const std::string& type, const std::vector<std::strin
             TakeVersion(td_, {type, base, inForce.empty() ? 1 : std::stoi(inForce)}, "N",
                         core::DocLockText(td_), false));
     }
-    set("ALAPBIZSZ", doc.baseNumbers);
-    set("GYUJTOSZAMLA", numbers.size() > 1 ? "I" : "N");
+    // The header's base number holds one document's number: of several the entry form writes
+    // none there, and only delivery notes invoiced together make a collective invoice.
+    if (numbers.size() == 1) set("ALAPBIZSZ", doc.baseNumbers);
+    set("GYUJTOSZAMLA", numbers.size() > 1 && type == "EBS" ? "I" : "N");
 }
 
 void EntryStore::pricedLine(const std::string& article, double quantity, double price,

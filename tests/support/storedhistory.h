@@ -74,8 +74,8 @@ class EntryStore {
               const std::string& warehouse = "1", int vatPercent = 27,
               const std::string& vatCode = {});
     // The stored documents of the type the document is made from, as the base choice takes
-    // them: each version taken over (held until the store retires it), their numbers in the
-    // header's base list, several of them a collective invoice.
+    // them: each version taken over (held until the store retires it), one base's number in
+    // the header's base number, several delivery notes a collective invoice.
     void takeBases(const std::string& type, const std::vector<std::string>& numbers);
     // A line as the line entry prices it: the article's VAT, the prices computed from the list
     // price in the header's currency, the row written at once.
