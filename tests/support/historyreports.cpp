@@ -11,6 +11,7 @@
 #include "finance/pdat.h"
 #include "finance/pegyenleg.h"
 #include "historymodel.h"
+#include "stockmodel.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "reports/arres.h"
@@ -175,7 +176,7 @@ class Reports {
         filter.DateTo = r_.year + ".12.31";
         filter.Detail = 2;
         run.Build(filter);
-        Sums got, want;
+        Sums got, want, gotCost, gotQuantity;
         db::Query q(td.db1);
         q.SQL().Assign({run.ReadBackSql(filter)});
         for (q.Open(); !q.Eof(); q.Next()) {
@@ -186,6 +187,8 @@ class Reports {
             const double quantity = q.FieldByName("MENNYISEG").AsFloat();
             got[k + " quantity"] += quantity;
             got[k + " net"] += quantity * q.FieldByName("NETTOAR").AsFloat();
+            gotCost[k] += quantity * q.FieldByName("ATLAGAR").AsFloat();
+            gotQuantity[k] += quantity;
         }
         for (const auto& [key, m] : model.documents()) {
             if (!standing(m) || !m.customerSide || !salesTypes_.count(m.type)) continue;
@@ -196,6 +199,42 @@ class Reports {
             }
         }
         compare(broken, "the margin analysis' lines = the model", got, want, 0.01);
+        // The cost: each line of goods at the average cost the stock model's replay by date
+        // leaves its article at (what the book writes on the line), a sale's positive, a
+        // return's negative. Compared where the stock model posts every line of the document's
+        // article (a service, a delivery note's invoice and what a correction takes off post
+        // nothing of their own).
+        Sums wantCost, wantQuantity;
+        std::set<std::string> apart;
+        const auto averages = r_.stock.averagesAfter();
+        const std::vector<StockDoc>& stockDocs = r_.stock.docs();
+        for (int d = 0; d < static_cast<int>(stockDocs.size()); ++d) {
+            const StockDoc& doc = stockDocs[d];
+            if (!doc.standing || doc.draft) continue;
+            if (doc.kind != StockKind::Sale && doc.kind != StockKind::CustomerReturn) continue;
+            const double sign = doc.kind == StockKind::Sale ? 1 : -1;
+            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+                const StockLine& line = doc.lines[l];
+                const std::string k = doc.type + " " + doc.number + " " + line.article;
+                const auto a = averages.find({d, l});
+                if (!line.stockKept || a == averages.end()) {
+                    apart.insert(k);
+                    continue;
+                }
+                wantCost[k] += sign * line.quantity * a->second;
+                wantQuantity[k] += sign * line.quantity;
+            }
+        }
+        Sums cost, expected;
+        for (const auto& [k, v] : wantCost) {
+            if (apart.count(k) || !gotQuantity.count(k) ||
+                std::abs(gotQuantity[k] - wantQuantity[k]) > 0.0005)
+                continue;
+            cost[k] = gotCost[k];
+            expected[k] = v;
+        }
+        compare(broken, "the margin analysis' cost = the stock model's average", cost, expected,
+                0.5);
     }
 
     // ---- the quarterly margin analysis: per customer, article group and quarter of the year

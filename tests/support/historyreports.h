@@ -17,10 +17,12 @@ class Td;
 namespace zerib::test::history {
 
 class HistoryModel;
+class StockModel;
 
 struct ReportReach {
     core::Td& td;
     const HistoryModel& model;
+    const StockModel& stock;  // the stock as the model expects it
     std::string year;   // the working year, "yyyy"
     std::string today;  // the day the history is checked on, "yyyy.mm.dd"
 };

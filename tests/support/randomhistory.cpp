@@ -4683,7 +4683,8 @@ class Checker {
     void reportsAgainstTheModel() {
         reportInvoiceJournal();
         reportDocumentSummary();
-        for (Broken& b : ReportsOverTheHistory({td, *r_.model, r_.year, core::TodayText()}))
+        for (Broken& b : ReportsOverTheHistory(
+                 {td, *r_.model, r_.stockFeed->model(), r_.year, core::TodayText()}))
             broken.push_back(std::move(b));
     }
 
