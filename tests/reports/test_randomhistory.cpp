@@ -686,6 +686,21 @@ const std::vector<FixedCase>& fixedCases() {
                          .lines = {{"A001", 3, 2700.55, 27}, {"B001", 2, 500.3, 18}}}),
           supplierOffsetting({.date = "07.02", .target = 19})},
          -1},
+        // An invoice's next version keeps the agent picked on it and his percent, as the entry
+        // form copies them; a return and a credit note of it take the commission back. The
+        // next version had dropped out of the agent turnover (seed 4).
+        {"an agent's invoice keeps its agent through its next version, return and credit note",
+         {sale({.date = "06.06", .partner = "V000003",
+                .lines = {{"B001", 0.25, 855.62, 27}, {"B002", 2, 4582.32, 27}},
+                .agent = "TK", .agentRate = 10}),
+          nextVersion({.date = "07.06", .partner = "V000003",
+                       .lines = {{"A001", 3, 4375.54, 27}, {"B001", 1.5, 812.4, 27}},
+                       .target = 0}),
+          giveBack({.date = "08.02", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5}),
+          sale({.date = "09.04", .partner = "V000001", .payMode = "1",
+                .lines = {{"A001", 1.5, 3528.37, 27, 10}}, .agent = "TK", .agentRate = 7.25})},
+         -1},
     };
     return cases;
 }

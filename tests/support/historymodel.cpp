@@ -363,6 +363,9 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         d.number = made.number;
         d.event = index;
         d.month = month(e.date);
+        d.date = e.date;
+        d.agent = e.agent;
+        d.agentRate = e.agentRate;
         price(d);
         d.open = d.payable;
         if (d.payMode == "1" && d.currency == "HUF" && d.customerSide) {
@@ -418,6 +421,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             const double paid = d->payable - d->open;
             fromLines(e, *d);
             d->month = month(e.date);
+            d->date = e.date;
             price(*d);
             d->open = d->payable - paid;
             if (d->payMode == "1" && d->currency == "HUF") {
@@ -511,7 +515,13 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 back.quantity = roundTo(3, first.quantity * e.share);
                 d.lines = {back};
             }
+            const std::string agent = base->agent;
+            const double agentRate = base->agentRate;
             ModelDocument& m = made_(std::move(d));
+            // A credit note and a return carry the agent of the invoice they take back: the
+            // agent's commission goes back with them.
+            m.agent = agent;
+            m.agentRate = agentRate;
             if (credit) {
                 // Stored as its invoice's type with negative figures; a cash one's voucher pays
                 // it out at once.

@@ -80,6 +80,12 @@ struct ModelDocument {
     int listed = 1;
     // A final invoice: the forints of what it deducts, at each advance's own exchange rate.
     double deductedHuf = 0;
+    // The agent picked on it and the commission percent typed beside it (a sale's), and the
+    // fulfilment date of the version in force as typed ("MM.DD"; empty where the program dates
+    // it).
+    std::string agent;
+    double agentRate = 0;
+    std::string date;
     double grossSigned() const;
 };
 

@@ -68,6 +68,7 @@
 #include "finance/szamlavalaszt.h"
 #include "finance/szrendez.h"
 #include "historymodel.h"
+#include "historyreports.h"
 #include "masterdata/cikktorzskeszlet.h"
 #include "orders/megjott3.h"
 #include "orders/vrend.h"
@@ -518,6 +519,18 @@ bool drawSeveralEvent(std::uint64_t seed, int index, const std::vector<Event>& e
     }
 }
 
+// ---- a sale's agent, drawn from a stream of its own (the other events of a seed stay as they
+// were): now and then the agent of the demo company ("TK") is picked in a forint or euro sale's
+// header with a commission percent typed beside it (with or without fractions).
+void drawAgent(std::uint64_t seed, int index, Event& e) {
+    if (e.act != Act::Sale) return;
+    Draw d(seed * 3000017ULL + static_cast<std::uint64_t>(index) * 15485863ULL + 47);
+    if (!d.chance(0.4)) return;
+    static const double rates[] = {2.5, 5, 7.25, 10};
+    e.agent = "TK";
+    e.agentRate = d.pick(rates);
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -844,6 +857,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 }
             }
         }
+        drawAgent(seed, i, e);
         events.push_back(e);
     }
     return events;
@@ -958,6 +972,9 @@ std::string Describe(const Event& e, int index) {
     if (e.byHand) out << ", .byHand = true";
     if (!e.into.empty()) out << ", .into = " << quoted(e.into);
     if (e.line != 0) out << ", .line = " << e.line;
+    if (!e.agent.empty())
+        out << ", .agent = " << quoted(e.agent)
+            << ", .agentRate = " << text::formatFloat("0.##", e.agentRate);
     out << "}),";
     return out.str();
 }
@@ -2157,6 +2174,11 @@ class Runner {
         h.payMode = e.payMode;
         if (e.euro) h.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", e.rate}};
         if (type == "BBK") h.columns.push_back({"RAKTAR", "1"});
+        // The agent picked in the header panel and the commission percent typed beside it.
+        if (!e.agent.empty()) {
+            h.columns.push_back({"UGYNOK", e.agent});
+            h.columns.push_back({"UGYNOKSZ", text::formatFloat("0.##", e.agentRate)});
+        }
         // ---- the euro desk and the supplier side: the supplier's invoice number as typed from
         // his invoice, which his payments name.
         if (type == "BBK") h.columns.push_back({"SZAMLASZAM", "SZ" + std::to_string(current)});
@@ -4935,6 +4957,9 @@ class Checker {
     void reportsAgainstTheModel() {
         reportInvoiceJournal();
         reportDocumentSummary();
+        for (Broken& b : ReportsOverTheHistory(
+                 {td, *r_.model, r_.stockFeed->model(), r_.year, core::TodayText()}))
+            broken.push_back(std::move(b));
     }
 
     // A document the reports state: followed by the model, and standing (neither cancelled nor

@@ -137,6 +137,10 @@ struct Event {
     std::string into{};
     // ReturnLine, CreditLine: the target's line (0 the first, in line order).
     int line = 0;
+    // Sale: the agent picked in the header panel (SZ_UGYNOK) and the commission percent typed
+    // beside it; empty: none.
+    std::string agent{};
+    double agentRate = 0;
 };
 
 // The events as a fixed case writes them (what Describe prints).

@@ -93,7 +93,8 @@ std::vector<StockModel::Posted> StockModel::ordered(const std::string& upTo) con
 
 std::map<std::string, StockFigures> StockModel::replay(
     const std::vector<Posted>& lines, std::map<std::pair<int, int>, double>* costs,
-    const std::function<void(const Posted&)>& before) const {
+    const std::function<void(const Posted&)>& before,
+    std::map<std::pair<int, int>, double>* averages) const {
     struct State {
         double Z = 0, V = 0, A = 0;
         double T = 0;  // what sales took beyond the stock, waiting for a receipt to cost it
@@ -208,6 +209,7 @@ std::map<std::string, StockFigures> StockModel::replay(
                 s.A = cost;
         }
         moved[{p.doc, p.line}] = cost;
+        if (averages) (*averages)[{p.doc, p.line}] = s.A;
         if (k == StockKind::Purchase || k == StockKind::SupplierReturn)
             s.f.bought += direction(k) * q;
         else if (k == StockKind::Sale || k == StockKind::CustomerReturn)
@@ -281,6 +283,12 @@ std::map<std::string, StockFigures> StockModel::months(const std::string& year) 
 // the first issue of the article on its invoice (else it is an issue of its own, negative), and
 // an issue net negative puts its quantity back onto the first layer left at that layer's cost.
 // A transfer's receiving layer costs what its goods cost where they left (their FIFO cost).
+std::map<std::pair<int, int>, double> StockModel::averagesAfter() const {
+    std::map<std::pair<int, int>, double> out;
+    replay(ordered({}), nullptr, {}, &out);
+    return out;
+}
+
 std::map<std::string, StockModel::FifoIssue> StockModel::fifo() const {
     struct Layer {
         std::string date, number;

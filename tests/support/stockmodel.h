@@ -96,6 +96,9 @@ class StockModel {
         double quantity = 0, cost = 0;
     };
     std::map<std::string, FifoIssue> fifo() const;
+    // The average cost each posted line leaves its article at in its warehouse, per (document,
+    // line), replayed by date as the book is: what the book writes on the line (ATLAGAR).
+    std::map<std::pair<int, int>, double> averagesAfter() const;
 
   private:
     struct Opening {
@@ -108,7 +111,8 @@ class StockModel {
     std::vector<Posted> ordered(const std::string& upTo) const;
     std::map<std::string, StockFigures> replay(
         const std::vector<Posted>& lines, std::map<std::pair<int, int>, double>* costs,
-        const std::function<void(const Posted&)>& before = {}) const;
+        const std::function<void(const Posted&)>& before = {},
+        std::map<std::pair<int, int>, double>* averages = nullptr) const;
 };
 
 // Feeds the model as the history's events apply: each accepted event's documents, their

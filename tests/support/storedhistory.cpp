@@ -186,9 +186,9 @@ void EntryStore::beginNextVersion(const std::string& type, const std::string& nu
     doc.baseNumbers = number;
     doc.takenVersions.push_back(documents::TakeVersion(td_, {type, number, version - 1}, "N",
                                                        core::DocLockText(td_), false));
-    // The comments and the counter number carried over from the previous version, as the
-    // entry form copies them.
-    for (const char* column : {"KOMMENT", "VEGKOMMENT", "SORSZAM"}) {
+    // The comments, the counter number and the agent with his commission percent carried
+    // over from the previous version, as the entry form copies them.
+    for (const char* column : {"KOMMENT", "VEGKOMMENT", "SORSZAM", "UGYNOK", "UGYNOKSZ"}) {
         const std::string value =
             firstValue(td_,
                        std::string("select ") + column +

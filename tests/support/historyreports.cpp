@@ -1,0 +1,370 @@
+#include "historyreports.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/dat.h"
+#include "core/worktable.h"
+#include "finance/pdat.h"
+#include "finance/pegyenleg.h"
+#include "historymodel.h"
+#include "stockmodel.h"
+#include "platform/db/query.h"
+#include "platform/text/utf8.h"
+#include "reports/arres.h"
+#include "reports/premium.h"
+#include "reports/tarres4.h"
+#include "reports/ugynokforg.h"
+
+namespace zerib::test::history {
+
+namespace {
+
+using Sums = std::map<std::string, double>;
+
+void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
+             const Sums& want, double tolerance) {
+    std::set<std::string> keys;
+    for (const auto& [k, v] : got) keys.insert(k);
+    for (const auto& [k, v] : want) keys.insert(k);
+    for (const std::string& k : keys) {
+        const double g = got.count(k) ? got.at(k) : 0;
+        const double w = want.count(k) ? want.at(k) : 0;
+        if (std::abs(g - w) > tolerance) broken.push_back({promise, k, g, w});
+    }
+}
+
+std::string trimmed(db::Query& q, const char* column) {
+    return text::trim(q.FieldByName(column).AsString());
+}
+
+std::string keyOf(const ModelDocument& m) {
+    return m.type + " " + m.number;
+}
+
+class Reports {
+  public:
+    explicit Reports(const ReportReach& r) : r_(r), td(r.td), model(r.model) {
+        // The type settings each report selects by: configuration, not figures.
+        db::Query q(td.db1);
+        q.SQL().Assign({"select KOD, VEVOI, KONYVELNI, RKESZLET, TARTOZIK, PVALASZT, BVALASZT, "
+                        "FIX from SZ_BIZTIP"});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string code = trimmed(q, "KOD");
+            if (trimmed(q, "VEVOI") == "I" && trimmed(q, "KONYVELNI") == "I" &&
+                q.FieldByName("RKESZLET").AsFloat() != 0)
+                salesTypes_.insert(code);
+            if ((trimmed(q, "PVALASZT") == "I" || trimmed(q, "BVALASZT") == "I") &&
+                trimmed(q, "FIX") != "I")
+                settledTypes_.insert(code);
+        }
+        db::Query c(td.db1);
+        c.SQL().Assign({"select KOD, UGYNOK from UGYFEL"});
+        for (c.Open(); !c.Eof(); c.Next())
+            customerAgent_[trimmed(c, "KOD")] = trimmed(c, "UGYNOK");
+        db::Query a(td.db1);
+        a.SQL().Assign({"select KOD, CSOPORT1 from ARU"});
+        for (a.Open(); !a.Eof(); a.Next()) articleGroup_[trimmed(a, "KOD")] = trimmed(a, "CSOPORT1");
+    }
+
+    std::vector<Broken> check() {
+        agentTurnover();
+        premiumList();
+        marginAnalysis();
+        quarterlyMargin();
+        forecast();
+        return broken;
+    }
+
+  private:
+    // A document the reports state: followed by the model and standing.
+    static bool standing(const ModelDocument& m) {
+        return m.known && !m.cancelled && !m.storno;
+    }
+
+    // ---- the agent turnover: each forint invoice, return and credit note the agent was picked
+    // on (or carried over from its invoice) with its net and gross value signed as the turnover
+    // counts it (what takes one back negative) and the commission at the percent typed.
+    void agentTurnover() {
+        core::ReportWorkTable table(td);
+        table.Prepare(reports::UgynokforgColumns(td));
+        reports::ComputeUgynokforg(td, table,
+                                   {"", r_.year + ".01.01", r_.year + ".12.31", true});
+        Sums got, want, gotAgent, wantAgent;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + table.Name()});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
+            const ModelDocument* m = model.find(type, number);
+            if (!m || !m->known) continue;
+            const std::string k = type + " " + number + " " + trimmed(q, "UGYNOK");
+            got[k + " net"] += q.FieldByName("NETTOERT").AsFloat();
+            got[k + " gross"] += q.FieldByName("BRUTTO").AsFloat();
+            got[k + " commission"] += q.FieldByName("JUTALEK").AsFloat();
+            const std::string agent = trimmed(q, "UGYNOK") + " " + trimmed(q, "DEVIZANEM");
+            gotAgent[agent + " net"] += q.FieldByName("NETTOERT").AsFloat();
+            gotAgent[agent + " commission"] += q.FieldByName("JUTALEK").AsFloat();
+        }
+        static const std::set<std::string> kTypes = {"EBN", "EBK", "EEK", "EUK",
+                                                      "VBN", "VBK", "VEK", "VUK"};
+        for (const auto& [key, m] : model.documents()) {
+            if (!standing(m) || m.agent.empty() || !kTypes.count(m.type)) continue;
+            const std::string k = keyOf(m) + " " + m.agent;
+            const double net = m.listed * m.netCurrency;
+            want[k + " net"] = net;
+            want[k + " gross"] = m.listed * m.brutto;
+            want[k + " commission"] = net * m.agentRate / 100;
+            wantAgent[m.agent + " " + m.currency + " net"] += net;
+            wantAgent[m.agent + " " + m.currency + " commission"] += net * m.agentRate / 100;
+        }
+        compare(broken, "the agent turnover's documents = the model", got, want, 0.005);
+        compare(broken, "the agent turnover per agent = the model", gotAgent, wantAgent, 0.01);
+    }
+
+    // ---- the agent premium list: each forint sales document with its value signed as the
+    // customer's debt counts it, and what is still open of it (under 5 forints nothing), under
+    // its customer's agent ("-" for a customer without one).
+    void premiumList() {
+        core::ReportWorkTable table(td);
+        table.Prepare(reports::PremiumColumns(td));
+        reports::PremiumFilter filter;
+        filter.DateFrom = r_.year + ".01.01";
+        filter.DateTo = r_.year + ".12.31";
+        filter.Today = r_.today;
+        reports::ComputePremium(td, table, filter);
+        Sums got, want;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + table.Name()});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
+            const ModelDocument* m = model.find(type, number);
+            if (!m || !m->known) continue;
+            const std::string k = type + " " + number + " " + trimmed(q, "UGYNOK");
+            got[k + " gross"] += q.FieldByName("BRUTTOERT").AsFloat();
+            got[k + " net"] += q.FieldByName("NETTOERT").AsFloat();
+            got[k + " open"] += q.FieldByName("PTARTOZAS").AsFloat();
+        }
+        for (const auto& [key, m] : model.documents()) {
+            if (!standing(m) || m.currency != "HUF" || !m.customerSide ||
+                !salesTypes_.count(m.type))
+                continue;
+            const std::string agent = customerAgent_[m.partner];
+            const std::string k = keyOf(m) + " " + (agent.empty() ? "-" : agent);
+            want[k + " gross"] = m.listed * m.grossCurrency;
+            want[k + " net"] = m.listed * m.netCurrency;
+            // What the customer still owes on it; what the company owes him counts against.
+            const double open = m.direction * m.open;
+            // Near the 5 forints the list drops as rounding, either figure may fall either side.
+            if (std::abs(std::abs(open) - 5) < 0.5) {
+                got.erase(k + " open");
+                continue;
+            }
+            want[k + " open"] = std::abs(open) < 5 ? 0 : open;
+        }
+        compare(broken, "the premium list = the model", got, want, 0.5);
+    }
+
+    // ---- the margin analysis: each line of the year's standing sales documents with its
+    // quantity and net value, signed as the analysis signs them (what takes one back negative).
+    void marginAnalysis() {
+        reports::ArresRun run(td);
+        reports::ArresFilter filter;
+        filter.DateFrom = r_.year + ".01.01";
+        filter.DateTo = r_.year + ".12.31";
+        filter.Detail = 2;
+        run.Build(filter);
+        Sums got, want, gotCost, gotQuantity;
+        db::Query q(td.db1);
+        q.SQL().Assign({run.ReadBackSql(filter)});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
+            const ModelDocument* m = model.find(type, number);
+            if (!m || !m->known) continue;
+            const std::string k = type + " " + number + " " + trimmed(q, "ARUKOD");
+            const double quantity = q.FieldByName("MENNYISEG").AsFloat();
+            got[k + " quantity"] += quantity;
+            got[k + " net"] += quantity * q.FieldByName("NETTOAR").AsFloat();
+            gotCost[k] += quantity * q.FieldByName("ATLAGAR").AsFloat();
+            gotQuantity[k] += quantity;
+        }
+        for (const auto& [key, m] : model.documents()) {
+            if (!standing(m) || !m.customerSide || !salesTypes_.count(m.type)) continue;
+            for (const ModelLine& l : m.lines) {
+                const std::string k = keyOf(m) + " " + l.article;
+                want[k + " quantity"] += m.listed * l.quantity;
+                want[k + " net"] += m.listed * l.quantity * l.netPrice;
+            }
+        }
+        compare(broken, "the margin analysis' lines = the model", got, want, 0.01);
+        // The cost: each line of goods at the average cost the stock model's replay by date
+        // leaves its article at (what the book writes on the line), a sale's positive, a
+        // return's negative. Compared where the stock model posts every line of the document's
+        // article (a service, a delivery note's invoice and what a correction takes off post
+        // nothing of their own).
+        Sums wantCost, wantQuantity;
+        std::set<std::string> apart;
+        const auto averages = r_.stock.averagesAfter();
+        const std::vector<StockDoc>& stockDocs = r_.stock.docs();
+        for (int d = 0; d < static_cast<int>(stockDocs.size()); ++d) {
+            const StockDoc& doc = stockDocs[d];
+            if (!doc.standing || doc.draft) continue;
+            if (doc.kind != StockKind::Sale && doc.kind != StockKind::CustomerReturn) continue;
+            const double sign = doc.kind == StockKind::Sale ? 1 : -1;
+            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+                const StockLine& line = doc.lines[l];
+                const std::string k = doc.type + " " + doc.number + " " + line.article;
+                const auto a = averages.find({d, l});
+                if (!line.stockKept || a == averages.end()) {
+                    apart.insert(k);
+                    continue;
+                }
+                wantCost[k] += sign * line.quantity * a->second;
+                wantQuantity[k] += sign * line.quantity;
+            }
+        }
+        Sums cost, expected;
+        for (const auto& [k, v] : wantCost) {
+            if (apart.count(k) || !gotQuantity.count(k) ||
+                std::abs(gotQuantity[k] - wantQuantity[k]) > 0.0005)
+                continue;
+            cost[k] = gotCost[k];
+            expected[k] = v;
+        }
+        compare(broken, "the margin analysis' cost = the stock model's average", cost, expected,
+                0.5);
+    }
+
+    // ---- the quarterly margin analysis: per customer, article group and quarter of the year
+    // the quantity and net value of his invoices, returns and credit notes.
+    void quarterlyMargin() {
+        reports::Tarres4Analysis analysis(td);
+        reports::Tarres4Filter filter;
+        filter.YearFrom = filter.YearTo = std::stoi(r_.year);
+        filter.QuarterFrom = 1;
+        filter.QuarterTo = 4;
+        analysis.Build(filter, r_.year + ".12.31");
+        Sums got, want;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + analysis.TableName()});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string k = trimmed(q, "UGYFELKOD") + " " + trimmed(q, "CSOPORT1");
+            for (int quarter = 1; quarter <= 4; ++quarter) {
+                const std::string n = std::to_string(quarter);
+                got[k + " Q" + n + " quantity"] += q.FieldByName(("MENNYISEG" + n).c_str()).AsFloat();
+                got[k + " Q" + n + " net"] += q.FieldByName(("NETTOERTEK" + n).c_str()).AsFloat();
+            }
+        }
+        static const std::set<std::string> kTypes = {"EBK", "EBN", "EBD", "EBT", "EBY", "EEK",
+                                                      "VBK", "VBN", "VBD", "VBY", "VEK"};
+        // A customer with a document the model cannot state: his figures are unknown.
+        std::set<std::string> unknown;
+        for (const auto& [key, m] : model.documents()) {
+            if (!kTypes.count(m.type) || m.cancelled || m.storno) continue;
+            if (!m.known || m.date.empty()) {
+                unknown.insert(m.partner);
+                continue;
+            }
+            const std::string quarter = std::to_string((std::stoi(m.date.substr(0, 2)) - 1) / 3 + 1);
+            for (const ModelLine& l : m.lines) {
+                const std::string k =
+                    m.partner + " " + articleGroup_[l.article] + " Q" + quarter;
+                want[k + " quantity"] += m.listed * l.quantity;
+                want[k + " net"] += m.listed * l.quantity * l.netPrice;
+            }
+        }
+        // A document of the history the model does not follow (a sale left in entry at another
+        // desk and stored by it): its customer's figures too.
+        {
+            db::Query d(td.db1);
+            d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD from FORGFEJ where AKTIV = 'I' "
+                            "and STORNOJEL = 'N'"});
+            for (d.Open(); !d.Eof(); d.Next()) {
+                const std::string type = trimmed(d, "TIPUS");
+                const ModelDocument* m = model.find(type, trimmed(d, "BIZONYLAT"));
+                if (kTypes.count(type) && (!m || !m->known))
+                    unknown.insert(trimmed(d, "UGYFELKOD"));
+            }
+        }
+        for (Sums* s : {&got, &want})
+            for (auto it = s->begin(); it != s->end();)
+                it = unknown.count(it->first.substr(0, it->first.find(' '))) ? s->erase(it)
+                                                                              : std::next(it);
+        compare(broken, "the quarterly margin analysis = the model", got, want, 0.01);
+    }
+
+    // ---- the financial balance's forecast for the year's last day: every document finance
+    // settles with what is still open of it, what customers owe positive and what the company
+    // owes negative, in the document's currency; a document with 3 or less open is left out;
+    // the forecast line of each currency is the sum of its documents.
+    void forecast() {
+        finance::TP P(td);
+        finance::FinancialBalance balance(P);
+        const finance::BalanceOutcome out =
+            balance.Build({r_.year + ".12.31", true, r_.today});
+        if (out.BadDate || out.Table.empty()) {
+            broken.push_back({"the financial balance runs", r_.year + ".12.31"});
+            return;
+        }
+        Sums got, want, gotLine, wantLine;
+        std::set<std::string> unknown;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + out.Table});
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string section = trimmed(q, "SORREND");
+            const std::string currency = trimmed(q, "DEVIZANEM");
+            const double value = q.FieldByName("ERTEK").AsFloat();
+            if (section == finance::kPegyenlegForecastKey) gotLine[currency] += value;
+            if (section != finance::kPegyenlegItemKey) continue;
+            const std::string k = trimmed(q, "MEGNEVEZES");
+            const ModelDocument* m =
+                model.find(k.substr(0, k.find(' ')), k.substr(k.find(' ') + 1));
+            if (!m || !m->known) {
+                unknown.insert(currency);
+                continue;
+            }
+            got[k + " " + currency] += value;
+        }
+        for (const auto& [key, m] : model.documents()) {
+            if (!m.known || m.storno || !settledTypes_.count(m.type)) continue;
+            const double open = m.direction * m.open;
+            const double limit = finance::kPegyenlegForecastLimit;
+            // Near the limit either figure may fall either side of it.
+            if (std::abs(std::abs(open) - limit) < 0.5) {
+                got.erase(keyOf(m) + " " + m.currency);
+                unknown.insert(m.currency);
+                continue;
+            }
+            if (std::abs(open) <= limit) continue;
+            want[keyOf(m) + " " + m.currency] = open;
+            wantLine[m.currency] += open;
+        }
+        const double tolerance = 0.5;
+        compare(broken, "the forecast's documents = the model", got, want, tolerance);
+        for (const std::string& c : unknown) {
+            gotLine.erase(c);
+            wantLine.erase(c);
+        }
+        compare(broken, "the forecast line per currency = the model", gotLine, wantLine,
+                tolerance * 4);
+    }
+
+    const ReportReach& r_;
+    core::Td& td;
+    const HistoryModel& model;
+    std::set<std::string> salesTypes_, settledTypes_;
+    std::map<std::string, std::string> customerAgent_, articleGroup_;
+
+  public:
+    std::vector<Broken> broken;
+};
+
+}  // namespace
+
+std::vector<Broken> ReportsOverTheHistory(const ReportReach& reach) {
+    return Reports(reach).check();
+}
+
+}  // namespace zerib::test::history
