@@ -22,6 +22,18 @@ std::vector<std::string> RefundedAdvanceSql() {
     return {"SELECT BRUTTO FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
 }
 
+std::string RefundedAdvanceType(core::Td& td, std::string_view refundType,
+                                std::string_view storedType) {
+    const std::string stored = text::trim(std::string(storedType));
+    if (!stored.empty()) return stored;
+    db::Statement read(td.db1, "SELECT KODPARJA FROM SZ_BIZTIP WHERE KOD = :tipus");
+    read.setParam("tipus", std::string(refundType));
+    read.open();
+    return read.fetch() && !read.value("KODPARJA").isNull()
+               ? text::trim(read.value("KODPARJA").asString())
+               : std::string();
+}
+
 std::string RefundedAdvanceNumber(core::Td& td, std::string_view refundType,
                                   std::string_view baseNumber, bool storno) {
     if (!storno) return std::string(baseNumber);

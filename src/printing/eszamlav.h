@@ -18,6 +18,10 @@ std::vector<std::string> RefundedAdvanceSql();
 
 // The number of the advance invoice a refund pays back. The refund names it in ALAPBIZSZ; the
 // storno of a refund, a copy of it, names the cancelled refund there, which names the advance.
+// The type of the advance a refund pays back: the one stored with it, or for a refund stored
+// without it (before the store wrote it) the refund type's pair, as the refund routine pairs them.
+std::string RefundedAdvanceType(core::Td& td, std::string_view refundType,
+                                std::string_view storedType);
 std::string RefundedAdvanceNumber(core::Td& td, std::string_view refundType,
                                   std::string_view baseNumber, bool storno);
 

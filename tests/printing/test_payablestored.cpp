@@ -636,6 +636,14 @@ TEST_F(StoredPayablePrint, AForintRefundPrintsWhatItPaysBackAndItsVatWithTheSign
     EXPECT_TRUE(
         hasText(page, "Előlegként befizetve a " + advanceNumber + " sz. előlegszámlán: 30 480"))
         << page;
+    // A refund stored before the store wrote the advance's type beside its number: set by hand,
+    // as no routine stores such a row any more. Its page finds the advance by the type's pair.
+    exec("UPDATE FORGFEJ SET MOZGASKOD = NULL WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+         number + "'");
+    const std::string older = printed(Tqreszamlav::ClassName, type, number);
+    EXPECT_TRUE(
+        hasText(older, "Előlegként befizetve a " + advanceNumber + " sz. előlegszámlán: 30 480"))
+        << older;
 }
 
 // A forint advance at 18 % and 27 % (106 200 + 33 020) paid back whole: its page states both

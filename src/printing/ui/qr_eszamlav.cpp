@@ -49,7 +49,8 @@ void Tqreszamlav::QuickRepBeforePrint() {
     AdvanceNumber =
         RefundedAdvanceNumber(td, DocTypeCode, text::trim(headerText("ALAPBIZSZ")), isStorno());
     core::Td::OpenQueryParams(q_forgfeje, {"tipus", "bizonylat"}, false,
-                              {headerText("MOZGASKOD"), AdvanceNumber});
+                              {RefundedAdvanceType(td, DocTypeCode, headerText("MOZGASKOD")),
+                               AdvanceNumber});
     Sign = RefundSignOf(headerText("STORNOJEL"));
     QRMemo1->lines = AdvanceEndTexts(td, DocTypeCode, isStorno(), StornoNote::EmptyLine, IsPreview);
 }
