@@ -705,8 +705,19 @@ const std::vector<FixedCase>& fixedCases() {
     return cases;
 }
 
+// ZERIB_HISTORY_CASE_SHARD "i/n" runs every n-th case from the i-th (the test run spreads the
+// cases over several processes side by side); unset, every case.
 TEST(RandomHistory, FixedCasesKeepEveryPromise) {
-    for (const FixedCase& c : fixedCases()) {
+    int shard = 0, shards = 1;
+    if (const char* named = std::getenv("ZERIB_HISTORY_CASE_SHARD"); named && *named) {
+        const std::string s(named);
+        shard = std::atoi(s.c_str());
+        shards = std::max(1, std::atoi(s.substr(s.find('/') + 1).c_str()));
+    }
+    const std::vector<FixedCase>& cases = fixedCases();
+    for (std::size_t k = static_cast<std::size_t>(shard); k < cases.size();
+         k += static_cast<std::size_t>(shards)) {
+        const FixedCase& c = cases[k];
         SCOPED_TRACE(c.name);
         const Outcome o = RunHistory(c.events, c.reach);
         for (const Broken& b : o.broken) ADD_FAILURE() << b.text();
