@@ -701,6 +701,17 @@ const std::vector<FixedCase>& fixedCases() {
           sale({.date = "09.04", .partner = "V000001", .payMode = "1",
                 .lines = {{"A001", 1.5, 3528.37, 27, 10}}, .agent = "TK", .agentRate = 7.25})},
          -1},
+        // A euro purchase and a euro sale of one number (26KD001), each with a correction or
+        // return of one number (26KD002): the history followed the supplier's correction where
+        // it had stored the customer's return (seed 1151).
+        {"a return and a supplier's correction of one number are followed apart",
+         {otherPurchase({.date = "12.05", .partner = "S000001", .euro = true, .rate = "389.4301",
+                         .lines = {{"A001", 0.261, 5.78, 0, 0, "AM"}, {"A001", 5, 6.59, 5}}}),
+          supplierCredit({.date = "12.10", .target = 0, .share = 0.5}),
+          sale({.date = "12.14", .partner = "V000003", .euro = true, .rate = "401.6585",
+                .lines = {{"B001", 2, 2.1, 27}, {"S001", 4, 5.57, 18}}}),
+          giveBackLine({.date = "12.14", .target = 2, .share = 0.6, .line = 1})},
+         -1},
     };
     return cases;
 }

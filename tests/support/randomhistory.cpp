@@ -1972,12 +1972,22 @@ class Runner {
             td, base.type, base.number, kind,
             {{firstLine(base), std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
         if (number.empty()) return "not stored";
-        made[current] = {FirstValue(td,
-                                   "select TIPUS from FORGFEJ where BIZONYLAT = :b and "
-                                   "ALAPBIZSZ = :a",
-                                   {{"b", number}, {"a", base.number}}),
-                         number, 1};
+        made[current] = {returnTypeOf(base, number), number, 1};
         return {};
+    }
+
+    // The type of the return stored under the number for the base: the base type's pair. Two
+    // bases of one number (a euro sale and a euro purchase both 26KD001) may each have a
+    // return or correction of one number.
+    std::string returnTypeOf(const DocRef& base, const std::string& number) {
+        const std::string paired = FirstValue(
+            td,
+            "select TIPUS from FORGFEJ where BIZONYLAT = :b and ALAPBIZSZ = :a and "
+            "TIPUS = (select KODPARJA from SZ_BIZTIP where KOD = :t)",
+            {{"b", number}, {"a", base.number}, {"t", base.type}});
+        if (!paired.empty()) return paired;
+        return FirstValue(td, "select TIPUS from FORGFEJ where BIZONYLAT = :b and ALAPBIZSZ = :a",
+                          {{"b", number}, {"a", base.number}});
     }
 
     // ---- the stock's own events
@@ -2016,11 +2026,7 @@ class Runner {
                         td, base.type, base.number, "VNAGYKER",
                         {{line, std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
                     if (number.empty()) return "not stored";
-                    made[current] = {FirstValue(td,
-                                                "select TIPUS from FORGFEJ where BIZONYLAT = :b "
-                                                "and ALAPBIZSZ = :a",
-                                                {{"b", number}, {"a", base.number}}),
-                                     number, 1};
+                    made[current] = {returnTypeOf(base, number), number, 1};
                     return {};
                 }
                 const std::string number = StoreCorrection(
