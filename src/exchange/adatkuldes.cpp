@@ -16,6 +16,7 @@
 #include "exchange/ntax.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
+#include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
 #include "platform/text/wholefile.h"
 
@@ -619,9 +620,25 @@ std::string ScriptTextLiteral(std::string_view text) {
     return any ? out : std::string("''");
 }
 
+namespace {
+
+// A queued number as the double it was stored as. The queue holds a float as its shortest
+// text, in exponent form where that is shorter ("1e-04"): read whole, as written, it is the
+// stored value to the bit. The loose reading of typed input, which takes a comma for the point
+// and a negative exponent for nothing, is only for what was not written that way.
+double queuedNumber(std::string_view value) {
+    try {
+        return text::toFloat(value, '.');
+    } catch (const std::exception&) {
+        return core::ParseNumberDef(value, 0);
+    }
+}
+
+}  // namespace
+
 std::string FormatQueueValue(std::string_view type, const std::optional<std::string>& value) {
     if (!value) return "Null";
-    if (type == "N") return exactNumberText(core::ParseNumberDef(*value, 0));
+    if (type == "N") return exactNumberText(queuedNumber(*value));
     // A type the queue does not know is still only a text: a raw value could carry any SQL.
     return ScriptTextLiteral(*value);
 }

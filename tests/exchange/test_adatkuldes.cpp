@@ -100,6 +100,14 @@ TEST(AdatkuldesLines, QueueLinesValuesAndNames) {
              ValueCase{"N", "63314.22594375", "63314.22594375"},
              ValueCase{"N", "-1234567.5", "-1234567.5"},
              ValueCase{"N", "1500", "1500"},
+             // The queue holds a float as its shortest text, in exponent form where that is
+             // shorter: each must arrive as the same double, never cut to nothing or a digit off.
+             ValueCase{"N", "1e-04", "0.0001"},
+             ValueCase{"N", "1.5e-05", "0.000015"},
+             ValueCase{"N", "-2.5e-07", "-0.00000025"},
+             ValueCase{"N", "1e+16", "10000000000000000"},
+             ValueCase{"N", "0.30000000000000004", "0.30000000000000004"},
+             ValueCase{"N", "599.9999999999999", "599.9999999999999"},
              ValueCase{"N", "", "0"},
              ValueCase{"N", std::nullopt, "Null"},
              ValueCase{"S", "Kis's Kft", "'Kis''s Kft'"},

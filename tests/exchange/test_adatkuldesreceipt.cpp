@@ -178,6 +178,19 @@ TEST_F(SiteReceipt, QueuedMasterDataFiguresArriveWithEveryDigit) {
     EXPECT_EQ(
         SiteRowsOf(other.db1, "SELECT ERTEK FROM SZ_ADO WHERE KOD = '33'").at(0).at(0).asDouble(),
         0.0125);
+
+    // A figure small enough that the queue holds it in exponent form, with no end in binary:
+    // it arrives as itself, not as nothing.
+    const double small = 1.0 / 30000;
+    ASSERT_TRUE(list.q.Locate("KOD", std::string("33")));
+    list.q.Edit();
+    list.f("ERTEK").SetAsFloat(small);
+    list.q.Post();
+    EXPECT_EQ(sendAndReceive().total, 1);
+    sameAtBothSites("SELECT KOD, NEV, ERTEK FROM SZ_ADO WHERE KOD = '33'");
+    EXPECT_EQ(
+        SiteRowsOf(other.db1, "SELECT ERTEK FROM SZ_ADO WHERE KOD = '33'").at(0).at(0).asDouble(),
+        small);
 }
 
 // A document cancelled, and one stored again as a new version, after the first send: the
