@@ -29,9 +29,14 @@ inline constexpr const char* kBonuszNoFolder = " Adja meg az export helyét ";
 inline constexpr const char* kBonuszNothingToPrint = " Nincs mit nyomtatni ";
 inline constexpr const char* kBonuszTitle = "Havi bonusz elszámolás  ";
 
-// The source lines: the active versions of the month's sales documents whose article has a
+// The source lines: the versions in force of the month's sales documents whose article has a
 // group, with the customer's rates of that group (no BONUSZ row: NULL, counted 0). A cancelled
-// document and its storno are both left out: together they sold nothing.
+// document and its storno are both left out: together they sold nothing. The version in force
+// is a document's latest one: the year-end closing retires (AKTIV 'N') every invoice paid in
+// full, and a month of the closed year is settled after it all the same (December's bonus in
+// January), so a retired latest version still sold; one retired because another document was
+// made of it carries that document as its fate (SORS "-> type number") and sold nothing of its
+// own.
 inline constexpr const char* kBonusz_q_source =
     "select f.UGYFELKOD, u.NEV, u.EMAIL, s.ARUKOD, c.KOD, c.NEV, b.BONUSZ1, b.BONUSZ2, "
     "b.BONUSZ3, f.TIPUS, f.BIZONYLAT, f.STORNOJEL, f.SZAMLAJEL, f.TELJKELT, f.PAROSKELT, "
@@ -43,7 +48,9 @@ inline constexpr const char* kBonusz_q_source =
     "join ARU a on a.KOD = s.ARUKOD "
     "join SZ_ACSOP1 c on c.KOD = a.CSOPORT1 "
     "left join BONUSZ b on b.UGYFELKOD = f.UGYFELKOD and b.ACSOPKOD = c.KOD "
-    "where t.VEVOI = 'I' and t.KONYVELNI = 'I' and t.RKESZLET <> 0 and f.AKTIV = 'I' "
+    "where t.VEVOI = 'I' and t.KONYVELNI = 'I' and t.RKESZLET <> 0 "
+    "and f.VERZIO = (select max(v.VERZIO) from FORGFEJ v where v.TIPUS = f.TIPUS and "
+    "v.BIZONYLAT = f.BIZONYLAT) and (f.AKTIV <> 'N' or coalesce(f.SORS, '') not starting with '->') "
     "and f.STORNOJEL = 'N' and f.TELJKELT >= :tol and f.TELJKELT <= :ig ";
 inline constexpr const char* kBonusz_q_sourceCustomer = "and f.UGYFELKOD = :ugyfelkod ";
 inline constexpr const char* kBonusz_q_sourceOrder =

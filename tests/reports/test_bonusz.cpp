@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/evzaras.h"
+#include "core/stockservices.h"
+#include "stock/stockregistration.h"
 #include "test_bonuszfixture.h"
 
 namespace zerib::reports {
@@ -250,6 +253,39 @@ TEST_F(BonuszTest, AnInvoiceTakesAtMostWhatIsOwedOnIt) {
         EXPECT_EQ(offsets(code), expected);
         EXPECT_NEAR(owedOnEveryDocument(code), c.owedAfterwards, 0.5);
     }
+}
+
+// A month of a closed year is settled after the closing (December's bonus in January), and the
+// closing retires every invoice paid in full: what was paid sold all the same. The customer has
+// rate 2 of 10 % on group A; March's invoices: 10 x 5 000 of XA paid in full, 2 x 5 000 with 100
+// paid (still in force), and January's open one of 10 000 net (12 700 gross) due 03.20 takes the
+// offset: 6 000.
+TEST_F(BonuszTest, AnInvoicePaidInFullCountsAfterTheYearIsClosed) {
+    rates("V001", "A", 0, 10, 0);
+    const std::string paid = stored.store({.customer = "V001", .date = "2026.03.05"},
+                                          {{"XA", 10, 5000}});
+    test::StoreBankItem(P, "EBN", paid, 63500, "2026.03.06");
+    sale("V001", {{"XA", 2, 5000}});
+    const std::string o = open("V001", 10000, "2026.03.20");
+
+    const core::StockServices saved = core::stockServices();
+    stock::RegisterStockServices();
+    const test::TempDir closedYear;
+    core::YearEndOptions options;
+    options.ClosedYearFolder = closedYear.path().string();
+    const core::YearEndResult closed = core::RunYearEndClosing(
+        td, options, {[](const std::string&) {}, [](int, int) {}});
+    core::stockServices() = saved;
+    ASSERT_EQ(closed.outcome, core::YearEndOutcome::Finished) << closed.refusal;
+    ASSERT_EQ(column("SELECT AKTIV FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + paid +
+                     "'"),
+              Texts{"N"});
+
+    const BonuszResult r = run();
+    ASSERT_EQ(r.Customers.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.Customers[0].Value, 60000);
+    EXPECT_EQ(r.Customers[0].Total, 6000);
+    EXPECT_EQ(offsets(), Texts{o + "/1 6000 2026.03"});
 }
 
 TEST_F(BonuszTest, RerunGivesTheSameResultAndOneCustomerLeavesTheOthers) {

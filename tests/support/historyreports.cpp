@@ -12,9 +12,11 @@
 #include "finance/pegyenleg.h"
 #include "historymodel.h"
 #include "stockmodel.h"
+#include "tempdir.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "reports/arres.h"
+#include "reports/bonusz.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
 #include "reports/ugynokforg.h"
@@ -361,10 +363,135 @@ class Reports {
     std::vector<Broken> broken;
 };
 
+// The bonus rates of the customers per article group, in percent (good payment, turnover,
+// marketing): a customer's contract terms, which no routine of the program writes, so the
+// history's database gets them typed in as the terms were agreed. Every other customer and
+// group has none.
+struct BonusRates {
+    const char *customer, *group;
+    double rate[3];
+};
+const BonusRates kBonusRates[] = {{"V000001", "SZE", {1, 2, 0.5}},
+                                  {"V000001", "VEG", {0, 1.5, 0}},
+                                  {"V000002", "SZE", {0.5, 0, 0}},
+                                  {"V000002", "KON", {0, 0, 3}}};
+
 }  // namespace
 
 std::vector<Broken> ReportsOverTheHistory(const ReportReach& reach) {
     return Reports(reach).check();
+}
+
+std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& r) {
+    std::vector<Broken> broken;
+    core::Td& td = r.td;
+    std::set<std::string> salesTypes;
+    std::map<std::string, std::string> articleGroup;
+    {
+        db::Query q(td.db1);
+        q.SQL().Assign({"select KOD from SZ_BIZTIP where VEVOI = 'I' and KONYVELNI = 'I' and "
+                        "RKESZLET <> 0"});
+        for (q.Open(); !q.Eof(); q.Next()) salesTypes.insert(trimmed(q, "KOD"));
+        db::Query a(td.db1);
+        a.SQL().Assign({"select KOD, CSOPORT1 from ARU"});
+        for (a.Open(); !a.Eof(); a.Next()) articleGroup[trimmed(a, "KOD")] = trimmed(a, "CSOPORT1");
+    }
+    // The month most standing sales documents were fulfilled in.
+    std::map<std::string, int> documentsOf;
+    for (const auto& [key, m] : r.model.documents())
+        if (m.known && !m.cancelled && !m.storno && salesTypes.count(m.type) && !m.date.empty())
+            ++documentsOf[m.date.substr(0, 2)];
+    if (documentsOf.empty()) return broken;
+    std::string month;
+    for (const auto& [mm, n] : documentsOf)
+        if (month.empty() || n > documentsOf[month]) month = mm;
+    {
+        db::Transaction typed(td.db1);
+        db::Statement insert(td.db1,
+                             "insert into BONUSZ (UGYFELKOD, ACSOPKOD, BONUSZ1, BONUSZ2, BONUSZ3) "
+                             "values (:u, :a, :b1, :b2, :b3)");
+        for (const BonusRates& b : kBonusRates) {
+            insert.setParam("u", std::string(b.customer));
+            insert.setParam("a", std::string(b.group));
+            for (int i = 0; i < 3; ++i) insert.setParam("b" + std::to_string(i + 1), b.rate[i]);
+            insert.execute();
+        }
+        typed.commit();
+    }
+    TempDir letters;
+    reports::BonuszRun run(td);
+    const reports::BonuszResult result =
+        run.Run({r.year + "." + month, letters.path().string(), ""});
+    Sums got, want;
+    for (const reports::BonuszCustomer& c : result.Customers) {
+        for (const reports::BonuszGroup& g : c.Groups) {
+            const std::string k = c.Code + " " + g.Code;
+            got[k + " value"] += g.Value;
+            got[k + " bonus 1"] += g.Bonus1;
+            got[k + " bonus 2"] += g.Bonus2;
+            got[k + " bonus 3"] += g.Bonus3;
+        }
+        got[c.Code + " total"] += static_cast<double>(c.Total);
+    }
+    // The model: per document and article of the month the net of its lines (what takes one
+    // back negative); only a sale (a positive net) earns a bonus, a return or a credit note
+    // reduces nothing.
+    std::set<std::string> unknown;
+    std::map<std::string, double> perDocumentArticle;
+    std::map<std::string, std::string> customerOf;
+    for (const auto& [key, m] : r.model.documents()) {
+        if (m.cancelled || m.storno || !salesTypes.count(m.type)) continue;
+        if (!m.known || m.date.empty() || m.date.substr(0, 2) != month) continue;
+        for (const ModelLine& l : m.lines) {
+            const std::string k = keyOf(m) + " " + l.article;
+            perDocumentArticle[k] += m.listed * l.quantity * l.netPrice;
+            customerOf[k] = m.partner + " " + articleGroup[l.article];
+        }
+    }
+    std::map<std::string, double> value;
+    for (const auto& [k, v] : perDocumentArticle)
+        if (v > 0) value[customerOf[k]] += v;
+    std::map<std::string, double> bonus;
+    for (const BonusRates& b : kBonusRates) {
+        const std::string k = std::string(b.customer) + " " + b.group;
+        if (!value.count(k)) continue;
+        want[k + " value"] = value[k];
+        for (int i = 0; i < 3; ++i) {
+            const double amount = value[k] * b.rate[i] / 100;
+            want[k + " bonus " + std::to_string(i + 1)] = amount;
+            bonus[b.customer] += amount;
+        }
+    }
+    // The total rounded to the forint, a half up.
+    for (const auto& [customer, amount] : bonus)
+        want[customer + " total"] = std::floor(amount + 0.5 + 1e-9);
+    // A document of the month the model does not follow (a sale stored at another desk, an
+    // invoice of a reservation): its customer's figures are unknown.
+    {
+        db::Query d(td.db1);
+        d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD, TELJKELT from FORGFEJ where "
+                        "AKTIV = 'I' and STORNOJEL = 'N'"});
+        for (d.Open(); !d.Eof(); d.Next()) {
+            const std::string type = trimmed(d, "TIPUS");
+            const ModelDocument* m = r.model.find(type, trimmed(d, "BIZONYLAT"));
+            if (salesTypes.count(type) && (!m || !m->known || m->date.empty()) &&
+                trimmed(d, "TELJKELT").substr(5, 2) == month)
+                unknown.insert(trimmed(d, "UGYFELKOD"));
+        }
+    }
+    for (Sums* s : {&got, &want})
+        for (auto it = s->begin(); it != s->end();)
+            it = unknown.count(it->first.substr(0, it->first.find(' '))) ? s->erase(it)
+                                                                          : std::next(it);
+    // A total within a fillér of a half forint may round either way.
+    for (auto it = want.begin(); it != want.end(); ++it)
+        if (it->first.size() > 6 && it->first.substr(it->first.size() - 5) == "total") {
+            const std::string customer = it->first.substr(0, it->first.find(' '));
+            const double raw = bonus[customer];
+            if (std::abs(raw - std::floor(raw) - 0.5) < 0.01) got[it->first] = it->second;
+        }
+    compare(broken, "the monthly bonus = the model (" + month + ")", got, want, 0.01);
+    return broken;
 }
 
 }  // namespace zerib::test::history

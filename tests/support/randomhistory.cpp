@@ -2334,6 +2334,10 @@ class Checker {
         reportsAgainstTheModel();
         reachBeyond();
         printedAndReported();
+        // Last: the bonus settlement writes its offsets onto open invoices.
+        for (Broken& b : MonthlyBonusOverTheHistory(
+                 {td, *r_.model, r_.stockFeed->model(), r_.year, core::TodayText()}))
+            broken.push_back(std::move(b));
         return broken;
     }
 
