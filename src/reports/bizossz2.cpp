@@ -367,14 +367,24 @@ std::string withLeadingComma(const std::string& list) {
     return list.empty() || list.front() == ',' ? list : "," + list;
 }
 
-// The four lines of the sum block; `close` is how the forint sums close their ROUND.
+// Whole forints of a line's product or of a group's sum of its lines' unrounded products. A
+// half forint of the decimal figure goes up, as its printed text would: the products and sums
+// are binary (1.025 * 3900 comes to 3997.4999...), so the figure is first rounded to the
+// millionth, which sheds that residue, and only then to the forint. `close` closes both ROUNDs.
+std::string forintsOf(const std::string& figure, const char* close = "))") {
+    return "ROUND(ROUND(" + figure + ",6" + close;
+}
+
+// The four lines of the sum block; `close` is how the forint sums close their ROUNDs.
 void addSumBlock(std::vector<std::string>& lines, const std::string& sign, const char* close) {
     lines.push_back(std::string(",SUM(") + kBizossz2DiscountedPrice + "*" + sign +
                     "*S.MENNYISEG) DEVNETTOERT");
     lines.push_back(std::string(",SUM(") + kBizossz2DiscountedPrice + "*" + sign +
                     "*S.MENNYISEG*(1+S.AFASZORZO)) DEVBRUTTOERT");
-    lines.push_back(",ROUND(SUM(S.NETTOAR*" + sign + "*MENNYISEG" + close + " NETTOFTERT");
-    lines.push_back(",ROUND(SUM(S.NETTOAR*" + sign + "*(1+S.AFASZORZO)*S.MENNYISEG" + close +
+    lines.push_back("," + forintsOf("SUM(S.NETTOAR*" + sign + "*MENNYISEG)", close) +
+                    " NETTOFTERT");
+    lines.push_back("," +
+                    forintsOf("SUM(S.NETTOAR*" + sign + "*(1+S.AFASZORZO)*S.MENNYISEG)", close) +
                     " BRUTTOFTERT");
 }
 
@@ -389,8 +399,9 @@ void addLineBlock(std::vector<std::string>& lines) {
     lines.push_back(std::string(",") + kBizossz2DiscountedPrice + "*" + sign +
                     "*S.MENNYISEG*(1+S.AFASZORZO) DEVBRUTTOERT");
     lines.push_back(",ROUND(S.NETTOAR,2) NETTOFTAR");
-    lines.push_back(",ROUND(S.NETTOAR*" + sign + "*MENNYISEG) NETTOFTERT");
-    lines.push_back(",ROUND(S.NETTOAR*" + sign + "*(1+S.AFASZORZO)*S.MENNYISEG) BRUTTOFTERT");
+    lines.push_back("," + forintsOf("S.NETTOAR*" + sign + "*MENNYISEG") + " NETTOFTERT");
+    lines.push_back("," + forintsOf("S.NETTOAR*" + sign + "*(1+S.AFASZORZO)*S.MENNYISEG") +
+                    " BRUTTOFTERT");
 }
 
 void addIf(std::vector<std::string>& lines, bool condition, std::string line) {

@@ -142,6 +142,21 @@ TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {
                                                             {key("EBD", euro), 3}}));
 }
 
+// 1.025 x 3900 is 3997.5 forints, a hair below it in binary: the line and its document state
+// 3998, a decimal half forint going up as its text would, not down by the binary residue.
+TEST_F(Bizossz2Test, AHalfForintOfALineAndItsDocumentGoesUp) {
+    StoredDocuments docs(td);
+    const std::string half =
+        docs.store({.date = "2026.03.21", .payMode = "1"}, {{"A001", 1.025, 3900}});
+    questions.clear();
+    Bizossz2Filter f = march();
+    for (const int breakdown : {1, 2}) {
+        SCOPED_TRACE(breakdown);
+        f.Breakdown = breakdown;
+        EXPECT_EQ(run(f, "TIPUS BIZONYLAT")[key("EBN", half)], 3998);
+    }
+}
+
 // Article tables beside ARU: the demo's stock rows (A001 40 in warehouse 1, B001 100) with a
 // second warehouse row for A001 (5 in warehouse 2), and a table of one row per article.
 class Bizossz2ArticleTablesTest : public Bizossz2Test {

@@ -525,6 +525,12 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"A001", 1.5, 10.08, 27}, {"A002", 2.919, 63.48, 27},
                           {"A001", 1.361, 11.09, 27, 5}}})},
          -1},
+        // A line whose forints come to a decimal half: 1.025 * 3900 is 3997.5, but 3997.4999...
+        // in binary; the document summary rounded it, and every group's sum holding it, down
+        // to 3997 (seed 1138; seed 1131 a group's sum of lines in the same way).
+        {"the document summary rounds a half forint of a line or a group up",
+         {sale({.date = "05.06", .partner = "V000001", .lines = {{"A001", 1.025, 3900, 27}}})},
+         -1},
         // An invoice paid in part, or whole, at the desk and then cancelled owes the customer
         // what he paid: the year-end closing carries it into the next year with that open
         // amount (seed 1017, its year closed).
