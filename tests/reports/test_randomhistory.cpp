@@ -620,6 +620,19 @@ const std::vector<FixedCase>& fixedCases() {
           giveBack({.date = "10.02", .target = 0, .share = 0.5}),
           creditNote({.date = "12.15", .target = 0, .share = 0.3})},
          -1},
+        // A euro invoice sold from the opening stock, its goods given back in part after a
+        // purchase moved the average, and its line then corrected by a credit note: the book
+        // stood 566 Ft above the stock model once the correction replaced the line the return
+        // had read its cost from (seed 25 at 60 events, as the histories drew it before they
+        // paid several documents at once).
+        {"a euro return and a later credit note of its line keep the book at the model's value",
+         {sale({.date = "01.01", .partner = "V000003", .euro = true, .rate = "405.8768",
+                .lines = {{"B002", 2.5, 11.64, 27, 5}}}),
+          purchase({.date = "04.06", .partner = "S000001",
+                    .lines = {{"B002", 2, 1305.46, 27}, {"B002", 7, 2489.68, 27}}}),
+          giveBack({.date = "10.02", .target = 0, .share = 0.5}),
+          creditNote({.date = "12.15", .target = 0, .share = 0.5})},
+         -1},
         // A euro invoice whose line falls on the half cent (1.5 x 6.05 = 9.075 EUR): its
         // online-invoice file stated the line as the database rounded the binary product
         // (9.07), a cent short of the 9.08 its header and the tax lists state (seed 1030).
