@@ -36,7 +36,8 @@ inline constexpr const char* kBonuszTitle = "Havi bonusz elszámolás  ";
 // full, and a month of the closed year is settled after it all the same (December's bonus in
 // January), so a retired latest version still sold; one retired because another document was
 // made of it carries that document as its fate (SORS "-> type number") and sold nothing of its
-// own.
+// own. A document still in entry (its temporary number, or a next version being typed while
+// the one in force stands) is not yet sold.
 inline constexpr const char* kBonusz_q_source =
     "select f.UGYFELKOD, u.NEV, u.EMAIL, s.ARUKOD, c.KOD, c.NEV, b.BONUSZ1, b.BONUSZ2, "
     "b.BONUSZ3, f.TIPUS, f.BIZONYLAT, f.STORNOJEL, f.SZAMLAJEL, f.TELJKELT, f.PAROSKELT, "
@@ -49,8 +50,11 @@ inline constexpr const char* kBonusz_q_source =
     "join SZ_ACSOP1 c on c.KOD = a.CSOPORT1 "
     "left join BONUSZ b on b.UGYFELKOD = f.UGYFELKOD and b.ACSOPKOD = c.KOD "
     "where t.VEVOI = 'I' and t.KONYVELNI = 'I' and t.RKESZLET <> 0 "
-    "and f.VERZIO = (select max(v.VERZIO) from FORGFEJ v where v.TIPUS = f.TIPUS and "
-    "v.BIZONYLAT = f.BIZONYLAT) and (f.AKTIV <> 'N' or coalesce(f.SORS, '') not starting with '->') "
+    "and f.BIZONYLAT not starting with 'TR' and (f.AKTIV <> 'N' or "
+    "(coalesce(f.SORS, '') not starting with '->' and "
+    "f.VERZIO = (select max(v.VERZIO) from FORGFEJ v where v.TIPUS = f.TIPUS and "
+    "v.BIZONYLAT = f.BIZONYLAT) and not exists (select 1 from FORGFEJ w where w.TIPUS = f.TIPUS "
+    "and w.BIZONYLAT = f.BIZONYLAT and w.AKTIV <> 'N'))) "
     "and f.STORNOJEL = 'N' and f.TELJKELT >= :tol and f.TELJKELT <= :ig ";
 inline constexpr const char* kBonusz_q_sourceCustomer = "and f.UGYFELKOD = :ugyfelkod ";
 inline constexpr const char* kBonusz_q_sourceOrder =
