@@ -759,8 +759,13 @@ class MasterEditWatch {
         }
         const OwnQueuedEdits::Values* queued = own.of(c.table, oldKey_);
         if (!queued) return;
+        // Who changed the row and when (JUZER, MIKOR) is the stamp of each site's own edit,
+        // not a value both sites set: it differs whenever the edits fall in different seconds.
+        const auto stamp = [](const std::string& column) {
+            return column == "JUZER" || column == "MIKOR";
+        };
         for (const auto& [name, value] : c.values)
-            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end() &&
+            if (std::find(keys_.begin(), keys_.end(), name) == keys_.end() && !stamp(name) &&
                 queued->contains(name)) {
                 columns_.push_back(name);
                 queued_[name] = queued->at(name);

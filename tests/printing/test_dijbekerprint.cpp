@@ -252,7 +252,7 @@ TEST_F(RequestLayouts, DepositVatLineAndStornoSign) {
     EXPECT_EQ(textOf(storno, "qrl_eredetibiz"), "Eredeti bizonylatszám:");
     EXPECT_EQ(textOf(storno, "qrdb_alapbizsz"), "G000011");
     EXPECT_EQ(textOf(storno, "qrl_brutto"), "-12 700");
-    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), core::AmountToWords(0, 12700) + " forint");
+    EXPECT_EQ(textOf(storno, "qrl_bruttobetu"), "mínusz " + core::AmountToWords(0, 12700) + " forint");
     EXPECT_EQ(textOf(storno, "qrl_afaszoveg"),
               " alap: -10 000 HUF kulcs: 27 % adó értéke: -2 700 HUF");
     // The goods it takes back carry the deposit's sign, line by line and in every total.
@@ -265,7 +265,7 @@ TEST_F(RequestLayouts, DepositVatLineAndStornoSign) {
     EXPECT_EQ(textOf(storno, "qrl_sumafa"), "-2 700");
     EXPECT_EQ(textOf(storno, "qrl_sumbrutto"), "-12 700");
     EXPECT_EQ(textOf(storno, "qrl_aruertek"), "-12 700");
-    EXPECT_EQ(textOf(storno, "qrl_aruertekbetu"), core::AmountToWords(0, 12700) + " forint");
+    EXPECT_EQ(textOf(storno, "qrl_aruertekbetu"), "mínusz " + core::AmountToWords(0, 12700) + " forint");
 }
 
 // A deposit in euro on goods valued in forints: each figure names its own currency.
