@@ -23,10 +23,6 @@
 
 namespace zerib::test::history {
 
-namespace {
-
-using Sums = std::map<std::string, double>;
-
 void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
              const Sums& want, double tolerance) {
     std::set<std::string> keys;
@@ -38,6 +34,9 @@ void compare(std::vector<Broken>& broken, const std::string& promise, const Sums
         if (std::abs(g - w) > tolerance) broken.push_back({promise, k, g, w});
     }
 }
+
+namespace {
+
 
 std::string trimmed(db::Query& q, const char* column) {
     return text::trim(q.FieldByName(column).AsString());

@@ -5,6 +5,7 @@
 // forecast. Each figure is compared with what the history's own model (historymodel.h) worked
 // out from what the history typed, never with a routine of the program.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace zerib::test::history {
 
 class HistoryModel;
 class StockModel;
+
+// Figures by key; a key missing on one side counts 0 there.
+using Sums = std::map<std::string, double>;
+// Each key whose figures differ by more than the tolerance broken under the promise.
+void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
+             const Sums& want, double tolerance);
 
 struct ReportReach {
     core::Td& td;

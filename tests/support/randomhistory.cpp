@@ -2259,19 +2259,6 @@ class Runner {
 
 // ---- the promises
 
-using Sums = std::map<std::string, double>;
-
-void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
-             const Sums& want, double tolerance) {
-    std::set<std::string> keys;
-    for (const auto& [k, v] : got) keys.insert(k);
-    for (const auto& [k, v] : want) keys.insert(k);
-    for (const std::string& k : keys) {
-        const double g = got.count(k) ? got.at(k) : 0;
-        const double w = want.count(k) ? want.at(k) : 0;
-        if (std::abs(g - w) > tolerance) broken.push_back({promise, k, g, w});
-    }
-}
 
 struct ActiveDoc {
     std::string type, number, month, customer, currency, invoice;
@@ -2888,20 +2875,7 @@ class Checker {
     // amounts routine's forints.
     void onlineFiles() {
         TempDir dir;
-        fs::create_directories(dir / "work");
-        fs::create_directories(dir / "nav");
-        td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
-        taxreporting::CreateOnlineReportJournal(td);
-        {
-            db::Statement del(td.db1, "delete from NAVONLINE");
-            del.execute();
-            db::Statement ins(td.db1,
-                              "insert into NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) values "
-                              "('2020.01.01', 100000, :p)");
-            ins.setParam("p", (dir / "nav").string());
-            ins.execute();
-        }
-        td.db1.reconnect();
+        onlineFilesInto(dir.path(), true);
         for (const ActiveDoc& d : docs) {
             if (d.type != "EBN" && d.type != "EBD") continue;
             r_.messages.clear();
@@ -3105,6 +3079,25 @@ class Checker {
         }
     }
 
+    // The online-invoice files written into dir/nav from every date on (the program's work
+    // folder dir/work), the report journal made first where asked.
+    void onlineFilesInto(const fs::path& dir, bool journal) {
+        fs::create_directories(dir / "work");
+        fs::create_directories(dir / "nav");
+        td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
+        if (journal) taxreporting::CreateOnlineReportJournal(td);
+        {
+            db::Statement del(td.db1, "delete from NAVONLINE");
+            del.execute();
+            db::Statement ins(td.db1,
+                              "insert into NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) values "
+                              "('2020.01.01', 100000, :p)");
+            ins.setParam("p", (dir / "nav").string());
+            ins.execute();
+        }
+        td.db1.reconnect();
+    }
+
     // The online-invoice file of every document type the program reports (advance and final
     // invoices, returns, credit notes, stornos and second versions besides the invoices), each
     // schema-valid, stating per rate, per line and in its totals the model's figures.
@@ -3117,19 +3110,7 @@ class Checker {
             s.close();
         }
         TempDir dir;
-        fs::create_directories(dir / "work");
-        fs::create_directories(dir / "nav");
-        td.WorkPath = core::AddTrailingBackslash((dir / "work").string());
-        {
-            db::Statement del(td.db1, "delete from NAVONLINE");
-            del.execute();
-            db::Statement ins(td.db1,
-                              "insert into NAVONLINE (DATUMTOL, AFAHATAR, XML_PATH) values "
-                              "('2020.01.01', 100000, :p)");
-            ins.setParam("p", (dir / "nav").string());
-            ins.execute();
-        }
-        td.db1.reconnect();
+        onlineFilesInto(dir.path(), false);
         for (const ActiveDoc& d : docs) {
             if (!d.customerSide || !reported.count(d.type) || !d.model) continue;
             for (const auto& entry : fs::directory_iterator(dir / "nav"))
