@@ -731,6 +731,17 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"B001", 2, 2.1, 27}, {"S001", 4, 5.57, 18}}}),
           giveBackLine({.date = "12.14", .target = 2, .share = 0.6, .line = 1})},
          -1},
+        // Half of a quantity with three decimals ends in a half thousandth (half of 4.015 is
+        // 2.0075) that the binary product puts a hair below the half: the history typed 2.007
+        // on the credit note where the model kept 2.008, 0.44 Ft apart on the exempt line of a
+        // euro supplier's credit note, and a return of half of 1.005 alike (seed 1192).
+        {"half of a line's quantity is typed as the models take it",
+         {otherPurchase({.date = "06.09", .partner = "S000001", .euro = true, .rate = "388.8797",
+                         .lines = {{"B001", 4.015, 1.14, 0, 0, "AM"}, {"B002", 5.25, 8.68, 27}}}),
+          supplierCredit({.date = "11.11", .target = 0, .share = 0.5}),
+          sale({.date = "11.12", .partner = "V000001", .lines = {{"A001", 1.005, 3429.7, 27}}}),
+          giveBack({.date = "11.13", .target = 2, .share = 0.5})},
+         -1},
     };
     return cases;
 }

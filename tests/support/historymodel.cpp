@@ -505,14 +505,14 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 // again at its new quantity, each at its own rounding.
                 ModelLine off = first, on = first;
                 off.quantity = -first.quantity;
-                on.quantity = roundTo(3, first.quantity * (1 - e.share));
+                on.quantity = TypedShareOf(first.quantity, 1 - e.share);
                 // The line stated again keeps the price it was sold at.
                 d.lines = {off};
                 if (on.quantity != 0) d.lines.push_back(on);
             } else {
                 // The return form takes a quantity to the thousandth, as the history types it.
                 ModelLine back = first;
-                back.quantity = roundTo(3, first.quantity * e.share);
+                back.quantity = TypedShareOf(first.quantity, e.share);
                 d.lines = {back};
             }
             const std::string agent = base->agent;

@@ -141,6 +141,12 @@ std::string twoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
+// A drawn quantity as its printed thousandths read back: 0.831 + 4 is a hair below 4.831, and
+// a fixed case made of the printed list must replay the very history that was drawn.
+double asPrinted(double quantity) {
+    return std::round(quantity * 1000) / 1000;
+}
+
 // A quantity as typed: whole, a half, a quarter, or three decimals.
 double drawQuantity(Draw& d) {
     switch (d.upTo(4)) {
@@ -205,7 +211,7 @@ Line drawGoodsBought(Draw& d, int extra) {
     for (const Article& a : kArticles)
         if (line.article == a.code)
             line.price = std::round(a.price * 0.7 * d.between(0.8, 1.2) * 100) / 100;
-    line.quantity = drawQuantity(d) + d.upTo(extra);
+    line.quantity = asPrinted(drawQuantity(d) + d.upTo(extra));
     return line;
 }
 
@@ -343,7 +349,7 @@ bool drawOtherEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
                     const double base = p.euro ? a.price / 390 : a.price;
                     line.price = std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
                 }
-            line.quantity = drawQuantity(d) + d.upTo(5);
+            line.quantity = asPrinted(drawQuantity(d) + d.upTo(5));
             static const int rates[] = {27, 18, 5, 0};
             line.vat = d.pick(rates);
             if (line.vat == 0) line.code = "AM";
@@ -979,6 +985,13 @@ std::string Describe(const Event& e, int index) {
     return out.str();
 }
 
+double TypedShareOf(double quantity, double share) {
+    const double thousandths = quantity * share * 1000;
+    // The nudge lifts only a half the binary product fell short of: its residue is some
+    // millionths of a millionth, a quantity's own digits stop at the thousandth.
+    return std::round(thousandths + std::copysign(1e-6, thousandths)) / 1000;
+}
+
 std::string Broken::text() const {
     std::ostringstream out;
     out << promise << ": " << what << ": " << text::formatFloat("0.####", got) << " where "
@@ -1216,7 +1229,7 @@ class Runner {
                 if (quantity <= 0) return "no line";
                 const std::string number = StoreCorrection(
                     td, base->type, base->number, firstLine(*base),
-                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
                     day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base->type, number, 1};
@@ -1753,7 +1766,7 @@ class Runner {
                 if (quantity <= 0) return "no line";
                 const std::string number = StoreCorrection(
                     td, base->type, base->number, firstLine(*base),
-                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
                     day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base->type, number, 1};
@@ -1970,7 +1983,7 @@ class Runner {
         if (quantity <= 0) return "no line";
         const std::string number = StoreReturnOfLines(
             td, base.type, base.number, kind,
-            {{firstLine(base), std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
+            {{firstLine(base), TypedShareOf(quantity, e.share)}}, day(e.date));
         if (number.empty()) return "not stored";
         made[current] = {returnTypeOf(base, number), number, 1};
         return {};
@@ -2024,14 +2037,14 @@ class Runner {
                 if (e.act == Act::ReturnLine) {
                     const std::string number = StoreReturnOfLines(
                         td, base.type, base.number, "VNAGYKER",
-                        {{line, std::round(quantity * e.share * 1000) / 1000}}, day(e.date));
+                        {{line, TypedShareOf(quantity, e.share)}}, day(e.date));
                     if (number.empty()) return "not stored";
                     made[current] = {returnTypeOf(base, number), number, 1};
                     return {};
                 }
                 const std::string number = StoreCorrection(
                     td, base.type, base.number, line,
-                    text::formatFloat("0.###", std::round(quantity * (1 - e.share) * 1000) / 1000),
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
                     day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base.type, number, 1};

@@ -220,6 +220,12 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count);
 // The event as the call that makes it (for a fixed test case).
 std::string Describe(const Event& e, int index);
 
+// The quantity the history types for a share of a line's quantity (what a return gives back,
+// what a credit note keeps): to the thousandth, half away from zero, a half where its decimals
+// say so though the binary product falls a hair short (half of 4.831 is typed 2.416). The
+// history types it and the models take it as typed, so this is the only place that rounds it.
+double TypedShareOf(double quantity, double share);
+
 struct Broken {
     std::string promise;  // which promise
     std::string what;     // where: the month, rate, document, article...

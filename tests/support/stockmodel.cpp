@@ -533,7 +533,7 @@ void StockFeed::applied(
                                {}, false);
             d.base = base;
             d.baseLine = n;
-            d.lines.push_back({line.article, line.warehouse, round3(line.quantity * e.share),
+            d.lines.push_back({line.article, line.warehouse, TypedShareOf(line.quantity, e.share),
                                line.price, line.stockKept});
             of_[index] = {model_.add(d)};
             break;
@@ -549,7 +549,7 @@ void StockFeed::applied(
             d.base = base;
             d.baseLine = n;
             // The kept quantity, sold again on the correction's date.
-            line.quantity = round3(line.quantity * (1 - e.share));
+            line.quantity = TypedShareOf(line.quantity, 1 - e.share);
             d.lines.push_back(line);
             of_[index] = {model_.add(d)};
             break;
@@ -707,7 +707,7 @@ void StockFeed::applied(
             d.base = base;
             d.baseLine = 0;
             // The kept quantity, received again on the correction's date at its cost.
-            line.quantity = round3(line.quantity * (1 - e.share));
+            line.quantity = TypedShareOf(line.quantity, 1 - e.share);
             d.lines.push_back(line);
             d.typedPrice.push_back(model_.doc(base).typedPrice.empty()
                                        ? line.price
