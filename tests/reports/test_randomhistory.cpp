@@ -731,6 +731,15 @@ const std::vector<FixedCase>& fixedCases() {
                 .lines = {{"B001", 2, 2.1, 27}, {"S001", 4, 5.57, 18}}}),
           giveBackLine({.date = "12.14", .target = 2, .share = 0.6, .line = 1})},
          -1},
+        // A supplier's credit note of a whole receipt, dated after a count's cut-off: the goods
+        // were on the shelf at the cut-off, and the count that found them there books no
+        // shortage of them (seed 1299).
+        {"goods credited by the supplier after a count's cut-off were on the shelf at it",
+         {otherPurchase({.date = "01.01", .partner = "S000001",
+                         .lines = {{"A001", 3.25, 3048.37, 18}}}),
+          supplierCredit({.date = "12.14", .target = 0, .share = 1}),
+          stocktaking({.date = "12.07", .lines = {{"B002", 2, 0, 27}}, .warehouse = "1"})},
+         -1},
     };
     return cases;
 }
