@@ -742,6 +742,15 @@ const std::vector<FixedCase>& fixedCases() {
           sale({.date = "11.12", .partner = "V000001", .lines = {{"A001", 1.005, 3429.7, 27}}}),
           giveBack({.date = "11.13", .target = 2, .share = 0.5})},
          -1},
+        // A supplier's credit note of a whole receipt, dated after a count's cut-off: the goods
+        // were on the shelf at the cut-off, and the count that found them there books no
+        // shortage of them (seed 1299).
+        {"goods credited by the supplier after a count's cut-off were on the shelf at it",
+         {otherPurchase({.date = "01.01", .partner = "S000001",
+                         .lines = {{"A001", 3.25, 3048.37, 18}}}),
+          supplierCredit({.date = "12.14", .target = 0, .share = 1}),
+          stocktaking({.date = "12.07", .lines = {{"B002", 2, 0, 27}}, .warehouse = "1"})},
+         -1},
     };
     return cases;
 }

@@ -3931,6 +3931,33 @@ class Checker {
             compare(broken, "the FIFO list's cost = the model's", nonZero(cost), nonZero(modelCost),
                     0.5);
         }
+        // A count books as its differences what was found off the quantity on hand at its
+        // cut-off, article by article: the model's count found only what the history typed off.
+        {
+            Sums posted, modelPosted;
+            db::Query q(td.db1);
+            q.SQL().Assign(
+                {"select F.TIPUS, F.TELJKELT, S.ARUKOD, S.RAKTAR, S.MENNYISEG from FORGFEJ F "
+                 "join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and "
+                 "S.VERZIO = F.VERZIO where F.TIPUS in ('ML+', 'ML-') and F.AKTIV = 'I' and "
+                 "F.STORNOJEL = 'N'"});
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                posted[text::trim(q.FieldByName("TIPUS").AsString()) + " " +
+                       text::trim(q.FieldByName("TELJKELT").AsString()) + " " +
+                       text::trim(q.FieldByName("ARUKOD").AsString()) + " " +
+                       text::trim(q.FieldByName("RAKTAR").AsString())] +=
+                    q.FieldByName("MENNYISEG").AsFloat();
+            for (const StockDoc& d : r_.stockFeed->model().docs()) {
+                if ((d.kind != StockKind::Surplus && d.kind != StockKind::Shortage) || !d.standing)
+                    continue;
+                for (const StockLine& l : d.lines)
+                    modelPosted[d.type + " " + d.date + " " + l.article + " " + l.warehouse] +=
+                        l.quantity;
+            }
+            compare(broken, "a count's differences = the model's", nonZero(posted),
+                    nonZero(modelPosted), 0.0005);
+        }
 
         for (const bool monthly : {false, true}) {
             stock::BookStockState state;

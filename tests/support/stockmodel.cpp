@@ -250,18 +250,24 @@ std::map<std::string, StockFigures> StockModel::book(const std::string& upTo) co
 std::map<std::string, double> StockModel::onHand(const std::string& upTo) const {
     std::map<std::string, double> out;
     for (const auto& [key, f] : book(upTo)) out[key] = f.quantity - f.onTheWay;
-    // A correction reverses its invoice's line and sells the kept quantity on its own date; the
-    // invoice's line itself stays among the lines on hand counts, on the invoice's date.
+    // A correction reverses its invoice's line and moves the kept quantity on its own date; the
+    // invoice's line itself stays among the lines on hand counts, on the invoice's date. So it
+    // is with a sale's correction (the goods sold stay off the shelf until the correction takes
+    // them back) and with a supplier's credit note (the goods received stay on the shelf until
+    // the credit note sends them off): the program's rule for the quantity at a date, which the
+    // book does not share, since it drops the corrected line as if it had never moved.
     for (const StockDoc& c : docs_) {
-        if (c.kind != StockKind::Sale || !c.standing || c.draft || c.base < 0 || c.baseLine < 0)
+        if ((c.kind != StockKind::Sale && c.kind != StockKind::Purchase) || !c.standing ||
+            c.draft || c.base < 0 || c.baseLine < 0)
             continue;
         const StockDoc& base = docs_[c.base];
         if (c.baseLine >= static_cast<int>(base.lines.size())) continue;
         const StockLine& corrected = base.lines[c.baseLine];
         if (!corrected.stockKept) continue;
         const auto by = [&upTo](const StockDoc& d) { return upTo.empty() || d.date <= upTo; };
-        if (base.standing && !base.draft && by(base)) out[keyOf(corrected)] -= corrected.quantity;
-        if (by(c)) out[keyOf(corrected)] += corrected.quantity;
+        const double moved = direction(c.kind) * corrected.quantity;
+        if (base.standing && !base.draft && by(base)) out[keyOf(corrected)] += moved;
+        if (by(c)) out[keyOf(corrected)] -= moved;
     }
     return out;
 }

@@ -84,8 +84,8 @@ class StockModel {
     std::map<std::string, StockFigures> book(const std::string& upTo = {}) const;
     // The quantity on hand per "article warehouse" at the end of the day, as the stored
     // documents' lines dated up to it count it: the book's quantity less what delivery notes
-    // had taken out, and a corrected line counted on its own date until its correction's date
-    // takes it back (the book drops it as if never sold).
+    // had taken out, and a corrected line (a sale's or a supplier invoice's) counted on its own
+    // date until its correction's date takes it back (the book drops it as if it never moved).
     std::map<std::string, double> onHand(const std::string& upTo) const;
     // The book at the end of each month of the year: "article warehouse yyyy.mm" -> figures.
     std::map<std::string, StockFigures> months(const std::string& year) const;
