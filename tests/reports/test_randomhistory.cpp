@@ -546,6 +546,23 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "12.01", .target = 0})},
          -1,
          {.yearEnd = true}},
+        // The invoice of a delivery note made of a reservation is a sale of its month for the
+        // monthly bonus, and one paid in full counts though the year-end closing retired it.
+        // The history does not work out a conversion's figures, so that customer's bonus is not
+        // its to state; it had stated it without the invoice, looking for the documents it
+        // cannot follow among those in force only (seed 1157, its year closed).
+        {"a customer's bonus holding a retired invoice of a converted note is left unstated",
+         {customerOrder({.date = "10.02", .partner = "V000001",
+                         .lines = {{"B001", 2.5, 781.56, 27}, {"B001", 1.249, 714.83, 27, 5}}}),
+          reserve({.date = "10.03", .target = 0, .share = 0.5, .byHand = true}),
+          convert({.date = "12.09", .partner = "V000001", .target = 1, .share = 1,
+                   .into = "EBS"}),
+          noteInvoice({.date = "12.14", .partner = "V000001", .target = 2}),
+          bankReceipt({.date = "12.14", .target = 3, .share = 1}),
+          sale({.date = "12.07", .partner = "V000001",
+                .lines = {{"B001", 1.546, 809.58, 18}, {"A002", 1.25, 22470.43, 27}}})},
+         -1,
+         {.yearEnd = true}},
         // ---- events drawn apart from the rest
         // An advance paid back in cash: its voucher pays out the coin, so the refund states
         // that as its amount to pay and nothing stays open of it; the VAT is the amount typed's.

@@ -465,11 +465,12 @@ std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& r) {
     for (const auto& [customer, amount] : bonus)
         want[customer + " total"] = std::floor(amount + 0.5 + 1e-9);
     // A document of the month the model does not follow (a sale stored at another desk, an
-    // invoice of a reservation): its customer's figures are unknown.
+    // invoice of a reservation): its customer's figures are unknown. Every version is read, as
+    // the bonus counts an invoice a year-end closing retired (paid in full, no longer in force).
     {
         db::Query d(td.db1);
         d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD, TELJKELT from FORGFEJ where "
-                        "AKTIV = 'I' and STORNOJEL = 'N'"});
+                        "STORNOJEL = 'N'"});
         for (d.Open(); !d.Eof(); d.Next()) {
             const std::string type = trimmed(d, "TIPUS");
             const ModelDocument* m = r.model.find(type, trimmed(d, "BIZONYLAT"));
