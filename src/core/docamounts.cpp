@@ -124,11 +124,14 @@ std::vector<RateAmounts> splitOver(const std::vector<Weighted>& weights, double 
     return out;
 }
 
-// The rates of advance amounts as the weights of a part of them.
-std::vector<Weighted> weightsOf(const std::vector<RateAmounts>& rates) {
+// The rates of amounts as the weights of a part of them: each rate's gross in forints, or in
+// the document's currency where the part is split in it.
+std::vector<Weighted> weightsOf(const std::vector<RateAmounts>& rates, bool inCurrency = false) {
     std::vector<Weighted> out;
-    for (const RateAmounts& r : rates)
-        if (r.gross() != 0) out.push_back({r.code, r.rate, std::fabs(r.gross())});
+    for (const RateAmounts& r : rates) {
+        const double gross = inCurrency ? r.grossCurrency() : r.gross();
+        if (gross != 0) out.push_back({r.code, r.rate, std::fabs(gross)});
+    }
     return out;
 }
 
@@ -342,10 +345,14 @@ void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
         d.grossCurrency = last || !d.found ? remaining : std::min(remaining, available);
         remaining = RoundDecimals(currencyDecimals, remaining - d.grossCurrency);
         d.exchangeRate = d.found ? advance.exchangeRate : a.exchangeRate;
-        std::vector<Weighted> weights = weightsOf(advance.rates);
-        if (!d.found || weights.empty()) weights = {markCode(td, vatMark, vatDate)};
         // A forint invoice deducts forints, whatever currency the advance was invoiced in.
         const bool forint = a.currency == "HUF";
+        // The part is split in the currency it is deducted in, weighed by the advance's own
+        // gross per rate in that currency: deducting the whole advance gives back to the cent
+        // the per-rate amounts it invoiced (its forint grosses, each rounded on its own, would
+        // shift a cent from one rate to the other).
+        std::vector<Weighted> weights = weightsOf(advance.rates, !forint);
+        if (!d.found || weights.empty()) weights = {markCode(td, vatMark, vatDate)};
         d.rates = splitOver(
             weights,
             forint ? d.grossCurrency

@@ -18,8 +18,11 @@
 // without lines counts at the code of its VAT mark. A final invoice that deducts advances
 // (ELOLEG, from the advances ELOLEGEK of type MOZGASKOD, in their order) counts, besides its
 // lines and items, each advance's part as its own negative amounts at that advance's rates,
-// split as the advance is and in forints at the advance's own exchange rate. So an advance is
-// taxed once, in its own month at its own rates, and the final invoice states its sale less it.
+// split over them in proportion to the advance's own gross per rate in the currency the part
+// is deducted in (the final invoice's: its forints for a forint one), and in forints at the
+// advance's own exchange rate; the whole advance deducted gives back its own per-rate amounts.
+// So an advance is taxed once, in its own month at its own rates, and the final invoice states
+// its sale less it.
 namespace zerib::core {
 
 class Td;

@@ -226,6 +226,79 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
     }
 }
 
+// A euro advance at 407.41 of 217.95 EUR at 5 % and 235.90 EUR at 18 % (228.85 + 278.36 =
+// 507.21 EUR), paid by bank, deducted by a euro invoice at 391.457 of 3 x 217.95 EUR at 5 % and
+// 2 x 235.90 EUR at 18 %. The part deducted is split in euros by the advance's own euro gross per
+// rate, each share's net what it holds less its VAT, its forints at the advance's rate:
+// - the whole advance gives back what it invoiced: 217.95 + 10.90 and 235.90 + 42.46 EUR,
+//   88 795 + 4 441 and 96 108 + 17 299 Ft;
+// - 278.96 EUR of it: 278.96 x 228.85 / 507.21 = 125.87 EUR at 5 % (119.88 + 5.99), the rest
+//   153.09 at 18 % (129.74 + 23.35); in forints 48 840 + 2 440 and 52 857 + 9 513. Weighed by
+//   the advance's forint gross per rate (93 236 and 113 407 Ft) the split came a cent off each
+//   way: 125.86 and 153.10.
+// The invoice states its lines less that part, and its printed VAT table says the same.
+TEST_F(StoredAdvancePrint, AEuroAdvanceOfTwoRatesIsDeductedAtItsOwnEuroSplit) {
+    struct Deducted {
+        double net, vat, netHuf, vatHuf;
+    };
+    const struct {
+        const char* name;
+        const char* deducted;
+        const char* statement;
+        Deducted at5, at18;
+    } cases[] = {
+        {"the whole advance", "507.21", "94", {217.95, 10.90, 88795, 4441},
+         {235.90, 42.46, 96108, 17299}},
+        {"a part of it", "278.96", "95", {119.88, 5.99, 48840, 2440}, {129.74, 23.35, 52857, 9513}},
+    };
+    test::StoredDocuments docs(td);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EntryHeader advance{.type = "EBE",
+                                  .customer = "V000001",
+                                  .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "407.41"}}};
+        advance.columns.emplace_back("ELOLEG", "507.21");
+        const std::string advanceNumber =
+            docs.store(advance, {{.article = "S001", .quantity = 1, .price = 217.95, .vatPercent = 5},
+                                 {.article = "S001", .quantity = 1, .price = 235.9, .vatPercent = 18}});
+        finance::TP P{td};
+        test::StoreBankItem(P, "EBE", advanceNumber, 507.21, core::TodayText(), c.statement);
+        test::EntryHeader final{.type = "EBD",
+                                .customer = "V000001",
+                                .columns = {{"DEVIZANEM", "EUR"},
+                                            {"ARFOLYAM", "391.457"},
+                                            {"ELOLEG", c.deducted},
+                                            {"MOZGASKOD", "EBE"},
+                                            {"ELOLEGEK", advanceNumber + ","}}};
+        const std::string number =
+            docs.store(final, {{.article = "S001", .quantity = 3, .price = 217.95, .vatPercent = 5},
+                               {.article = "S001", .quantity = 2, .price = 235.9, .vatPercent = 18}});
+
+        const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBD", number, 1);
+        ASSERT_EQ(amounts.advances.size(), 1u);
+        std::map<std::string, Deducted> deducted;
+        for (const core::RateAmounts& r : amounts.advances[0].rates)
+            deducted[r.code] = {-r.netCurrency, -r.vatCurrency, -r.net, -r.vat};
+        ASSERT_EQ(deducted.size(), 2u);
+        for (const auto& [code, expected] : {std::pair{"5", c.at5}, std::pair{"18", c.at18}}) {
+            SCOPED_TRACE(code);
+            const Deducted& d = deducted[code];
+            EXPECT_DOUBLE_EQ(d.net, expected.net);
+            EXPECT_DOUBLE_EQ(d.vat, expected.vat);
+            EXPECT_DOUBLE_EQ(d.netHuf, expected.netHuf);
+            EXPECT_DOUBLE_EQ(d.vatHuf, expected.vatHuf);
+        }
+        // The lines: 653.85 + 32.69 EUR at 5 % and 471.80 + 84.92 EUR at 18 %.
+        const RateTable euros = amountsOf("EBD", number, true);
+        const auto cents = [](double x) { return std::round(x * 100) / 100; };
+        ASSERT_EQ(euros, (RateTable{{"5", {cents(653.85 - c.at5.net), cents(32.69 - c.at5.vat)}},
+                                    {"18", {cents(471.8 - c.at18.net), cents(84.92 - c.at18.vat)}}}));
+        double payable = 0;
+        EXPECT_EQ(printed<Tqrszamlad3>("EBD", number, payable), euros);
+        EXPECT_DOUBLE_EQ(payable, cents(grossOf(euros)));
+    }
+}
+
 // Alfa's June euro invoice of 500 EUR at 27 % at 395.5678 less May's advance of 254 EUR
 // invoiced at 392.1234: the forint columns of the printed VAT table state the sale's forints at
 // the invoice's rate less the advance's at its own, as the stored document and the tax lists

@@ -517,6 +517,19 @@ const std::vector<FixedCase>& fixedCases() {
                         .lines = {{"S001", 2, 40000, 27}, {"S001", 2, 30000, 18}},
                         .target = 0, .more = {1}})},
          -1},
+        // A euro advance of two rates, half paid back, deducted by a euro final invoice: the
+        // rest is split in euros by the advance's own euro gross per rate; weighed by its
+        // forints, rounded per rate on their own, the split came a cent off each way (seed
+        // 1270).
+        {"a euro advance is deducted at its own euro split",
+         {advance({.date = "02.02", .partner = "V000001", .euro = true, .rate = "407.4100",
+                   .lines = {{"S001", 1, 217.95, 5}, {"S001", 1, 235.9, 18}}}),
+          advanceRefund({.date = "02.04", .target = 0, .share = 0.5}),
+          bankReceipt({.date = "03.08", .target = 0, .share = 1.05}),
+          finalInvoice({.date = "07.05", .partner = "V000001", .euro = true, .rate = "391.4570",
+                        .lines = {{"S001", 3, 217.95, 5}, {"S001", 2, 235.9, 18}},
+                        .target = 0})},
+         -1},
         // A euro invoice whose lines come to fractions of a thousandth: the document summary's
         // currency block added its rows unrounded and printed a thousandth away from the sum of
         // the figures its rows print (seed 10).
