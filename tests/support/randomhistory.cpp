@@ -29,8 +29,8 @@
 #include "core/docamounts.h"
 #include "core/doclock.h"
 #include "core/editmode.h"
-#include "core/financeservices.h"
 #include "core/evzaras.h"
+#include "core/financeservices.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/stornolinks.h"
@@ -70,9 +70,9 @@
 #include "historymodel.h"
 #include "historyreports.h"
 #include "masterdata/cikktorzskeszlet.h"
+#include "ordermodel.h"
 #include "orders/megjott3.h"
 #include "orders/ui/qrmegjott4.h"
-#include "ordermodel.h"
 #include "orders/vrend.h"
 #include "orders/vrendconv.h"
 #include "platform/db/query.h"
@@ -80,13 +80,12 @@
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printedhistory.h"
-#include "reporttexts.h"
-#include "uitest.h"
 #include "printing/printpld.h"
 #include "reports/bizossz2.h"
 #include "reports/bizossz2layout.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
+#include "reporttexts.h"
 #include "stock/cmerleg.h"
 #include "stock/fifo.h"
 #include "stock/keszgen.h"
@@ -103,6 +102,7 @@
 #include "taxreporting/xmlbe2amounts.h"
 #include "tempdir.h"
 #include "testdb.h"
+#include "uitest.h"
 #include "xsdvalidate.h"
 
 namespace fs = std::filesystem;
@@ -524,13 +524,13 @@ bool drawSeveralEvent(std::uint64_t seed, int index, const std::vector<Event>& e
 }
 
 // ---- the storno of a document a conversion made (one reservation converted, several made one
-// document, a reservation converted with its remainder dropped), drawn from a stream of its own
-// (the other events of a seed stay as they were): what it gives back of the reservations, and
-// its refusal while what it left of one went on into another document.
+// document, a reservation converted with its remainder dropped), drawn from a stream of its own:
+// what it gives back of the reservations, and its refusal while what it left of one went on
+// into another document.
 bool drawConversionStorno(std::uint64_t seed, int index, const std::vector<Event>& events,
                           Event& drawn) {
     Draw d(seed * 3000017ULL + static_cast<std::uint64_t>(index) * 7919ULL + 91);
-    if (!d.chance(0.06)) return false;
+    if (!d.chance(0.12)) return false;
     std::vector<int> made;
     for (int k = 0; k < static_cast<int>(events.size()); ++k) {
         const Event& x = events[k];
@@ -1027,6 +1027,19 @@ double firstNumber(core::Td& td, const std::string& sql,
     return v.empty() ? 0 : std::stod(v);
 }
 
+// What is free per "article warehouse" as the model has it: on the shelf (the stock model's
+// quantity less what delivery notes took out and sales in entry hold) less what the model's
+// reservations and the demo company's own hold.
+std::map<std::string, double> FreeStockOfTheModel(
+    const StockModel& stock, const OrderModel& orderModel,
+    const std::map<std::string, double>& demoReserved) {
+    std::map<std::string, double> free;
+    for (const auto& [k, f] : stock.book()) free[k] = f.quantity - f.onTheWay - f.inEntry;
+    for (const auto& [k, v] : orderModel.reserved()) free[k] -= v;
+    for (const auto& [k, v] : demoReserved) free[k] -= v;
+    return free;
+}
+
 // The customer orders that can now be fulfilled, as the layout prints them, are the order
 // model's: per article and warehouse the free stock (the stock model's shelf less what the
 // model's reservations and the demo company's own hold, with the free stock of the
@@ -1035,9 +1048,9 @@ double firstNumber(core::Td& td, const std::string& sql,
 // are served in their line order, which orders of one day share: their issuable together
 // and what remains after them are what is compared, whatever order the day's lines take.
 void FulfillableOrdersAgainstTheModel(core::Td& td, const OrderModel& orderModel,
-                                  const StockModel& stock,
-                                  const std::map<std::string, double>& demoReserved,
-                                  const std::string& where, std::vector<Broken>& broken) {
+                                      const StockModel& stock,
+                                      const std::map<std::string, double>& demoReserved,
+                                      const std::string& where, std::vector<Broken>& broken) {
     const std::map<std::string, OrderSource>& sources = orderModel.sources();
     if (sources.empty()) return;
     // Which warehouse accumulates into which: configuration.
@@ -1050,11 +1063,7 @@ void FulfillableOrdersAgainstTheModel(core::Td& td, const OrderModel& orderModel
                 into[to].push_back(text::trim(s.value(0).asString()));
         s.close();
     }
-    std::map<std::string, double> shelf;
-    for (const auto& [k, f] : stock.book())
-        shelf[k] = f.quantity - f.onTheWay - f.inEntry;
-    std::map<std::string, double> held = orderModel.reserved();
-    for (const auto& [k, v] : demoReserved) held[k] += v;
+    const std::map<std::string, double> free = FreeStockOfTheModel(stock, orderModel, demoReserved);
     const auto at = [](const std::map<std::string, double>& m, const std::string& k) {
         const auto it = m.find(k);
         return it == m.end() ? 0.0 : it->second;
@@ -1093,12 +1102,12 @@ void FulfillableOrdersAgainstTheModel(core::Td& td, const OrderModel& orderModel
     for (auto& [block, lines] : blocks) {
         const std::string article = block.substr(0, block.find(' '));
         const std::string warehouse = block.substr(block.find(' ') + 1);
-        const double own = at(shelf, block) - at(held, block);
+        const double own = at(free, block);
         double elsewhere = 0;
         bool accumulates = false;
         for (const std::string& w : into[warehouse]) {
             accumulates = true;
-            elsewhere += at(shelf, article + " " + w) - at(held, article + " " + w);
+            elsewhere += at(free, article + " " + w);
         }
         // Listed when something is free here or elsewhere.
         if (!(own > 0.0005 || (accumulates && elsewhere > 0.0005))) continue;
@@ -1137,13 +1146,10 @@ void FulfillableOrdersAgainstTheModel(core::Td& td, const OrderModel& orderModel
             const std::string article = text::trim(a);
             const std::size_t n = seen[article]++;
             const auto& of = modelBlocks[article];
-            printedBlocks.push_back(n < of.size() ? of[n]
-                                                  : article + " ?" + std::to_string(n));
+            printedBlocks.push_back(n < of.size() ? of[n] : article + " ?" + std::to_string(n));
         }
     }
-    const auto number = [](const std::string& text) {
-        return PrintedNumber(text).value_or(0);
-    };
+    const auto number = [](const std::string& text) { return PrintedNumber(text).value_or(0); };
     Sums got, issued, remaining, asked;
     // Walk the page items in print order: an article's row opens its block, each order
     // line adds to its day.
@@ -1298,13 +1304,15 @@ class Runner {
         if (!conversionMade.empty()) {
             const bool refusedSo = refusal.find(kRemainderWentOn) != std::string::npos;
             if (wentOn && applied)
-                stepBroken.push_back({"the storno is refused while a remainder made from it "
-                                      "went on into another document",
-                                      "event " + std::to_string(i) + " " + conversionMade, 0, 1});
+                stepBroken.push_back(
+                    {"the storno is refused while a remainder made from it "
+                     "went on into another document",
+                     "event " + std::to_string(i) + " " + conversionMade, 0, 1});
             if (!wentOn && refusedSo)
-                stepBroken.push_back({"the storno is refused only while a remainder made from "
-                                      "it went on into another document",
-                                      "event " + std::to_string(i) + " " + conversionMade, 1, 0});
+                stepBroken.push_back(
+                    {"the storno is refused only while a remainder made from "
+                     "it went on into another document",
+                     "event " + std::to_string(i) + " " + conversionMade, 1, 0});
         }
         if (applied) ordersApplied(e, static_cast<int>(i));
         if (applied) checkStep(e, static_cast<int>(i));
@@ -1318,10 +1326,9 @@ class Runner {
         // While an order is open, whatever moved the stock or the orders is seen by the list of
         // the orders that can now be fulfilled at once.
         if (applied && orderModel.anyOpenOrder())
-            FulfillableOrdersAgainstTheModel(td, orderModel, stockFeed->model(), demoReserved,
-                                             "event " + std::to_string(i) + " (" +
-                                                 actName(e.act) + ") ",
-                                             stepBroken);
+            FulfillableOrdersAgainstTheModel(
+                td, orderModel, stockFeed->model(), demoReserved,
+                "event " + std::to_string(i) + " (" + actName(e.act) + ") ", stepBroken);
     }
 
     // The refusal's words when what a cancelled conversion left of a reservation went on.
@@ -1333,8 +1340,7 @@ class Runner {
     void ordersApplied(const Event& e, int i) {
         const auto key = [this](int event) {
             const auto it = made.find(event);
-            return it == made.end() ? std::string()
-                                    : it->second.type + " " + it->second.number;
+            return it == made.end() ? std::string() : it->second.type + " " + it->second.number;
         };
         const std::string own = key(i), target = key(e.target);
         switch (e.act) {
@@ -1374,14 +1380,8 @@ class Runner {
         }
     }
 
-    // What is free per "article warehouse": on the shelf less what the reservations hold.
     std::map<std::string, double> freeStock() const {
-        std::map<std::string, double> free;
-        for (const auto& [k, f] : stockFeed->model().book())
-            free[k] = f.quantity - f.onTheWay - f.inEntry;
-        for (const auto& [k, v] : orderModel.reserved()) free[k] -= v;
-        for (const auto& [k, v] : demoReserved) free[k] -= v;
-        return free;
+        return FreeStockOfTheModel(stockFeed->model(), orderModel, demoReserved);
     }
 
     // Right after each step, what is open of the documents it made or acted on is the model's.
@@ -5026,8 +5026,8 @@ class Checker {
     }
 
     void fulfillableOrders() {
-        FulfillableOrdersAgainstTheModel(td, r_.orderModel, r_.stockFeed->model(),
-                                         r_.demoReserved, "", broken);
+        FulfillableOrdersAgainstTheModel(td, r_.orderModel, r_.stockFeed->model(), r_.demoReserved,
+                                         "", broken);
     }
 
     // The reserved quantity of an article in a warehouse is the sum of the standing
