@@ -781,6 +781,37 @@ const std::vector<FixedCase>& fixedCases() {
           supplierCredit({.date = "12.14", .target = 0, .share = 1}),
           stocktaking({.date = "12.07", .lines = {{"B002", 2, 0, 27}}, .warehouse = "1"})},
          -1},
+        // Orders of more than the free stock of an article, reserved by hand, automatically and
+        // converted in parts; the documents the conversions made cancelled: the first one of a
+        // reservation refused while what it left went on into the second, allowed once that
+        // one is cancelled; two reservations made one invoice and a remainder dropped, each
+        // given back whole by its storno. The orders that can now be fulfilled hand out the
+        // free stock oldest first at every step.
+        {"the storno of what conversions made gives the reservations back",
+         {customerOrder({.date = "02.01", .partner = "V000001",
+                         .lines = {{"A002", 6, 24700, 27}, {"B002", 2, 5000, 27}}}),
+          customerOrder({.date = "02.02", .partner = "V000002",
+                         .lines = {{"A002", 5, 24650.5, 27}}}),
+          customerOrder({.date = "02.03", .partner = "V000001",
+                         .lines = {{"A002", 3.5, 24700, 27}, {"B001", 4, 750, 27}}}),
+          reserve({.date = "02.04", .target = 0, .share = 1, .byHand = true}),
+          reserve({.date = "02.05", .target = 1}),
+          convert({.date = "02.06", .partner = "V000001", .target = 3, .share = 0.5,
+                   .into = "EBN"}),
+          convert({.date = "02.07", .partner = "V000001", .target = 3, .share = 0.5,
+                   .into = "EBS"}),
+          storno({.date = "02.08", .target = 5}),
+          storno({.date = "02.09", .target = 6}),
+          storno({.date = "02.10", .target = 5}),
+          reserve({.date = "02.11", .target = 2, .share = 0.5, .byHand = true}),
+          convertSeveral({.date = "02.12", .partner = "V000001", .target = 3, .more = {10},
+                          .share = 0.5, .into = "EBN"}),
+          storno({.date = "02.13", .target = 11}),
+          dropRemainder({.date = "02.14", .partner = "V000002", .target = 4, .share = 0.5,
+                         .into = "EBS"}),
+          storno({.date = "02.15", .target = 13}),
+          purchase({.date = "02.20", .partner = "S000001", .lines = {{"A002", 3, 17290, 27}}})},
+         7},
     };
     return cases;
 }

@@ -29,8 +29,8 @@
 #include "core/docamounts.h"
 #include "core/doclock.h"
 #include "core/editmode.h"
-#include "core/financeservices.h"
 #include "core/evzaras.h"
+#include "core/financeservices.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/stornolinks.h"
@@ -70,7 +70,9 @@
 #include "historymodel.h"
 #include "historyreports.h"
 #include "masterdata/cikktorzskeszlet.h"
+#include "ordermodel.h"
 #include "orders/megjott3.h"
+#include "orders/ui/qrmegjott4.h"
 #include "orders/vrend.h"
 #include "orders/vrendconv.h"
 #include "platform/db/query.h"
@@ -83,6 +85,7 @@
 #include "reports/bizossz2layout.h"
 #include "reports/eveseladas.h"
 #include "reports/sales.h"
+#include "reporttexts.h"
 #include "stock/cmerleg.h"
 #include "stock/fifo.h"
 #include "stock/keszgen.h"
@@ -99,6 +102,7 @@
 #include "taxreporting/xmlbe2amounts.h"
 #include "tempdir.h"
 #include "testdb.h"
+#include "uitest.h"
 #include "xsdvalidate.h"
 
 namespace fs = std::filesystem;
@@ -525,6 +529,27 @@ bool drawSeveralEvent(std::uint64_t seed, int index, const std::vector<Event>& e
     }
 }
 
+// ---- the storno of a document a conversion made (one reservation converted, several made one
+// document, a reservation converted with its remainder dropped), drawn from a stream of its own:
+// what it gives back of the reservations, and its refusal while what it left of one went on
+// into another document.
+bool drawConversionStorno(std::uint64_t seed, int index, const std::vector<Event>& events,
+                          Event& drawn) {
+    Draw d(seed * 3000017ULL + static_cast<std::uint64_t>(index) * 7919ULL + 91);
+    if (!d.chance(0.12)) return false;
+    std::vector<int> made;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k) {
+        const Event& x = events[k];
+        if (x.act == Act::Convert || x.act == Act::ConvertSeveral ||
+            (x.act == Act::DropRemainder && !x.into.empty()))
+            made.push_back(k);
+    }
+    if (made.empty()) return false;
+    drawn = Event{.act = Act::Storno, .date = drawn.date};
+    drawn.target = made[d.upTo(static_cast<int>(made.size()))];
+    return true;
+}
+
 // ---- a sale's agent, drawn from a stream of its own (the other events of a seed stay as they
 // were): now and then the agent of the demo company ("TK") is picked in a forint or euro sale's
 // header with a commission percent typed beside it (with or without fractions).
@@ -619,6 +644,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if (drawStockEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawOtherEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawSeveralEvent(seed, i, events, e)) roll = kRolls;
+        if (roll != kRolls && drawConversionStorno(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -1014,6 +1040,180 @@ double firstNumber(core::Td& td, const std::string& sql,
     return v.empty() ? 0 : std::stod(v);
 }
 
+// What is free per "article warehouse" as the model has it: on the shelf (the stock model's
+// quantity less what delivery notes took out and sales in entry hold) less what the model's
+// reservations and the demo company's own hold.
+std::map<std::string, double> FreeStockOfTheModel(
+    const StockModel& stock, const OrderModel& orderModel,
+    const std::map<std::string, double>& demoReserved) {
+    std::map<std::string, double> free;
+    for (const auto& [k, f] : stock.book()) free[k] = f.quantity - f.onTheWay - f.inEntry;
+    for (const auto& [k, v] : orderModel.reserved()) free[k] -= v;
+    for (const auto& [k, v] : demoReserved) free[k] -= v;
+    return free;
+}
+
+// The customer orders that can now be fulfilled, as the layout prints them, are the order
+// model's: per article and warehouse the free stock (the stock model's shelf less what the
+// model's reservations and the demo company's own hold, with the free stock of the
+// warehouses that accumulate into it), each open order line with what it still asks for,
+// and the free stock handed out to the lines oldest first. Lines of one fulfilment date
+// are served in their line order, which orders of one day share: their issuable together
+// and what remains after them are what is compared, whatever order the day's lines take.
+void FulfillableOrdersAgainstTheModel(core::Td& td, const OrderModel& orderModel,
+                                      const StockModel& stock,
+                                      const std::map<std::string, double>& demoReserved,
+                                      const std::string& where, std::vector<Broken>& broken) {
+    const std::map<std::string, OrderSource>& sources = orderModel.sources();
+    if (sources.empty()) return;
+    // Which warehouse accumulates into which: configuration.
+    std::map<std::string, std::vector<std::string>> into;
+    {
+        db::Statement s(td.db1, "select KOD, coalesce(HALMOZNI, '') from SZ_RAKTAR");
+        s.open();
+        while (s.fetch())
+            if (const std::string to = text::trim(s.value(1).asString()); !to.empty())
+                into[to].push_back(text::trim(s.value(0).asString()));
+        s.close();
+    }
+    const std::map<std::string, double> free = FreeStockOfTheModel(stock, orderModel, demoReserved);
+    const auto at = [](const std::map<std::string, double>& m, const std::string& k) {
+        const auto it = m.find(k);
+        return it == m.end() ? 0.0 : it->second;
+    };
+    // The open order lines per block, with the demo company's own orders beside the
+    // history's (they are served from the same stock).
+    struct Open {
+        std::string date, number;
+        double quantity;
+    };
+    std::map<std::string, std::vector<Open>> blocks;
+    for (const auto& [key, source] : sources) {
+        if (key.rfind("EBR ", 0) != 0) continue;
+        for (const OrderLine& l : source.lines)
+            if (l.left > 0.0005)
+                blocks[l.article + " " + l.warehouse].push_back(
+                    {source.date, key.substr(4), l.left});
+    }
+    {
+        db::Statement s(td.db1,
+                        "select S.BIZONYLAT, F.TELJKELT, S.ARUKOD, S.RAKTAR, S.MENNYISEG from "
+                        "FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = "
+                        "S.BIZONYLAT and F.VERZIO = S.VERZIO where S.TIPUS = 'EBR' and "
+                        "S.AKTIV = 'I'");
+        s.open();
+        while (s.fetch()) {
+            const std::string number = text::trim(s.value(0).asString());
+            if (sources.count("EBR " + number)) continue;
+            blocks[text::trim(s.value(2).asString()) + " " + text::trim(s.value(3).asString())]
+                .push_back({text::trim(s.value(1).asString()), number, s.value(4).asDouble()});
+        }
+        s.close();
+    }
+    Sums want, wantIssued, wantRemaining, wantAsked;
+    std::map<std::string, std::vector<std::string>> groupsOf;  // block -> its dates in order
+    for (auto& [block, lines] : blocks) {
+        const std::string article = block.substr(0, block.find(' '));
+        const std::string warehouse = block.substr(block.find(' ') + 1);
+        const double own = at(free, block);
+        double elsewhere = 0;
+        bool accumulates = false;
+        for (const std::string& w : into[warehouse]) {
+            accumulates = true;
+            elsewhere += at(free, article + " " + w);
+        }
+        // Listed when something is free here or elsewhere.
+        if (!(own > 0.0005 || (accumulates && elsewhere > 0.0005))) continue;
+        double left = own + elsewhere;
+        want[block + " together"] = left;
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const Open& a, const Open& b) { return a.date < b.date; });
+        for (const Open& l : lines) {
+            const double issued = l.quantity <= left ? l.quantity : left;
+            left -= issued;
+            wantIssued[block + " " + l.date] += issued;
+            wantRemaining[block + " " + l.date] = left;
+            wantAsked[block + " " + l.number] += l.quantity;
+        }
+    }
+
+    orders::FulfillableOrders fulfillable(td);
+    fulfillable.Build({false, false});
+    uiApplication();
+    orders::Tqrmegjott4 layout(td);
+    layout.WorkTable = fulfillable.WorkTable();
+    const report::PreparedReport pages = layout.prepare();
+    // The printed blocks in order: each article's warehouses come in the order of their
+    // codes, as the model's blocks do.
+    std::vector<std::string> printedBlocks;
+    {
+        std::vector<std::string> articles = textsOf(pages, "qrdb_arukod");
+        std::map<std::string, std::vector<std::string>> modelBlocks;
+        for (const auto& [k, v] : want)
+            if (k.size() > 9 && k.substr(k.size() - 9) == " together") {
+                const std::string block = k.substr(0, k.size() - 9);
+                modelBlocks[block.substr(0, block.find(' '))].push_back(block);
+            }
+        std::map<std::string, std::size_t> seen;
+        for (const std::string& a : articles) {
+            const std::string article = text::trim(a);
+            const std::size_t n = seen[article]++;
+            const auto& of = modelBlocks[article];
+            printedBlocks.push_back(n < of.size() ? of[n] : article + " ?" + std::to_string(n));
+        }
+    }
+    const auto number = [](const std::string& text) { return PrintedNumber(text).value_or(0); };
+    Sums got, issued, remaining, asked;
+    // Walk the page items in print order: an article's row opens its block, each order
+    // line adds to its day.
+    int block = -1;
+    std::string date, lastKey;
+    std::map<std::string, int> linesOfDay;
+    for (const report::PreparedPage& page : pages.pages)
+        for (const report::TextItem* item : page.texts()) {
+            const std::string& el = item->element;
+            if (el == "qrdb_arukod") {
+                ++block;
+            } else if (block < 0 || block >= static_cast<int>(printedBlocks.size())) {
+                continue;
+            } else if (el == "qrdb_OSSZESEN") {
+                got[printedBlocks[block] + " together"] = number(item->text);
+            } else if (el == "qrdb_bizonylat") {
+                lastKey = printedBlocks[block] + " " + text::trim(item->text);
+            } else if (el == "qrdb_teljkelt") {
+                date = printedBlocks[block] + " " + text::trim(item->text);
+                ++linesOfDay[date];
+            } else if (el == "qrdb_mennyiseg") {
+                asked[lastKey] += number(item->text);
+            } else if (el == "qrl_kiadhato") {
+                issued[date] += number(item->text);
+            } else if (el == "qrl_marad") {
+                remaining[date] = number(item->text);
+            }
+        }
+    // At a step the keys name the event.
+    const auto named = [&where](const Sums& sums) {
+        Sums out;
+        for (const auto& [k, v] : sums) out[where + k] = v;
+        return out;
+    };
+    compare(broken, "the fulfillable orders' free stock = the model's", named(got), named(want),
+            0.0051);
+    compare(broken, "the fulfillable orders' order lines ask what the model's do", named(asked),
+            named(wantAsked), 0.0051 * 3);
+    // The layout prints what is issuable and what remains in whole units.
+    for (const auto& [day, n] : linesOfDay)
+        compare(broken, "the fulfillable orders issue the model's oldest first",
+                {{where + day, at(issued, day)}}, {{where + day, at(wantIssued, day)}},
+                0.5 * n + 0.0001);
+    for (const auto& [day, v] : wantIssued)
+        if (!linesOfDay.count(day))
+            broken.push_back(
+                {"the fulfillable orders issue the model's oldest first", where + day, 0, v});
+    compare(broken, "the fulfillable orders leave the model's remaining stock", named(remaining),
+            named(wantRemaining), 0.5001);
+}
+
 class Runner {
   public:
     Runner() {
@@ -1026,7 +1226,23 @@ class Runner {
         model.emplace(year);
         openEuroDesk();
         stockFeed = std::make_unique<StockFeed>(td, year);
+        // The demo company's own reservations hold stock beside the history's: configuration
+        // of the copy the history starts from, read once before any event.
+        db::Statement s(td.db1,
+                        "select ARUKOD, RAKTAR, MENNYISEG from FORGSOR where TIPUS = 'EBF' and "
+                        "AKTIV = 'I'");
+        s.open();
+        while (s.fetch())
+            demoReserved[text::trim(s.value(0).asString()) + " " +
+                         text::trim(s.value(1).asString())] += s.value(2).asDouble();
+        s.close();
     }
+
+    // The orders and reservations as the history typed them (ordermodel.h).
+    OrderModel orderModel;
+    std::map<std::string, double> demoReserved;
+    // The reservations the last conversion made one document of (their keys).
+    std::vector<std::string> convertedSources;
 
     // The history's own expectation, fed with each event the program accepted.
     std::optional<HistoryModel> model;
@@ -1043,6 +1259,19 @@ class Runner {
         std::string refusal;
         pending = {};
         bool threw = false;
+        // The storno of a document a conversion made: refused while what it left of a
+        // reservation went on into another document, and only then.
+        std::string conversionMade;
+        bool wentOn = false;
+        if (e.act == Act::Storno)
+            if (const auto t = made.find(e.target); t != made.end()) {
+                const std::string k = t->second.type + " " + t->second.number;
+                if (orderModel.madeByConversion(k)) {
+                    conversionMade = k;
+                    wentOn = orderModel.remainderWentOn(k);
+                }
+            }
+        convertedSources.clear();
         try {
             refusal = act(e);
         } catch (const core::ProcessedMeanwhile& refused) {
@@ -1085,6 +1314,20 @@ class Runner {
         }
         if (!refusal.empty())
             out.refused.push_back(Describe(e, static_cast<int>(i)) + " -> " + refusal);
+        if (!conversionMade.empty()) {
+            const bool refusedSo = refusal.find(kRemainderWentOn) != std::string::npos;
+            if (wentOn && applied)
+                stepBroken.push_back(
+                    {"the storno is refused while a remainder made from it "
+                     "went on into another document",
+                     "event " + std::to_string(i) + " " + conversionMade, 0, 1});
+            if (!wentOn && refusedSo)
+                stepBroken.push_back(
+                    {"the storno is refused only while a remainder made from "
+                     "it went on into another document",
+                     "event " + std::to_string(i) + " " + conversionMade, 1, 0});
+        }
+        if (applied) ordersApplied(e, static_cast<int>(i));
         if (applied) checkStep(e, static_cast<int>(i));
         if (applied)
             stockFeed->applied(events, static_cast<int>(i), [this](int event) {
@@ -1093,6 +1336,65 @@ class Runner {
                            ? std::nullopt
                            : std::optional(std::pair(it->second.type, it->second.number));
             });
+        // While an order is open, whatever moved the stock or the orders is seen by the list of
+        // the orders that can now be fulfilled at once.
+        if (applied && orderModel.anyOpenOrder())
+            FulfillableOrdersAgainstTheModel(
+                td, orderModel, stockFeed->model(), demoReserved,
+                "event " + std::to_string(i) + " (" + actName(e.act) + ") ", stepBroken);
+    }
+
+    // The refusal's words when what a cancelled conversion left of a reservation went on.
+    static constexpr const char* kRemainderWentOn = "maradékából már újabb bizonylat készült";
+
+    // The order model follows each event the program accepted: what it typed, the share
+    // reserved or converted, the free stock the automatic reservation finds (the stock model's
+    // shelf less what the reservations hold).
+    void ordersApplied(const Event& e, int i) {
+        const auto key = [this](int event) {
+            const auto it = made.find(event);
+            return it == made.end() ? std::string() : it->second.type + " " + it->second.number;
+        };
+        const std::string own = key(i), target = key(e.target);
+        switch (e.act) {
+            case Act::Order: {
+                std::vector<OrderLine> lines;
+                for (const Line& l : e.lines) {
+                    OrderLine line{l.article, "", l.quantity};
+                    for (const Article& a : kArticles)
+                        if (l.article == a.code) line.warehouse = a.warehouse;
+                    lines.push_back(line);
+                }
+                orderModel.ordered(own, day(e.date), std::move(lines));
+                break;
+            }
+            case Act::Reserve:
+                if (e.byHand)
+                    orderModel.reservedByHand(target, own, e.share);
+                else
+                    orderModel.reservedAutomatically(target, own, freeStock(), true);
+                break;
+            case Act::DropRemainder:
+                if (e.into.empty()) {
+                    orderModel.reservedAutomatically(target, own, freeStock(), false);
+                    break;
+                }
+                orderModel.converted(own, i, convertedSources, e.share, false);
+                break;
+            case Act::Convert:
+            case Act::ConvertSeveral:
+                orderModel.converted(own, i, convertedSources, e.share, true);
+                break;
+            case Act::Storno:
+                if (orderModel.madeByConversion(target)) orderModel.cancelled(target);
+                break;
+            default:
+                break;
+        }
+    }
+
+    std::map<std::string, double> freeStock() const {
+        return FreeStockOfTheModel(stockFeed->model(), orderModel, demoReserved);
     }
 
     // Right after each step, what is open of the documents it made or acted on is the model's.
@@ -1678,6 +1980,8 @@ class Runner {
                                 numbers, keep, &refusal);
         if (number.empty()) return refusal.empty() ? "not stored" : refusal;
         made[current] = {e.into, number, 1};
+        for (const DocRef& reservation : sources)
+            convertedSources.push_back(reservation.type + " " + reservation.number);
         for (const DocRef& reservation : sources) {
             madeOf[reservation.type + " " + reservation.number].push_back(made[current]);
             if (!keep) dropped[current].push_back(reservation.type + " " + reservation.number);
@@ -1972,6 +2276,7 @@ class Runner {
                                 {reservation.number}, true, &refusal);
         if (number.empty()) return refusal.empty() ? "not stored" : refusal;
         made[current] = {e.into, number, 1};
+        convertedSources.push_back(reservation.type + " " + reservation.number);
         madeOf[reservation.type + " " + reservation.number].push_back(made[current]);
         return refusal;
     }
@@ -2328,6 +2633,7 @@ class Checker {
         supplierSide();
         euroDesk();
         orderRemainders();
+        fulfillableOrders();
         reservedStock();
         orderLineAmounts();
         cancelledOwesBackWhatWasPaid();
@@ -4620,7 +4926,13 @@ class Checker {
                         }
                     }
             }
-            if (const auto gone = r_.dropped.find(index); gone != r_.dropped.end())
+            // A cancelled conversion gave back what it dropped with the rest.
+            const bool given = r_.made.count(index) && r_.made.at(index).type != "EBF" &&
+                               FirstValue(td,
+                                          "select count(*) from FORGFEJ where TIPUS = :t and "
+                                          "BIZONYLAT = :b and STORNOJEL = 'X'",
+                                          {{"t", ref.type}, {"b", ref.number}}) != "0";
+            if (const auto gone = r_.dropped.find(index); gone != r_.dropped.end() && !given)
                 for (const std::string& source : gone->second)
                     for (auto& [k, v] : out[source]) v = 0;
         }
@@ -4751,6 +5063,11 @@ class Checker {
         s.close();
         compare(broken, "an order or reservation in force names no document made of it", linked, {},
                 0.5);
+    }
+
+    void fulfillableOrders() {
+        FulfillableOrdersAgainstTheModel(td, r_.orderModel, r_.stockFeed->model(), r_.demoReserved,
+                                         "", broken);
     }
 
     // The reserved quantity of an article in a warehouse is the sum of the standing
