@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
 #include "documents/dat2editor.h"
@@ -262,6 +263,12 @@ double FreeStockFor(core::Td& td, const CorrectionState& st, const std::string& 
                     const std::string& warehouse, double quantity);
 bool CheckMinimumPrice(core::Td& td, const CorrectionState& st, const CorrectionLineEdits& edits,
                        double netPrice);
+
+// The list price and discount the line editor holds priced as the entry prices a line typed so
+// (PriceLine) at the corrected invoice's rate and document discount: the list price at the
+// currency's decimals, the forint net price at the forint decimals. A line corrected on the
+// invoice and the same line typed on an invoice are priced and stored alike.
+LinePrices CorrectionLinePrices(const CorrectionState& st, const CorrectionLineEdits& edits);
 
 // The checks of "&OK"; on a failure the field whose edit takes the focus, else nothing.
 // increaseBase: the quantity already counted for the line in the stock (the corrected line's

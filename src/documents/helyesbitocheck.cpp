@@ -211,15 +211,26 @@ bool CheckMinimumPrice(core::Td& td, const CorrectionState& st, const Correction
     return td.CegValue("LEHETOLCSO") == "I";
 }
 
+LinePrices CorrectionLinePrices(const CorrectionState& st, const CorrectionLineEdits& edits) {
+    HeaderPricing header;
+    header.E2 = st.HeaderDiscountPct;
+    header.R = st.Rate;
+    header.K = st.HufDecimals;
+    header.currencyDecimals = st.DocDecimals;
+    // The line's VAT is the editor's own (ResolveLineVat): the prices are all it takes.
+    LinePrices prices;
+    prices.INPUTAR = core::ParseNumber(edits.INPUTAR);
+    prices.ENGEDMENY = core::ParseNumber(edits.ENGEDMENY);
+    PriceLine(prices, header, false);
+    return prices;
+}
+
 std::optional<std::string> ValidateLine(core::Td& td, CorrectionState& st,
                                         CorrectionLineEdits& edits, double increaseBase) {
     if (!core::CodeExists(td, edits.ARUKOD, "ARU", "KOD", true)) return "ARUKOD";
     if (edits.listPriceEditable) {
-        st.NetUnitPrice = core::ParseNumber(edits.INPUTAR) *
-                          (1 - core::ParseNumber(edits.ENGEDMENY) / 100) *
-                          (1 - st.HeaderDiscountPct / 100) * st.Rate;
+        st.NetUnitPrice = CorrectionLinePrices(st, edits).NETTOAR;
         if (!CheckMinimumPrice(td, st, edits, st.NetUnitPrice)) return "INPUTAR";
-        st.NetUnitPrice = core::RoundDecimals(st.HufDecimals, st.NetUnitPrice);
         edits.NETTOAR = general(st.NetUnitPrice);
     }
     if (edits.warehouseVisible && !core::CodeExists(td, edits.RAKTAR, "SZ_RAKTAR", "KOD", true))

@@ -105,8 +105,9 @@ void takeEdits(core::Td& td, CorrectionLine& line, const CorrectionState& st,
     line.ARUKOD = e.ARUKOD;
     line.MENNYISEG = quantity;
     if (!ownPrice || !priceAsShown(line, e, st)) {
-        line.INPUTAR = core::ParseNumber(e.INPUTAR);
-        line.ENGEDMENY = core::ParseNumber(e.ENGEDMENY);
+        const LinePrices typed = CorrectionLinePrices(st, e);
+        line.INPUTAR = typed.INPUTAR;
+        line.ENGEDMENY = typed.ENGEDMENY;
         // The editor prices what the supplier invoiced; the cost spread onto the receipt line
         // stays the goods' own on top of it, as the receipt holds it.
         line.NETTOAR = st.NetUnitPrice + line.PLUSKTG;

@@ -15,6 +15,7 @@
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/usermessage.h"
+#include "documents/bizfellines.h"
 #include "documents/takeback.h"
 #include "platform/text/floatformat.h"
 #include "storedhistory.h"
@@ -389,6 +390,80 @@ TEST_F(TakeBackTest, ASuppliersCreditNoteTakesOffHisOwnPriceNotTheCostSpreadOnto
         EXPECT_NEAR(lineValue(credit, "NETTOAR", "HELYESBITO = 'H'"), c.price + spread, 1e-6);
         EXPECT_NEAR(lineValue(credit, "MENNYISEG", "HELYESBITO = 'H'"), std::stod(c.kept), 1e-9);
     }
+}
+
+// A line corrected on a euro invoice is priced as the same line typed on an invoice: the list
+// price typed to the thousandth is taken at the cents of the euro, the forint net price after
+// the line's and the invoice's discount at the invoice's four-decimal rate is rounded to whole
+// forints, and the line's amounts and the correction's forint totals follow from them. The
+// invoice sells 5 A001 at 11.50 EUR less 5 % and the invoice's 3 %, at 390.6135; each correction
+// keeps 3 at a price typed anew.
+TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
+    const struct {
+        const char* listPrice;
+        const char* discount;
+        const char* quantity;
+    } cases[] = {
+        {"12.345", "7", "3"},   // half a cent up: 12.35
+        {"10.994", "12.5", "3"},  // less than half a cent off: 10.99
+        {"11.505", "0", "2"},   // no discount of the line, the invoice's still
+    };
+    // The euro's amounts to the cent on a customer's documents.
+    db::Statement cents(td.db1, "update CEG set KEREKERTDEV = 2");
+    cents.execute();
+    core::Td::ReopenQuery(td.q_ceg);
+    StoredDocuments docs(td);
+    const QuietStores quiet(told);
+    EntryHeader header = saleOf(day("03.02"));
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "390.6135"}, {"ENGEDSZAZ2", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listPrice);
+        invoice = docs.store(header,
+                             {{.article = "A001", .quantity = 5, .price = 11.5, .discount = 5}});
+        const std::string credit = StoreRepricedCorrection(
+            td, "EBN", invoice, 10, c.quantity, c.listPrice, c.discount, core::TodayText());
+        ASSERT_FALSE(credit.empty()) << testing::PrintToString(told);
+        const auto value = [&](const std::string& number, const std::string& column,
+                               const std::string& where) {
+            return std::stod(FirstValue(td,
+                                        "select " + column + " from FORGSOR S where TIPUS = 'EBN' "
+                                        "and BIZONYLAT = :b and " + where,
+                                        {{"b", number}}));
+        };
+        const auto headerValue = [&](const std::string& number, const std::string& column) {
+            return std::stod(FirstValue(
+                td, "select " + column + " from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = :b",
+                {{"b", number}}));
+        };
+
+        // The same line typed on the invoice, priced by the entry's rule at its header's values.
+        documents::HeaderPricing pricing;
+        pricing.E2 = 3;
+        pricing.R = 390.6135;
+        pricing.K = static_cast<int>(headerValue(invoice, "KEREKNETTO"));
+        pricing.currencyDecimals = static_cast<int>(headerValue(invoice, "KEREKINPUT"));
+        ASSERT_EQ(pricing.currencyDecimals, 2);
+        documents::LinePrices typed;
+        typed.INPUTAR = std::stod(c.listPrice);
+        typed.ENGEDMENY = std::stod(c.discount);
+        typed.MENNYISEG = std::stod(c.quantity);
+        typed.AFASZORZO = value(invoice, "AFASZORZO", "TETELSOR = 10");
+        documents::PriceLine(typed, pricing, false);
+        documents::ComputeLineAmounts(typed, pricing);
+
+        const std::string replacement = "HELYESBITO = 'H' and MENNYISEG > 0";
+        for (const auto& [column, expected] :
+             {std::pair{"INPUTAR", typed.INPUTAR}, {"ENGEDMENY", typed.ENGEDMENY},
+              {"NETTOAR", typed.NETTOAR}, {"NETTO", typed.NETTO}, {"AFA", typed.AFA},
+              {"BRUTTO", typed.BRUTTO}})
+            EXPECT_NEAR(value(credit, column, replacement), expected, 1e-9) << column;
+        // The correction takes the invoice's line off and puts the typed one on.
+        const double net = typed.NETTO - value(invoice, "NETTO", "TETELSOR = 10");
+        const double gross = typed.BRUTTO - value(invoice, "BRUTTO", "TETELSOR = 10");
+        EXPECT_NEAR(headerValue(credit, "NETTOFT"), net, 1e-9);
+        EXPECT_NEAR(headerValue(credit, "BRUTTOFT"), gross, 1e-9);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 }  // namespace

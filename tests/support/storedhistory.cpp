@@ -118,7 +118,8 @@ CorrectionStoreForm editedForm(const std::map<std::string, std::string>& edits,
 std::string storeCorrection(core::Td& td, const std::string& type, const std::string& number,
                             int tetelsor, const std::string& quantity, const std::string& date,
                             const std::function<void()>& started = {},
-                            const std::function<void()>& whileStoring = {}) {
+                            const std::function<void()>& whileStoring = {},
+                            const std::function<void(CorrectionLineEdits&)>& retype = {}) {
     CorrectionQueries q(td);
     CorrectionState st;
     // The version in force, as the correction's start dialog hands it over.
@@ -147,6 +148,7 @@ std::string storeCorrection(core::Td& td, const std::string& type, const std::st
     if (!CheckLineToCorrect(st, upper).message.empty()) return refuse();
     CorrectionLineEdits lineEdits = LineEditsOf(q.q_forgsor);
     lineEdits.MENNYISEG = quantity;
+    if (retype) retype(lineEdits);
     st.EditMode = "modify";
     if (ValidateLine(td, st, lineEdits, upper.MENNYISEG)) return refuse();
     StoreCorrectionLine(td, st, lineEdits, upper, nullptr, {});
@@ -1212,6 +1214,17 @@ std::string StoreCorrection(core::Td& td, const std::string& type, const std::st
                             const std::function<void()>& started,
                             const std::function<void()>& whileStoring) {
     return storeCorrection(td, type, number, line, quantity, date, started, whileStoring);
+}
+
+std::string StoreRepricedCorrection(core::Td& td, const std::string& type,
+                                    const std::string& number, int line,
+                                    const std::string& quantity, const std::string& listPrice,
+                                    const std::string& discount, const std::string& date) {
+    return storeCorrection(td, type, number, line, quantity, date, {}, {},
+                           [&](CorrectionLineEdits& edits) {
+                               edits.INPUTAR = listPrice;
+                               edits.ENGEDMENY = discount;
+                           });
 }
 
 // ---- A return of part of a document

@@ -187,6 +187,13 @@ std::string StoreCorrection(core::Td& td, const std::string& type, const std::st
                             const std::function<void()>& started = {},
                             const std::function<void()>& whileStoring = {});
 
+// The line corrected as StoreCorrection corrects it, its list price and discount typed anew in
+// the line editor (the texts typed); the correction's number, empty when a routine refused.
+std::string StoreRepricedCorrection(core::Td& td, const std::string& type,
+                                    const std::string& number, int line,
+                                    const std::string& quantity, const std::string& listPrice,
+                                    const std::string& discount, const std::string& date);
+
 // A bank item of account 1 received for (or, not a receipt, paid back on) the stored document on
 // the date, through the bank entry's check and store; its statement number. A refused check
 // throws.
