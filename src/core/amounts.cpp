@@ -67,6 +67,10 @@ int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType
     return static_cast<int>(td.q_ceg.FieldByName(column).AsInteger());
 }
 
+std::string DecimalRoundSql(std::string_view figure, std::string_view places) {
+    return "ROUND(ROUND(" + std::string(figure) + ", 6), " + std::string(places) + ")";
+}
+
 double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocType, double Amount) {
     return RoundDecimals(RoundingDecimals(td, Currency, DocType), Amount);
 }

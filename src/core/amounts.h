@@ -32,6 +32,11 @@ double CurrencyNetPrice(double listPrice, double discountPct, double headerDisco
 // VBY, else KEREKERTHUF. The shared q_sz_biztip is left on the type. A type without a row
 // counts as not customer-side; CEG lacking a column raises a database error.
 int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType);
+// The statement text of a figure of the engine's binary arithmetic (a product, a sum of stored
+// amounts) rounded to `places` decimals so that a decimal half goes up, as its printed text
+// would: 1.025 * 3900 comes to 3997.4999..., which a bare ROUND takes down, so the figure is
+// first rounded to the millionth, which sheds that residue, and only then to its places.
+std::string DecimalRoundSql(std::string_view figure, std::string_view places = "0");
 // The amount rounded half away from zero to RoundingDecimals places.
 double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocType, double Amount);
 // What is paid of a payable amount: a currency other than HUF (in any letter case) as it is;

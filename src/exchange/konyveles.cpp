@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/sqlname.h"
@@ -196,7 +197,7 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
               invoices,
           "VE",
           {}},
-         {invoiceColumns(sigma("SUM(S.AFA) / " + r), sigma("ROUND(SUM(S.AFA))"),
+         {invoiceColumns(sigma("SUM(S.AFA) / " + r), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
                          "S.AFAKULCS || '% ÁFA'", "'A'", "K.TSZLA", "A.ASZLA", "A.KOD", "'001'") +
               lines,
           "VE", std::string(kInvoiceGroup) + "K.TSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
@@ -206,7 +207,7 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
           "E",
           {}},
          // The VAT of the advances deducted, at each advance's rate.
-         {invoiceColumns(sigma("-SUM(S.ELOAFADEV)"), sigma("ROUND(-SUM(S.ELOAFA))"),
+         {invoiceColumns(sigma("-SUM(S.ELOAFADEV)"), sigma(core::DecimalRoundSql("-SUM(S.ELOAFA)")),
                          "K.NEV || ' ÁFA'", "'A'", "A.ASZLA", "K.ASZLA", "A.KOD", "'001'") +
               lines + " AND S.ELOAFA <> 0",
           "E", std::string(kInvoiceGroup) + "K.NEV, A.ASZLA, K.ASZLA, A.KOD"}},
@@ -226,21 +227,21 @@ Sheet szallito(core::Td& td, const KonyvelesSettings& s) {
     const std::string r = kRate;
     return sheetOf(
         td,
-        {{invoiceColumns(sigma("ROUND(F.NETTOERT)"), sigma("ROUND(F.NETTOFT)"), "K.NEV", kSide,
+        {{invoiceColumns(sigma(core::DecimalRoundSql("F.NETTOERT")), sigma(core::DecimalRoundSql("F.NETTOFT")), "K.NEV", kSide,
                          "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
               invoices,
           "SZ",
           {}},
-         {invoiceColumns(sigma("ROUND(SUM(S.AFA / " + r + "))"), sigma("ROUND(SUM(S.AFA))"),
+         {invoiceColumns(sigma(core::DecimalRoundSql("SUM(S.AFA / " + r + ")")), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
                          "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
               vat + " AND A.NTIPUS = 'SZ' AND A.KOD = S.AFAKULCS",
           "SZ", std::string(kInvoiceGroup) + "K.KSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
-         {invoiceColumns("ROUND(S.NETTO / " + r + ")", "ROUND(S.NETTO)", "S.ARUNEV", kSide,
+         {invoiceColumns(core::DecimalRoundSql("S.NETTO / " + r), core::DecimalRoundSql("S.NETTO"), "S.ARUNEV", kSide,
                          "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
               cost,
           "K",
           {}},
-         {invoiceColumns("ROUND(S.AFA / " + r + ")", "ROUND(S.AFA)", "S.AFAKULCS || '% ÁFA'", "'A'",
+         {invoiceColumns(core::DecimalRoundSql("S.AFA / " + r), core::DecimalRoundSql("S.AFA"), "S.AFAKULCS || '% ÁFA'", "'A'",
                          "A.ASZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
               " FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A" +
               kInvoiceWhere + skip + kLinesJoin + " AND A.NTIPUS = 'K' AND A.KOD = S.AFAKULCS",

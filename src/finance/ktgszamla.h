@@ -159,8 +159,10 @@ inline constexpr const char* kqd_ktgszamla_forgsor1 =
     "AND TETELSOR = :tetelsor";
 // The forint sums of the lines with an article: the net and VAT each line carries, so that
 // the header's forint totals are the sums of its lines' figures.
+// (Rounded through the millionth, as core::DecimalRoundSql says why.)
 inline constexpr const char* kq_ktgszamla_forintsums =
-    "SELECT ROUND(SUM(F.NETTO), :kerek) HUFNETTO, ROUND(SUM(F.AFA), :kerek) HUFAFA "
+    "SELECT ROUND(ROUND(SUM(F.NETTO), 6), :kerek) HUFNETTO, "
+    "ROUND(ROUND(SUM(F.AFA), 6), :kerek) HUFAFA "
     "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD "
     "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 

@@ -83,6 +83,42 @@ TEST_F(AmountsTest, ExchangeRateOfTheLatestDateNotAfter) {
     EXPECT_DOUBLE_EQ(core::ExchangeRateAt(td, "GBP", "2026.01.01"), 1.0);
 }
 
+// Products and sums of stored amounts are binary: 1.025 * 3900 is 3997.4999... in the engine,
+// which a bare ROUND takes to 3997 where the decimal figure 3997.50 asks 3998; three lines' VAT
+// of 0.70, 1.40 and 1.40 add up to 3.4999999999999996.
+TEST_F(AmountsTest, TheEngineRoundsADecimalHalfUpThroughTheMillionth) {
+    struct Case {
+        const char* figure;
+        const char* places;
+        double rounded;
+    };
+    const std::string lines =
+        "(SELECT SUM(X) FROM (SELECT CAST(0.7 AS DOUBLE PRECISION) X FROM RDB$DATABASE UNION ALL "
+        "SELECT CAST(1.4 AS DOUBLE PRECISION) FROM RDB$DATABASE UNION ALL SELECT CAST(1.4 AS "
+        "DOUBLE PRECISION) FROM RDB$DATABASE))";
+    const Case cases[] = {
+        {lines.c_str(), "0", 4},
+        {"CAST(1.025 AS DOUBLE PRECISION) * 3900", "0", 3998},  // 3997.4999... in binary
+        {"CAST(1.005 AS DOUBLE PRECISION) * 1", "2", 1.01},
+        {"-CAST(1.025 AS DOUBLE PRECISION) * 3900", "0", -3998},
+        {"CAST(2.4999 AS DOUBLE PRECISION)", "0", 2},  // a figure below the half stays below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        db::Statement s(td.db1, "SELECT " + core::DecimalRoundSql(c.figure, c.places) +
+                                    " FROM RDB$DATABASE");
+        s.open();
+        ASSERT_TRUE(s.fetch());
+        EXPECT_DOUBLE_EQ(s.value(0).asDouble(), c.rounded);
+    }
+    db::Statement bare(td.db1,
+                       "SELECT ROUND(CAST(1.025 AS DOUBLE PRECISION) * 3900) FROM RDB$DATABASE");
+    bare.open();
+    ASSERT_TRUE(bare.fetch());
+    EXPECT_DOUBLE_EQ(bare.value(0).asDouble(), 3997);  // what the residue does without the step
+
+}
+
 TEST_F(AmountsTest, AdvanceTypeOfBookedSalesTypes) {
     // XBN: a booked domestic sales type whose code begins with "X".
     exec(
