@@ -196,7 +196,7 @@ void Td::setStatements() {
          ":bizonylat and VERZIO = :verzio Order By TETELSOR"});
     q_osszeredeti.SQL().Assign({"Select * From FORGSOR Where TIPUS = :tipus",
                                 "and BIZONYLAT = :bizonylat and VERZIO = :verzio",
-                                "Order By ARUKOD, BIZONYLAT"});
+                                "Order By ARUKOD, BIZONYLAT, TETELSOR"});
     q_sforgsor.SQL().Assign(
         {"Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
          ":bizonylat And VERZIO = :verzio And ARUKOD = :arukod And RAKTAR = :raktar Group by "

@@ -1,7 +1,11 @@
 #include "orderrework.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -10,6 +14,7 @@
 #include "core/docamounts.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -28,9 +33,16 @@ constexpr const char* kSetTotals =
 constexpr const char* kCloseLines =
     "Update FORGSOR Set AKTIV = 'N' Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO "
     "= :verzio";
+constexpr const char* kServedLines =
+    "Select ARUKOD, RAKTAR, MENNYISEG, INPUTAR, ENGEDMENY From FORGSOR Where TIPUS = :tipus And "
+    "BIZONYLAT = :bizonylat And VERZIO = :verzio";
 constexpr const char* kPointToReservation =
     "Update FORGFEJ Set KOMISSIO = :komissio, SORS = :sors Where TIPUS = :tipus And BIZONYLAT = "
     ":bizonylat And VERZIO = :verzio";
+
+// Two prices are the same when they agree to the fourth decimal, which is finer than any
+// price a line is typed or rounded at.
+long long priceKey(double price) { return std::llround(price * 10000); }
 
 struct VersionKey {
     std::string type, number;
@@ -69,16 +81,17 @@ void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
     update.execute();
 }
 
-// What the reservation holds of the article in the warehouse.
-double reservedOf(Td& td, const VersionKey& reservation, const std::string& article,
-                  const std::string& warehouse) {
-    Td::OpenQueryParams(td.q_sforgsor, {"tipus", "bizonylat", "verzio", "arukod", "raktar"}, false,
+// The reservation's lines as the serving matches them.
+std::vector<ServedLine> reservedLines(Td& td, const VersionKey& reservation) {
+    db::Query s(td.db1, "q_foglalt_sorok");
+    s.SQL().Assign({kServedLines});
+    Td::OpenQueryParams(s, {"tipus", "bizonylat", "verzio"}, false,
                         {db::Value(reservation.type), db::Value(reservation.number),
-                         db::Value(reservation.version), db::Value(article), db::Value(warehouse)});
-    const double reserved =
-        td.q_sforgsor.IsEmpty() ? 0 : td.q_sforgsor.FieldByName("OSSZMENNY").AsFloat();
-    td.q_sforgsor.Close();
-    return reserved;
+                         db::Value(reservation.version)});
+    std::vector<ServedLine> lines;
+    for (s.First(); !s.Eof(); s.Next()) lines.push_back(ServedLineOf(s));
+    s.Close();
+    return lines;
 }
 
 // The next version's header: the order's header (open in q_forgfej) with the columns of a
@@ -127,22 +140,20 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
     Td::OpenQueryParams(td.q_osszeredeti, {"tipus", "bizonylat", "verzio"}, false,
                         {db::Value(order.type), db::Value(order.number), db::Value(order.version)});
     db::Query& lines = td.q_osszeredeti;
+    std::vector<ServedLine> ordered;
+    for (lines.First(); !lines.Eof(); lines.Next()) ordered.push_back(ServedLineOf(lines));
+    const std::vector<double> left = OrderLineRemainders(ordered, reservedLines(td, reservation));
     int counter = 1;
     bool nextExists = versionExists(td, next);
     bool leftOver = false;
-    OrderLineServing serving([&](const std::string& article, const std::string& warehouse) {
-        return reservedOf(td, reservation, article, warehouse);
-    });
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        const double left = serving.remainder(lines.FieldByName("ARUKOD").AsString(),
-                                              lines.FieldByName("RAKTAR").AsString(),
-                                              lines.FieldByName("MENNYISEG").AsFloat());
-        if (left > 0) {
+    std::size_t at = 0;
+    for (lines.First(); !lines.Eof(); lines.Next(), ++at) {
+        if (left[at] > 0) {
             if (!nextExists) {
                 insertNextHeader(td, next);
                 nextExists = true;
             }
-            insertLeftOver(td, next, counter * 10, left);
+            insertLeftOver(td, next, counter * 10, left[at]);
             ++counter;
             leftOver = true;
         }
@@ -163,14 +174,47 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
 
 }  // namespace
 
-double OrderLineServing::remainder(const std::string& article, const std::string& warehouse,
-                                   double ordered) {
-    const std::pair<std::string, std::string> key{text::trim(article), text::trim(warehouse)};
-    auto left = left_.find(key);
-    if (left == left_.end()) left = left_.emplace(key, held_(key.first, key.second)).first;
-    const double remainder = ordered > left->second ? ordered - left->second : 0.0;
-    left->second = std::max(left->second - ordered, 0.0);
-    return remainder;
+ServedLine ServedLineOf(const db::Dataset& row) {
+    const auto number = [&row](const char* column) {
+        const db::Field& f = row.FieldByName(column);
+        return f.IsNull() ? 0.0 : f.AsFloat();
+    };
+    return {text::trim(row.FieldByName("ARUKOD").AsString()),
+            text::trim(row.FieldByName("RAKTAR").AsString()), number("MENNYISEG"),
+            number("INPUTAR"), number("ENGEDMENY")};
+}
+
+std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
+                                        const std::vector<ServedLine>& Held) {
+    using Place = std::pair<std::string, std::string>;
+    using Priced = std::tuple<std::string, std::string, long long, long long>;
+    const auto priced = [](const ServedLine& l) {
+        return Priced{l.article, l.warehouse, priceKey(l.listPrice), priceKey(l.discount)};
+    };
+    std::map<Priced, double> ownLines;
+    for (const ServedLine& l : Held) ownLines[priced(l)] += l.quantity;
+    const auto take = [](double& pool, double& wanted) {
+        const double taken = std::clamp(pool, 0.0, std::max(wanted, 0.0));
+        pool -= taken;
+        wanted -= taken;
+    };
+    std::vector<double> left;
+    left.reserve(Ordered.size());
+    for (const ServedLine& l : Ordered) {
+        double wanted = l.quantity;
+        take(ownLines[priced(l)], wanted);
+        left.push_back(wanted);
+    }
+    // What no line of the same price took: the rest of the article in the warehouse.
+    std::map<Place, double> rest;
+    for (const auto& [key, quantity] : ownLines)
+        if (quantity > 0) rest[{std::get<0>(key), std::get<1>(key)}] += quantity;
+    for (std::size_t i = 0; i < Ordered.size(); ++i) {
+        const auto pool = rest.find({Ordered[i].article, Ordered[i].warehouse});
+        if (pool != rest.end()) take(pool->second, left[i]);
+        left[i] = std::max(left[i], 0.0);
+    }
+    return left;
 }
 
 bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
@@ -187,7 +231,7 @@ bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
     } catch (...) {
         ReportException(Grid, std::current_exception());
     }
-    for (db::Query* q : {&td.q_osszeredeti, &td.q_sforgsor, &td.q_forgfej}) q->Close();
+    for (db::Query* q : {&td.q_osszeredeti, &td.q_forgfej}) q->Close();
     return done;
 }
 

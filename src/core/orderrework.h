@@ -1,42 +1,47 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
 // The follow-up of a customer order from which a reservation document has just been made:
 // the order version is closed with a pointer to the reservation, and what the reservation did
 // not cover moves into the order's next version.
 namespace zerib::db {
 class Dataset;
-}
+}  // namespace zerib::db
 
 namespace zerib::core {
 
 class Td;
 
-// What a document made from orders holds, served to the order lines in turn: a line takes what
-// is left of its own article in its own warehouse, never what was delivered from another one,
-// so that what is still owed, reserved or on order stays in the warehouse it was asked from.
-// Held gives what the document holds of an article in a warehouse (read once per pair).
-class OrderLineServing {
-  public:
-    using Held = std::function<double(const std::string& article, const std::string& warehouse)>;
-    explicit OrderLineServing(Held held) : held_(std::move(held)) {}
-    // What the document does not cover of a line ordering the quantity: its remainder (0 when
-    // covered). What the line took is used up for the lines after it.
-    double remainder(const std::string& article, const std::string& warehouse, double ordered);
-
-  private:
-    Held held_;
-    std::map<std::pair<std::string, std::string>, double> left_;
+// One line of an order, or of a document made from orders, as the serving matches it: its
+// article and warehouse, its quantity, and the price it was asked at (the list price in the
+// document's currency and the line's own discount).
+struct ServedLine {
+    std::string article, warehouse;
+    double quantity = 0;
+    double listPrice = 0;
+    double discount = 0;
 };
+
+// The line at the current row of a FORGSOR dataset (ARUKOD, RAKTAR, MENNYISEG, INPUTAR,
+// ENGEDMENY).
+ServedLine ServedLineOf(const db::Dataset& row);
+
+// What a document made from orders leaves of each order line, the lines in the order given.
+// A line of the document consumes its own order line first: the line of the same article and
+// warehouse asked at the same price, for an order may ask for one article on several lines at
+// different prices, and what is left of the order must keep each line's price. Only what the
+// document holds beyond its own lines (an article repriced or added on the document) is then
+// served to the lines of its article in its warehouse in turn, never what was delivered from
+// another warehouse, so that what is still owed, reserved or on order stays in the warehouse it
+// was asked from. A remainder is 0 when the line is covered.
+std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
+                                        const std::vector<ServedLine>& Held);
 
 // Reworks version OrderVersion (a version number as text) of the order after the reservation
 // (version 1 of ReservationType ReservationNumber) was stored. In article order, each order
-// line beyond what the reservation still holds of the article in the line's warehouse
-// (OrderLineServing) goes into the
+// line beyond what the reservation's lines leave it (OrderLineRemainders) goes into the
 // next order version with the quantity left over, numbered 10, 20, ...; the next version is
 // made only when some line is left over, and its totals are recomputed. The order version
 // then becomes inactive with its lines, its KOMISSIO the reservation's number, its SORS

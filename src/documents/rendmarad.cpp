@@ -26,8 +26,8 @@ constexpr const char* kLineKeys = "TIPUS,BIZONYLAT,VERZIO,TETELSOR";
 constexpr const char* kVersionCondition =
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 constexpr const char* kDelivered =
-    "Select Sum(MENNYISEG) OSSZMENNY From FORGSOR Where TIPUS = :tipus And BIZONYLAT = "
-    ":bizonylat And ARUKOD = :arukod And RAKTAR = :raktar Group by ARUKOD, RAKTAR";
+    "Select ARUKOD, RAKTAR, MENNYISEG, INPUTAR, ENGEDMENY From FORGSOR Where TIPUS = :tipus And "
+    "BIZONYLAT = :bizonylat";
 constexpr const char* kHeaderExists =
     "Select Count(*) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
     ":verzio";
@@ -83,17 +83,17 @@ void openSourceLines(db::Query& lines, const TSzelekted& sources) {
     core::Td::OpenQueryParams(lines, names, false, values);
 }
 
-double deliveredQuantity(core::Td& td, const std::string& tipus, const std::string& bizonylat,
-                         const std::string& article, const std::string& warehouse) {
-    db::Statement s(td.db1, kDelivered);
-    s.setParam("tipus", tipus);
-    s.setParam("bizonylat", bizonylat);
-    s.setParam("arukod", article);
-    s.setParam("raktar", warehouse);
-    s.open();
-    const double quantity = s.fetch() ? s.value(0).asDouble() : 0;
-    s.close();
-    return quantity;
+// The target document's lines, every version of it, as the serving matches them.
+std::vector<core::ServedLine> deliveredLines(core::Td& td, const std::string& tipus,
+                                             const std::string& bizonylat) {
+    db::Query s(td.db1, "q_rendmarad_szallitott");
+    s.SQL().Assign({kDelivered});
+    core::Td::OpenQueryParams(s, {"tipus", "bizonylat"}, false,
+                              {db::Value(tipus), db::Value(bizonylat)});
+    std::vector<core::ServedLine> lines;
+    for (s.First(); !s.Eof(); s.Next()) lines.push_back(core::ServedLineOf(s));
+    s.Close();
+    return lines;
 }
 
 class Carrier {
@@ -217,15 +217,13 @@ void CarryOverOrderRemainders(Td2& d2, const std::string& TargetTipus,
     db::Query lines(td.db1, "q_rendmarad_sorok");
     openSourceLines(lines, Sources);
     Carrier carrier(td, lines);
-    core::OrderLineServing serving([&](const std::string& article, const std::string& warehouse) {
-        return deliveredQuantity(td, TargetTipus, TargetBizonylat, article, warehouse);
-    });
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        const double left = serving.remainder(lines.FieldByName("ARUKOD").AsString(),
-                                              lines.FieldByName("RAKTAR").AsString(),
-                                              lines.FieldByName("MENNYISEG").AsFloat());
-        if (left > 0) carrier.carry(left);
-    }
+    std::vector<core::ServedLine> ordered;
+    for (lines.First(); !lines.Eof(); lines.Next()) ordered.push_back(core::ServedLineOf(lines));
+    const std::vector<double> left =
+        core::OrderLineRemainders(ordered, deliveredLines(td, TargetTipus, TargetBizonylat));
+    std::size_t at = 0;
+    for (lines.First(); !lines.Eof(); lines.Next(), ++at)
+        if (left[at] > 0) carrier.carry(left[at]);
     lines.Close();
     const std::string fate = "-> " + TargetTipus + " " + TargetBizonylat;
     for (const TBizonylatkulcs& key : Sources) retire(td, key, fate);

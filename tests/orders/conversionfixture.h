@@ -32,6 +32,8 @@ class ConversionFixture : public OrdersFixture {
         std::string warehouse;
         double quantity;
         std::string secondName{};  // typed over the article's in the line grid when given
+        double price = 399;        // the list price typed
+        double discount = 15;      // the line's own discount typed, in per cent
     };
     // An end-value item typed in the entry's end-value form: its code, sign and value.
     struct EndValue {
@@ -39,9 +41,9 @@ class ConversionFixture : public OrdersFixture {
     };
     // The labelled document typed by KJ on the day enteredOn and stored by the entry store (its
     // next version when version > 1); its number. Every line at the list price 399 less 15 %
-    // at the article's VAT, as the line entry prices it: a net price of 339 (the orders' and
-    // reservations' prices are whole forints); the header names the customer's order P-77 and
-    // says 'Sürgős'. The end-value items given are recorded once the lines are typed.
+    // unless the line says otherwise, at the article's VAT, as the line entry prices it: a net
+    // price of 339 (the orders' and reservations' prices are whole forints); the header names
+    // the customer's order P-77 and says 'Sürgős'. The end-value items given are recorded once the lines are typed.
     std::string document(const std::string& type, const std::string& label, int version,
                          const std::string& customer, const std::vector<Line>& lines,
                          const std::vector<EndValue>& endValues = {}) {
@@ -49,9 +51,9 @@ class ConversionFixture : public OrdersFixture {
         for (const Line& l : lines)
             typed.push_back({.article = l.article,
                              .quantity = l.quantity,
-                             .price = 399,
+                             .price = l.price,
                              .warehouse = l.warehouse,
-                             .discount = 15});
+                             .discount = l.discount});
         // BIZKELT as typed stands for the day the document was entered (the store dates it today).
         EntryHeader header{
             .type = type,

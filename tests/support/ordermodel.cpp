@@ -11,6 +11,12 @@ std::string keyOf(const OrderLine& l) {
     return l.article + " " + l.warehouse;
 }
 
+// The article and warehouse with the price the line was asked at.
+std::string pricedKeyOf(const OrderLine& l) {
+    return keyOf(l) + "@" + std::to_string(std::llround(l.price * 10000)) + " " +
+           std::to_string(std::llround(l.discount * 10000));
+}
+
 // A share of a quantity as the entry offers a base's line: at three decimals.
 double shareOf(double quantity, double share) {
     return std::round(quantity * share * 1000) / 1000;
@@ -30,7 +36,7 @@ void OrderModel::reservedByHand(const std::string& order, const std::string& res
     for (OrderLine& l : from.lines) {
         const double take = std::min(l.left, shareOf(l.left, share));
         if (take <= 0) continue;
-        made.lines.push_back({l.article, l.warehouse, take});
+        made.lines.push_back({l.article, l.warehouse, take, l.price, l.discount});
         l.left -= take;
     }
     sources_[reservation] = std::move(made);
@@ -45,7 +51,7 @@ void OrderModel::reservedAutomatically(const std::string& order, const std::stri
         double& available = left[keyOf(l)];
         const double take = available <= 0 ? 0 : std::min(l.left, available);
         if (take > 0) {
-            made.lines.push_back({l.article, l.warehouse, take});
+            made.lines.push_back({l.article, l.warehouse, take, l.price, l.discount});
             available -= take;
             l.left -= take;
         }
@@ -59,16 +65,30 @@ void OrderModel::converted(const std::string& made, int event,
     Conversion c{made, event, {}, {}, keep, true};
     std::vector<std::string> ordered = sources;
     std::sort(ordered.begin(), ordered.end());
-    // What the document's lines take per article and warehouse: each reservation's lines at
-    // the share.
+    // What the document's lines take per article, warehouse and price: each reservation's
+    // lines at the share.
     std::map<std::string, double> taken;
     for (const std::string& s : ordered) {
         c.before[s] = sources_[s];
-        for (const OrderLine& l : sources_[s].lines) taken[keyOf(l)] += shareOf(l.left, share);
+        for (const OrderLine& l : sources_[s].lines)
+            taken[pricedKeyOf(l)] += shareOf(l.left, share);
     }
+    // Each line of the document its own reservation line first, then what is beyond those by
+    // article and warehouse.
+    std::map<std::string, double> beyond;
+    for (const std::string& s : ordered)
+        for (OrderLine& l : sources_[s].lines) {
+            double& rest = taken[pricedKeyOf(l)];
+            const double take = std::min(l.left, std::max(0.0, rest));
+            if (take > 0) c.took.insert(s);
+            rest -= take;
+            l.left -= take;
+        }
+    for (const auto& [key, rest] : taken)
+        if (rest > 0) beyond[key.substr(0, key.find('@'))] += rest;
     for (const std::string& s : ordered) {
         for (OrderLine& l : sources_[s].lines) {
-            double& rest = taken[keyOf(l)];
+            double& rest = beyond[keyOf(l)];
             const double take = std::min(l.left, std::max(0.0, rest));
             if (take > 0) c.took.insert(s);
             rest -= take;

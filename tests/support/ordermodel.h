@@ -16,6 +16,9 @@ namespace zerib::test::history {
 struct OrderLine {
     std::string article, warehouse;
     double left = 0;  // what the line still asks for
+    // The price it was asked at as typed (the lines made of it copy it): a line of a document
+    // made of it takes this line before any other of its article.
+    double price = 0, discount = 0;
 };
 
 // An order ("EBR number") or a reservation ("EBF number") and what stands of it.
@@ -36,9 +39,10 @@ class OrderModel {
     void reservedAutomatically(const std::string& order, const std::string& reservation,
                                const std::map<std::string, double>& free, bool keep);
     // The reservations (in the order of their numbers) made into the document `made` at `share`
-    // of what each asks for; with keep false what is not taken is dropped. Each article and
-    // warehouse of the document is taken from the reservations in the order of their numbers,
-    // each up to what is left of it.
+    // of what each asks for; with keep false what is not taken is dropped. Each line of the
+    // document takes the reservation line it was copied from (the same article, warehouse and
+    // price) first; what is beyond those is taken from the reservations in the order of their
+    // numbers, each up to what is left of it.
     void converted(const std::string& made, int event, const std::vector<std::string>& sources,
                    double share, bool keep);
     // Whether the storno of the document made by a conversion is refused because what it

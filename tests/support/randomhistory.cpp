@@ -1360,7 +1360,7 @@ class Runner {
             case Act::Order: {
                 std::vector<OrderLine> lines;
                 for (const Line& l : e.lines) {
-                    OrderLine line{l.article, "", l.quantity};
+                    OrderLine line{l.article, "", l.quantity, l.price, l.discount};
                     for (const Article& a : kArticles)
                         if (l.article == a.code) line.warehouse = a.warehouse;
                     lines.push_back(line);
@@ -4874,20 +4874,44 @@ class Checker {
         return out;
     }
 
+    // The quantities of a version's lines per "article warehouse", each per the price it was
+    // asked at (list price and discount).
+    std::map<std::string, Sums> pricedLinesOf(const std::string& type, const std::string& number,
+                                              int version) {
+        std::map<std::string, Sums> out;
+        db::Statement s(td.db1,
+                        "select ARUKOD, RAKTAR, MENNYISEG, coalesce(INPUTAR, 0), "
+                        "coalesce(ENGEDMENY, 0) from FORGSOR where TIPUS = :t and BIZONYLAT = :b "
+                        "and VERZIO = :v");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.setParam("v", version);
+        s.open();
+        while (s.fetch())
+            out[text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString())]
+               [text::formatFloat("0.0000", s.value(3).asDouble()) + " less " +
+                text::formatFloat("0.0000", s.value(4).asDouble())] += s.value(2).asDouble();
+        s.close();
+        return out;
+    }
+
     // What stands of each order and reservation the history made ("EBR number" / "EBF
     // number"): what it asked for (its first version) less what the documents made of it took
     // (a reservation of an order its first version, a document of a reservation its latest
     // version, unless cancelled), never below nothing per article and warehouse. A document
-    // made of several reservations takes each article from them in the order of their numbers,
-    // each up to what is left of it (the order list's carry-over walks them so); a remainder
-    // dropped is nothing from then on.
+    // made of several reservations takes each of its lines from the line of its sources asked
+    // at the same price first (the line it was copied from), then what is beyond those from
+    // them in the order of their numbers, each up to what is left of it (the order list's
+    // carry-over walks them so); a remainder dropped is nothing from then on.
     std::map<std::string, Sums> expectedRemainders() {
         std::map<std::string, Sums> out;
+        std::map<std::string, std::map<std::string, Sums>> priced;
         std::map<std::string, int> indexOf;
         for (const auto& [index, ref] : r_.made) {
             indexOf[ref.type + " " + ref.number] = index;
             if (ref.type != "EBR" && ref.type != "EBF") continue;
             out[ref.type + " " + ref.number] = linesOf(ref.type, ref.number, 1);
+            priced[ref.type + " " + ref.number] = pricedLinesOf(ref.type, ref.number, 1);
         }
         // The sources of each document made, by the event that made it.
         std::map<int, std::vector<std::string>> sourcesOf;
@@ -4912,8 +4936,22 @@ class Checker {
                                                        "select max(VERZIO) from FORGFEJ "
                                                        "where TIPUS = :t and BIZONYLAT = :b",
                                                        {{"t", doc.type}, {"b", doc.number}}));
-                if (!cancelled)
-                    for (auto [k, v] : linesOf(doc.type, doc.number, version)) {
+                if (!cancelled) {
+                    Sums beyond;
+                    for (const auto& [k, byPrice] : pricedLinesOf(doc.type, doc.number, version))
+                        for (auto [price, v] : byPrice) {
+                            for (const std::string& source : sources) {
+                                double& own = priced[source][k][price];
+                                double& left = out[source][k];
+                                const double take =
+                                    std::min({v, std::max(0.0, own), std::max(0.0, left)});
+                                own -= take;
+                                left -= take;
+                                v -= take;
+                            }
+                            beyond[k] += v;
+                        }
+                    for (auto [k, v] : beyond) {
                         if (sources.size() == 1) {
                             out[sources.front()][k] -= v;
                             continue;
@@ -4925,6 +4963,7 @@ class Checker {
                             v -= take;
                         }
                     }
+                }
             }
             // A cancelled conversion gave back what it dropped with the rest.
             const bool given = r_.made.count(index) && r_.made.at(index).type != "EBF" &&
