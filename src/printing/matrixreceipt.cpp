@@ -24,8 +24,8 @@ std::string receiptTitle(const std::string& type, int printCount) {
     return title;
 }
 
-void appendHeading(core::Td& td, const MatrixText& text, const MatrixInvoiceData& d,
-                   std::vector<std::string>& out) {
+void appendReceiptHeading(core::Td& td, const MatrixText& text, const MatrixInvoiceData& d,
+                          std::vector<std::string>& out) {
     const MatrixRow& h = d.header;
     const std::string v = kBoxV;
     const std::string bold = MatrixCode("KIEMELTBE"), plain = MatrixCode("KIEMELTKI");
@@ -68,12 +68,12 @@ void appendHeading(core::Td& td, const MatrixText& text, const MatrixInvoiceData
     out.push_back(Repeated("-", 130) + MatrixCode("CONDBE"));
 }
 
-struct Totals {
+struct ReceiptTotals {
     double net = 0, gross = 0;
     MatrixVatRates rates;
 };
 
-void appendRow(MatrixText& text, const MatrixLine& line, int decimals, Totals& t) {
+void appendRow(MatrixText& text, const MatrixLine& line, int decimals, ReceiptTotals& t) {
     const MatrixRow& r = line.row;
     const double quantity = r.number("MENNYISEG");
     const double netPrice = static_cast<double>(core::RoundHalfAway(r.number("NETTOAR")));
@@ -105,12 +105,12 @@ void BuildMatrixReceipt(core::Td& td, MatrixText& text, std::vector<std::string>
     endTextLines = endText.lines;
     text.ScreenLines.clear();
     text.FooterReserve = MatrixFooterReserve(endText, MatrixRateCount(d, false));
-    appendHeading(td, text, d, text.ScreenLines);
+    appendReceiptHeading(td, text, d, text.ScreenLines);
     text.LinesOnPage = static_cast<int>(text.ScreenLines.size());
     text.NextPageNumber = 2;
     text.RowNumber = 0;
 
-    Totals t;
+    ReceiptTotals t;
     for (const MatrixLine& line : d.lines) {
         text.BreakPageIfFull(td);
         ++text.RowNumber;

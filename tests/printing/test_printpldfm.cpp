@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
@@ -23,6 +26,7 @@
 #include "platform/report/reportprinter.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
+#include "printing/copycounter.h"
 #include "printing/ui/matrixfm.h"
 #include "printing/ui/printingregistration.h"
 #include "printing/ui/printpldfm.h"
@@ -294,6 +298,50 @@ TEST_F(PrintDialogTest, CountingFollowsTheLayoutStandingIn) {
     ASSERT_NE(vkom, nullptr);
     EXPECT_EQ(vkom->DocVersion, 2);
     EXPECT_TRUE(vkom->ShowPrices);
+}
+
+// Two workstations print the same invoice at once. The other one has counted its copy and
+// is still printing it when this one prints: this copy waits for it and its sheet shows the
+// count with the other copy in, as a print after the other's shows it; both copies count.
+TEST_F(PrintDialogTest, TwoDesksPrintingOneInvoiceAtOnceNeverPrintTheSameCopy) {
+    td.PrintCopies = true;
+    for (const char* number : {"E000120", "E000121"}) store("EBN", number, "5.7.8.99");
+    core::Td other;
+    other.db1.setSettings(database.settings());
+    other.db1.connect();
+    const std::filesystem::path pdf = toPdf("Tqrszamla");
+    form.CopyCount = 1;
+    const auto printed = [&](const std::string& number) {
+        form.PrintDocument("EBN", number, false, 1);
+        std::string text = test::squeezed(test::pdfText(pdf));
+        for (std::size_t at = text.find(number); at != std::string::npos; at = text.find(number))
+            text.replace(at, number.size(), "<number>");
+        return text;
+    };
+
+    {
+        CopyCounter desk(other);
+        EXPECT_EQ(desk.claim("EBN", "E000121", 1), 1);
+        desk.settle();
+    }
+    const std::string afterTheOther = printed("E000121");
+    EXPECT_EQ(storedCount("EBN", "E000121"), 2);
+
+    CopyCounter desk(other);
+    EXPECT_EQ(desk.claim("EBN", "E000120", 1), 1);
+    std::thread otherDesk([&desk] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        desk.settle();
+    });
+    std::string atTheSameTime;
+    try {
+        atTheSameTime = printed("E000120");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    otherDesk.join();
+    EXPECT_EQ(atTheSameTime, afterTheOther);
+    EXPECT_EQ(storedCount("EBN", "E000120"), 2);
 }
 
 TEST_F(PrintDialogTest, SupplierCodePanelKeepsItsLastStateForOtherTypes) {

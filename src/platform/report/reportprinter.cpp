@@ -101,6 +101,7 @@ void ReportPrinter::deliver(const PreparedReport& pages,
     // A run without pages (no rows, not printed when empty) sends no job, and nothing was
     // printed that the after-print event could count.
     if (pages.pages.empty()) return;
+    if (report_.beforeOutput) report_.beforeOutput(report_);
     // A file written in place of the job is the printed copy: it counts as one.
     if (file)
         writePdf(pages, *file);

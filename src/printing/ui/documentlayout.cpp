@@ -4,6 +4,7 @@
 #include "platform/report/pdfexport.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
+#include "printing/copycounter.h"
 
 namespace zerib::printing {
 
@@ -15,13 +16,21 @@ DocumentLayout::DocumentLayout(core::Td& td_, std::string className, Traits trai
     title = className_;
     page = report::PageSetup::a4();
     beforePrint = [this](report::Report&) { QuickRepBeforePrint(); };
+    beforeOutput = [this](report::Report&) {
+        if (ClaimedCount && countsCopies_ && !IsPreview) ClaimedCount->commitClaim();
+    };
     afterPrint = [this](report::Report&) { QuickRepAfterPrint(); };
 }
 
 DocumentLayout::~DocumentLayout() = default;
 
 void DocumentLayout::QuickRepAfterPrint() {
-    if (countsCopies_ && !IsPreview) RaisePrintCounter(td, DocTypeCode, DocNumber);
+    if (countsCopies_ && !IsPreview) {
+        if (ClaimedCount)
+            ClaimedCount->settle();
+        else
+            RaisePrintCounter(td, DocTypeCode, DocNumber);
+    }
     closeQueries();
 }
 

@@ -24,6 +24,8 @@ class ReportPrinter;
 
 namespace zerib::printing {
 
+class CopyCounter;
+
 // The frame every document layout stands on: the page (A4, 10 mm margins, Arial 10 pt), the
 // public fields the print routine sets, the run's events, the printer kept with the layout
 // for the session, and the frame's helpers (document key, logo, summary texts, copy block,
@@ -47,6 +49,10 @@ class DocumentLayout : public report::Report {
     bool ShowDiscount = false;
     bool ShowSupplierCodes = false;
     bool ShowPrices = true;
+    // Set by a print routine that took the printed copy's count before the run (the layout
+    // counts copies): the count commits as the pages go out and the after-print event waits
+    // for it instead of raising the counter itself.
+    CopyCounter* ClaimedCount = nullptr;
 
     bool selectsByVersion() const { return selectsByVersion_; }
     bool countsCopies() const { return countsCopies_; }

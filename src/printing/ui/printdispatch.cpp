@@ -73,6 +73,16 @@ int PrintDispatcher::PrintDocument(const std::string& type, const std::string& n
     return copyCount;
 }
 
+PrintDispatcher::ClaimGuard::~ClaimGuard() {
+    layout.ClaimedCount = nullptr;
+    // On the way out of a failed print: the copy that did not go out is taken back; what
+    // failed is reported by the print.
+    try {
+        counter.finish();
+    } catch (...) {
+    }
+}
+
 bool PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
                                 const std::string& number, bool preview, int copy, int copyCount,
                                 const PrintOptions& options) {
@@ -87,6 +97,21 @@ bool PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
         if (className.empty()) return true;
     }
     DocumentLayout& layout = layoutOf(className);
+    // A printed copy is counted before its sheet is made (see CopyCounter): a second
+    // workstation printing the same document meanwhile waits, and prints the next copy.
+    // Inside a transaction of the session the copy is raised in it, as the layout raises it:
+    // the counter's connection would neither see nor be let at what that transaction holds.
+    const bool claims = !preview && row.action != DispatchAction::Matrix && layout.countsCopies() &&
+                        !td_.db1.activeTransaction();
+    ClaimGuard guard{counter_, layout};
+    if (claims) {
+        const int counted = counter_.claim(type, number, version_);
+        layout.ClaimedCount = &counter_;
+        // Another workstation counted a copy since the header was read: the sheet prints
+        // the count with it.
+        const db::Field* before = header_.FindField("NYOMTPELD");
+        if (!before || before->AsInteger() + 1 != counted) OpenHeader(type, number, version_);
+    }
     layout.DocTypeCode = type;
     layout.DocNumber = number;
     const auto sets = [&row](unsigned field) { return (row.fields & field) != 0; };
@@ -126,7 +151,11 @@ bool PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
         layout.Preview(true);
         return true;
     }
-    if (layout.Print() == report::RunResult::Cancelled) return false;
+    const report::RunResult printed = layout.Print();
+    // A copy that did not go out (cancelled, no pages) is not counted.
+    layout.ClaimedCount = nullptr;
+    counter_.finish();
+    if (printed == report::RunResult::Cancelled) return false;
     // The voucher box keeps its check after the dialog closed the cash item; without an item
     // there is no voucher to print.
     db::Query& cash = td_.q_penzugy;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/db/query.h"
+#include "printing/copycounter.h"
 #include "printing/printpld.h"
 #include "printing/ui/layoutregistry.h"
 
@@ -58,6 +59,13 @@ class PrintDispatcher {
                            const std::string& number, int copy);
     DocumentLayout& layoutOf(const std::string& className);
 
+    // Takes back a claimed copy whose print ended without going out.
+    struct ClaimGuard {
+        CopyCounter& counter;
+        DocumentLayout& layout;
+        ~ClaimGuard();
+    };
+
     core::Td& td_;
     db::Query& header_;
     std::function<Tmatrixfm&()> matrixForm_;
@@ -67,6 +75,7 @@ class PrintDispatcher {
     db::Query q_currentVersion_;
     std::string printedDocVersion_;
     int version_ = 0;  // the version the header was read for
+    CopyCounter counter_{td_};
 };
 
 }  // namespace zerib::printing

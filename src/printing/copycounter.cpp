@@ -1,0 +1,244 @@
+#include "printing/copycounter.h"
+
+#include <chrono>
+
+#include "core/dat.h"
+#include "core/lockwait.h"
+#include "platform/db/statement.h"
+#include "printing/printpld.h"
+
+namespace zerib::printing {
+
+namespace {
+
+// A transaction started ahead for the next copy ends when no copy came for this long: an open
+// transaction keeps the engine from clearing old record versions.
+constexpr auto kIdleEnd = std::chrono::seconds(3);
+
+bool sameDatabase(const db::ConnectionSettings& a, const db::ConnectionSettings& b) {
+    return a.database == b.database && a.user == b.user && a.password == b.password &&
+           a.role == b.role && a.lockTimeoutSeconds == b.lockTimeoutSeconds;
+}
+
+}  // namespace
+
+// What only the counter's thread touches.
+struct CopyCounter::Worker {
+    db::Connection connection;
+    db::ConnectionSettings used;
+    std::unique_ptr<db::Transaction> transaction;
+    bool holdsClaim = false;  // the transaction holds a raise not yet committed
+
+    void endTransactionQuietly() noexcept {
+        try {
+            transaction.reset();  // rolled back: nothing was raised in it
+        } catch (...) {
+        }
+    }
+    void attach(const db::ConnectionSettings& settings) {
+        if (connection.isConnected() && sameDatabase(used, settings)) return;
+        endTransactionQuietly();
+        if (connection.isConnected()) connection.disconnect();
+        // The session's database already has the forced writes it should have.
+        db::ConnectionSettings s = settings;
+        s.forcedWrites.reset();
+        connection.setSettings(s);
+        connection.connect();
+        used = settings;
+    }
+};
+
+CopyCounter::CopyCounter(core::Td& td) : td_(td), raiseSql_(td.qu_forgfejpld.SQL().Text()) {}
+
+CopyCounter::~CopyCounter() {
+    if (!thread_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        waitIdle(lock);
+        job_ = Job::Stop;
+        busy_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+int CopyCounter::claim(const std::string& type, const std::string& number, int version) {
+    finish();
+    if (!thread_.joinable()) {
+        worker_ = std::make_unique<Worker>();
+        thread_ = std::thread([this] { workerLoop(); });
+    }
+    type_ = type;
+    number_ = number;
+    version_ = version;
+    // The raise runs on the caller's thread (it waits for it anyway): the connection is the
+    // caller's while the counter's thread is kept idle.
+    {
+        std::unique_lock lock(mutex_);
+        waitIdle(lock);
+        busy_ = true;
+    }
+    std::exception_ptr failure;
+    int counted = 0;
+    Worker& w = *worker_;
+    try {
+        w.attach(td_.db1.settings());
+        // A raise that waited for another workstation's copy is refused when that one
+        // commits: a new transaction raises the count with its copy in.
+        counted = core::RepeatAfterLockConflicts(w.connection, [&] {
+            if (!w.transaction) w.transaction = std::make_unique<db::Transaction>(w.connection);
+            try {
+                return raise(w.connection);
+            } catch (...) {
+                w.endTransactionQuietly();
+                throw;
+            }
+        });
+        w.holdsClaim = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+    }
+    changed_.notify_all();
+    if (failure) std::rethrow_exception(failure);
+    claimed_ = true;
+    return counted;
+}
+
+void CopyCounter::commitClaim() {
+    if (!claimed_ || committing_) return;
+    {
+        std::unique_lock lock(mutex_);
+        waitIdle(lock);
+        job_ = Job::Commit;
+        busy_ = true;
+    }
+    changed_.notify_all();
+    committing_ = true;
+}
+
+void CopyCounter::settle() {
+    if (!claimed_) return;
+    commitClaim();
+    {
+        std::unique_lock lock(mutex_);
+        waitIdle(lock);
+    }
+    claimed_ = committing_ = false;
+    rethrowFailure();
+}
+
+void CopyCounter::finish() {
+    if (!claimed_) return;
+    if (committing_) {
+        settle();
+        return;
+    }
+    claimed_ = false;
+    runJob(Job::Rollback);
+    rethrowFailure();
+}
+
+void CopyCounter::runJob(Job job) {
+    std::unique_lock lock(mutex_);
+    waitIdle(lock);
+    job_ = job;
+    busy_ = true;
+    changed_.notify_all();
+    waitIdle(lock);
+}
+
+void CopyCounter::waitIdle(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return !busy_; });
+}
+
+void CopyCounter::rethrowFailure() {
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(failure, failure_);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+int CopyCounter::raise(db::Connection& connection) {
+    db::Statement raise(connection, raiseSql_);
+    raise.setParam("tipus", type_);
+    raise.setParam("bizonylat", number_);
+    raise.execute();
+    db::Statement count(connection, kPrintCountByVersionSql);
+    count.setParam("tipus", type_);
+    count.setParam("bizonylat", number_);
+    count.setParam("verzio", version_);
+    count.open();
+    const int counted = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
+    count.close();
+    return counted;
+}
+
+void CopyCounter::workerLoop() {
+    Worker& w = *worker_;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!changed_.wait_for(lock, kIdleEnd, [this] { return job_ != Job::None; })) {
+            if (busy_ || w.holdsClaim) continue;
+            busy_ = true;
+            lock.unlock();
+            w.endTransactionQuietly();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+            continue;
+        }
+        const Job job = job_;
+        job_ = Job::None;
+        if (job == Job::Stop) break;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            switch (job) {
+                case Job::Commit:
+                    w.holdsClaim = false;
+                    w.transaction->commit();
+                    w.transaction.reset();
+                    // Started now, while the caller paints: the next copy's raise does not
+                    // wait for the disk. A start that fails here is met again by the next
+                    // claim, which raises it.
+                    try {
+                        w.transaction = std::make_unique<db::Transaction>(w.connection);
+                    } catch (...) {
+                        w.endTransactionQuietly();
+                    }
+                    break;
+                case Job::Rollback:
+                    w.holdsClaim = false;
+                    w.transaction.reset();
+                    break;
+                default:
+                    break;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            w.holdsClaim = false;
+            w.endTransactionQuietly();
+        }
+        lock.lock();
+        failure_ = failure;
+        busy_ = false;
+        changed_.notify_all();
+    }
+    lock.unlock();
+    w.endTransactionQuietly();
+    try {
+        if (w.connection.isConnected()) w.connection.disconnect();
+    } catch (...) {
+    }
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+}
+
+}  // namespace zerib::printing
