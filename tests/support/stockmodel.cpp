@@ -445,6 +445,28 @@ StockFeed::StockFeed(core::Td& td, std::string year) : td_(td), year_(std::move(
     }
 }
 
+std::vector<int> StockFeed::movement(
+    const std::string& pair, const std::optional<std::pair<std::string, std::string>>& made,
+    const std::string& date, const std::vector<StockLine>& lines, const std::string& to) {
+    StockDoc out;
+    out.kind = StockKind::TransferOut;
+    out.date = date;
+    if (made) {
+        out.type = pair + "-";
+        out.number = made->second;
+        out.entered = entered(out.type, out.number);
+    }
+    out.lines = lines;
+    const int sent = model_.add(out);
+    StockDoc in = out;
+    in.kind = StockKind::TransferIn;
+    in.type = pair + "+";
+    in.entered = entered(in.type, in.number);
+    in.base = sent;
+    for (StockLine& l : in.lines) l.warehouse = to;
+    return {sent, model_.add(in)};
+}
+
 std::string StockFeed::entered(const std::string& type, const std::string& number) {
     db::Statement s(td_.db1,
                     "select BIZKELT, BIZTIME from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
@@ -587,26 +609,37 @@ void StockFeed::applied(
             }
             break;
         }
-        case Act::Transfer: {
-            StockDoc out;
-            out.kind = StockKind::TransferOut;
-            out.date = day(e.date);
-            if (made) {
-                out.type = "MR-";
-                out.number = made->second;
-                out.entered = entered("MR-", out.number);
-            }
+        case Act::Transfer:
+        case Act::Consign: {
+            // A transfer and a consignment placement alike: the sending side out at the sending
+            // warehouse's average, the receiving side in at what the sending line took out.
+            const bool consigned = e.act == Act::Consign;
+            std::vector<StockLine> lines;
             for (const Line& l : e.lines)
-                out.lines.push_back({l.article, e.warehouse, l.quantity, transferPrice(l.article),
-                                     stockKept(l.article)});
-            const int sent = model_.add(out);
-            StockDoc in = out;
-            in.kind = StockKind::TransferIn;
-            in.type = "MR+";
-            in.entered = entered("MR+", in.number);
-            in.base = sent;
-            for (StockLine& l : in.lines) l.warehouse = e.to;
-            of_[index] = {sent, model_.add(in)};
+                lines.push_back({l.article, e.warehouse, l.quantity, transferPrice(l.article),
+                                 stockKept(l.article)});
+            of_[index] = movement(consigned ? "MB" : "MR", made, day(e.date), lines, e.to);
+            break;
+        }
+        case Act::ConsignReturn: {
+            // What the consignee gives back of the placement's line, out of the consignment
+            // warehouse and back into the one it was sent from. The return form refuses more
+            // than is left of the line after its earlier returns: a return of more stored is
+            // noted for the checker.
+            const int placed = first(e.target);
+            if (placed < 0 || !made) break;
+            const StockDoc& placement = model_.doc(placed);
+            if (e.line >= static_cast<int>(placement.lines.size())) break;
+            StockLine line = placement.lines[e.line];
+            const std::string from = line.warehouse;
+            double& given = consignedBack_[{placed, e.line}];
+            const double quantity = std::round(line.quantity * e.share * 1000) / 1000;
+            if (given + quantity > line.quantity + 0.0005)
+                overReturned_.push_back(made->first + " " + made->second);
+            given += quantity;
+            line.quantity = quantity;
+            line.warehouse = events[e.target].to;
+            of_[index] = movement("MB", made, day(e.date), {line}, from);
             break;
         }
         case Act::Stocktaking:

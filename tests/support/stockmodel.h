@@ -126,6 +126,8 @@ class StockFeed {
     // The figures the count of the stocktaking event types, article by article.
     std::map<std::string, std::string> count(const Event& e);
     const StockModel& model() const { return model_; }
+    // The consignee's returns stored though they asked more than was left of the placed line.
+    const std::vector<std::string>& overReturned() const { return overReturned_; }
     StockModel& model() { return model_; }
 
   private:
@@ -139,6 +141,15 @@ class StockFeed {
     std::string day(const std::string& monthDay) const { return year_ + "." + monthDay; }
     std::string entered(const std::string& type, const std::string& number);
     void stocktaking(const Event& e);
+    // A movement of the pair ("MR" a transfer, "MB" a consignment placement or its return):
+    // the sending side's lines and its mirror received in the warehouse `to`.
+    std::vector<int> movement(const std::string& pair,
+                              const std::optional<std::pair<std::string, std::string>>& made,
+                              const std::string& date, const std::vector<StockLine>& lines,
+                              const std::string& to);
+    // What the consignee gave back of each placement's line (model document, line).
+    std::map<std::pair<int, int>, double> consignedBack_;
+    std::vector<std::string> overReturned_;
 };
 
 }  // namespace zerib::test::history
