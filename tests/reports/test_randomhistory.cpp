@@ -734,16 +734,18 @@ const std::vector<FixedCase>& fixedCases() {
         // Goods placed at the consignee move at the main warehouse's average into his
         // warehouse, and what he gives back moves back at his warehouse's average, a purchase
         // between them changing the main warehouse's; a second return of a line asking more
-        // than is left of it is refused.
+        // than is left of it is refused. The settlement list values the consignee's goods
+        // first in, first out at the prices typed on the placements, a return at its own.
         {"consigned goods and their returns move at the warehouses' averages",
-         {consign({.date = "02.03", .lines = {{"A001", 3.5}, {"B002", 2}}, .warehouse = "1",
-                   .to = kConsignmentWarehouse}),
+         {consign({.date = "02.03", .lines = {{"A001", 3.5, 2786.57}, {"B002", 2, 3409.09}},
+                   .warehouse = "1", .to = kConsignmentWarehouse}),
           purchase({.date = "02.10", .partner = "S000001", .lines = {{"A001", 4, 2911.37, 27}}}),
-          consign({.date = "03.01", .lines = {{"A001", 1.5}}, .warehouse = "1",
+          consign({.date = "03.01", .lines = {{"A001", 1.5, 3094.39}}, .warehouse = "1",
                    .to = kConsignmentWarehouse}),
           consignReturn({.date = "03.05", .target = 0, .share = 0.6}),
           consignReturn({.date = "04.02", .target = 0, .share = 0.6}),
-          consignReturn({.date = "04.03", .target = 0, .share = 0.5, .line = 1})},
+          consignReturn({.date = "04.03", .target = 0, .share = 0.5, .line = 1}),
+          consignReturn({.date = "04.06", .target = 2, .share = 1})},
          4},
     };
     return cases;

@@ -557,6 +557,10 @@ bool drawConsignmentEvent(std::uint64_t seed, int index, const std::vector<Event
             Line line;
             line.article = d.pick(goods);
             line.quantity = 1 + d.upTo(4) + (d.chance(0.3) ? 0.5 : 0);
+            // The price the consignee is charged, with fillér, about the transfers' usual one.
+            for (const Article& a : kArticles)
+                if (line.article == a.code)
+                    line.price = std::round(a.price * 0.7 * d.between(0.9, 1.15) * 100) / 100;
             e.lines.push_back(line);
         }
         return true;
@@ -1615,8 +1619,9 @@ class Runner {
             line.quantity = l.quantity;
             line.warehouse = e.warehouse;
             line.articleVat = true;
+            line.price = l.price;
             for (const Article& a : kArticles)
-                if (l.article == a.code) line.price = a.price * 0.7;
+                if (l.article == a.code && line.price == 0) line.price = a.price * 0.7;
             lines.push_back(line);
         }
         return storeMade(e, h, type, lines);
@@ -2436,7 +2441,8 @@ class Checker {
     // rows of every document sent, and the receiving site states the model's figures: each
     // document's header and amounts per rate, and its book stock per article and warehouse.
     // A warehouse transfer arrives passive (the receiving warehouse books it when the goods
-    // come), so the receiving site's book is the model's without the transfers. Payments are
+    // come), so the receiving site's book is the model's without the transfers (a consignment
+    // placement arrives as it stands). Payments are
     // no rows of the send: what is open is this site's alone.
     void reachBeyond() {
         if (r_.reach.secondSite) secondSite();
@@ -2618,10 +2624,13 @@ class Checker {
             }
         }
         // The book stock per article and warehouse.
+        // A consignment placement and its returns are sent as they stand: the other site books
+        // them.
         StockModel received = r_.stockFeed->model();
         for (std::size_t i = 0; i < received.docs().size(); ++i) {
             StockDoc& doc = received.doc(static_cast<int>(i));
-            if (doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn)
+            if ((doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn) &&
+                doc.type.rfind("MR", 0) == 0)
                 doc.standing = false;
         }
         Sums wantQuantity, wantValue;

@@ -1,6 +1,7 @@
 #include "stockmodel.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -283,6 +284,112 @@ std::map<std::string, StockFigures> StockModel::months(const std::string& year) 
 // the first issue of the article on its invoice (else it is an issue of its own, negative), and
 // an issue net negative puts its quantity back onto the first layer left at that layer's cost.
 // A transfer's receiving layer costs what its goods cost where they left (their FIFO cost).
+// The consignment settlement values a warehouse's goods first in, first out at the lines' own
+// typed forint prices (not at the book's average): goods received sit in layers at their price,
+// oldest first; an issue takes the oldest layers first and is valued at its own line's price;
+// an issue beyond every layer leaves the newest one below 0, and the next receipt first makes
+// that up. What the year's lines before the period leave is the period's opening, one layer at
+// its average price. Values are not rounded.
+std::map<std::string, StockModel::Settlement> StockModel::settlement(const std::string& warehouse,
+                                                                     const std::string& from,
+                                                                     const std::string& to) const {
+    struct Move {
+        std::string date, entered;
+        int doc = 0;
+        bool in = false;
+        double quantity = 0, price = 0;
+    };
+    std::map<std::string, std::vector<Move>> moves;
+    for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
+        const StockDoc& doc = docs_[d];
+        if (!doc.standing || doc.draft || direction(doc.kind) == 0 || doc.date > to) continue;
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            const StockLine& line = doc.lines[l];
+            if (line.warehouse != warehouse ||
+                std::find(doc.replaced.begin(), doc.replaced.end(), l) != doc.replaced.end())
+                continue;
+            moves[line.article].push_back({doc.date, doc.entered, d, direction(doc.kind) > 0,
+                                           line.quantity, line.price});
+        }
+    }
+    for (const auto& [key, o] : opening_)
+        if (key.size() > warehouse.size() &&
+            key.compare(key.size() - warehouse.size() - 1, std::string::npos, " " + warehouse) ==
+                0)
+            moves[key.substr(0, key.size() - warehouse.size() - 1)];
+    std::map<std::string, Settlement> out;
+    for (auto& [article, list] : moves) {
+        std::stable_sort(list.begin(), list.end(), [](const Move& a, const Move& b) {
+            return std::tie(a.date, a.entered, a.doc) < std::tie(b.date, b.entered, b.doc);
+        });
+        // (price, quantity left), oldest first.
+        std::deque<std::pair<double, double>> layers;
+        const auto value = [&layers]() {
+            double v = 0;
+            for (const auto& [price, left] : layers) v += price * left;
+            return v;
+        };
+        const auto quantity = [&layers]() {
+            double q = 0;
+            for (const auto& layer : layers) q += layer.second;
+            return q;
+        };
+        const auto start = [&layers](double q, double v) {
+            layers.clear();
+            if (q != 0) layers.push_back({v / q, q});
+        };
+        const auto opened = opening_.find(article + " " + warehouse);
+        if (opened != opening_.end()) start(opened->second.quantity, opened->second.value);
+        Settlement s;
+        bool inPeriod = false;
+        for (const Move& m : list) {
+            if (!inPeriod && m.date >= from) {
+                inPeriod = true;
+                s.openingQuantity = quantity();
+                s.openingValue = value();
+                start(s.openingQuantity, s.openingValue);
+            }
+            if (m.in) {
+                double left = m.quantity;
+                if (!layers.empty() && layers.back().second < 0) {
+                    const double made = std::min(left, -layers.back().second);
+                    layers.back().second += made;
+                    left -= made;
+                }
+                if (left > 0) layers.push_back({m.price, left});
+                if (inPeriod) {
+                    s.inQuantity += m.quantity;
+                    s.inValue += m.quantity * m.price;
+                }
+            } else {
+                double left = m.quantity;
+                if (layers.empty()) layers.push_back({0, 0});
+                while (left > 0) {
+                    if (layers.size() == 1 || layers.front().second >= left) {
+                        layers.front().second -= left;
+                        left = 0;
+                    } else {
+                        left -= layers.front().second;
+                        layers.pop_front();
+                    }
+                }
+                if (inPeriod) {
+                    s.outQuantity += m.quantity;
+                    s.outValue += m.quantity * m.price;
+                }
+            }
+        }
+        if (!inPeriod) {
+            s.openingQuantity = quantity();
+            s.openingValue = value();
+        }
+        s.closingQuantity = s.openingQuantity + s.inQuantity - s.outQuantity;
+        s.closingValue = value();
+        out[article] = s;
+    }
+    return out;
+}
+
 std::map<std::pair<int, int>, double> StockModel::averagesAfter() const {
     std::map<std::pair<int, int>, double> out;
     replay(ordered({}), nullptr, {}, &out);
@@ -614,9 +721,12 @@ void StockFeed::applied(
             // A transfer and a consignment placement alike: the sending side out at the sending
             // warehouse's average, the receiving side in at what the sending line took out.
             const bool consigned = e.act == Act::Consign;
+            // The line's price as typed (the consignment settlement values it), else the
+            // transfer's usual one.
             std::vector<StockLine> lines;
             for (const Line& l : e.lines)
-                lines.push_back({l.article, e.warehouse, l.quantity, transferPrice(l.article),
+                lines.push_back({l.article, e.warehouse, l.quantity,
+                                 l.price != 0 ? l.price : transferPrice(l.article),
                                  stockKept(l.article)});
             of_[index] = movement(consigned ? "MB" : "MR", made, day(e.date), lines, e.to);
             break;

@@ -96,6 +96,16 @@ class StockModel {
         double quantity = 0, cost = 0;
     };
     std::map<std::string, FifoIssue> fifo() const;
+    // The consignment settlement of a warehouse over a period, per article: what the year's
+    // lines before the period leave (its opening), what came in and went out in it and what is
+    // left, quantities and forint values first in, first out (see the rule where it is worked).
+    struct Settlement {
+        double openingQuantity = 0, openingValue = 0, inQuantity = 0, inValue = 0,
+               outQuantity = 0, outValue = 0, closingQuantity = 0, closingValue = 0;
+    };
+    std::map<std::string, Settlement> settlement(const std::string& warehouse,
+                                                 const std::string& from,
+                                                 const std::string& to) const;
     // The average cost each posted line leaves its article at in its warehouse, per (document,
     // line), replayed by date as the book is: what the book writes on the line (ATLAGAR).
     std::map<std::pair<int, int>, double> averagesAfter() const;
