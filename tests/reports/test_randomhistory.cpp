@@ -747,6 +747,22 @@ const std::vector<FixedCase>& fixedCases() {
           consignReturn({.date = "04.03", .target = 0, .share = 0.5, .line = 1}),
           consignReturn({.date = "04.06", .target = 2, .share = 1})},
          4},
+        // A placement the consignee gave goods back of cannot be cancelled while the return
+        // stands on it.
+        {"a placement given back of is not cancelled",
+         {consign({.date = "05.04", .lines = {{"B001", 2.5, 512.4}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          consignReturn({.date = "05.06", .target = 0, .share = 0.5}),
+          storno({.date = "05.08", .target = 0})},
+         2},
+        // A cancelled placement takes its goods back from the consignee's warehouse, and is
+        // given back of no more.
+        {"a cancelled placement is given back of no more",
+         {consign({.date = "05.04", .lines = {{"B001", 2.5, 512.4}, {"A001", 1, 2800}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          storno({.date = "05.08", .target = 0}),
+          consignReturn({.date = "05.10", .target = 0, .share = 0.5})},
+         2},
     };
     return cases;
 }

@@ -565,6 +565,12 @@ bool drawConsignmentEvent(std::uint64_t seed, int index, const std::vector<Event
         }
         return true;
     }
+    if (d.chance(0.2)) {
+        // The placement cancelled in the consignment list (both sides under one number).
+        e.act = Act::Storno;
+        e.target = placed[d.upTo(static_cast<int>(placed.size()))];
+        return true;
+    }
     e.act = Act::ConsignReturn;
     e.target = placed[d.upTo(static_cast<int>(placed.size()))];
     e.line = d.upTo(static_cast<int>(events[e.target].lines.size()));
@@ -1229,10 +1235,12 @@ class Runner {
                 if (!base) return "no document";
                 const int version = currentVersion(*base);
                 std::string storno;
-                if (base->type == "MR-") {
-                    // The stock-movement list cancels both sides of a transfer at once.
+                if (base->type == "MR-" || base->type == "MB-") {
+                    // The stock-movement list cancels both sides of a transfer or a consignment
+                    // placement at once.
                     storno = stock::StornoDocumentPair(
-                        td, "MR-", "MR+", base->number, version == 0 ? 1 : version,
+                        td, base->type, base->type == "MR-" ? "MR+" : "MB+", base->number,
+                        version == 0 ? 1 : version,
                         [](core::Td& t, const std::string& type, const std::string& number, int v,
                            const std::string& given) {
                             return documents::StornoTransferDocument(
@@ -3615,6 +3623,11 @@ class Checker {
         for (const std::string& doc : r_.stockFeed->overReturned())
             broken.push_back({"a consignee gives back no more than is left of the placed line",
                               doc});
+        for (const std::string& doc : r_.stockFeed->cancelledGivenBack())
+            broken.push_back(
+                {"a placement the consignee gave goods back of stands, and a cancelled one takes "
+                 "none back",
+                 doc});
         compare(broken, "the quantity on the shelf = the model's", nonZeroSums(read("RAKTARON")),
                 nonZeroSums(shelf), 0.0005);
         Sums booked;

@@ -637,6 +637,16 @@ void StockFeed::applied(
         case Act::Storno: {
             const auto it = of_.find(e.target);
             if (it == of_.end()) break;
+            // A placement the consignee gave goods back of is not cancelled: its returns
+            // stand on it.
+            if (events[e.target].act == Act::Consign && !it->second.empty())
+                for (const auto& [placedLine, given] : consignedBack_)
+                    if (placedLine.first == it->second.front() && given > 0) {
+                        cancelledGivenBack_.push_back("the storno of " +
+                                                      model_.doc(placedLine.first).type + " " +
+                                                      model_.doc(placedLine.first).number);
+                        break;
+                    }
             for (const int id : it->second) {
                 StockDoc& d = model_.doc(id);
                 d.standing = false;
@@ -740,6 +750,9 @@ void StockFeed::applied(
             if (placed < 0 || !made) break;
             const StockDoc& placement = model_.doc(placed);
             if (e.line >= static_cast<int>(placement.lines.size())) break;
+            // A cancelled placement is given back of no more.
+            if (!placement.standing)
+                cancelledGivenBack_.push_back("the return " + made->first + " " + made->second);
             StockLine line = placement.lines[e.line];
             const std::string from = line.warehouse;
             double& given = consignedBack_[{placed, e.line}];

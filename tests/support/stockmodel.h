@@ -138,6 +138,9 @@ class StockFeed {
     const StockModel& model() const { return model_; }
     // The consignee's returns stored though they asked more than was left of the placed line.
     const std::vector<std::string>& overReturned() const { return overReturned_; }
+    // A placement cancelled though the consignee had given goods back of it, or a return of a
+    // cancelled placement stored.
+    const std::vector<std::string>& cancelledGivenBack() const { return cancelledGivenBack_; }
     StockModel& model() { return model_; }
 
   private:
@@ -160,6 +163,7 @@ class StockFeed {
     // What the consignee gave back of each placement's line (model document, line).
     std::map<std::pair<int, int>, double> consignedBack_;
     std::vector<std::string> overReturned_;
+    std::vector<std::string> cancelledGivenBack_;
 };
 
 }  // namespace zerib::test::history
