@@ -747,6 +747,14 @@ const std::vector<FixedCase>& fixedCases() {
           consignReturn({.date = "04.03", .target = 0, .share = 0.5, .line = 1}),
           consignReturn({.date = "04.06", .target = 2, .share = 1})},
          4},
+        // A quarter of a line of 2.042 given back is typed 0.51 (the product sits a hair below
+        // the half): every report states the return at the quantity typed (seed 1404).
+        {"a return is stated at the quantity typed to the thousandth",
+         {sale({.date = "05.05", .partner = "V000002",
+                .lines = {{"K001", 4, 3535.82, 5, 5}, {"A001", 0.25, 3795.34, 27, 15},
+                          {"B001", 2.042, 626.97, 27, 15}}}),
+          giveBackLine({.date = "08.03", .target = 0, .share = 0.25, .line = 2})},
+         -1},
         // A placement the consignee gave goods back of cannot be cancelled while the return
         // stands on it.
         {"a placement given back of is not cancelled",

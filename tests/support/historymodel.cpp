@@ -16,6 +16,13 @@ double roundTo(int decimals, double x) {
     return x < 0 ? -r : r;
 }
 
+// A quantity the history types into the return or correction form: the share of the line to
+// the thousandth, as it works it out (plain rounding of the product, which may sit a hair below
+// a half: 2.042 x 0.25 is typed 0.51).
+double typedThousandths(double x) {
+    return std::round(x * 1000) / 1000;
+}
+
 // The coin rule of a cash forint amount: the smallest coin is 5 forints, so the amount goes to
 // the nearest 0 or 5 (what ends in 2.50 or 7.50 up).
 double coin(double x) {
@@ -505,14 +512,14 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 // again at its new quantity, each at its own rounding.
                 ModelLine off = first, on = first;
                 off.quantity = -first.quantity;
-                on.quantity = roundTo(3, first.quantity * (1 - e.share));
+                on.quantity = typedThousandths(first.quantity * (1 - e.share));
                 // The line stated again keeps the price it was sold at.
                 d.lines = {off};
                 if (on.quantity != 0) d.lines.push_back(on);
             } else {
                 // The return form takes a quantity to the thousandth, as the history types it.
                 ModelLine back = first;
-                back.quantity = roundTo(3, first.quantity * e.share);
+                back.quantity = typedThousandths(first.quantity * e.share);
                 d.lines = {back};
             }
             const std::string agent = base->agent;
