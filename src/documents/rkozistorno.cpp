@@ -11,6 +11,7 @@
 #include "core/doclock.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/dat2editor.h"
 #include "platform/db/connection.h"
@@ -199,6 +200,15 @@ void bookCashVoucher(core::Td& td, const std::string& tipus, const std::string& 
 // The number and every write inside the transaction active on td.db1.
 std::string writeStorno(core::Td& td, const std::string& tipus, const std::string& bizonylat,
                         int verzio, const std::string& newNumber, const std::string& payMode) {
+    // A return that stands on the document (goods a consignee gave back of a placement) would
+    // be left taking back goods that were never moved: it is cancelled first. Read under the
+    // headers' lock, which the return's store takes too.
+    core::LockDocumentHeaders(td, tipus, bizonylat);
+    if (const std::string refusal = core::StornoLinkRefusal(td, tipus, bizonylat);
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return std::string(core::NoDocNumber);
+    }
     int serial = 0;
     std::string number = text::trim(newNumber);
     if (number.empty()) {

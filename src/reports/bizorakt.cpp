@@ -25,13 +25,16 @@ constexpr const char* kbizorakt_fill =
 // per article scanned the lines once for every article. Only the active version of a document
 // moves the stock. A line is valued at its forint net unit price (NETTOAR: less its own and the
 // document's discount, a currency line at the document's rate), as the book stock values it.
+// Documents entered within one second follow in number order (the order they were numbered in),
+// a document's lines in line order: else their layers would come in whatever order the server
+// read them, and one settlement could state two values.
 constexpr const char* kbizorakt_movements =
     "select S.ARUKOD, S.MENNYISEG, S.NETTOAR, F.KESZLIRANY, F.TELJKELT"
     " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
     " and F.KESZLIRANY <> 0 and F.KESZLIRANY is not null and F.TIPUS = S.TIPUS"
     " and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO and F.TELJKELT >= :datumtol"
     " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar"
-    " order by S.ARUKOD, F.TELJKELT, F.BIZKELT, F.BIZTIME";
+    " order by S.ARUKOD, F.TELJKELT, F.BIZKELT, F.BIZTIME, F.BIZONYLAT, S.TETELSOR";
 
 FifoLayer startLayer(double quantity, double value) {
     return {0, quantity != 0 ? value / quantity : 0, quantity};

@@ -105,6 +105,30 @@ TEST_F(BizoraktDbTest, CurrencyDocumentsAreValuedInForints) {
     EXPECT_NEAR(a001.ZaroErt, 12303.78, 0.005);
 }
 
+// Receipts of one article at two prices entered within one second, the first numbered one of
+// them of two lines: the layers come in number and line order, so a later issue takes the first
+// line's goods first, whatever order the server reads the lines in.
+TEST_F(BizoraktDbTest, OneSecondsDocumentsComeInNumberAndLineOrder) {
+    entry.begin("BBB");
+    entry.set("UGYFELKOD", "S000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
+        entry.set(column, "2026.03.10");
+    entry.pricedLine("A001", 3, 130, "K1");
+    entry.pricedLine("A001", 1, 100, "K1");
+    const std::string first = entry.store(1).key.bizonylat;
+    const std::string second = document({"BBB", "2026.03.10", "A001", 2, 120});
+    // No routine stores two documents within one second on demand: the second one's entry time
+    // is set to the first one's.
+    exec("UPDATE FORGFEJ SET BIZKELT = (SELECT BIZKELT FROM FORGFEJ WHERE TIPUS = 'BBB' AND "
+         "BIZONYLAT = '" + first + "'), BIZTIME = (SELECT BIZTIME FROM FORGFEJ WHERE TIPUS = "
+         "'BBB' AND BIZONYLAT = '" + first + "') WHERE TIPUS = 'BBB' AND BIZONYLAT = '" + second +
+         "'");
+    document({"EBN", "2026.03.20", "A001", 3.5, 150});
+    // 3 at 130 go first, then half of the 1 at 100: 0.5 at 100 and 2 at 120 are left.
+    EXPECT_EQ(run({"K1", "2026.03.01", "2026.03.31"}).at("A001"),
+              (Valued{0, 0, 6, 730, 3.5, 525, 2.5, 290}));
+}
+
 TEST_F(BizoraktDbTest, DefaultPeriodIsThePreviousMonth) {
     const std::vector<std::vector<std::string>> cases = {
         {"2026.03.17", "2026.02.01", "2026.02.28"},

@@ -812,6 +812,47 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "02.15", .target = 13}),
           purchase({.date = "02.20", .partner = "S000001", .lines = {{"A002", 3, 17290, 27}}})},
          7},
+        // Goods placed at the consignee move at the main warehouse's average into his
+        // warehouse, and what he gives back moves back at his warehouse's average, a purchase
+        // between them changing the main warehouse's; a second return of a line asking more
+        // than is left of it is refused. The settlement list values the consignee's goods
+        // first in, first out at the prices typed on the placements, a return at its own.
+        {"consigned goods and their returns move at the warehouses' averages",
+         {consign({.date = "02.03", .lines = {{"A001", 3.5, 2786.57}, {"B002", 2, 3409.09}},
+                   .warehouse = "1", .to = kConsignmentWarehouse}),
+          purchase({.date = "02.10", .partner = "S000001", .lines = {{"A001", 4, 2911.37, 27}}}),
+          consign({.date = "03.01", .lines = {{"A001", 1.5, 3094.39}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          consignReturn({.date = "03.05", .target = 0, .share = 0.6}),
+          consignReturn({.date = "04.02", .target = 0, .share = 0.6}),
+          consignReturn({.date = "04.03", .target = 0, .share = 0.5, .line = 1}),
+          consignReturn({.date = "04.06", .target = 2, .share = 1})},
+         4},
+        // A quarter of a line of 2.042 given back ends in a half thousandth (0.5105) that the
+        // binary product puts a hair below the half: every report states the return at the
+        // quantity typed, which the models take alike (seed 1404).
+        {"a return is stated at the quantity typed to the thousandth",
+         {sale({.date = "05.05", .partner = "V000002",
+                .lines = {{"K001", 4, 3535.82, 5, 5}, {"A001", 0.25, 3795.34, 27, 15},
+                          {"B001", 2.042, 626.97, 27, 15}}}),
+          giveBackLine({.date = "08.03", .target = 0, .share = 0.25, .line = 2})},
+         -1},
+        // A placement the consignee gave goods back of cannot be cancelled while the return
+        // stands on it.
+        {"a placement given back of is not cancelled",
+         {consign({.date = "05.04", .lines = {{"B001", 2.5, 512.4}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          consignReturn({.date = "05.06", .target = 0, .share = 0.5}),
+          storno({.date = "05.08", .target = 0})},
+         2},
+        // A cancelled placement takes its goods back from the consignee's warehouse, and is
+        // given back of no more.
+        {"a cancelled placement is given back of no more",
+         {consign({.date = "05.04", .lines = {{"B001", 2.5, 512.4}, {"A001", 1, 2800}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          storno({.date = "05.08", .target = 0}),
+          consignReturn({.date = "05.10", .target = 0, .share = 0.5})},
+         2},
     };
     return cases;
 }

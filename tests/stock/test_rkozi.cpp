@@ -14,6 +14,7 @@
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
 #include "storedentry.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 
@@ -518,6 +519,43 @@ TEST_F(RkoziInvoiceTest, AChangedPlacementIsMarkedInItsVersionInForceOnly) {
     stock::MarkConsignmentInvoiced(td, "MB+", "MB-", {b3}, "EBN", "SZ2");
     EXPECT_EQ(column(versions), (std::vector<std::string>{"MB+1|N|", "MB+2|I|SZ2", "MB-1|N|",
                                                           "MB-2|I|SZ2"}));
+}
+
+// Goods the consignee gave back of a placement (through the return form on its receipt): the
+// pair's storno of the placement is refused, naming the return, and leaves every document and
+// the book stock as they were; once the return is cancelled, the placement is cancelled too.
+TEST_F(RkoziTest, APlacementGivenBackOfIsCancelledOnlyAfterItsReturn) {
+    const std::string placed = StoreMovement(td, "MB-", "1", day("03.01"), {{"3", "K001", 4, 2100}});
+    const std::string line = value("SELECT MIN(TETELSOR) FROM FORGSOR WHERE TIPUS = 'MB+' AND "
+                                   "BIZONYLAT = '" + placed + "'");
+    const std::string back =
+        StoreReturnOfLines(td, "MB+", placed, "BEBIZO", {{std::stoi(line), 1.5}}, day("03.05"));
+    ASSERT_FALSE(back.empty());
+    const auto pairStorno = [this](const std::string& number) {
+        return stock::StornoDocumentPair(
+            td, "MB-", "MB+", number, 1,
+            [](core::Td& t, const std::string& type, const std::string& n, int v,
+               const std::string& given) {
+                return documents::StornoTransferDocument(
+                    t, type, n, v, given, documents::TransferStornoScope::CallerTransaction);
+            });
+    };
+    const std::string stock =
+        "SELECT ARUKOD || '|' || RAKTAR || '|' || ZAROMENNY || '|' || ZAROERT FROM KESZLET "
+        "WHERE ARUKOD = 'K001' ORDER BY RAKTAR";
+    const std::vector<std::string> rows = allRows(), book = column(stock);
+    EXPECT_EQ(pairStorno(placed), "-1");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("visszárut készítettek róla: " + back), std::string::npos)
+        << messages.back();
+    EXPECT_EQ(allRows(), rows);
+    EXPECT_EQ(column(stock), book);
+    // The return's own pair first, then the placement.
+    EXPECT_NE(pairStorno(back), "-1");
+    EXPECT_NE(pairStorno(placed), "-1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM FORGFEJ WHERE BIZONYLAT IN ('" + placed + "', '" + back +
+                    "') AND TIPUS STARTING WITH 'MB' AND STORNOJEL = 'X'"),
+              "4");
 }
 
 TEST_F(RkoziInvoiceTest, AFailureHalfWayLeavesEveryDocument) {

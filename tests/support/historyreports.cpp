@@ -1,5 +1,6 @@
 #include "historyreports.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
 #include "reports/arres.h"
+#include "reports/bizorakt.h"
 #include "reports/bonusz.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
@@ -77,6 +79,7 @@ class Reports {
         marginAnalysis();
         quarterlyMargin();
         forecast();
+        consignmentSettlement();
         return broken;
     }
 
@@ -89,6 +92,55 @@ class Reports {
     // ---- the agent turnover: each forint invoice, return and credit note the agent was picked
     // on (or carried over from its invoice) with its net and gross value signed as the turnover
     // counts it (what takes one back negative) and the commission at the percent typed.
+    // ---- the consignment settlement list of the consignee's warehouse: per article the
+    // opening, what came in and went out and the closing, quantities and forint values first
+    // in, first out at the lines' typed prices, as the stock model works them out; over the
+    // whole year, and over the last month goods moved in it (the year's lines before it its
+    // opening).
+    void consignmentSettlement() {
+        std::string last;
+        for (const StockDoc& d : r_.stock.docs())
+            for (const StockLine& l : d.lines)
+                if (l.warehouse == kConsignmentWarehouse && d.standing && d.date > last)
+                    last = d.date;
+        if (last.empty()) return;
+        const std::string month = last.substr(0, 8);
+        const unsigned lastDay = static_cast<unsigned>(
+            std::chrono::year_month_day_last{
+                std::chrono::year{std::stoi(last.substr(0, 4))},
+                std::chrono::month_day_last{
+                    std::chrono::month{static_cast<unsigned>(std::stoi(last.substr(5, 2)))}}}
+                .day());
+        for (const auto& [from, to] :
+             {std::pair{r_.year + ".01.01", r_.year + ".12.31"},
+              std::pair{month + "01", month + (lastDay < 10 ? "0" : "") + std::to_string(lastDay)}}) {
+            core::ReportWorkTable table(td, "TMP_", reports::BizoraktTableOptions());
+            table.Prepare(reports::BizoraktColumns(td));
+            reports::ComputeBizorakt(td, table, {kConsignmentWarehouse, from, to});
+            Sums got, want;
+            db::Query q(td.db1);
+            q.SQL().Assign(reports::BizoraktResultLines(table.Name()));
+            static const char* const kColumns[][2] = {
+                {"NYITOMENNY", "opening"}, {"NYITOERT", "opening value"}, {"BESZMENNY", "in"},
+                {"BESZERT", "in value"},   {"ELADMENNY", "out"},          {"ELADERT", "out value"},
+                {"ZARO", "closing"},       {"ZAROERT", "closing value"}};
+            for (q.Open(); !q.Eof(); q.Next())
+                for (const auto& [column, name] : kColumns)
+                    got[trimmed(q, "ARUKOD") + " " + from + "-" + to + " " + name] =
+                        q.FieldByName(column).AsFloat();
+            for (const auto& [article, s] : r_.stock.settlement(kConsignmentWarehouse, from, to)) {
+                const std::string k = article + " " + from + "-" + to + " ";
+                const double figures[] = {s.openingQuantity, s.openingValue, s.inQuantity,
+                                          s.inValue,         s.outQuantity,  s.outValue,
+                                          s.closingQuantity, s.closingValue};
+                for (std::size_t i = 0; i < std::size(kColumns); ++i)
+                    want[k + kColumns[i][1]] = figures[i];
+            }
+            compare(broken, "the consignment settlement list = the stock model's", got, want,
+                    0.005);
+        }
+    }
+
     void agentTurnover() {
         core::ReportWorkTable table(td);
         table.Prepare(reports::UgynokforgColumns(td));

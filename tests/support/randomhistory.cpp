@@ -28,6 +28,8 @@
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/doclock.h"
+#include "core/docroutines.h"
+#include "core/tableaccess.h"
 #include "core/editmode.h"
 #include "core/evzaras.h"
 #include "core/financeservices.h"
@@ -71,6 +73,7 @@
 #include "historyreports.h"
 #include "masterdata/cikktorzskeszlet.h"
 #include "ordermodel.h"
+#include "masterdata/torzs.h"
 #include "orders/megjott3.h"
 #include "orders/ui/qrmegjott4.h"
 #include "orders/vrend.h"
@@ -100,6 +103,7 @@
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navxml.h"
 #include "taxreporting/xmlbe2amounts.h"
+#include "datfixture.h"
 #include "tempdir.h"
 #include "testdb.h"
 #include "uitest.h"
@@ -562,6 +566,50 @@ void drawAgent(std::uint64_t seed, int index, Event& e) {
     e.agentRate = d.pick(rates);
 }
 
+// ---- consignment, drawn from a stream of its own (the events of a seed that draws none stay as
+// they were): a share of the histories places goods of the main warehouse at the consignee now
+// and then, and takes back a share of a placed line (several returns of one line may ask more
+// than was placed: the return form gives back what is left).
+bool drawConsignmentEvent(std::uint64_t seed, int index, const std::vector<Event>& events,
+                          Event& e) {
+    if (!Draw(seed * 0x9E3779B97F4A7C15ULL + 0xB120ULL).chance(0.3)) return false;
+    Draw d(seed * 4000037ULL + static_cast<std::uint64_t>(index) * 179424673ULL + 59);
+    if (!d.chance(0.1)) return false;
+    std::vector<int> placed;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k)
+        if (events[k].act == Act::Consign) placed.push_back(k);
+    if (placed.empty() || d.chance(0.55)) {
+        static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+        e.act = Act::Consign;
+        e.warehouse = "1";
+        e.to = kConsignmentWarehouse;
+        const int lines = 1 + d.upTo(2);
+        for (int l = 0; l < lines; ++l) {
+            Line line;
+            line.article = d.pick(goods);
+            line.quantity = 1 + d.upTo(4) + (d.chance(0.3) ? 0.5 : 0);
+            // The price the consignee is charged, with fillér, about the transfers' usual one.
+            for (const Article& a : kArticles)
+                if (line.article == a.code)
+                    line.price = std::round(a.price * 0.7 * d.between(0.9, 1.15) * 100) / 100;
+            e.lines.push_back(line);
+        }
+        return true;
+    }
+    if (d.chance(0.2)) {
+        // The placement cancelled in the consignment list (both sides under one number).
+        e.act = Act::Storno;
+        e.target = placed[d.upTo(static_cast<int>(placed.size()))];
+        return true;
+    }
+    e.act = Act::ConsignReturn;
+    e.target = placed[d.upTo(static_cast<int>(placed.size()))];
+    e.line = d.upTo(static_cast<int>(events[e.target].lines.size()));
+    static const double shares[] = {1, 0.5, 0.333};
+    e.share = d.pick(shares);
+    return true;
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -645,6 +693,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if (roll != kRolls && drawOtherEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawSeveralEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawConversionStorno(seed, i, events, e)) roll = kRolls;
+        if (roll != kRolls && drawConsignmentEvent(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -954,6 +1003,9 @@ const char* actName(Act a) {
         case Act::DeskSeveral: return "deskReceiptOfSeveral";
         case Act::ConvertSeveral: return "convertSeveral";
         case Act::DropRemainder: return "dropRemainder";
+        // ---- consignment
+        case Act::Consign: return "consign";
+        case Act::ConsignReturn: return "consignReturn";
     }
     return "?";
 }
@@ -1498,10 +1550,12 @@ class Runner {
                 if (!base) return "no document";
                 const int version = currentVersion(*base);
                 std::string storno;
-                if (base->type == "MR-") {
-                    // The stock-movement list cancels both sides of a transfer at once.
+                if (base->type == "MR-" || base->type == "MB-") {
+                    // The stock-movement list cancels both sides of a transfer or a consignment
+                    // placement at once.
                     storno = stock::StornoDocumentPair(
-                        td, "MR-", "MR+", base->number, version == 0 ? 1 : version,
+                        td, base->type, base->type == "MR-" ? "MR+" : "MB+", base->number,
+                        version == 0 ? 1 : version,
                         [](core::Td& t, const std::string& type, const std::string& number, int v,
                            const std::string& given) {
                             return documents::StornoTransferDocument(
@@ -1665,24 +1719,8 @@ class Runner {
                                       e.items.front().code, e.items.front().amount);
                 return refusal;
             }
-            case Act::Transfer: {
-                EntryHeader h = header(e, "MR-");
-                h.customer.clear();
-                h.columns.push_back({"RAKTAR", e.to});
-                h.columns.push_back({"SORRAKTAR", e.warehouse});
-                std::vector<EntryLine> lines;
-                for (const Line& l : e.lines) {
-                    EntryLine line;
-                    line.article = l.article;
-                    line.quantity = l.quantity;
-                    line.warehouse = e.warehouse;
-                    line.articleVat = true;
-                    for (const Article& a : kArticles)
-                        if (l.article == a.code) line.price = a.price * 0.7;
-                    lines.push_back(line);
-                }
-                return storeMade(e, h, "MR-", lines);
-            }
+            case Act::Transfer:
+                return storeMovement(e, "MR-");
             case Act::Stocktaking: {
                 // Every article counted as the model holds it on the shelf at the cut-off, the
                 // lines' ones off by their quantity.
@@ -1879,8 +1917,82 @@ class Runner {
             case Act::ConvertSeveral:
             case Act::DropRemainder:
                 return convertSeveral(e);
+            // ---- consignment
+            case Act::Consign:
+                return storeMovement(e, "MB-");
+            case Act::ConsignReturn:
+                return giveBackConsigned(e);
         }
         return "unknown";
+    }
+
+    // A movement between warehouses (a transfer "MR-", a consignment placement "MB-") typed
+    // in the entry: the receiving warehouse in the header, the sending one on the lines, each
+    // line at seven tenths of the article's typical price; the paired receipt is the store's.
+    std::string storeMovement(const Event& e, const std::string& type) {
+        EntryHeader h = header(e, type);
+        // A placement names the consignee, whose sales and returns it is settled by.
+        h.customer = type == "MB-" ? kConsignee : "";
+        h.columns.push_back({"RAKTAR", e.to});
+        h.columns.push_back({"SORRAKTAR", e.warehouse});
+        std::vector<EntryLine> lines;
+        for (const Line& l : e.lines) {
+            EntryLine line;
+            line.article = l.article;
+            line.quantity = l.quantity;
+            line.warehouse = e.warehouse;
+            line.articleVat = true;
+            line.price = l.price;
+            for (const Article& a : kArticles)
+                if (l.article == a.code && line.price == 0) line.price = a.price * 0.7;
+            lines.push_back(line);
+        }
+        return storeMade(e, h, type, lines);
+    }
+
+    // ---- consignment
+
+    // The warehouses' code table as the editor writes a new row (its key rules, the user's
+    // stamp, the row's insert, its mirroring): the consignee's warehouse of the main site,
+    // marked consignment, the consignee as its partner.
+    void addConsignmentWarehouse() {
+        const std::optional<core::TableCatalogueRow> catalogue =
+            core::ReadTableCatalogue(td, "SZ_RAKTAR");
+        EditableList rows(td, "SZ_RAKTAR", 1);
+        rows.q.BeforePost = [&](db::Dataset& row) {
+            if (catalogue) masterdata::ApplyKeyRules(td, *catalogue, "SZ_RAKTAR", row, "KOD");
+            masterdata::StampRow(td, row);
+            core::Td::PostViaUpdateSQL(row);
+        };
+        rows.q.Append();
+        const std::pair<const char*, const char*> typed[] = {
+            {"KOD", kConsignmentWarehouse}, {"NEV", "Bizományosi raktár"}, {"TELEPHELY", "01"},
+            {"UGYFELKOD", kConsignee},      {"HELYI", "I"},                {"KESZLETKELL", "I"},
+            {"TAVOLLAT", "N"},              {"BIZOMANYOSI", "I"},          {"AKTIV", "I"}};
+        for (const auto& [column, value] : typed) rows.f(column).SetAsString(value);
+        const masterdata::MirroredWrite write = masterdata::MirroredWriteOf(rows.q);
+        rows.q.Post();
+        if (masterdata::IsMirroredTable("SZ_RAKTAR"))
+            masterdata::MirrorRow(td, "SZ_RAKTAR", rows.q, write);
+    }
+
+    // The share of the placement's line given back by the consignee: the return form opened on
+    // the placement's receipt in the consignment receipts' list ("Bizományosi visszáru").
+    std::string giveBackConsigned(const Event& e) {
+        const auto it = made.find(e.target);
+        if (it == made.end()) return "no placement";
+        const DocRef received{"MB+", it->second.number, 1};
+        const auto [line, quantity] = lineAt(received, e.line);
+        if (quantity <= 0) return "no line";
+        std::string module;
+        core::DocTypeModule("MB+", module);
+        const std::string number =
+            StoreReturnOfLines(td, received.type, received.number, module,
+                               {{line, std::round(quantity * e.share * 1000) / 1000}},
+                               day(e.date));
+        if (number.empty()) return "not stored";
+        made[current] = {"MB-", number, 1};
+        return {};
     }
 
     // ---- several documents at once
@@ -2656,7 +2768,8 @@ class Checker {
     // rows of every document sent, and the receiving site states the model's figures: each
     // document's header and amounts per rate, and its book stock per article and warehouse.
     // A warehouse transfer arrives passive (the receiving warehouse books it when the goods
-    // come), so the receiving site's book is the model's without the transfers. Payments are
+    // come), so the receiving site's book is the model's without the transfers (a consignment
+    // placement arrives as it stands). Payments are
     // no rows of the send: what is open is this site's alone.
     void reachBeyond() {
         if (r_.reach.secondSite) secondSite();
@@ -2838,10 +2951,13 @@ class Checker {
             }
         }
         // The book stock per article and warehouse.
+        // A consignment placement and its returns are sent as they stand: the other site books
+        // them.
         StockModel received = r_.stockFeed->model();
         for (std::size_t i = 0; i < received.docs().size(); ++i) {
             StockDoc& doc = received.doc(static_cast<int>(i));
-            if (doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn)
+            if ((doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn) &&
+                doc.type.rfind("MR", 0) == 0)
                 doc.standing = false;
         }
         Sums wantQuantity, wantValue;
@@ -3823,6 +3939,14 @@ class Checker {
                     nonZeroSums(modelValue), 0.5);
         };
         withModel("the posted book");
+        for (const std::string& doc : r_.stockFeed->overReturned())
+            broken.push_back({"a consignee gives back no more than is left of the placed line",
+                              doc});
+        for (const std::string& doc : r_.stockFeed->cancelledGivenBack())
+            broken.push_back(
+                {"a placement the consignee gave goods back of stands, and a cancelled one takes "
+                 "none back",
+                 doc});
         compare(broken, "the quantity on the shelf = the model's", nonZeroSums(read("RAKTARON")),
                 nonZeroSums(shelf), 0.0005);
         Sums booked;
@@ -5625,6 +5749,10 @@ Outcome RunHistory(const std::vector<Event>& events, const Reach& reach) {
         [](const std::string&, int, const core::TmsgButtons&) { return 0; });
     const core::ExceptionReporterInstallation reporter(
         [&r](const db::Dataset*, std::exception_ptr error) { r.errors.push_back(error); });
+    // A history that places goods on consignment starts by adding the consignee's warehouse.
+    if (std::any_of(events.begin(), events.end(),
+                    [](const Event& e) { return e.act == Act::Consign; }))
+        r.addConsignmentWarehouse();
     for (std::size_t i = 0; i < events.size(); ++i) {
         r.current = static_cast<int>(i);
         r.apply(events, i, out);

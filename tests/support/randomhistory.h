@@ -87,7 +87,16 @@ enum class Act {
     // megtartjuk?" answered Nem; without, the target order reserved automatically with
     // "Tartjuk a nem foglalható rendeléseket" not ticked: what is not taken is dropped.
     DropRemainder,
+    // ---- consignment, drawn from a stream of its own: the history's set-up adds the
+    // consignee's warehouse (`kConsignmentWarehouse`) where it draws one of these
+    Consign,        // the lines' goods placed from warehouse `warehouse` at the consignee `to`
+    ConsignReturn,  // `share` of the target placement's line `line` given back by the consignee
 };
+
+// The consignee's warehouse the history's set-up adds through the warehouses' code table, and
+// the customer it belongs to.
+inline constexpr const char* kConsignmentWarehouse = "B1";
+inline constexpr const char* kConsignee = "V000002";
 
 struct Line {
     std::string article;
@@ -213,6 +222,9 @@ inline Event bankReceiptOfSeveral(Event e) { return withAct(Act::BankSeveral, st
 inline Event deskReceiptOfSeveral(Event e) { return withAct(Act::DeskSeveral, std::move(e)); }
 inline Event convertSeveral(Event e) { return withAct(Act::ConvertSeveral, std::move(e)); }
 inline Event dropRemainder(Event e) { return withAct(Act::DropRemainder, std::move(e)); }
+// ---- consignment
+inline Event consign(Event e) { return withAct(Act::Consign, std::move(e)); }
+inline Event consignReturn(Event e) { return withAct(Act::ConsignReturn, std::move(e)); }
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);

@@ -1,6 +1,7 @@
 #include "stockmodel.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -289,6 +290,112 @@ std::map<std::string, StockFigures> StockModel::months(const std::string& year) 
 // the first issue of the article on its invoice (else it is an issue of its own, negative), and
 // an issue net negative puts its quantity back onto the first layer left at that layer's cost.
 // A transfer's receiving layer costs what its goods cost where they left (their FIFO cost).
+// The consignment settlement values a warehouse's goods first in, first out at the lines' own
+// typed forint prices (not at the book's average): goods received sit in layers at their price,
+// oldest first; an issue takes the oldest layers first and is valued at its own line's price;
+// an issue beyond every layer leaves the newest one below 0, and the next receipt first makes
+// that up. What the year's lines before the period leave is the period's opening, one layer at
+// its average price. Values are not rounded.
+std::map<std::string, StockModel::Settlement> StockModel::settlement(const std::string& warehouse,
+                                                                     const std::string& from,
+                                                                     const std::string& to) const {
+    struct Move {
+        std::string date, entered;
+        int doc = 0;
+        bool in = false;
+        double quantity = 0, price = 0;
+    };
+    std::map<std::string, std::vector<Move>> moves;
+    for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
+        const StockDoc& doc = docs_[d];
+        if (!doc.standing || doc.draft || direction(doc.kind) == 0 || doc.date > to) continue;
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            const StockLine& line = doc.lines[l];
+            if (line.warehouse != warehouse ||
+                std::find(doc.replaced.begin(), doc.replaced.end(), l) != doc.replaced.end())
+                continue;
+            moves[line.article].push_back({doc.date, doc.entered, d, direction(doc.kind) > 0,
+                                           line.quantity, line.price});
+        }
+    }
+    for (const auto& [key, o] : opening_)
+        if (key.size() > warehouse.size() &&
+            key.compare(key.size() - warehouse.size() - 1, std::string::npos, " " + warehouse) ==
+                0)
+            moves[key.substr(0, key.size() - warehouse.size() - 1)];
+    std::map<std::string, Settlement> out;
+    for (auto& [article, list] : moves) {
+        std::stable_sort(list.begin(), list.end(), [](const Move& a, const Move& b) {
+            return std::tie(a.date, a.entered, a.doc) < std::tie(b.date, b.entered, b.doc);
+        });
+        // (price, quantity left), oldest first.
+        std::deque<std::pair<double, double>> layers;
+        const auto value = [&layers]() {
+            double v = 0;
+            for (const auto& [price, left] : layers) v += price * left;
+            return v;
+        };
+        const auto quantity = [&layers]() {
+            double q = 0;
+            for (const auto& layer : layers) q += layer.second;
+            return q;
+        };
+        const auto start = [&layers](double q, double v) {
+            layers.clear();
+            if (q != 0) layers.push_back({v / q, q});
+        };
+        const auto opened = opening_.find(article + " " + warehouse);
+        if (opened != opening_.end()) start(opened->second.quantity, opened->second.value);
+        Settlement s;
+        bool inPeriod = false;
+        for (const Move& m : list) {
+            if (!inPeriod && m.date >= from) {
+                inPeriod = true;
+                s.openingQuantity = quantity();
+                s.openingValue = value();
+                start(s.openingQuantity, s.openingValue);
+            }
+            if (m.in) {
+                double left = m.quantity;
+                if (!layers.empty() && layers.back().second < 0) {
+                    const double made = std::min(left, -layers.back().second);
+                    layers.back().second += made;
+                    left -= made;
+                }
+                if (left > 0) layers.push_back({m.price, left});
+                if (inPeriod) {
+                    s.inQuantity += m.quantity;
+                    s.inValue += m.quantity * m.price;
+                }
+            } else {
+                double left = m.quantity;
+                if (layers.empty()) layers.push_back({0, 0});
+                while (left > 0) {
+                    if (layers.size() == 1 || layers.front().second >= left) {
+                        layers.front().second -= left;
+                        left = 0;
+                    } else {
+                        left -= layers.front().second;
+                        layers.pop_front();
+                    }
+                }
+                if (inPeriod) {
+                    s.outQuantity += m.quantity;
+                    s.outValue += m.quantity * m.price;
+                }
+            }
+        }
+        if (!inPeriod) {
+            s.openingQuantity = quantity();
+            s.openingValue = value();
+        }
+        s.closingQuantity = s.openingQuantity + s.inQuantity - s.outQuantity;
+        s.closingValue = value();
+        out[article] = s;
+    }
+    return out;
+}
+
 std::map<std::pair<int, int>, double> StockModel::averagesAfter() const {
     std::map<std::pair<int, int>, double> out;
     replay(ordered({}), nullptr, {}, &out);
@@ -451,6 +558,28 @@ StockFeed::StockFeed(core::Td& td, std::string year) : td_(td), year_(std::move(
     }
 }
 
+std::vector<int> StockFeed::movement(
+    const std::string& pair, const std::optional<std::pair<std::string, std::string>>& made,
+    const std::string& date, const std::vector<StockLine>& lines, const std::string& to) {
+    StockDoc out;
+    out.kind = StockKind::TransferOut;
+    out.date = date;
+    if (made) {
+        out.type = pair + "-";
+        out.number = made->second;
+        out.entered = entered(out.type, out.number);
+    }
+    out.lines = lines;
+    const int sent = model_.add(out);
+    StockDoc in = out;
+    in.kind = StockKind::TransferIn;
+    in.type = pair + "+";
+    in.entered = entered(in.type, in.number);
+    in.base = sent;
+    for (StockLine& l : in.lines) l.warehouse = to;
+    return {sent, model_.add(in)};
+}
+
 std::string StockFeed::entered(const std::string& type, const std::string& number) {
     db::Statement s(td_.db1,
                     "select BIZKELT, BIZTIME from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
@@ -514,6 +643,16 @@ void StockFeed::applied(
         case Act::Storno: {
             const auto it = of_.find(e.target);
             if (it == of_.end()) break;
+            // A placement the consignee gave goods back of is not cancelled: its returns
+            // stand on it.
+            if (events[e.target].act == Act::Consign && !it->second.empty())
+                for (const auto& [placedLine, given] : consignedBack_)
+                    if (placedLine.first == it->second.front() && given > 0) {
+                        cancelledGivenBack_.push_back("the storno of " +
+                                                      model_.doc(placedLine.first).type + " " +
+                                                      model_.doc(placedLine.first).number);
+                        break;
+                    }
             for (const int id : it->second) {
                 StockDoc& d = model_.doc(id);
                 d.standing = false;
@@ -593,26 +732,43 @@ void StockFeed::applied(
             }
             break;
         }
-        case Act::Transfer: {
-            StockDoc out;
-            out.kind = StockKind::TransferOut;
-            out.date = day(e.date);
-            if (made) {
-                out.type = "MR-";
-                out.number = made->second;
-                out.entered = entered("MR-", out.number);
-            }
+        case Act::Transfer:
+        case Act::Consign: {
+            // A transfer and a consignment placement alike: the sending side out at the sending
+            // warehouse's average, the receiving side in at what the sending line took out.
+            const bool consigned = e.act == Act::Consign;
+            // The line's price as typed (the consignment settlement values it), else the
+            // transfer's usual one.
+            std::vector<StockLine> lines;
             for (const Line& l : e.lines)
-                out.lines.push_back({l.article, e.warehouse, l.quantity, transferPrice(l.article),
-                                     stockKept(l.article)});
-            const int sent = model_.add(out);
-            StockDoc in = out;
-            in.kind = StockKind::TransferIn;
-            in.type = "MR+";
-            in.entered = entered("MR+", in.number);
-            in.base = sent;
-            for (StockLine& l : in.lines) l.warehouse = e.to;
-            of_[index] = {sent, model_.add(in)};
+                lines.push_back({l.article, e.warehouse, l.quantity,
+                                 l.price != 0 ? l.price : transferPrice(l.article),
+                                 stockKept(l.article)});
+            of_[index] = movement(consigned ? "MB" : "MR", made, day(e.date), lines, e.to);
+            break;
+        }
+        case Act::ConsignReturn: {
+            // What the consignee gives back of the placement's line, out of the consignment
+            // warehouse and back into the one it was sent from. The return form refuses more
+            // than is left of the line after its earlier returns: a return of more stored is
+            // noted for the checker.
+            const int placed = first(e.target);
+            if (placed < 0 || !made) break;
+            const StockDoc& placement = model_.doc(placed);
+            if (e.line >= static_cast<int>(placement.lines.size())) break;
+            // A cancelled placement is given back of no more.
+            if (!placement.standing)
+                cancelledGivenBack_.push_back("the return " + made->first + " " + made->second);
+            StockLine line = placement.lines[e.line];
+            const std::string from = line.warehouse;
+            double& given = consignedBack_[{placed, e.line}];
+            const double quantity = std::round(line.quantity * e.share * 1000) / 1000;
+            if (given + quantity > line.quantity + 0.0005)
+                overReturned_.push_back(made->first + " " + made->second);
+            given += quantity;
+            line.quantity = quantity;
+            line.warehouse = events[e.target].to;
+            of_[index] = movement("MB", made, day(e.date), {line}, from);
             break;
         }
         case Act::Stocktaking:

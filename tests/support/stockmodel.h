@@ -96,6 +96,16 @@ class StockModel {
         double quantity = 0, cost = 0;
     };
     std::map<std::string, FifoIssue> fifo() const;
+    // The consignment settlement of a warehouse over a period, per article: what the year's
+    // lines before the period leave (its opening), what came in and went out in it and what is
+    // left, quantities and forint values first in, first out (see the rule where it is worked).
+    struct Settlement {
+        double openingQuantity = 0, openingValue = 0, inQuantity = 0, inValue = 0,
+               outQuantity = 0, outValue = 0, closingQuantity = 0, closingValue = 0;
+    };
+    std::map<std::string, Settlement> settlement(const std::string& warehouse,
+                                                 const std::string& from,
+                                                 const std::string& to) const;
     // The average cost each posted line leaves its article at in its warehouse, per (document,
     // line), replayed by date as the book is: what the book writes on the line (ATLAGAR).
     std::map<std::pair<int, int>, double> averagesAfter() const;
@@ -126,6 +136,11 @@ class StockFeed {
     // The figures the count of the stocktaking event types, article by article.
     std::map<std::string, std::string> count(const Event& e);
     const StockModel& model() const { return model_; }
+    // The consignee's returns stored though they asked more than was left of the placed line.
+    const std::vector<std::string>& overReturned() const { return overReturned_; }
+    // A placement cancelled though the consignee had given goods back of it, or a return of a
+    // cancelled placement stored.
+    const std::vector<std::string>& cancelledGivenBack() const { return cancelledGivenBack_; }
     StockModel& model() { return model_; }
 
   private:
@@ -139,6 +154,16 @@ class StockFeed {
     std::string day(const std::string& monthDay) const { return year_ + "." + monthDay; }
     std::string entered(const std::string& type, const std::string& number);
     void stocktaking(const Event& e);
+    // A movement of the pair ("MR" a transfer, "MB" a consignment placement or its return):
+    // the sending side's lines and its mirror received in the warehouse `to`.
+    std::vector<int> movement(const std::string& pair,
+                              const std::optional<std::pair<std::string, std::string>>& made,
+                              const std::string& date, const std::vector<StockLine>& lines,
+                              const std::string& to);
+    // What the consignee gave back of each placement's line (model document, line).
+    std::map<std::pair<int, int>, double> consignedBack_;
+    std::vector<std::string> overReturned_;
+    std::vector<std::string> cancelledGivenBack_;
 };
 
 }  // namespace zerib::test::history
