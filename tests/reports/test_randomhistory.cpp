@@ -530,6 +530,18 @@ const std::vector<FixedCase>& fixedCases() {
                         .lines = {{"S001", 3, 217.95, 5}, {"S001", 2, 235.9, 18}},
                         .target = 0})},
          -1},
+        // A euro advance whose lines' gross ends in a half cent (197.44 at 5 % and 253.85 at 18 %
+        // come to 506.855, a hair below in binary): the history typed 506.85 where the model
+        // asked 506.86, a cent apart on the 18 % net and on every reader of the advance, paid in
+        // part and deducted by a final invoice (seed 1376).
+        {"a euro advance asks its lines' gross as typed, a half cent up",
+         {advance({.date = "12.01", .partner = "V000003", .euro = true, .rate = "391.9302",
+                   .lines = {{"S001", 1, 197.44, 5}, {"S001", 1, 253.85, 18}}}),
+          euroDeskReceipt({.date = "12.03", .target = 0, .share = 0.4}),
+          finalInvoice({.date = "12.10", .partner = "V000003", .euro = true, .rate = "403.7644",
+                        .lines = {{"S001", 2, 197.44, 5}, {"S001", 1, 253.85, 18}},
+                        .target = 0})},
+         -1},
         // A euro invoice whose lines come to fractions of a thousandth: the document summary's
         // currency block added its rows unrounded and printed a thousandth away from the sum of
         // the figures its rows print (seed 10).

@@ -391,9 +391,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             ModelDocument d;
             fromLines(e, d);
             d.advance = true;
-            double gross = 0;
-            for (const Line& l : e.lines) gross += l.quantity * l.price * (1 + l.vat / 100.0);
-            d.advanceGross = e.euro ? roundTo(2, gross) : roundTo(0, gross);
+            d.advanceGross = TypedAdvanceGross(e);
             made_(std::move(d));
             return;
         }

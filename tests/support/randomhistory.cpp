@@ -1070,6 +1070,16 @@ double TypedShareOf(double quantity, double share) {
     return std::round(thousandths + std::copysign(1e-6, thousandths)) / 1000;
 }
 
+double TypedAdvanceGross(const Event& e) {
+    const double scale = e.euro ? 100 : 1;
+    double gross = 0;
+    for (const Line& l : e.lines) gross += l.quantity * l.price * (1 + l.vat / 100.0);
+    // The nudge lifts only a half the binary sum fell short of: its residue is some millionths
+    // of a millionth, a price's own digits stop far above it.
+    const double units = gross * scale;
+    return std::round(units + std::copysign(1e-6, units)) / scale;
+}
+
 std::string Broken::text() const {
     std::ostringstream out;
     out << promise << ": " << what << ": " << text::formatFloat("0.####", got) << " where "
@@ -1627,12 +1637,8 @@ class Runner {
             case Act::Advance: {
                 EntryHeader h = header(e, "EBE");
                 // The advance asked: the lines' gross, typed in the header.
-                double gross = 0;
-                for (const Line& l : e.lines) gross += l.quantity * l.price * (1 + l.vat / 100.0);
                 h.columns.push_back(
-                    {"ELOLEG", text::formatFloat(e.euro ? "0.00" : "0",
-                                                 std::round(gross * (e.euro ? 100 : 1)) /
-                                                     (e.euro ? 100 : 1))});
+                    {"ELOLEG", text::formatFloat(e.euro ? "0.00" : "0", TypedAdvanceGross(e))});
                 return storeMade(e, h, "EBE");
             }
             case Act::Final: {

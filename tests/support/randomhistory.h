@@ -238,6 +238,12 @@ std::string Describe(const Event& e, int index);
 // history types it and the models take it as typed, so this is the only place that rounds it.
 double TypedShareOf(double quantity, double share);
 
+// The advance an advance invoice asks, typed in its header: its lines' gross, in a currency to the
+// cent and in forints to the forint, half away from zero where the lines' decimals say a half
+// though the binary sum falls a hair short (197.44 at 5 % and 253.85 at 18 % ask 506.86). The
+// history types it and the model takes it as typed.
+double TypedAdvanceGross(const Event& e);
+
 struct Broken {
     std::string promise;  // which promise
     std::string what;     // where: the month, rate, document, article...
