@@ -865,6 +865,13 @@ const std::vector<FixedCase>& fixedCases() {
           storno({.date = "05.08", .target = 0}),
           consignReturn({.date = "05.10", .target = 0, .share = 0.5})},
          2},
+        // A count of an article whose stock stood below zero: the tickets list only articles
+        // with stock on hand, so the goods found are written on a line the counter adds, and
+        // the surplus is what was found less the quantity below zero (seed 1377).
+        {"a count finds goods of an article below zero without a ticket",
+         {sale({.date = "05.02", .partner = "V000002", .lines = {{"K001", 16, 3306.56, 5}}}),
+          stocktaking({.date = "05.07", .lines = {{"K001", 1.5, 0, 27}}, .warehouse = "3"})},
+         -1},
     };
     return cases;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1746,6 +1747,24 @@ std::string StoreStocktakingWhile(core::Td& td, const std::string& warehouse,
         entry.quantityText = it == counted.end() ? "0" : it->second;
         if (!stock::StoreCountLine(td, entry).stored)
             throw std::runtime_error("the count of " + article + " refused");
+    }
+    // The tickets list the articles with stock on hand today; goods found of an article
+    // without a ticket (its stock below zero today, say) are written on a line the counter
+    // adds, as a counter does with goods the tickets do not name.
+    for (const auto& [article, quantity] : counted) {
+        const bool onTicket = std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return text::trim(line.second) == article;
+        });
+        if (onTicket || std::stod(quantity) == 0) continue;
+        stock::CountLineEntry entry;
+        entry.warehouse = warehouse;
+        entry.mode = stock::FirstCountMode;
+        entry.countTimes = 1;
+        entry.newLine = true;
+        entry.article = article;
+        entry.quantityText = quantity;
+        if (!stock::StoreCountLine(td, entry).stored)
+            throw std::runtime_error("the added count of " + article + " refused");
     }
     if (beforePosting) beforePosting();
     const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, warehouse);
