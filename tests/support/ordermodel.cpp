@@ -76,23 +76,20 @@ void OrderModel::converted(const std::string& made, int event,
     // Each line of the document its own reservation line first, then what is beyond those by
     // article and warehouse.
     std::map<std::string, double> beyond;
+    // A line takes what is left of it, at most what the document still has to place.
+    const auto serve = [&c](const std::string& s, OrderLine& l, double& rest) {
+        const double take = std::min(l.left, std::max(0.0, rest));
+        if (take > 0) c.took.insert(s);
+        rest -= take;
+        l.left -= take;
+    };
     for (const std::string& s : ordered)
-        for (OrderLine& l : sources_[s].lines) {
-            double& rest = taken[pricedKeyOf(l)];
-            const double take = std::min(l.left, std::max(0.0, rest));
-            if (take > 0) c.took.insert(s);
-            rest -= take;
-            l.left -= take;
-        }
+        for (OrderLine& l : sources_[s].lines) serve(s, l, taken[pricedKeyOf(l)]);
     for (const auto& [key, rest] : taken)
         if (rest > 0) beyond[key.substr(0, key.find('@'))] += rest;
     for (const std::string& s : ordered) {
         for (OrderLine& l : sources_[s].lines) {
-            double& rest = beyond[keyOf(l)];
-            const double take = std::min(l.left, std::max(0.0, rest));
-            if (take > 0) c.took.insert(s);
-            rest -= take;
-            l.left -= take;
+            serve(s, l, beyond[keyOf(l)]);
             if (!keep) l.left = 0;
         }
     }

@@ -2052,13 +2052,10 @@ class Runner {
     // order reserved automatically with what the free stock does not cover dropped.
     std::string convertSeveral(const Event& e) {
         if (e.act == Act::DropRemainder && e.into.empty()) {
-            const auto it = made.find(e.target);
-            if (it == made.end()) return "no order";
-            const DocRef order = it->second;
-            const int version = currentVersion(order);
-            if (version == 0) return "no version in force";
-            if (core::DocLockedOrInactive(td, order.type, order.number, version, false))
-                return "locked";
+            DocRef order;
+            int version = 0;
+            if (const std::string refused = orderInForce(e, order, version); !refused.empty())
+                return refused;
             const orders::AutoReservationResult result =
                 ReserveOrderAutomatically(td, order.number, version, false);
             if (result.outcome == orders::AutoReservationOutcome::NoFreeStock)
@@ -2343,15 +2340,24 @@ class Runner {
         return header(like, type);
     }
 
-    std::string reserveOrder(const Event& e) {
+    // The order an event reserves or drops the remainder of, in its version in force; else why
+    // the order list refuses it (it refuses a locked order and one no longer in force).
+    std::string orderInForce(const Event& e, DocRef& order, int& version) {
         const auto it = made.find(e.target);
         if (it == made.end()) return "no order";
-        const DocRef order = it->second;
-        const int version = currentVersion(order);
+        order = it->second;
+        version = currentVersion(order);
         if (version == 0) return "no version in force";
-        // The list refuses a locked order (and one no longer in force).
         if (core::DocLockedOrInactive(td, order.type, order.number, version, false))
             return "locked";
+        return {};
+    }
+
+    std::string reserveOrder(const Event& e) {
+        DocRef order;
+        int version = 0;
+        if (const std::string refused = orderInForce(e, order, version); !refused.empty())
+            return refused;
         std::string number;
         if (e.byHand) {
             number =
