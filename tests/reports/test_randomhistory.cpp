@@ -872,6 +872,19 @@ const std::vector<FixedCase>& fixedCases() {
          {sale({.date = "05.02", .partner = "V000002", .lines = {{"K001", 16, 3306.56, 5}}}),
           stocktaking({.date = "05.07", .lines = {{"K001", 1.5, 0, 27}}, .warehouse = "3"})},
          -1},
+        // A count while a sale typed at another desk and left in entry asks more than the
+        // warehouse holds: its goods are off the shelf, so the article gets no ticket, though
+        // the book still has them at the cut-off; what is found goes on a line the counter adds,
+        // and nothing is booked short (seed 1153).
+        {"a count finds goods of an article a sale left in entry took below zero",
+         {sale({.date = "01.03", .partner = "V000003", .lines = {{"A002", 9.5, 24000, 27}}}),
+          sale({.date = "01.04", .partner = "V000001", .lines = {{"K001", 1, 3000, 5}}}),
+          draftElsewhere({.date = "05.05", .partner = "V000001",
+                          .lines = {{"A002", 1.25, 1667.73, 27}}, .target = 1}),
+          countDuringSale({.date = "11.14", .partner = "V000002",
+                           .lines = {{"A001", 0, 0, 27}, {"A001", 2, 3900, 27}},
+                           .warehouse = "1"})},
+         -1},
     };
     return cases;
 }
