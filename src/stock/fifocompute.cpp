@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,7 @@ class FifoRun {
             replaced(WithTable(kFifoPairReceiptSendingLines.c_str(), state_.layerTable), "{S}",
                      core::checkedSqlName(state_.salesTable));
         db::Statement layers(td_.db1, sql);
+        std::set<std::size_t> costed;
         layers.open();
         while (layers.fetch()) {
             const auto sale = saleOf.find(keyOf(layers.value(5), layers.value(6), layers.value(7),
@@ -447,6 +449,8 @@ class FifoRun {
             const std::size_t id = layerId(keyOf(layers.value(0), layers.value(1), layers.value(2),
                                                  layers.value(3), layers.value(4)),
                                            0);
+            // One sending line a layer: a second would pull its cost to and fro for ever.
+            if (!costed.insert(id).second) continue;
             receiving_.push_back({{layers.value(0), layers.value(1), layers.value(2),
                                    layers.value(3), layers.value(4)},
                                   id,
