@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,7 +108,6 @@ class FifoRun {
                 WithTable(kFifoPairReceiptBookCost.c_str(), state_.layerTable));
             phase(4);
             applySupplierReturns();
-            td_.db1.executeImmediate(WithTable(kFifoKeepStart, state_.layerTable));
             tx.commit();
         }
         phase(5);
@@ -118,22 +118,9 @@ class FifoRun {
         phase(7);
         applyCustomerReturns();
         phase(8);
-        match({});
-        // A transfer's receiving layer costs what its sending line took out of the other
-        // warehouse; once those are known, the articles whose layers changed are matched again
-        // (a chain of transfers settles one step a round, so in no more rounds than there are
-        // receiving layers: each transfer takes only from layers received before it).
-        std::size_t receiving = 0;
-        for (std::size_t round = 0;; ++round) {
-            const std::set<std::string> changed = costPairReceipts(receiving);
-            if (changed.empty() || round > receiving) break;
-            db::Statement restart(td_.db1, WithTable(kFifoRestart, state_.layerTable));
-            for (const std::string& article : changed) {
-                restart.setParam("arukod", article);
-                restart.execute();
-            }
-            match(changed);
-        }
+        match();
+        costPairReceipts();
+        storeCosts();
         tx.commit();
     }
 
@@ -176,7 +163,7 @@ class FifoRun {
             td_.ColumnSqlType("ARU", "KOD") +
             " NOT NULL, ARUCSOPORT VARCHAR(3), TIPUS VARCHAR(3), BIZONYLAT " + docNumberType() +
             ", TETELSOR INTEGER, TELJKELT VARCHAR(10), MENNYISEG DOUBLE PRECISION, NETTOAR "
-            "DOUBLE PRECISION, MARADEK DOUBLE PRECISION, KEZDO DOUBLE PRECISION)");
+            "DOUBLE PRECISION, MARADEK DOUBLE PRECISION)");
     }
 
     // The extra fields change the table's columns: another choice makes the table again.
@@ -354,20 +341,46 @@ class FifoRun {
         }
     }
 
+    // A layer of the run, by its place in `costs_`.
     struct Layer {
         db::Value type, number, line;
-        double cost = 0, remaining = 0;
+        std::size_t id = 0;
+        double remaining = 0;
         bool changed = false;
     };
+    // A matched sale: its line key (warehouse, article, type, number, line), its quantity and
+    // what it took of which layer (negative: a net return put back onto the layer).
+    struct Sale {
+        std::vector<db::Value> key;
+        double quantity = 0;
+        std::vector<std::pair<std::size_t, double>> taken;
+    };
+
+    static std::string keyOf(const db::Value& warehouse, const db::Value& article,
+                             const db::Value& type, const db::Value& number,
+                             const db::Value& line) {
+        return warehouse.asString() + "\x1f" + article.asString() + "\x1f" + type.asString() +
+               "\x1f" + number.asString() + "\x1f" + line.asString();
+    }
+
+    // The layer's place in `costs_`, made at the cost given when it has none yet.
+    std::size_t layerId(const std::string& key, double cost) {
+        const auto [it, added] = layerIds_.try_emplace(key, costs_.size());
+        if (added) costs_.push_back(cost);
+        return it->second;
+    }
 
     void loadLayers(db::Statement& open, const db::Value& warehouse, const db::Value& article) {
         layers_.clear();
         open.setParam("raktar", warehouse);
         open.setParam("arukod", article);
         open.open();
-        while (open.fetch())
+        while (open.fetch()) {
+            const std::string key =
+                keyOf(warehouse, article, open.value(0), open.value(1), open.value(2));
             layers_.push_back({open.value(0), open.value(1), open.value(2),
-                               open.value(3).asDouble(), open.value(4).asDouble()});
+                               layerId(key, open.value(3).asDouble()), open.value(4).asDouble()});
+        }
     }
 
     void storeLayers(db::Statement& store, const db::Value& warehouse, const db::Value& article) {
@@ -383,91 +396,141 @@ class FifoRun {
         }
     }
 
-    // The cost of q taken from the open layers, oldest first; a net return goes back onto the
-    // first open layer at its cost.
-    double consume(double q) {
-        double cost = 0;
+    // q taken from the open layers, oldest first, into `taken`; a net return goes back onto the
+    // first open layer. Which layers and how much does not depend on what they cost.
+    void consume(double q, std::vector<std::pair<std::size_t, double>>& taken) {
         for (Layer& l : layers_) {
             if (l.remaining <= kNothing) continue;
             if (q < 0) {
                 l.remaining -= q;
                 l.changed = true;
-                return q * l.cost;
+                taken.emplace_back(l.id, q);
+                return;
             }
             if (q <= kNothing) break;
-            const double taken = std::min(q, l.remaining);
-            cost += taken * l.cost;
-            l.remaining -= taken;
+            const double part = std::min(q, l.remaining);
+            taken.emplace_back(l.id, part);
+            l.remaining -= part;
             l.changed = true;
-            q -= taken;
+            q -= part;
         }
+    }
+
+    // What a sale took costs at the layers' present costs; the part beyond every layer nothing.
+    double costOf(const Sale& sale) const {
+        double cost = 0;
+        for (const auto& [id, q] : sale.taken) cost += q * costs_[id];
         return cost;
     }
 
-    // The receiving layers whose cost differs from what their sending lines were matched at get
-    // that cost; the articles so changed, and in `receiving` how many receiving layers there are.
-    std::set<std::string> costPairReceipts(std::size_t& receiving) {
+    // A transfer's receiving layer costs what its sending line took out of the other warehouse,
+    // per unit of the line. The sending line may have taken receiving layers too, in a circle
+    // where a back-dated transfer takes the goods another one brings later: the costs are then
+    // the least solution, reached from every such layer at 0 and repeated until no cost moves
+    // (goods that no receipt outside the circle stands behind cost nothing, as the part of an
+    // issue beyond every layer). A layer whose sending line is not in the run keeps the cost its
+    // line was booked at.
+    void costPairReceipts() {
+        std::map<std::string, std::size_t> saleOf;
+        for (std::size_t i = 0; i < sales_.size(); ++i) {
+            const auto& k = sales_[i].key;
+            saleOf[keyOf(k[0], k[1], k[2], k[3], k[4])] = i;
+        }
         const std::string sql =
-            replaced(WithTable(kFifoPairReceiptCosts.c_str(), state_.layerTable), "{S}",
+            replaced(WithTable(kFifoPairReceiptSendingLines.c_str(), state_.layerTable), "{S}",
                      core::checkedSqlName(state_.salesTable));
         db::Statement layers(td_.db1, sql);
-        db::Statement set(td_.db1, WithTable(kFifoSetLayerCost, state_.layerTable));
-        std::vector<std::vector<db::Value>> rows;
+        std::set<std::size_t> costed;
         layers.open();
-        while (layers.fetch()) rows.push_back(layers.takeRow());
-        receiving = rows.size();
-        std::set<std::string> changed;
-        for (const auto& r : rows) {
-            const double cost = r[6].asDouble();
-            if (std::abs(cost - r[5].asDouble()) <= kNothing) continue;
-            bindLine(set, r);
-            set.setParam("ar", cost);
-            set.execute();
-            changed.insert(r[1].asString());
+        while (layers.fetch()) {
+            const auto sale = saleOf.find(keyOf(layers.value(5), layers.value(6), layers.value(7),
+                                                layers.value(8), layers.value(9)));
+            if (sale == saleOf.end()) continue;
+            const std::size_t id = layerId(keyOf(layers.value(0), layers.value(1), layers.value(2),
+                                                 layers.value(3), layers.value(4)),
+                                           0);
+            // One sending line a layer: a second would pull its cost to and fro for ever.
+            if (!costed.insert(id).second) continue;
+            receiving_.push_back({{layers.value(0), layers.value(1), layers.value(2),
+                                   layers.value(3), layers.value(4)},
+                                  id,
+                                  sale->second});
         }
-        return changed;
+        for (const Receiving& r : receiving_) costs_[r.layer] = 0;
+        // Each round only raises the costs towards the least solution; the cap only guards
+        // against a circle that settles too slowly to matter.
+        constexpr int kMaxRounds = 100000;
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool settled = true;
+            for (const Receiving& r : receiving_) {
+                const Sale& sale = sales_[r.sale];
+                const double cost = costOf(sale) / sale.quantity;
+                if (std::abs(cost - costs_[r.layer]) > 1e-9 * (1 + std::abs(cost)))
+                    settled = false;
+                costs_[r.layer] = cost;
+            }
+            if (settled) break;
+        }
     }
 
-    // Every sale matched against the open layers of its warehouse, or those of the articles
-    // given only (matched again, their layers restarted).
-    void match(const std::set<std::string>& only) {
-        const bool again = !only.empty();
-        if (!again) {
-            db::Statement count(td_.db1, WithTable(kFifoCountSales, state_.salesTable));
-            count.open();
-            const int total = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
-            count.close();
-            if (progress_.matchingStarted) progress_.matchingStarted(total);
+    // The sales' costs and the receiving layers' costs, once, as the matching and the circle
+    // of transfers left them.
+    void storeCosts() {
+        db::Statement cost(td_.db1, WithTable(kFifoSetCost, state_.salesTable));
+        for (const Sale& sale : sales_) {
+            const double value = costOf(sale);
+            bindLine(cost, sale.key);
+            cost.setParam("ertek", value);
+            cost.setParam("ar", value / sale.quantity);
+            cost.execute();
         }
+        db::Statement set(td_.db1, WithTable(kFifoSetLayerCost, state_.layerTable));
+        for (const Receiving& r : receiving_) {
+            bindLine(set, r.key);
+            set.setParam("ar", costs_[r.layer]);
+            set.execute();
+        }
+    }
+
+    // Every sale matched against the open layers of its warehouse: which layers it takes and
+    // how much, the layers' remaining quantities stored.
+    void match() {
+        db::Statement count(td_.db1, WithTable(kFifoCountSales, state_.salesTable));
+        count.open();
+        const int total = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
+        count.close();
+        if (progress_.matchingStarted) progress_.matchingStarted(total);
         db::Statement sales(td_.db1, WithTable(kFifoMatchSales, state_.salesTable));
         db::Statement open(td_.db1, WithTable(kFifoOpenLayers, state_.layerTable));
         db::Statement store(td_.db1, WithTable(kFifoSetRemaining, state_.layerTable));
-        db::Statement cost(td_.db1, WithTable(kFifoSetCost, state_.salesTable));
-        std::vector<std::vector<db::Value>> rows;
         sales.open();
         while (sales.fetch()) {
             std::vector<db::Value> row = sales.takeRow();
-            if (!again || only.contains(row[1].asString())) rows.push_back(std::move(row));
+            const double q = row[5].asDouble();
+            row.resize(5);
+            sales_.push_back({std::move(row), q, {}});
         }
         std::string group;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& r = rows[i];
-            const std::string key = r[0].asString() + "\x1f" + r[1].asString();
+        for (std::size_t i = 0; i < sales_.size(); ++i) {
+            Sale& sale = sales_[i];
+            const std::string key = sale.key[0].asString() + "\x1f" + sale.key[1].asString();
             if (key != group) {
-                if (i) storeLayers(store, rows[i - 1][0], rows[i - 1][1]);
+                if (i) storeLayers(store, sales_[i - 1].key[0], sales_[i - 1].key[1]);
                 group = key;
-                loadLayers(open, r[0], r[1]);
+                loadLayers(open, sale.key[0], sale.key[1]);
             }
-            const double q = r[5].asDouble();
-            const double value = consume(q);
-            bindLine(cost, r);
-            cost.setParam("ertek", value);
-            cost.setParam("ar", value / q);
-            cost.execute();
-            if (progress_.rowMatched && !again) progress_.rowMatched();
+            consume(sale.quantity, sale.taken);
+            if (progress_.rowMatched) progress_.rowMatched();
         }
-        if (!rows.empty()) storeLayers(store, rows.back()[0], rows.back()[1]);
+        if (!sales_.empty()) storeLayers(store, sales_.back().key[0], sales_.back().key[1]);
     }
+
+    // A receiving layer whose sending line is matched: its key, its place in `costs_`, and its
+    // sending line's place in `sales_`.
+    struct Receiving {
+        std::vector<db::Value> key;
+        std::size_t layer = 0, sale = 0;
+    };
 
     core::Td& td_;
     FifoState& state_;
@@ -477,6 +540,10 @@ class FifoRun {
     const std::string yearStart_;
     std::string articleCondition_, customerCondition_;  // bracketed, checked; empty: none
     std::vector<Layer> layers_;
+    std::vector<Sale> sales_;
+    std::vector<double> costs_;  // every layer's cost met, by its place
+    std::map<std::string, std::size_t> layerIds_;
+    std::vector<Receiving> receiving_;
 };
 
 }  // namespace

@@ -50,20 +50,17 @@ inline const std::string kFifoPairReceiptBookCost =
     "(Select 1 From SZ_BIZTIP B Where B.KOD = {T}.TIPUS and " +
     kFifoPairReceipt + ")";
 // Then at what the FIFO matching took out of the sending warehouse for its sending line (the
-// pair's type, same number and line, in the sales table {S}).
-inline const std::string kFifoPairReceiptCosts =
-    "Select L.RAKTAR, L.ARUKOD, L.TIPUS, L.BIZONYLAT, L.TETELSOR, L.NETTOAR, S.BESZ_AR From {T} "
-    "L Join SZ_BIZTIP B On B.KOD = L.TIPUS Join {S} S On S.TIPUS = B.KODPARJA and S.BIZONYLAT = "
-    "L.BIZONYLAT and S.TETELSOR = L.TETELSOR and S.ARUKOD = L.ARUKOD Where " +
+// pair's type, same number and line, in the sales table {S}): the layer's key, then its sending
+// line's.
+inline const std::string kFifoPairReceiptSendingLines =
+    "Select L.RAKTAR, L.ARUKOD, L.TIPUS, L.BIZONYLAT, L.TETELSOR, S.RAKTAR, S.ARUKOD, S.TIPUS, "
+    "S.BIZONYLAT, S.TETELSOR From {T} L Join SZ_BIZTIP B On B.KOD = L.TIPUS Join {S} S On "
+    "S.TIPUS = B.KODPARJA and S.BIZONYLAT = L.BIZONYLAT and S.TETELSOR = L.TETELSOR and "
+    "S.ARUKOD = L.ARUKOD Where " +
     kFifoPairReceipt + " and S.MENNYISEG <> 0";
 inline constexpr const char* kFifoSetLayerCost =
     "Update {T} Set NETTOAR = :ar Where RAKTAR = :raktar and ARUKOD = :arukod and TIPUS = "
     ":tipus and BIZONYLAT = :bizonylat and TETELSOR = :tetelsor";
-// What the layers hold before any issue is matched (after the supplier returns), to match an
-// article again from.
-inline constexpr const char* kFifoKeepStart = "Update {T} Set KEZDO = MARADEK";
-inline constexpr const char* kFifoRestart =
-    "Update {T} Set MARADEK = KEZDO Where ARUKOD = :arukod";
 
 // The opening layer sorts first: its date is ten blanks, its number blank.
 inline constexpr const char* kFifoOpeningSelect =

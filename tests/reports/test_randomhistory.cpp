@@ -480,6 +480,24 @@ const std::vector<FixedCase>& fixedCases() {
           transfer({.date = "08.03", .lines = {{"K001", 7.5, 0, 27}}, .warehouse = "3",
                     .to = "1"})},
          -1},
+        // A transfer of goods warehouse 1 only has as a back-dated transfer's, which itself
+        // takes the goods the first brings later and more than warehouse 2 ever held: the two
+        // costs hang on each other with no receipt behind them, so both cost nothing, and so
+        // does the part of the later sale that takes the back-dated transfer's goods; the list
+        // stopped after a fixed number of rounds from the book's average (seed 1004).
+        {"transfers taking each other's goods cost their least solution",
+         {sale({.date = "01.12", .partner = "V000003", .euro = true, .rate = "392.9502",
+                .lines = {{"B002", 1, 12.15, 27, 5}, {"K001", 1.979, 9.16, 0, 0, "NA"},
+                          {"A002", 5, 74.62, 27, 10}},
+                .items = {{"BIZ", "+", "3.58"}, {"SZK", "+", "18.43"}},
+                .agent = "TK", .agentRate = 5}),
+          sale({.date = "11.13", .partner = "V000001", .euro = true, .rate = "405.4324",
+                .lines = {{"A002", 2, 71.39, 27}, {"B001", 0.359, 1.94, 18},
+                          {"A002", 3.5, 51.26, 27, 15}}}),
+          transfer({.date = "11.20", .lines = {{"A002", 3, 0, 27}}, .warehouse = "1", .to = "2"}),
+          transfer({.date = "10.19", .lines = {{"A002", 7.5, 0, 27}}, .warehouse = "2",
+                    .to = "1"})},
+         -1},
         // ---- the model's own figures
         // An advance of two rates paid in part and deducted by a final invoice of the same
         // services and a book at 5 %: the deduction is taken off at the advance's rates in the

@@ -284,6 +284,45 @@ TEST_F(FifoTest, GoodsMovedOnAndOnKeepTheCostTheyLeftTheFirstWarehouseAt) {
               (std::vector<std::string>{"700"}));
 }
 
+// Two transfers whose costs hang on each other: 3 go from warehouse 1 to 2 on 11.20, then a
+// transfer of 6 from 2 to 1 is entered back-dated to 10.19. Warehouse 1 holds 2 at 1 000.50,
+// warehouse 2 5 at 2 000.25. The back-dated transfer takes warehouse 2's 5 and 1 of what the
+// first brings there (x a piece); the first takes warehouse 1's 2 and 1 of what the second
+// brought there (y a piece):
+//   x = (2 × 1 000.50 + y) / 3,  y = (5 × 2 000.25 + x) / 6
+//   18x = 6 × 2 001 + 10 001.25 + x  ->  x = 22 007.25 / 17 = 1 294.5441176...
+//   y = (10 001.25 + x) / 6 = 192 028.5 / 102 = 1 882.6323529...
+// The 5 sold from warehouse 1 on 12.01 are the rest of y's layer: 5y = 960 142.5 / 102.
+// (A fixed number of rounds from the book's average stops short of this.)
+TEST_F(FifoTest, TwoTransfersInACircleCostTheirLeastSolution) {
+    receipt("03.01", {{"A001", 2, 1000.5, "1"}, {"A001", 5, 2000.25, "2"}});
+    const std::string first = StoreMovement(td, "MR-", "2", day("11.20"), {{"1", "A001", 3, 0}});
+    const std::string back = StoreMovement(td, "MR-", "1", day("10.19"), {{"2", "A001", 6, 0}});
+    const std::string s1 = "EBN " + sale("12.01", {{"A001", 5, 3000}});
+    compute();
+    const double x = 22007.25 / 17, y = 192028.5 / 102;
+    const auto s = sales();
+    EXPECT_NEAR(s.at("MR- " + first).cost, 3 * x, 1e-6);
+    EXPECT_NEAR(s.at("MR- " + back).cost, 6 * y, 1e-6);
+    EXPECT_NEAR(s.at(s1).cost, 960142.5 / 102, 1e-6);
+    EXPECT_NEAR(s.at(s1).unitCost, y, 1e-6);
+    // The receiving layers: the first's in warehouse 2 at x with 2 left, the back-dated one's
+    // in warehouse 1 at y, all taken.
+    db::Statement l(td.db1, "SELECT RAKTAR, NETTOAR, MARADEK FROM " + state.layerTable +
+                                " WHERE TIPUS = 'MR+' ORDER BY RAKTAR");
+    l.open();
+    std::vector<std::vector<double>> received;
+    while (l.fetch())
+        received.push_back({std::stod(l.value(0).asString()), l.value(1).asDouble(),
+                            l.value(2).asDouble()});
+    ASSERT_EQ(received.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<double> expected = i == 0 ? std::vector<double>{1, y, 0}
+                                                    : std::vector<double>{2, x, 2};
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(received[i][c], expected[c], 1e-6);
+    }
+}
+
 TEST_F(FifoTest, SaleConsumesTheOpeningLayerThenTheLaterReceipt) {
     setOpening("A001", "1", 10, 1000, 100);
     const std::string r1 = receipt("02.01", {{"A001", 20, 120}});

@@ -289,7 +289,9 @@ std::map<std::string, StockFigures> StockModel::months(const std::string& year) 
 // in a warehouse, by date and number, takes the oldest layers left; a customer return comes off
 // the first issue of the article on its invoice (else it is an issue of its own, negative), and
 // an issue net negative puts its quantity back onto the first layer left at that layer's cost.
-// A transfer's receiving layer costs what its goods cost where they left (their FIFO cost).
+// A transfer's receiving layer costs what its goods cost where they left (their FIFO cost);
+// where a back-dated transfer takes goods another brings later, the costs hang on each other
+// and are the least solution of those equations (goods no outside receipt stands behind cost 0).
 // The consignment settlement values a warehouse's goods first in, first out at the lines' own
 // typed forint prices (not at the book's average): goods received sit in layers at their price,
 // oldest first; an issue takes the oldest layers first and is valued at its own line's price;
@@ -402,121 +404,202 @@ std::map<std::pair<int, int>, double> StockModel::averagesAfter() const {
     return out;
 }
 
+namespace {
+
+// The least non-negative solution of c = b + A c, where each row of A sums to at most 1 (what a
+// transfer took of other transfers' goods, per unit of it) and b holds what it took of layers
+// of known cost. A layer that no known cost or uncovered part can be reached from, following
+// what each took, stands in a closed circle of transfers moving the same goods round: its least
+// cost is 0. The rest is one regular system, solved by Gaussian elimination.
+std::vector<double> leastSolution(const std::vector<std::vector<double>>& a,
+                                  const std::vector<double>& b,
+                                  const std::vector<bool>& grounded) {
+    const std::size_t n = b.size();
+    std::vector<bool> reaches = grounded;
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n && !reaches[i]; ++j)
+                if (a[i][j] > 0 && reaches[j]) reaches[i] = more = true;
+    }
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < n; ++i)
+        if (reaches[i]) open.push_back(i);
+    const std::size_t m = open.size();
+    std::vector<std::vector<double>> e(m, std::vector<double>(m + 1, 0));
+    for (std::size_t r = 0; r < m; ++r) {
+        for (std::size_t c = 0; c < m; ++c)
+            e[r][c] = (r == c ? 1.0 : 0.0) - a[open[r]][open[c]];
+        e[r][m] = b[open[r]];
+    }
+    for (std::size_t c = 0; c < m; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < m; ++r)
+            if (std::abs(e[r][c]) > std::abs(e[pivot][c])) pivot = r;
+        std::swap(e[c], e[pivot]);
+        for (std::size_t r = 0; r < m; ++r) {
+            if (r == c || e[r][c] == 0) continue;
+            const double f = e[r][c] / e[c][c];
+            for (std::size_t k = c; k <= m; ++k) e[r][k] -= f * e[c][k];
+        }
+    }
+    std::vector<double> x(n, 0);
+    for (std::size_t r = 0; r < m; ++r) x[open[r]] = e[r][m] / e[r][r];
+    return x;
+}
+
+}  // namespace
+
 std::map<std::string, StockModel::FifoIssue> StockModel::fifo() const {
     struct Layer {
         std::string date, number;
         int line = 0;
-        double cost = 0, remaining = 0;
-        int doc = -1, docLine = -1;
+        int id = 0;  // its place in `cost`
+        double remaining = 0;
+        int doc = -1;
     };
     struct Row {
         std::string key, type, number, date;
         int line = 0;
         double quantity = 0;
         int doc = -1, docLine = -1;
+        std::vector<std::pair<int, double>> taken;  // (layer, quantity) as matched
     };
-    std::map<std::pair<int, int>, double> transferCost;  // an MR- line's FIFO cost per unit
-    std::map<std::string, FifoIssue> result;
+    std::vector<double> cost;                        // per layer
+    std::vector<std::pair<int, int>> sentBy;         // a transfer's layer: its MR- line
     const auto counts = [this](const StockDoc& d, int l) {
         return d.standing && !d.draft && d.lines[l].quantity != 0 &&
                std::find(d.replaced.begin(), d.replaced.end(), l) == d.replaced.end();
     };
-    // A transfer's cost is its sending side's FIFO cost: its chain is followed over as many
-    // passes as warehouses it may pass.
-    for (int pass = 0; pass < 4; ++pass) {
-        std::map<std::string, std::vector<Layer>> layers;
-        for (const auto& [key, o] : opening_)
-            if (o.quantity != 0)
-                layers[key].push_back({"          ", "", 0, o.value / o.quantity, o.quantity});
-        std::vector<Row> rows;
-        for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
-            const StockDoc& doc = docs_[d];
-            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
-                if (!counts(doc, l)) continue;
-                const StockLine& line = doc.lines[l];
-                if (doc.kind == StockKind::Purchase || doc.kind == StockKind::Surplus ||
-                    doc.kind == StockKind::TransferIn) {
-                    double cost = line.price;
-                    if (doc.kind == StockKind::TransferIn) {
-                        const auto it = transferCost.find({doc.base, l});
-                        cost = it == transferCost.end() ? 0 : it->second;
-                    }
-                    layers[keyOf(line)].push_back(
-                        {doc.date, doc.number, l, cost, line.quantity, d, l});
-                } else if (doc.kind == StockKind::Sale || doc.kind == StockKind::TransferOut ||
-                           doc.kind == StockKind::Shortage) {
-                    rows.push_back(
-                        {keyOf(line), doc.type, doc.number, doc.date, l, line.quantity, d, l});
-                }
+    std::map<std::string, std::vector<Layer>> layers;
+    const auto addLayer = [&](const std::string& key, Layer l, double c,
+                           std::pair<int, int> from) {
+        l.id = static_cast<int>(cost.size());
+        cost.push_back(c);
+        sentBy.push_back(from);
+        layers[key].push_back(l);
+    };
+    for (const auto& [key, o] : opening_)
+        if (o.quantity != 0)
+            addLayer(key, {"          ", "", 0, 0, o.quantity}, o.value / o.quantity, {-1, -1});
+    std::vector<Row> rows;
+    for (int d = 0; d < static_cast<int>(docs_.size()); ++d) {
+        const StockDoc& doc = docs_[d];
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            if (!counts(doc, l)) continue;
+            const StockLine& line = doc.lines[l];
+            if (doc.kind == StockKind::Purchase || doc.kind == StockKind::Surplus ||
+                doc.kind == StockKind::TransferIn) {
+                const bool transfer = doc.kind == StockKind::TransferIn;
+                addLayer(keyOf(line), {doc.date, doc.number, l, 0, line.quantity, d},
+                      transfer ? 0 : line.price,
+                      transfer ? std::pair{doc.base, l} : std::pair{-1, -1});
+            } else if (doc.kind == StockKind::Sale || doc.kind == StockKind::TransferOut ||
+                       doc.kind == StockKind::Shortage) {
+                rows.push_back(
+                    {keyOf(line), doc.type, doc.number, doc.date, l, line.quantity, d, l, {}});
             }
         }
-        for (auto& [key, list] : layers)
-            std::stable_sort(list.begin(), list.end(), [](const Layer& a, const Layer& b) {
-                return std::tie(a.date, a.number, a.line) < std::tie(b.date, b.number, b.line);
-            });
-        // Returns to the supplier off their purchase's first layer of the article.
-        for (const StockDoc& doc : docs_) {
-            if (doc.kind != StockKind::SupplierReturn || doc.base < 0) continue;
-            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
-                if (!counts(doc, l)) continue;
-                for (Layer& layer : layers[keyOf(doc.lines[l])])
-                    if (layer.doc == doc.base) {
-                        layer.remaining -= doc.lines[l].quantity;
-                        break;
-                    }
-            }
-        }
-        // Customer returns off their invoice's first issue of the article.
-        for (const StockDoc& doc : docs_) {
-            if (doc.kind != StockKind::CustomerReturn) continue;
-            for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
-                if (!counts(doc, l)) continue;
-                const StockLine& line = doc.lines[l];
-                Row* found = nullptr;
-                const std::string saleType = "E" + doc.type.substr(1);
-                if (doc.base >= 0)
-                    for (Row& r : rows)
-                        if (r.key == keyOf(line) && r.type == saleType &&
-                            r.number == docs_[doc.base].number && (!found || r.line < found->line))
-                            found = &r;
-                if (found)
-                    found->quantity -= line.quantity;
-                else
-                    rows.push_back(
-                        {keyOf(line), doc.type, doc.number, doc.date, l, -line.quantity, -1, -1});
-            }
-        }
-        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-            return std::tie(a.key, a.date, a.number, a.line) <
-                   std::tie(b.key, b.date, b.number, b.line);
+    }
+    for (auto& [key, list] : layers)
+        std::stable_sort(list.begin(), list.end(), [](const Layer& a, const Layer& b) {
+            return std::tie(a.date, a.number, a.line) < std::tie(b.date, b.number, b.line);
         });
-        result.clear();
-        std::map<std::pair<int, int>, double> nextTransferCost;
-        for (const Row& r : rows) {
-            if (r.quantity == 0) continue;
-            std::vector<Layer>& list = layers[r.key];
-            double q = r.quantity, cost = 0;
-            for (Layer& layer : list) {
-                if (layer.remaining <= 1e-9) continue;
-                if (q < 0) {
-                    layer.remaining -= q;
-                    cost = q * layer.cost;
+    // Returns to the supplier off their purchase's first layer of the article.
+    for (const StockDoc& doc : docs_) {
+        if (doc.kind != StockKind::SupplierReturn || doc.base < 0) continue;
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            if (!counts(doc, l)) continue;
+            for (Layer& layer : layers[keyOf(doc.lines[l])])
+                if (layer.doc == doc.base) {
+                    layer.remaining -= doc.lines[l].quantity;
                     break;
                 }
-                if (q <= 1e-9) break;
-                const double taken = std::min(q, layer.remaining);
-                cost += taken * layer.cost;
-                layer.remaining -= taken;
-                q -= taken;
-            }
-            FifoIssue& out = result[r.type + " " + r.number + " " + r.key];
-            out.quantity += r.quantity;
-            out.cost += cost;
-            if (r.doc >= 0 && docs_[r.doc].kind == StockKind::TransferOut)
-                nextTransferCost[{r.doc, r.docLine}] = cost / r.quantity;
         }
-        if (nextTransferCost == transferCost) break;
-        transferCost = nextTransferCost;
+    }
+    // Customer returns off their invoice's first issue of the article.
+    for (const StockDoc& doc : docs_) {
+        if (doc.kind != StockKind::CustomerReturn) continue;
+        for (int l = 0; l < static_cast<int>(doc.lines.size()); ++l) {
+            if (!counts(doc, l)) continue;
+            const StockLine& line = doc.lines[l];
+            Row* found = nullptr;
+            const std::string saleType = "E" + doc.type.substr(1);
+            if (doc.base >= 0)
+                for (Row& r : rows)
+                    if (r.key == keyOf(line) && r.type == saleType &&
+                        r.number == docs_[doc.base].number && (!found || r.line < found->line))
+                        found = &r;
+            if (found)
+                found->quantity -= line.quantity;
+            else
+                rows.push_back(
+                    {keyOf(line), doc.type, doc.number, doc.date, l, -line.quantity, -1, -1, {}});
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.key, a.date, a.number, a.line) <
+               std::tie(b.key, b.date, b.number, b.line);
+    });
+    // Which layers each issue takes does not hang on their costs.
+    for (Row& r : rows) {
+        if (r.quantity == 0) continue;
+        double q = r.quantity;
+        for (Layer& l : layers[r.key]) {
+            if (l.remaining <= 1e-9) continue;
+            if (q < 0) {
+                l.remaining -= q;
+                r.taken.push_back({l.id, q});
+                break;
+            }
+            if (q <= 1e-9) break;
+            const double taken = std::min(q, l.remaining);
+            r.taken.push_back({l.id, taken});
+            l.remaining -= taken;
+            q -= taken;
+        }
+    }
+    // A transfer's receiving layer costs what its MR- line took out of the other warehouse, per
+    // unit: where that took other transfers' goods, the costs are the least solution of those
+    // equations (see leastSolution). A layer whose MR- line is not found costs 0.
+    std::map<std::pair<int, int>, const Row*> sending;
+    for (const Row& r : rows)
+        if (r.doc >= 0 && docs_[r.doc].kind == StockKind::TransferOut && r.quantity != 0)
+            sending[{r.doc, r.docLine}] = &r;
+    std::vector<int> unknown(cost.size(), -1), unknowns;
+    for (int id = 0; id < static_cast<int>(cost.size()); ++id)
+        if (sending.contains(sentBy[id])) {
+            unknown[id] = static_cast<int>(unknowns.size());
+            unknowns.push_back(id);
+        }
+    const std::size_t n = unknowns.size();
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0));
+    std::vector<double> b(n, 0);
+    std::vector<bool> grounded(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Row& r = *sending.at(sentBy[unknowns[i]]);
+        double covered = 0;
+        for (const auto& [id, q] : r.taken) {
+            covered += q;
+            if (unknown[id] >= 0) {
+                a[i][unknown[id]] += q / r.quantity;
+            } else {
+                b[i] += q * cost[id] / r.quantity;
+                grounded[i] = true;
+            }
+        }
+        if (covered < r.quantity - 1e-9) grounded[i] = true;
+    }
+    const std::vector<double> solved = leastSolution(a, b, grounded);
+    for (std::size_t i = 0; i < n; ++i) cost[unknowns[i]] = solved[i];
+    std::map<std::string, FifoIssue> result;
+    for (const Row& r : rows) {
+        if (r.quantity == 0) continue;
+        double c = 0;
+        for (const auto& [id, q] : r.taken) c += q * cost[id];
+        FifoIssue& out = result[r.type + " " + r.number + " " + r.key];
+        out.quantity += r.quantity;
+        out.cost += c;
     }
     return result;
 }
