@@ -901,6 +901,7 @@ const std::vector<FixedCase>& fixedCases() {
                           .lines = {{"A002", 1.25, 1667.73, 27}}, .target = 1}),
           countDuringSale({.date = "11.14", .partner = "V000002",
                            .lines = {{"A001", 0, 0, 27}, {"A001", 2, 3900, 27}},
+                           .items = {},
                            .warehouse = "1"})},
          -1},
     };
