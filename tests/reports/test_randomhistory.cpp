@@ -908,6 +908,21 @@ const std::vector<FixedCase>& fixedCases() {
                          .lines = {{"A002", 5.5, 14375.15, 0, 0, "AM"},
                                    {"A002", 2.5, 17466.19, 5}}})},
          -1},
+        // Goods placed at the consignee beyond the stock leave the warehouse owing their value;
+        // a purchase of just the quantity owed brings it back to nothing, but the binary sum of
+        // the quantities left 2.2e-16 on hand, and the book averaged the value still owed over
+        // that: an average of 2.6e18 Ft, at which the next sale left (beside seed 1235).
+        {"a purchase that fills just what a placement beyond the stock owes leaves nothing",
+         {consign({.date = "03.02", .lines = {{"A002", 2.5, 17568.97, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          sale({.date = "03.04", .partner = "V000003", .lines = {{"A002", 2.321, 24000, 27}}}),
+          sale({.date = "10.03", .partner = "V000002", .lines = {{"A002", 2.25, 24000, 27}}}),
+          consign({.date = "11.05", .lines = {{"A002", 3.5, 16372.52, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          otherPurchase({.date = "11.10", .partner = "S000001",
+                         .lines = {{"A002", 0.571, 20000, 27}}}),
+          sale({.date = "11.20", .partner = "V000001", .lines = {{"A002", 1, 24000, 27}}})},
+         -1},
     };
     return cases;
 }
