@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "core/altproc.h"
 #include "dat2.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -192,6 +193,14 @@ double supplierReturnCost(core::Td& d, const PostedLine& l) {
     return firstCost(q, spread) ? l.P + spread : l.P;
 }
 
+// The book's quantities are sums of line quantities, which have at most six decimals; binary
+// arithmetic leaves a remainder far below that (10 - 2.5 - 2.321 - 2.25 - 3.5 + 0.571 is not
+// 0), and a stock brought back to nothing must hold nothing: over a remainder of 1e-16 its
+// value would make an average of any size, at which the next issue would leave.
+double bookQuantity(double quantity) {
+    return core::RoundDecimals(6, quantity);
+}
+
 // The unit cost of goods coming into the warehouse (K × Q > 0).
 double incomingCost(core::Td& d, const PostedLine& l, double A) {
     double cost = 0;
@@ -257,11 +266,11 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
         } else {
             cost = A;
         }
-        closing = Z - q;
+        closing = bookQuantity(Z - q);
         const double covered = q < Z ? q : (Z > 0 ? Z : 0);
         if (l.customer) {
             soldCost = covered * cost;
-            oversold = T + q - covered;
+            oversold = bookQuantity(T + q - covered);
         }
         if (closing >= 0)
             value = closing > 0 ? V - q * cost : 0;
@@ -275,9 +284,9 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
     } else if (m > 0) {
         cost = incomingCost(d, l, A);
         const double covered = T > 0 ? (m < T ? m : T) : 0;
-        oversold = T - covered;
+        oversold = bookQuantity(T - covered);
         soldCost = l.customer ? -(m - covered) * cost : covered * cost;
-        closing = Z + m;
+        closing = bookQuantity(Z + m);
         // What covers a sale's oversold quantity went into its cost (or, for a return, just
         // cancels it); the rest comes in at u onto what the row holds, a value other issues
         // left owed below zero included.

@@ -210,6 +210,13 @@ TEST_F(PostingRuleTest, OneRuleForEveryPath) {
          {"A001", "1", 10, 160},
          {8, 1400, 175, 0, 0, 10, 1600},
          {175, 160}},
+        {"a purchase that fills just what an issue beyond the stock owes leaves nothing on "
+         "hand, at its own price: the quantities' binary remainder is no stock to average over",
+         "TB+",
+         {10 - 2.5 - 2.321 - 2.25 - 3.5, -10849, 19000},
+         {"A001", "1", 0.571, 20000},
+         {0, 571, 20000, 0, 0, 0.571, 11420},
+         {20000, 20000}},
         {"an other receipt without a pair takes its own price",
          "TM+",
          {2, 200, 100},

@@ -904,6 +904,44 @@ const std::vector<FixedCase>& fixedCases() {
                            .items = {},
                            .warehouse = "1"})},
          -1},
+        // A placement beyond the stock, and a count that finds nothing of the article: its
+        // surplus fills just what the placement owes, and the stock stands at nothing. The
+        // stock model kept the binary remainder of the quantities' sum (2.2e-16) as stock, worked
+        // a negative average over it and costed the next count's surplus and sale at it; the
+        // book keeps the average the goods left at (seed 1235).
+        {"a count's surplus that fills just what a placement owes leaves the average as it was",
+         {consign({.date = "03.02", .lines = {{"A002", 2.5, 17568.97, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          sale({.date = "03.04", .partner = "V000003", .euro = true, .rate = "399.0528",
+                .lines = {{"A002", 2.321, 56.3, 18}}}),
+          sale({.date = "10.03", .partner = "V000002", .lines = {{"A002", 2.25, 20492.93, 27}}}),
+          consign({.date = "11.05", .lines = {{"A002", 3.5, 16372.52, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          countDuringSale({.date = "11.10", .partner = "V000002",
+                           .lines = {{"B002", 1, 0, 27}, {"B002", 2.5, 5000, 27}},
+                           .warehouse = "1"}),
+          sale({.date = "11.26", .partner = "V000001",
+                .lines = {{"A002", 2, 23305.22, 27}, {"A002", 1.25, 20815.38, 0, 0, "FA"}}}),
+          stocktaking({.date = "11.28", .lines = {{"B002", -0.5, 0, 27}}, .warehouse = "1"}),
+          otherPurchase({.date = "11.28", .partner = "S000001",
+                         .lines = {{"A002", 5.5, 14375.15, 0, 0, "AM"},
+                                   {"A002", 2.5, 17466.19, 5}}})},
+         -1},
+        // Goods placed at the consignee beyond the stock leave the warehouse owing their value;
+        // a purchase of just the quantity owed brings it back to nothing, but the binary sum of
+        // the quantities left 2.2e-16 on hand, and the book averaged the value still owed over
+        // that: an average of 2.6e18 Ft, at which the next sale left (beside seed 1235).
+        {"a purchase that fills just what a placement beyond the stock owes leaves nothing",
+         {consign({.date = "03.02", .lines = {{"A002", 2.5, 17568.97, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          sale({.date = "03.04", .partner = "V000003", .lines = {{"A002", 2.321, 24000, 27}}}),
+          sale({.date = "10.03", .partner = "V000002", .lines = {{"A002", 2.25, 24000, 27}}}),
+          consign({.date = "11.05", .lines = {{"A002", 3.5, 16372.52, 27}}, .warehouse = "1",
+                   .to = kConsignmentWarehouse}),
+          otherPurchase({.date = "11.10", .partner = "S000001",
+                         .lines = {{"A002", 0.571, 20000, 27}}}),
+          sale({.date = "11.20", .partner = "V000001", .lines = {{"A002", 1, 24000, 27}}})},
+         -1},
     };
     return cases;
 }

@@ -140,7 +140,9 @@ std::map<std::string, StockFigures> StockModel::replay(
         //    did not have: the warehouse owes it, its value goes below 0 by it, and the receipt
         //    into it adds its value beyond what covers oversold sales, so that no value is made
         //    or lost by a transfer;
-        //  - values and averages are not rounded.
+        //  - values and averages are not rounded; quantities are kept to the thousandth they
+        //    are typed in, so a remainder of binary arithmetic below it is no stock (an
+        //    average worked over it, value by a quantity of 1e-16, would be any number).
         if (!l.stockKept) {
             // A service counts in the movements only, at its own price.
             cost = l.price;
@@ -154,10 +156,10 @@ std::map<std::string, StockFigures> StockModel::replay(
             else if (isOther(k) && s.A == 0 && s.Z <= 0)
                 cost = s.A = l.price;
             const double Z = s.Z;
-            s.Z -= q;
+            s.Z = round3(s.Z - q);
             if (k == StockKind::Sale) {
                 const double covered = q < Z ? q : (Z > 0 ? Z : 0);
-                s.T += q - covered;
+                s.T = round3(s.T + q - covered);
                 // From an empty stock the value stays what it was: what other issues left owed
                 // below 0 is still owed.
                 s.V = s.Z > 0 ? s.V - q * cost : (Z > 0 ? 0 : s.V);
@@ -197,9 +199,9 @@ std::map<std::string, StockFigures> StockModel::replay(
                 cost = k == StockKind::Surplus && l.price == 0 ? s.A : l.price;
             }
             const double covered = s.T > 0 ? std::min(q, s.T) : 0;
-            s.T -= covered;
+            s.T = round3(s.T - covered);
             const double Z = s.Z;
-            s.Z += q;
+            s.Z = round3(s.Z + q);
             if (s.V < 0)
                 s.V += (q - covered) * cost;
             else
