@@ -296,6 +296,32 @@ TEST_F(AutoReservationTest, ALineTakenWholeInTwoPartsLeavesNothingOfTheOrder) {
     EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
 }
 
+// 0.7 received and 0.4 sold leave 0.3 free, which the stock's binary sums hold as
+// 0.29999999999999993: an order of 0.3 is reserved whole, neither told short nor kept on as an
+// order line of 5.5e-17 (one the list of orders that can now be fulfilled would offer the free
+// stock to).
+TEST_F(AutoReservationTest, FreeStockOfBinaryResidueReservesTheWholeLine) {
+    retireDocuments();
+    freeStock("A001", "1", 0);
+    stored.store({.type = "BBK", .customer = "S000001"},
+                 {{.article = "A001", .quantity = 0.7, .price = 300, .warehouse = "1"}});
+    stored.store({.type = "EBN", .customer = "V000002"},
+                 {{.article = "A001", .quantity = 0.4, .price = 1000, .warehouse = "1"}});
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 0.3}});
+    const AutoReservationResult result = reserve("R1", true);
+    ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(result.shortLines, 0);
+    EXPECT_EQ(AutoReservationMessage(result, "EBF", order), "");
+    EXPECT_EQ(rows("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' order by VERZIO"),
+              Lines{"1 N"});
+    EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
+                   result.number + "' and MENNYISEG = 0.3"),
+              Lines{"1"});
+    EXPECT_EQ(counters("A001", "1"), "0.3 0 / 0.3 0");
+}
+
 // The order R1 (the second order of the year, its counter's 2) was typed on another day by KJ;
 // its version 3 is reserved under the lock this workstation took.
 TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
