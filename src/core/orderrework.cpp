@@ -212,7 +212,11 @@ std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
     for (std::size_t i = 0; i < Ordered.size(); ++i) {
         const auto pool = rest.find({Ordered[i].article, Ordered[i].warehouse});
         if (pool != rest.end()) take(pool->second, left[i]);
-        left[i] = std::max(left[i], 0.0);
+        // What is left is a difference of binary fractions: 6.1 served to a line of 3.5 leaves
+        // 2.5999999999999996 for the next line of 2.6, which would be left 4.4e-16 of it, a line
+        // of nothing that would live on as the order's next version. Rounded through the
+        // millionth, finer than any quantity is typed at, a covered line leaves nothing.
+        left[i] = std::max(RoundDecimals(6, left[i]), 0.0);
     }
     return left;
 }

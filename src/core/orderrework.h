@@ -35,7 +35,8 @@ ServedLine ServedLineOf(const db::Dataset& row);
 // document holds beyond its own lines (an article repriced or added on the document) is then
 // served to the lines of its article in its warehouse in turn, never what was delivered from
 // another warehouse, so that what is still owed, reserved or on order stays in the warehouse it
-// was asked from. A remainder is 0 when the line is covered.
+// was asked from. Each remainder is rounded through the millionth, which sheds the residue of
+// the binary subtraction, so that a line covered leaves 0, never a line of nothing.
 std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
                                         const std::vector<ServedLine>& Held);
 

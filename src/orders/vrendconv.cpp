@@ -95,6 +95,14 @@ void openVersion(db::Query& q, const std::string& table, const std::string& tipu
                               {db::Value(tipus), db::Value(bizonylat), db::Value(verzio)});
 }
 
+// The free stock as the stock's counters sum it in binary: 0.7 received less 0.4 sold is
+// 0.29999999999999993, which would reserve an order line of 0.3 short by 5.5e-17, tell the user
+// the stock fell short and keep the order on with a line of nothing. Rounded through the
+// millionth, finer than any quantity is typed at, it is the 0.3 the documents say.
+double freeQuantity(double counted) {
+    return core::RoundDecimals(6, counted);
+}
+
 // The discount of the lines written: list price less net price, times the quantity.
 struct Discount {
     double sum = 0;
@@ -198,8 +206,9 @@ class ReservationWriter {
         free.setParam("raktar", lines_.FieldByName("RAKTAR").AsString());
         free.setParam("arukod", lines_.FieldByName("ARUKOD").AsString());
         const db::Value f = firstValue(free);
-        if (f.isNull() || f.asDouble() <= 0) return 0;
-        return f.asDouble() >= ordered ? ordered : f.asDouble();
+        const double available = f.isNull() ? 0 : freeQuantity(f.asDouble());
+        if (available <= 0) return 0;
+        return available >= ordered ? ordered : available;
     }
 
     void insertLine(const std::string& tipus, const std::string& bizonylat, int verzio, int count,
@@ -429,7 +438,7 @@ AutoReservationResult reserveOnce(core::Td& td, const AutoReservationRequest& Re
     db::Statement total(td.db1, kTotalFreeStock);
     bindKey(total, Request.orderType, Request.orderNumber, Request.version);
     const db::Value free = firstValue(total);
-    if (free.isNull() || free.asDouble() <= 0) {
+    if (free.isNull() || freeQuantity(free.asDouble()) <= 0) {
         result.outcome = AutoReservationOutcome::NoFreeStock;
         return result;
     }

@@ -257,6 +257,71 @@ TEST_F(AutoReservationTest, EachLineOfADocumentMadeOfAnOrderTakesItsOwnOrderLine
     }
 }
 
+// An order of one article on two lines, 3.5 and 2.6, taken whole by one line of 6.1: served in
+// turn the first line leaves the second 6.1 - 3.5, which in binary is 2.5999999999999996, short
+// of its 2.6 by 4.4e-16. Nothing is left of the order: no next version (a line of nothing would
+// stand as an open order and be offered again), every line retired, and the counters of what is
+// ordered and reserved agree with the documents. Both ways: a reservation typed from the order,
+// and a delivery note typed from a reservation of the same lines with its remainder kept.
+TEST_F(AutoReservationTest, ALineTakenWholeInTwoPartsLeavesNothingOfTheOrder) {
+    retireDocuments();
+    freeStock("A001", "1", 20);
+    const std::vector<Line> ordered = {{"A001", "1", 3.5}, {"A001", "1", 2.6}};
+    const std::vector<Line> whole = {{"A001", "1", 6.1}};
+    const auto versions = [this](const std::string& type, const std::string& number) {
+        return rows("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = '" + type +
+                    "' and BIZONYLAT = '" + number + "' order by VERZIO");
+    };
+    const auto openLines = [this](const std::string& type, const std::string& number) {
+        return rows("select count(*) from FORGSOR where TIPUS = '" + type + "' and BIZONYLAT = '" +
+                    number + "' and AKTIV = 'I'");
+    };
+    const std::string order = document("EBR", "R1", 1, "V000001", ordered);
+    const std::string reservation = document("EBF", "F1", 1, "V000001", whole);
+    ASSERT_TRUE(
+        core::ReworkOrdersAfterReservation(td, "EBR", order, "1", "EBF", reservation, nullptr));
+    EXPECT_EQ(versions("EBR", order), Lines{"1 N"});
+    EXPECT_EQ(openLines("EBR", order), Lines{"0"});
+
+    const std::string typed = document("EBF", "F2", 1, "V000001", ordered);
+    const std::string delivered = document("EBS", "S1", 1, "V000001", whole);
+    MarkConvertedSources(td, *VrendConversionOfItem("szallitolevel"), delivered,
+                         {{"EBF", typed, 1}}, true);
+    EXPECT_EQ(versions("EBF", typed), Lines{"1 N"});
+    EXPECT_EQ(openLines("EBF", typed), Lines{"0"});
+    // The reservation F1 holds the 6.1; the delivered one holds nothing any more.
+    EXPECT_EQ(rows("select FOGLALVA from KESZLET where ARUKOD = 'A001' and RAKTAR = '1'"),
+              Lines{"6.1"});
+    const std::string counted = counters("A001", "1");
+    EXPECT_EQ(counted.substr(0, counted.find(" / ")), counted.substr(counted.find(" / ") + 3));
+}
+
+// 0.7 received and 0.4 sold leave 0.3 free, which the stock's binary sums hold as
+// 0.29999999999999993: an order of 0.3 is reserved whole, neither told short nor kept on as an
+// order line of 5.5e-17 (one the list of orders that can now be fulfilled would offer the free
+// stock to).
+TEST_F(AutoReservationTest, FreeStockOfBinaryResidueReservesTheWholeLine) {
+    retireDocuments();
+    freeStock("A001", "1", 0);
+    stored.store({.type = "BBK", .customer = "S000001"},
+                 {{.article = "A001", .quantity = 0.7, .price = 300, .warehouse = "1"}});
+    stored.store({.type = "EBN", .customer = "V000002"},
+                 {{.article = "A001", .quantity = 0.4, .price = 1000, .warehouse = "1"}});
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 0.3}});
+    const AutoReservationResult result = reserve("R1", true);
+    ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(result.shortLines, 0);
+    EXPECT_EQ(AutoReservationMessage(result, "EBF", order), "");
+    EXPECT_EQ(rows("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' order by VERZIO"),
+              Lines{"1 N"});
+    EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
+                   result.number + "' and MENNYISEG = 0.3"),
+              Lines{"1"});
+    EXPECT_EQ(counters("A001", "1"), "0.3 0 / 0.3 0");
+}
+
 // The order R1 (the second order of the year, its counter's 2) was typed on another day by KJ;
 // its version 3 is reserved under the lock this workstation took.
 TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {

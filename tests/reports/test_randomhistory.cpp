@@ -376,6 +376,16 @@ const std::vector<FixedCase>& fixedCases() {
           convert({.date = "05.03", .partner = "V000001", .target = 1, .share = 0.5,
                    .into = "EBS"})},
          -1},
+        // An order of one article on two lines reserved whole by hand: the reservation's prices
+        // are whole forints, so its lines are served to the order's in turn, and 6.1 less 3.5
+        // fell 4.4e-16 short of the second line's 2.6. That nothing lived on as the order's next
+        // version, an open order line the list of orders that can now be fulfilled offered
+        // the whole free stock to (seed 1166).
+        {"an order reserved whole leaves no line of nothing",
+         {customerOrder({.date = "03.07", .partner = "V000003",
+                         .lines = {{"A001", 3.5, 2214.92, 27}, {"A001", 2.6, 2093.45, 27}}}),
+          reserve({.date = "07.01", .target = 0, .share = 1, .byHand = true})},
+         -1},
         // The storno of the invoice made of a reservation gave the reservation back with the
         // fate "given back", which the next conversion took for another workstation's: the new
         // invoice was stored, the reservation left retired without a link, and the invoice's
