@@ -12,6 +12,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/linequantity.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -42,7 +43,9 @@ constexpr const char* kPointToReservation =
 
 // Two prices are the same when they agree to the fourth decimal, which is finer than any
 // price a line is typed or rounded at.
-long long priceKey(double price) { return std::llround(price * 10000); }
+long long priceKey(double price) {
+    return std::llround(price * 10000);
+}
 
 struct VersionKey {
     std::string type, number;
@@ -214,9 +217,9 @@ std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
         if (pool != rest.end()) take(pool->second, left[i]);
         // What is left is a difference of binary fractions: 6.1 served to a line of 3.5 leaves
         // 2.5999999999999996 for the next line of 2.6, which would be left 4.4e-16 of it, a line
-        // of nothing that would live on as the order's next version. Rounded through the
-        // millionth, finer than any quantity is typed at, a covered line leaves nothing.
-        left[i] = std::max(RoundDecimals(6, left[i]), 0.0);
+        // of nothing that would live on as the order's next version: a covered line leaves
+        // nothing.
+        left[i] = std::max(LineQuantity(left[i]), 0.0);
     }
     return left;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/altproc.h"
+#include "core/linequantity.h"
 #include "dat2.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -193,12 +194,11 @@ double supplierReturnCost(core::Td& d, const PostedLine& l) {
     return firstCost(q, spread) ? l.P + spread : l.P;
 }
 
-// The book's quantities are sums of line quantities, which have at most six decimals; binary
-// arithmetic leaves a remainder far below that (10 - 2.5 - 2.321 - 2.25 - 3.5 + 0.571 is not
-// 0), and a stock brought back to nothing must hold nothing: over a remainder of 1e-16 its
-// value would make an average of any size, at which the next issue would leave.
+// A stock brought back to nothing must hold nothing (10 - 2.5 - 2.321 - 2.25 - 3.5 + 0.571 is
+// not 0 in binary): over a remainder of 1e-16 its value would make an average of any size, at
+// which the next issue would leave.
 double bookQuantity(double quantity) {
-    return core::RoundDecimals(6, quantity);
+    return core::LineQuantity(quantity);
 }
 
 // The unit cost of goods coming into the warehouse (K × Q > 0).
@@ -238,8 +238,8 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 // movements see the whole of it, and the warehouse carries the value it owes (negative) until
 // a receipt fills it. So going below zero makes or loses no value, whatever the order of the
 // lines: opening + purchases + other movements − cost of goods sold stays the closing value. An
-// issue that just empties the stock leaves 0. The average changes only through receipts, so an issue's recorded
-// average is the cost it moved at.
+// issue that just empties the stock leaves 0. The average changes only through receipts, so an
+// issue's recorded average is the cost it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;

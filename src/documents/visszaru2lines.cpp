@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/linequantity.h"
 #include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/bizfellimits.h"
@@ -136,8 +137,7 @@ std::optional<std::string> ReturnLimitRefusal(core::Td& td, const ReturnState& s
     lines.close();
     for (const Line& l : draft) {
         const double limit = ReturnableQuantity(td, st, l.article, l.warehouse, l.number);
-        if (core::RoundDecimals(6, limit - l.quantity) < 0)
-            return ReturnLimitText(l.quantity, limit);
+        if (core::LineQuantity(limit - l.quantity) < 0) return ReturnLimitText(l.quantity, limit);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/linequantity.h"
 #include "core/lockwait.h"
 #include "core/replication.h"
 #include "core/stornolinks.h"
@@ -97,10 +98,10 @@ void openVersion(db::Query& q, const std::string& table, const std::string& tipu
 
 // The free stock as the stock's counters sum it in binary: 0.7 received less 0.4 sold is
 // 0.29999999999999993, which would reserve an order line of 0.3 short by 5.5e-17, tell the user
-// the stock fell short and keep the order on with a line of nothing. Rounded through the
-// millionth, finer than any quantity is typed at, it is the 0.3 the documents say.
+// the stock fell short and keep the order on with a line of nothing; as a line quantity it is
+// the 0.3 the documents say.
 double freeQuantity(double counted) {
-    return core::RoundDecimals(6, counted);
+    return core::LineQuantity(counted);
 }
 
 // The discount of the lines written: list price less net price, times the quantity.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/dat.h"
+#include "core/linequantity.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -36,12 +37,15 @@ std::string textOf(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
 
+// The book is a binary sum of line quantities: counted against it, the difference is goods,
+// never the sum's remainder (booked, a remainder would be a line of nothing).
 void setDifference(EvaluationRow& row, double counted, double book) {
-    if (counted > book) {
-        row.surplus = counted - book;
+    const double difference = core::LineQuantity(counted - book);
+    if (difference > 0) {
+        row.surplus = difference;
         row.surplusValue = row.surplus * row.price;
     } else {
-        row.shortage = book - counted;
+        row.shortage = -difference;
         row.shortageValue = row.shortage * row.price;
     }
 }

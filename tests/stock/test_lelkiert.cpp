@@ -237,6 +237,41 @@ TEST_F(StocktakingPostingTest, ACountIsSetAgainstTheStockAtItsCutOffDate) {
               Lines{"17 1700"});
 }
 
+// The book's quantity is a sum of fractional line quantities whose binary remainder is no
+// goods: A001's 40 less sales of 0.1, 0.2 and 2.321 is 37.379 on the shelf. Counted 37.379 there
+// is no difference to book; counted 37 the shortage is 0.379 to the thousandth, as the counter
+// and the list read it, not 0.379 and a remainder.
+TEST_F(StocktakingPostingTest, ADifferenceIsTheGoodsNotTheBinaryRemainderOfTheBooksSum) {
+    StoredDocuments stored(td);
+    StoreSale(stored, day("03.09"), {{"A001", 0.1, 4000}});
+    StoreSale(stored, day("03.10"), {{"A001", 0.2, 4000}});
+    StoreSale(stored, day("03.11"), {{"A001", 2.321, 4000}});
+    for (const double counted : {37.379, 37.0}) {
+        SCOPED_TRACE(counted);
+        exec("DELETE FROM LELTAR");
+        ticket("T01", "A001", counted);
+        ticket("T02", "A002", 10);
+        ticket("T03", "B001", 100);
+        ticket("T04", "B002", 25);
+        const stock::EvaluationResult result = run(false);
+        ASSERT_FALSE(result.stopped);
+        const auto a001 =
+            std::find_if(result.rows.begin(), result.rows.end(),
+                         [](const stock::EvaluationRow& r) { return r.ticket == "T01"; });
+        ASSERT_NE(a001, result.rows.end());
+        EXPECT_EQ(a001->surplus, 0.0);
+        EXPECT_EQ(a001->shortage, counted == 37.0 ? 0.379 : 0.0);
+        EXPECT_EQ(a001->shortageValue, a001->shortage * a001->price);
+    }
+    const stock::EvaluationResult posted = run(true);
+    ASSERT_FALSE(posted.stopped);
+    // Stored as the shortage itself: equal to the literal, not a hair beside it.
+    EXPECT_EQ(column("SELECT TIPUS || ' ' || ARUKOD || ' ' || IIF(MENNYISEG = 0.379, 'exact', "
+                     "'off') FROM FORGSOR WHERE TIPUS LIKE 'ML%'"),
+              Lines{"ML- A001 exact"});
+    EXPECT_EQ(row("A001", "1")->at("ZAROMENNY"), 37.0);
+}
+
 TEST_F(StocktakingPostingTest, AStoppedOrDeclinedPostingLeavesEverythingAsItWas) {
     fullCount();
     const Lines before = snapshot();
