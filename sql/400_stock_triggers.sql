@@ -69,7 +69,9 @@ BEGIN
 END^
 
 -- Adds to the stock row of an article and warehouse, creating it when it is missing.
--- Up to two counters (MEZO1, MEZO2) may change in one call.
+-- Up to two counters (MEZO1, MEZO2) may change in one call. Each counter is a sum of line
+-- quantities, which have at most six decimals: the sum is kept at six, so that the binary
+-- remainder of a sum (4.5 - 2.917 is 1.5830000000000002) never stands as stock.
 CREATE PROCEDURE KESZLET_MOZGAS (
   ARUKOD     VARCHAR(15),
   RAKTAR     VARCHAR(3),
@@ -97,13 +99,13 @@ BEGIN
       AND D_V_RENDELT = 0 AND D_IDEGEN = 0 AND D_UTONLEVO = 0) THEN
     EXIT;
   UPDATE KESZLET
-     SET RAKTARON   = COALESCE(RAKTARON, 0) + :D_RAKTARON,
-         FOGYAS     = COALESCE(FOGYAS, 0) + :D_FOGYAS,
-         FOGLALVA   = COALESCE(FOGLALVA, 0) + :D_FOGLALVA,
-         SZ_RENDELT = COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT,
-         V_RENDELT  = COALESCE(V_RENDELT, 0) + :D_V_RENDELT,
-         IDEGEN     = COALESCE(IDEGEN, 0) + :D_IDEGEN,
-         UTONLEVO   = COALESCE(UTONLEVO, 0) + :D_UTONLEVO
+     SET RAKTARON   = ROUND(COALESCE(RAKTARON, 0) + :D_RAKTARON, 6),
+         FOGYAS     = ROUND(COALESCE(FOGYAS, 0) + :D_FOGYAS, 6),
+         FOGLALVA   = ROUND(COALESCE(FOGLALVA, 0) + :D_FOGLALVA, 6),
+         SZ_RENDELT = ROUND(COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT, 6),
+         V_RENDELT  = ROUND(COALESCE(V_RENDELT, 0) + :D_V_RENDELT, 6),
+         IDEGEN     = ROUND(COALESCE(IDEGEN, 0) + :D_IDEGEN, 6),
+         UTONLEVO   = ROUND(COALESCE(UTONLEVO, 0) + :D_UTONLEVO, 6)
    WHERE ARUKOD = :ARUKOD AND RAKTAR = :RAKTAR;
   IF (ROW_COUNT = 0) THEN
   BEGIN
@@ -114,13 +116,13 @@ BEGIN
     -- Another transaction created the row meanwhile: add to it.
     WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
       UPDATE KESZLET
-         SET RAKTARON   = COALESCE(RAKTARON, 0) + :D_RAKTARON,
-             FOGYAS     = COALESCE(FOGYAS, 0) + :D_FOGYAS,
-             FOGLALVA   = COALESCE(FOGLALVA, 0) + :D_FOGLALVA,
-             SZ_RENDELT = COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT,
-             V_RENDELT  = COALESCE(V_RENDELT, 0) + :D_V_RENDELT,
-             IDEGEN     = COALESCE(IDEGEN, 0) + :D_IDEGEN,
-             UTONLEVO   = COALESCE(UTONLEVO, 0) + :D_UTONLEVO
+         SET RAKTARON   = ROUND(COALESCE(RAKTARON, 0) + :D_RAKTARON, 6),
+             FOGYAS     = ROUND(COALESCE(FOGYAS, 0) + :D_FOGYAS, 6),
+             FOGLALVA   = ROUND(COALESCE(FOGLALVA, 0) + :D_FOGLALVA, 6),
+             SZ_RENDELT = ROUND(COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT, 6),
+             V_RENDELT  = ROUND(COALESCE(V_RENDELT, 0) + :D_V_RENDELT, 6),
+             IDEGEN     = ROUND(COALESCE(IDEGEN, 0) + :D_IDEGEN, 6),
+             UTONLEVO   = ROUND(COALESCE(UTONLEVO, 0) + :D_UTONLEVO, 6)
        WHERE ARUKOD = :ARUKOD AND RAKTAR = :RAKTAR;
   END
 END^

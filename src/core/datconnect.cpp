@@ -153,8 +153,8 @@ void markOffsetBalanceTypes(Td& td) {
 #define ZERIB_BUILTIN_CUSTOMER_RETURNS \
     "('VBN', 'VBV', 'VBK', 'VBY', 'VBT', 'VBD', 'VEK', 'VUK', 'VBS', 'VBB', 'VBE', 'VEE', 'VUE')"
 constexpr const char* kReturnLetterSharedBySequences =
-    "SELECT COUNT(DISTINCT SORSZAM) FROM SZ_BIZTIP WHERE BETU = 'V' AND VEVOI = 'I' AND KOD IN "
-    ZERIB_BUILTIN_CUSTOMER_RETURNS;
+    "SELECT COUNT(DISTINCT SORSZAM) FROM SZ_BIZTIP WHERE BETU = 'V' AND VEVOI = 'I' AND KOD "
+    "IN " ZERIB_BUILTIN_CUSTOMER_RETURNS;
 constexpr const char* kReturnsInTheNewestYear =
     "SELECT COUNT(*) FROM FORGFEJ WHERE TIPUS IN " ZERIB_BUILTIN_CUSTOMER_RETURNS
     " AND EV = (SELECT MAX(EV) FROM FORGFEJ) AND BIZONYLAT NOT STARTING WITH 'TR'";
@@ -386,6 +386,84 @@ void Td::PrepareConnections() {
     }
 }
 
+constexpr const char* kStockCountersUnrounded =
+    "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'KESZLET_MOZGAS' AND NOT "
+    "RDB$PROCEDURE_SOURCE CONTAINING 'ROUND('";
+constexpr const char* kStockCountersBody =
+    "ALTER PROCEDURE KESZLET_MOZGAS (ARUKOD VARCHAR(15), RAKTAR VARCHAR(3), D_RAKTARON DOUBLE "
+    "PRECISION, D_FOGYAS DOUBLE PRECISION, MEZO1 VARCHAR(31), D_MEZO1 DOUBLE PRECISION, MEZO2 "
+    "VARCHAR(31), D_MEZO2 DOUBLE PRECISION)\n"
+    "AS\n"
+    "  DECLARE D_FOGLALVA DOUBLE PRECISION;\n"
+    "  DECLARE D_SZ_RENDELT DOUBLE PRECISION;\n"
+    "  DECLARE D_V_RENDELT DOUBLE PRECISION;\n"
+    "  DECLARE D_IDEGEN DOUBLE PRECISION;\n"
+    "  DECLARE D_UTONLEVO DOUBLE PRECISION;\n"
+    "BEGIN\n"
+    "  IF (ARUKOD IS NULL OR RAKTAR IS NULL) THEN EXIT;\n"
+    "  D_FOGLALVA = IIF(MEZO1 = 'FOGLALVA', D_MEZO1, 0) + IIF(MEZO2 = 'FOGLALVA', D_MEZO2, 0);\n"
+    "  D_SZ_RENDELT = IIF(MEZO1 = 'SZ_RENDELT', D_MEZO1, 0) + IIF(MEZO2 = 'SZ_RENDELT', D_MEZO2, "
+    "0);\n"
+    "  D_V_RENDELT = IIF(MEZO1 = 'V_RENDELT', D_MEZO1, 0) + IIF(MEZO2 = 'V_RENDELT', D_MEZO2, 0);\n"
+    "  D_IDEGEN = IIF(MEZO1 = 'IDEGEN', D_MEZO1, 0) + IIF(MEZO2 = 'IDEGEN', D_MEZO2, 0);\n"
+    "  D_UTONLEVO = IIF(MEZO1 = 'UTONLEVO', D_MEZO1, 0) + IIF(MEZO2 = 'UTONLEVO', D_MEZO2, 0);\n"
+    "  IF (D_RAKTARON = 0 AND D_FOGYAS = 0 AND D_FOGLALVA = 0 AND D_SZ_RENDELT = 0 AND "
+    "D_V_RENDELT = 0 AND D_IDEGEN = 0 AND D_UTONLEVO = 0) THEN EXIT;\n"
+    "  UPDATE KESZLET\n"
+    "  SET RAKTARON   = ROUND(COALESCE(RAKTARON, 0) + :D_RAKTARON, 6),\n"
+    "      FOGYAS     = ROUND(COALESCE(FOGYAS, 0) + :D_FOGYAS, 6),\n"
+    "      FOGLALVA   = ROUND(COALESCE(FOGLALVA, 0) + :D_FOGLALVA, 6),\n"
+    "      SZ_RENDELT = ROUND(COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT, 6),\n"
+    "      V_RENDELT  = ROUND(COALESCE(V_RENDELT, 0) + :D_V_RENDELT, 6),\n"
+    "      IDEGEN     = ROUND(COALESCE(IDEGEN, 0) + :D_IDEGEN, 6),\n"
+    "      UTONLEVO   = ROUND(COALESCE(UTONLEVO, 0) + :D_UTONLEVO, 6)\n"
+    "   WHERE ARUKOD = :ARUKOD AND RAKTAR = :RAKTAR;\n"
+    "  IF (ROW_COUNT = 0) THEN\n"
+    "  BEGIN\n"
+    "    INSERT INTO KESZLET (ARUKOD, RAKTAR, RAKTARON, FOGYAS, FOGLALVA, SZ_RENDELT, V_RENDELT, "
+    "IDEGEN, UTONLEVO)\n"
+    "    VALUES (:ARUKOD, :RAKTAR, :D_RAKTARON, :D_FOGYAS, :D_FOGLALVA, :D_SZ_RENDELT, "
+    ":D_V_RENDELT, :D_IDEGEN, :D_UTONLEVO);\n"
+    "    WHEN GDSCODE UNIQUE_KEY_VIOLATION DO\n"
+    "      UPDATE KESZLET\n"
+    "      SET RAKTARON   = ROUND(COALESCE(RAKTARON, 0) + :D_RAKTARON, 6),\n"
+    "          FOGYAS     = ROUND(COALESCE(FOGYAS, 0) + :D_FOGYAS, 6),\n"
+    "          FOGLALVA   = ROUND(COALESCE(FOGLALVA, 0) + :D_FOGLALVA, 6),\n"
+    "          SZ_RENDELT = ROUND(COALESCE(SZ_RENDELT, 0) + :D_SZ_RENDELT, 6),\n"
+    "          V_RENDELT  = ROUND(COALESCE(V_RENDELT, 0) + :D_V_RENDELT, 6),\n"
+    "          IDEGEN     = ROUND(COALESCE(IDEGEN, 0) + :D_IDEGEN, 6),\n"
+    "          UTONLEVO   = ROUND(COALESCE(UTONLEVO, 0) + :D_UTONLEVO, 6)\n"
+    "       WHERE ARUKOD = :ARUKOD AND RAKTAR = :RAKTAR;\n"
+    "  END\n"
+    "END";
+constexpr const char* kRoundStockCounters =
+    "UPDATE KESZLET SET RAKTARON = ROUND(RAKTARON, 6), FOGYAS = ROUND(FOGYAS, 6), FOGLALVA = "
+    "ROUND(FOGLALVA, 6), SZ_RENDELT = ROUND(SZ_RENDELT, 6), V_RENDELT = ROUND(V_RENDELT, 6), "
+    "IDEGEN = ROUND(IDEGEN, 6), UTONLEVO = ROUND(UTONLEVO, 6) WHERE RAKTARON <> ROUND(RAKTARON, 6) "
+    "OR FOGYAS <> ROUND(FOGYAS, 6) OR FOGLALVA <> ROUND(FOGLALVA, 6) OR SZ_RENDELT <> "
+    "ROUND(SZ_RENDELT, 6) OR V_RENDELT <> ROUND(V_RENDELT, 6) OR IDEGEN <> ROUND(IDEGEN, 6) OR "
+    "UTONLEVO <> ROUND(UTONLEVO, 6)";
+
+// The stock counters are sums of line quantities; the counting procedure of older databases
+// added them as they came, so that a counter held the binary remainder of its sum (4.5 - 2.917
+// is 1.5830000000000002), and free stock of 2.2e-16 stood beside a reservation of 1.583. Such a
+// database gets the procedure of the schema scripts once, which keeps each sum at the six
+// decimals of a line quantity, and then its counters rounded so (a line another workstation
+// posted meanwhile with them). Where the change is refused (no right to it, the procedure in
+// use) a later connect tries again.
+void roundStockCounters(Td& td) {
+    try {
+        {
+            db::Statement unrounded(td.db1, kStockCountersUnrounded);
+            unrounded.open();
+            if (!unrounded.fetch() || unrounded.value(0).asInteger() == 0) return;
+        }
+        td.db1.executeImmediate(kStockCountersBody);
+        td.db1.executeImmediate(kRoundStockCounters);
+    } catch (const db::DatabaseError&) {
+    }
+}
+
 void Td::db1AfterConnect() {
     openOwnCompany(*this);
     settleSite(*this);
@@ -395,6 +473,7 @@ void Td::db1AfterConnect() {
     markOffsetBalanceTypes(*this);
     letterReturnsByTheirInvoices(*this);
     fillHeaderStockDirection(*this);
+    roundStockCounters(*this);
     settleCurrencyGross(*this);
     valueOffsetBalances(*this);
     settleForintValue(*this);

@@ -9,8 +9,9 @@ namespace zerib::core {
 // decimals; binary arithmetic leaves a remainder far below that (40 - 0.1 - 0.2 - 2.321 is not
 // 37.379), and a remainder is no goods: it must neither be booked, reserved or left over, nor
 // carry a value that makes an average of any size.
+inline constexpr int kLineQuantityDecimals = 6;
 inline double LineQuantity(double quantity) {
-    return RoundDecimals(6, quantity);
+    return RoundDecimals(kLineQuantityDecimals, quantity);
 }
 
 }  // namespace zerib::core

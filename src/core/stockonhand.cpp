@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/linequantity.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -85,9 +86,16 @@ int UpdateStockOnHand(db::Connection& c, std::string_view warehouse, std::string
         ins.execute();
     }
 
-    std::string sql = "UPDATE KESZLET SET RAKTARON = RAKTARON + :pdb";
-    if (hasConsumption) sql += ", FOGYAS = FOGYAS + :pdbf";
-    if (!counter.empty()) sql += ", " + counter + " = " + counter + " + :pdb2";
+    // Each counter holds a sum of line quantities, kept as line quantities are (LineQuantity):
+    // the binary sum of 4.5 in and 2.917 out is 1.5830000000000002, and the 2.2e-16 over the
+    // 1.583 a reservation takes would stand as free stock.
+    const std::string decimals = std::to_string(kLineQuantityDecimals);
+    const auto add = [&decimals](const std::string& column, const char* param) {
+        return column + " = ROUND(" + column + " + :" + param + ", " + decimals + ")";
+    };
+    std::string sql = "UPDATE KESZLET SET " + add("RAKTARON", "pdb");
+    if (hasConsumption) sql += ", " + add("FOGYAS", "pdbf");
+    if (!counter.empty()) sql += ", " + add(counter, "pdb2");
     sql += " WHERE ARUKOD = :arukod AND RAKTAR = :raktar";
     db::Statement upd(c, sql);
     upd.setParam("pdb", quantity * docType.rkeszlet);

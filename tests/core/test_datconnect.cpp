@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/altproc.h"
@@ -323,6 +324,37 @@ TEST_F(ConnectTest, HeadersOfAnOlderDatabaseTakeTheirTypesStockDirection) {
               (std::vector<std::string>{"EBN -1 -1", "VBN 1 1", "BBK 1 1", "EBA 0 0", "EBN 0 -1"}));
     prepare({header("EBN", "2699006", "NULL")});
     EXPECT_EQ(directions().back(), "EBN -1 -1");
+}
+
+// An older database's stock procedure added each line as it came, and its counters kept the
+// binary remainders of their sums: the connect gives it the procedure that keeps a counter at a
+// line quantity's six decimals once, and rounds the counters it left.
+TEST_F(ConnectTest, TheStockCountersOfAnOlderDatabaseKeepTheDecimalsOfALineQuantity) {
+    // The older procedure and a counter as it left it: no routine of today writes either.
+    prepare(
+        {"ALTER PROCEDURE KESZLET_MOZGAS (ARUKOD VARCHAR(15), RAKTAR VARCHAR(3), D_RAKTARON "
+         "DOUBLE PRECISION, D_FOGYAS DOUBLE PRECISION, MEZO1 VARCHAR(31), D_MEZO1 DOUBLE "
+         "PRECISION, MEZO2 VARCHAR(31), D_MEZO2 DOUBLE PRECISION) AS BEGIN UPDATE KESZLET SET "
+         "RAKTARON = COALESCE(RAKTARON, 0) + :D_RAKTARON WHERE ARUKOD = :ARUKOD AND RAKTAR = "
+         ":RAKTAR; END",
+         "UPDATE KESZLET SET RAKTARON = 4.5 - 2.917, FOGLALVA = 0.1 + 0.2 WHERE ARUKOD = "
+         "'A001' AND RAKTAR = '1'",
+         "UPDATE KESZLET SET RAKTARON = 4.5, FOGLALVA = 0 WHERE ARUKOD = 'A002' AND RAKTAR = '1'"});
+    connect();
+    const auto counters = [this](const char* article) {
+        db::Statement s(
+            td.db1, "SELECT RAKTARON, FOGLALVA FROM KESZLET WHERE ARUKOD = :a AND RAKTAR = '1'");
+        s.setParam("a", std::string(article));
+        s.open();
+        EXPECT_TRUE(s.fetch());
+        return std::pair{s.value(0).asDouble(), s.value(1).asDouble()};
+    };
+    EXPECT_EQ(counters("A001"), std::pair(1.583, 0.3));
+    td.db1.executeImmediate(
+        "EXECUTE PROCEDURE KESZLET_MOZGAS ('A002', '1', -2.917, 0, 'FOGLALVA', 0.1, '', 0)");
+    td.db1.executeImmediate(
+        "EXECUTE PROCEDURE KESZLET_MOZGAS ('A002', '1', 0, 0, 'FOGLALVA', 0.2, '', 0)");
+    EXPECT_EQ(counters("A002"), std::pair(1.583, 0.3));
 }
 
 // The offsetting's balance types of an older database carry no side and no settling marks: the

@@ -12,6 +12,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/orderrework.h"
+#include "orders/megjott3.h"
 #include "orders/vrendconv.h"
 #include "platform/text/numberformat.h"
 
@@ -320,6 +321,33 @@ TEST_F(AutoReservationTest, FreeStockOfBinaryResidueReservesTheWholeLine) {
                    result.number + "' and MENNYISEG = 0.3"),
               Lines{"1"});
     EXPECT_EQ(counters("A001", "1"), "0.3 0 / 0.3 0");
+}
+
+// 4.5 received and 2.917 sold leave 1.583 on hand, which a binary sum holds as
+// 1.5830000000000002: an order of 1.583 reserved whole leaves nothing free, and the customer
+// orders that can now be fulfilled offer another order of the article nothing (the 2.2e-16
+// over the reservation listed the article with free stock to give).
+TEST_F(AutoReservationTest, AWholeReservationOfABinarySumLeavesNothingToFulfilAnotherOrder) {
+    retireDocuments();
+    freeStock("A001", "1", 0);
+    stored.store({.type = "BBK", .customer = "S000001"},
+                 {{.article = "A001", .quantity = 4.5, .price = 300, .warehouse = "1"}});
+    stored.store({.type = "EBN", .customer = "V000002"},
+                 {{.article = "A001", .quantity = 2.917, .price = 1000, .warehouse = "1"}});
+    document("EBR", "R1", 1, "V000001", {{"A001", "1", 1.583}});
+    ASSERT_EQ(reserve("R1", true).outcome, AutoReservationOutcome::Done);
+    document("EBR", "R2", 1, "V000003", {{"A001", "1", 1}});
+    db::Statement onHand(td.db1,
+                         "select RAKTARON, FOGLALVA from KESZLET where ARUKOD = 'A001' and "
+                         "RAKTAR = '1'");
+    onHand.open();
+    ASSERT_TRUE(onHand.fetch());
+    EXPECT_EQ(onHand.value(0).asDouble(), 1.583);
+    EXPECT_EQ(onHand.value(1).asDouble(), 1.583);
+    onHand.close();
+    FulfillableOrders analysis(td);
+    analysis.Build({});
+    EXPECT_EQ(rows(WithWorkTable(kMegjott3Articles, analysis.WorkTable())), Lines{});
 }
 
 // The order R1 (the second order of the year, its counter's 2) was typed on another day by KJ;

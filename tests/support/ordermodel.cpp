@@ -1,5 +1,7 @@
 #include "ordermodel.h"
 
+#include "randomhistory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,9 +19,9 @@ std::string pricedKeyOf(const OrderLine& l) {
            std::to_string(std::llround(l.discount * 10000));
 }
 
-// A share of a quantity as the entry offers a base's line: at three decimals.
+// A share of a quantity as the history types a base's line.
 double shareOf(double quantity, double share) {
-    return std::round(quantity * share * 1000) / 1000;
+    return TypedShareOf(quantity, share);
 }
 
 }  // namespace

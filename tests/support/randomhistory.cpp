@@ -1070,6 +1070,15 @@ double TypedShareOf(double quantity, double share) {
     return std::round(thousandths + std::copysign(1e-6, thousandths)) / 1000;
 }
 
+namespace {
+
+// A base's lines at a share, as the history types them.
+std::function<double(double)> typedShare(double share) {
+    return [share](double quantity) { return TypedShareOf(quantity, share); };
+}
+
+}  // namespace
+
 double TypedAdvanceGross(const Event& e) {
     const double scale = e.euro ? 100 : 1;
     double gross = 0;
@@ -1994,8 +2003,7 @@ class Runner {
         core::DocTypeModule("MB+", module);
         const std::string number =
             StoreReturnOfLines(td, received.type, received.number, module,
-                               {{line, std::round(quantity * e.share * 1000) / 1000}},
-                               day(e.date));
+                               {{line, TypedShareOf(quantity, e.share)}}, day(e.date));
         if (number.empty()) return "not stored";
         made[current] = {"MB-", number, 1};
         return {};
@@ -2077,8 +2085,8 @@ class Runner {
             if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version,
                                           false))
                 continue;
-            const std::vector<EntryLine> of =
-                BaseEntryLines(td, reservation.type, reservation.number, version, e.share);
+            const std::vector<EntryLine> of = BaseEntryLines(
+                td, reservation.type, reservation.number, version, typedShare(e.share));
             if (of.empty()) continue;
             lines.insert(lines.end(), of.begin(), of.end());
             numbers.push_back(reservation.number);
@@ -2360,10 +2368,10 @@ class Runner {
             return refused;
         std::string number;
         if (e.byHand) {
-            number =
-                ReserveOrderByHand(td, *docs, headerOf(e, order, "EBF"),
-                                   BaseEntryLines(td, order.type, order.number, version, e.share),
-                                   order.number, version);
+            number = ReserveOrderByHand(
+                td, *docs, headerOf(e, order, "EBF"),
+                BaseEntryLines(td, order.type, order.number, version, typedShare(e.share)),
+                order.number, version);
             if (number.empty()) return "not stored";
         } else {
             const orders::AutoReservationResult result =
@@ -2389,7 +2397,7 @@ class Runner {
         if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version, false))
             return "locked";
         const std::vector<EntryLine> lines =
-            BaseEntryLines(td, reservation.type, reservation.number, version, e.share);
+            BaseEntryLines(td, reservation.type, reservation.number, version, typedShare(e.share));
         if (lines.empty()) return "nothing left";
         const char* item = e.into == "EBS"   ? "szallitolevel"
                            : e.into == "EBD" ? "devizasszamla"

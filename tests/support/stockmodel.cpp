@@ -847,7 +847,7 @@ void StockFeed::applied(
             StockLine line = placement.lines[e.line];
             const std::string from = line.warehouse;
             double& given = consignedBack_[{placed, e.line}];
-            const double quantity = std::round(line.quantity * e.share * 1000) / 1000;
+            const double quantity = TypedShareOf(line.quantity, e.share);
             if (given + quantity > line.quantity + 0.0005)
                 overReturned_.push_back(made->first + " " + made->second);
             given += quantity;

@@ -1621,7 +1621,8 @@ void StoreCodeTableRow(core::Td& td, const std::string& table,
 // ---- Customer orders as the order list makes them
 
 std::vector<EntryLine> BaseEntryLines(core::Td& td, const std::string& type,
-                                      const std::string& number, int version, double share) {
+                                      const std::string& number, int version,
+                                      const std::function<double(double)>& typed) {
     std::vector<EntryLine> lines;
     db::Statement s(td.db1,
                     "select ARUKOD, MENNYISEG, INPUTAR, RAKTAR, ENGEDMENY from FORGSOR where TIPUS "
@@ -1633,7 +1634,7 @@ std::vector<EntryLine> BaseEntryLines(core::Td& td, const std::string& type,
     while (s.fetch()) {
         EntryLine l;
         l.article = s.value(0).asString();
-        l.quantity = core::RoundDecimals(3, s.value(1).asDouble() * share);
+        l.quantity = typed ? typed(s.value(1).asDouble()) : s.value(1).asDouble();
         l.price = s.value(2).isNull() ? 0 : s.value(2).asDouble();
         l.warehouse = s.value(3).asString();
         l.discount = s.value(4).isNull() ? 0 : s.value(4).asDouble();

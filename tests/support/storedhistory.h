@@ -413,10 +413,11 @@ void StoreCodeTableRow(core::Td& td, const std::string& table,
 // ---- Customer orders as the order list makes them
 
 // The lines of a stored version as the entry form takes them over from its base: article,
-// warehouse, list price and discount, the article's VAT; each quantity at `share` of the
-// base's (three decimals), a line of none left out.
+// warehouse, list price and discount, the article's VAT; each quantity as `typed` makes it of
+// the base's (the whole quantity unless given), a line of none left out.
 std::vector<EntryLine> BaseEntryLines(core::Td& td, const std::string& type,
-                                      const std::string& number, int version, double share = 1);
+                                      const std::string& number, int version,
+                                      const std::function<double(double)>& typed = {});
 
 // The order's version reserved by the list's automatic reservation: the order locked as the
 // panel opens, the reservation of the free stock ("Tartjuk a nem foglalható rendeléseket "
