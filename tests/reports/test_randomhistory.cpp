@@ -952,6 +952,35 @@ const std::vector<FixedCase>& fixedCases() {
                          .lines = {{"A002", 0.571, 20000, 27}}}),
           sale({.date = "11.20", .partner = "V000001", .lines = {{"A002", 1, 24000, 27}}})},
          -1},
+        // Half of a reservation of 1.015 delivered: the history typed 0.508 and the program
+        // kept 0.507 reserved, where the order model took its own half (0.507 delivered, 0.508
+        // kept) by a rounding of its own (seed 1462).
+        {"half of a reservation delivered is typed by the history's one rule",
+         {customerOrder({.date = "06.10", .partner = "V000002",
+                         .lines = {{"A002", 2.545, 25503.17, 27},
+                                   {"B001", 2, 669.87, 27},
+                                   {"K001", 2.029, 3443.4, 5}}}),
+          reserve({.date = "09.03", .target = 0, .share = 0.5, .byHand = true}),
+          convert({.date = "11.04", .partner = "V000002", .target = 1, .share = 0.5,
+                   .into = "EBS"})},
+         -1},
+        // 4.5 in and 2.917 sold leave a stock counter of 1.5830000000000002, and an order
+        // reserving the 1.583 left 2.2e-16 free: the fulfillable orders listed the article with
+        // nothing to give (seeds 1047, 1157, 1463).
+        {"a reservation of the whole of a binary sum leaves nothing to fulfil",
+         {sale({.date = "01.03", .partner = "V000002",
+                .lines = {{"S001", 2, 1625.57, 27}, {"A002", 2.917, 25436.15, 27}},
+                .agent = "TK", .agentRate = 7.25}),
+          sale({.date = "01.03", .partner = "V000003", .euro = true, .rate = "391.9296",
+                .lines = {{"A002", 1, 73.78, 18}, {"B001", 1.5, 2.13, 27}}}),
+          draftElsewhere({.date = "04.05", .partner = "V000003",
+                          .lines = {{"A002", 2.5, 26953.45, 27}}, .target = 1, .share = 1}),
+          customerOrder({.date = "07.02", .partner = "V000002",
+                         .lines = {{"A002", 2, 27987, 27}, {"K001", 3, 2900.91, 5}}}),
+          transfer({.date = "07.12", .lines = {{"A002", 3, 0, 27}, {"B002", 2, 0, 27}},
+                    .warehouse = "1", .to = "3"}),
+          reserve({.date = "07.15", .target = 3})},
+         -1},
     };
     return cases;
 }
