@@ -133,9 +133,10 @@ struct ReturnRefusal {
 };
 ReturnRefusal CheckLineToReturn(const ReturnState& st, const CorrectionLine& upper);
 
-// How much of the article in the warehouse may still be returned: what is left of the source's
-// chain (LeftToTakeBack: what it sells as it stands less its stored returns in force, read from
-// the database now) less the draft's other lines (all but exceptLine).
+// How much of the source's line exceptLine (of the article in the warehouse) may still be
+// returned: what is left of the source's chain (LeftToTakeBack: what it sells as it stands less
+// its stored returns in force, read from the database now) less the draft's other lines, and at
+// most what is left of the line itself after the source's stored returns in force.
 double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string& article,
                           const std::string& warehouse, int exceptLine);
 // The refusal of a quantity above the limit.

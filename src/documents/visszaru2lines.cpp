@@ -32,6 +32,18 @@ double sumOf(core::Td& td, const std::string& sql, const std::vector<std::string
     return sum;
 }
 
+// The quantity of a line of the source version.
+constexpr const char* kSelectSourceLineQuantity =
+    "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
+    "VERZIO = :verzio And TETELSOR = :tetelsor";
+// What the stored returns in force of the source took back of its line (a return's line keeps
+// the number of the source line it returns); a return still in entry counts nothing yet.
+constexpr const char* kSelectLineReturnedQuantity =
+    "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT "
+    "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And "
+    "F.AKTIV = 'I' And F.BIZONYLAT Not Like 'TR%' And F.ALAPBIZSZ = :bizonylat And S.TETELSOR = "
+    ":tetelsor";
+
 // The quantity of the draft's line returning source line `line`; 0 without one.
 double draftQuantity(core::Td& td, const ReturnState& st, int line) {
     return sumOf(td,
@@ -89,7 +101,17 @@ double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string
               {"tipus", "bizonylat", "arukod", "raktar", "tetelsor"},
               {db::Value(st.ReturnTypeCode), db::Value(st.DraftNumber), db::Value(article),
                db::Value(warehouse), db::Value(exceptLine)});
-    return LeftToTakeBack(td, chain, article, warehouse) - draft;
+    // Goods come back at the price of the line they are returned of: no more of a line than it
+    // sold less what the stored returns in force took of it, whatever else of the article is
+    // left (of two lines of one article at two prices, the dearer is returned only once).
+    const double lineLeft =
+        sumOf(td, kSelectSourceLineQuantity, {"tipus", "bizonylat", "verzio", "tetelsor"},
+              {db::Value(st.orig.OrigDocTypeCode), db::Value(st.orig.OrigDocNumber),
+               db::Value(st.orig.OrigDocVersion), db::Value(exceptLine)}) -
+        sumOf(td, kSelectLineReturnedQuantity, {"vtipus", "bizonylat", "tetelsor"},
+              {db::Value(st.ReturnTypeCode), db::Value(st.orig.OrigDocNumber),
+               db::Value(exceptLine)});
+    return std::min(LeftToTakeBack(td, chain, article, warehouse) - draft, lineLeft);
 }
 
 std::string ReturnLimitText(double quantity, double limit) {

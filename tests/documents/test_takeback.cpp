@@ -319,6 +319,29 @@ TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
     EXPECT_EQ(told, std::vector<std::string>{});
 }
 
+// Goods come back at the price of the line they are returned of: of 1 S001 at 10 000 and 1 at
+// 100 on one invoice, the dear line is given back once; a second return of it is refused though
+// one S001 is still to return, and the cheap line comes back at its own price.
+TEST_F(TakeBackTest, ALineIsGivenBackNoMoreThanItSoldThoughItsArticleIsLeftOnAnother) {
+    StoredDocuments docs(td);
+    const QuietStores quiet(told);
+    invoice = docs.store(saleOf(day("03.02")), {{.article = "S001", .quantity = 1, .price = 10000},
+                                                {.article = "S001", .quantity = 1, .price = 100}});
+    ASSERT_FALSE(
+        StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, 1}}, day("03.03")).empty());
+    EXPECT_THROW(StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, 1}}, day("03.04")),
+                 std::runtime_error);
+    const std::string cheap =
+        StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{20, 1}}, day("03.05"));
+    ASSERT_FALSE(cheap.empty());
+    EXPECT_EQ(FirstValue(td,
+                         "select sum(NETTO) from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS "
+                         "and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.TIPUS = "
+                         "'VBN' and F.ALAPBIZSZ = :b and F.AKTIV = 'I'",
+                         {{"b", invoice}}),
+              "10100");
+}
+
 // A supplier's credit note on a receipt a freight was spread onto takes his goods off at his
 // own price: the freight (2 300 over B002 and A001 by their value) is no part of his invoice nor
 // of his credit note. Gamma's receipt of 2 B002 at 2 982.74 and 2 A001 at 2 817.08 (27 %) and

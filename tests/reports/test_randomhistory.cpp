@@ -981,6 +981,15 @@ const std::vector<FixedCase>& fixedCases() {
                     .warehouse = "1", .to = "3"}),
           reserve({.date = "07.15", .target = 3})},
          -1},
+        // Two placements of one article at two prices: the consignee gave the second line back
+        // whole, and a second return of it was stored since the article's other line was still
+        // out; a line comes back no more than it placed (seeds 1442, 1495).
+        {"a consignee gives a placed line back no more than it placed",
+         {consign({.date = "05.02", .lines = {{"B002", 2, 3635.7, 27}, {"B002", 1, 3559.6, 27}},
+                   .warehouse = "1", .to = kConsignmentWarehouse}),
+          consignReturn({.date = "09.19", .target = 0, .share = 1, .line = 1}),
+          consignReturn({.date = "11.17", .target = 0, .share = 1, .line = 1})},
+         2},
     };
     return cases;
 }
