@@ -37,12 +37,14 @@ constexpr const char* kSelectSourceLineQuantity =
     "Select Sum(MENNYISEG) From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
     "VERZIO = :verzio And TETELSOR = :tetelsor";
 // What the stored returns in force of the source took back of its line (a return's line keeps
-// the number of the source line it returns); a return still in entry counts nothing yet.
+// the number of the source line it returns; its article and warehouse too, so that a return of
+// an earlier version's line of another article under that number counts nothing); a return
+// still in entry counts nothing yet.
 constexpr const char* kSelectLineReturnedQuantity =
     "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT "
     "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And "
     "F.AKTIV = 'I' And F.BIZONYLAT Not Like 'TR%' And F.ALAPBIZSZ = :bizonylat And S.TETELSOR = "
-    ":tetelsor";
+    ":tetelsor And S.ARUKOD = :arukod And S.RAKTAR = :raktar";
 
 // The quantity of the draft's line returning source line `line`; 0 without one.
 double draftQuantity(core::Td& td, const ReturnState& st, int line) {
@@ -108,9 +110,10 @@ double ReturnableQuantity(core::Td& td, const ReturnState& st, const std::string
         sumOf(td, kSelectSourceLineQuantity, {"tipus", "bizonylat", "verzio", "tetelsor"},
               {db::Value(st.orig.OrigDocTypeCode), db::Value(st.orig.OrigDocNumber),
                db::Value(st.orig.OrigDocVersion), db::Value(exceptLine)}) -
-        sumOf(td, kSelectLineReturnedQuantity, {"vtipus", "bizonylat", "tetelsor"},
+        sumOf(td, kSelectLineReturnedQuantity,
+              {"vtipus", "bizonylat", "tetelsor", "arukod", "raktar"},
               {db::Value(st.ReturnTypeCode), db::Value(st.orig.OrigDocNumber),
-               db::Value(exceptLine)});
+               db::Value(exceptLine), db::Value(article), db::Value(warehouse)});
     return std::min(LeftToTakeBack(td, chain, article, warehouse) - draft, lineLeft);
 }
 
