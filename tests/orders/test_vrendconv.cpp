@@ -731,6 +731,24 @@ TEST_F(AutoReservationTest, AReservationGivenBackByAStornoIsConvertedAgain) {
     EXPECT_EQ(labelled(rows(header).front()), "1 S2 N -> EBS S2");
 }
 
+// Whether to keep the unused lines is asked when the user stores, once: a store tried again
+// after a refusal keeps the answer; without a question nothing is asked.
+TEST(VrendConversionConsumption, TheKeepQuestionIsAskedOnce) {
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    int asked = 0;
+    const core::SourceConsumption keeping = ConversionConsumption(note, {}, [&asked] {
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(keeping.prepare && keeping.consume);
+    keeping.prepare();
+    keeping.prepare();
+    EXPECT_EQ(asked, 1);
+    const core::SourceConsumption silent = ConversionConsumption(note, {}, {});
+    ASSERT_TRUE(silent.prepare);
+    EXPECT_NO_THROW(silent.prepare());
+}
+
 TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {
     const Lines expected = {
         "szallitolevel EBF EBS VSZALLITO - SZALLEVSZ",
