@@ -9,7 +9,7 @@
 
 // What the customer-order list makes of its documents: reservations turned into delivery
 // notes, invoices and stock movements, orders into a stock request between warehouses (the
-// new document entered through the entry form, the sources marked once it is stored), and an
+// new document entered through the entry form, the sources marked in its store), and an
 // order reserving its free stock by itself.
 namespace zerib::core {
 class Td;

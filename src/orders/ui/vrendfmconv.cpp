@@ -102,13 +102,13 @@ void Tvrendfm::kiskerszamlaClick(QObject* sender) {
     const std::string type = currentType_, number = currentNumber_;
     // The sources are marked (and what a reservation leaves kept, as the user answers when
     // storing) in the store's own transaction.
-    core::DocEntryFlags flags{true, true, conversion->derived};
-    flags.Consume = ConversionConsumption(
-        *conversion, sources,
-        type == ReservationDocTypeCode ? std::function<bool()>([] {
+    std::function<bool()> keepQuestion;
+    if (type == ReservationDocTypeCode)
+        keepQuestion = [] {
             return core::AskChoice(kKeepUnusedLinesQuestion, 0, {"Igen", "Nem"}) == 0;
-        })
-                                       : std::function<bool()>());
+        };
+    core::DocEntryFlags flags{true, true, conversion->derived};
+    flags.Consume = ConversionConsumption(*conversion, sources, std::move(keepQuestion));
     std::string created;
     core::StartDocumentEntry(td_, conversion->targetType, list, type, conversion->module,
                              std::move(flags), created);
