@@ -612,7 +612,7 @@ TEST_F(AutoReservationTest, TheSecondDeskReservingTheSameOrderByHandStoresNothin
 // Two desks make delivery notes of the same reservation, both from version 1 as their lists
 // showed it. The other desk stores first and keeps what its note did not take as version 2; this
 // desk's entry then opens on that remainder, and its store is refused: no second note, no goods
-// issued, no number drawn, the reservation converted once.
+// out of stock twice, no number drawn, the reservation converted once.
 TEST_F(AutoReservationTest, ANoteOfAReservationConvertedElsewhereMeanwhileIsNotStored) {
     freeStock("A001", "1", 20);
     const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
