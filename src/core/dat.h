@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/datsettings.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -40,6 +41,9 @@ class Td : public DatGlobals {
     std::vector<std::string> SessionTempTables;
     // The lines of the error report being assembled.
     std::vector<std::string> ErrorLogLines;
+    // What the document in entry (one per workstation) consumes of its sources when stored:
+    // set by the entry's start from its opener, read by the entry's store.
+    SourceConsumption EntryConsumption;
 
     // ---- datasets, all on db1
     // own company and sites

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,31 @@ namespace zerib::core {
 
 class Td;
 
-// How the entry form is opened; named so that no caller can swap two of them.
+// The document the entry store is writing, as what it consumes of its sources sees it: its
+// type, its final number, and the lock text the entry's opening wrote on the bases it took
+// (empty when it took none).
+struct StoringDocument {
+    std::string type, number, baseLock;
+};
+
+// What a document made of others consumes of them (an order's remainder for a reservation, the
+// sources' versions of a conversion), written with the document or not at all. prepare runs
+// when the user stores, before the store's transaction begins (what the consumption asks the
+// user); consume runs inside that transaction once the document has its number, before the
+// bases the entry took are retired: it locks and checks each version it consumes and raises
+// ProcessedMeanwhile when one was taken meanwhile, so that nothing of the document is stored.
+struct SourceConsumption {
+    std::function<void()> prepare;
+    std::function<void(Td&, const StoringDocument&)> consume;
+};
+
+// How the entry form is opened; named so that no caller can swap two of them. Consume: what
+// the document stored consumes of its sources, handed to the entry's store.
 struct DocEntryFlags {
     bool IsNew = true;
     bool Modal = true;
     bool IncludeDerivedDocs = false;
+    SourceConsumption Consume{};
 };
 
 // The temporary number of a document being entered: a plain "TRANZ" number of the working

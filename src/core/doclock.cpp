@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -191,6 +192,17 @@ LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::stri
 
 ProcessedMeanwhile::ProcessedMeanwhile(const std::string& DocNumber)
     : std::runtime_error("A " + DocNumber + " bizonylatot időközben feldolgozták.") {}
+
+void LockConsumedVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
+                         int Version, const std::string& EntryLock) {
+    const LockedVersion version = LockVersionRow(td, DocType, DocNumber, Version);
+    const bool cancelled = !version.stornojel.empty() && version.stornojel != "N";
+    const bool unconverted = version.sors.empty() || version.sors == kGivenBackFate;
+    const bool free = version.aktiv == "I" && version.foglalt.empty();
+    const bool held = !EntryLock.empty() && version.foglalt == text::trim(EntryLock);
+    if (!version.found || cancelled || !unconverted || !(free || held))
+        throw ProcessedMeanwhile(DocNumber);
+}
 
 bool DocLockedOrInactive(Td& td, const std::string& DocType, const std::string& DocNumber,
                          int Version, bool ShowMsg) {

@@ -42,7 +42,7 @@ std::string DocLockText(const Td& td);
 struct LockedVersion {
     bool found = false;
     std::string aktiv, foglalt, sors;  // trimmed
-    std::string stornojel;              // trimmed; "N" (or empty) for a document in force
+    std::string stornojel;             // trimmed; "N" (or empty) for a document in force
 };
 // Raises std::logic_error outside a transaction on db1: a lock that ends at once holds nothing.
 LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::string& DocNumber,
@@ -54,6 +54,14 @@ class ProcessedMeanwhile : public std::runtime_error {
   public:
     explicit ProcessedMeanwhile(const std::string& DocNumber);
 };
+
+// Inside the caller's transaction, a version the document being stored consumes: its row
+// locked (LockVersionRow) and still what the document is made of: found, not cancelled, made
+// into no other document (SORS empty, or kGivenBackFate once the storno of an earlier one gave
+// it back), and either in force and free or held by EntryLock, the lock the entry's opening
+// wrote on its bases (whatever AKTIV the opening gave it); else ProcessedMeanwhile names it.
+void LockConsumedVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
+                         int Version, const std::string& EntryLock);
 
 // Documents made into one must agree in their document discount (ENGEDSZAZ2) and in their
 // currency (an empty one and "HUF" are forints alike), for one document has one of each and its

@@ -12,6 +12,7 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/doclock.h"
 #include "core/linequantity.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
@@ -240,6 +241,29 @@ bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
     }
     for (db::Query* q : {&td.q_osszeredeti, &td.q_forgfej}) q->Close();
     return done;
+}
+
+void ReworkOrderForReservation(Td& td, const std::string& OrderType, const std::string& OrderNumber,
+                               int OrderVersion, const std::string& ReservationType,
+                               const std::string& ReservationNumber, const std::string& EntryLock) {
+    struct CloseAfter {
+        Td& td;
+        ~CloseAfter() {
+            for (db::Query* q : {&td.q_osszeredeti, &td.q_forgfej}) q->Close();
+        }
+    } closeAfter{td};
+    LockConsumedVersion(td, OrderType, OrderNumber, OrderVersion, EntryLock);
+    rework(td, {OrderType, OrderNumber, OrderVersion}, {ReservationType, ReservationNumber, 1});
+}
+
+SourceConsumption ReservationConsumption(const std::string& OrderType,
+                                         const std::string& OrderNumber, int OrderVersion) {
+    SourceConsumption consumption;
+    consumption.consume = [=](Td& td, const StoringDocument& reservation) {
+        ReworkOrderForReservation(td, OrderType, OrderNumber, OrderVersion, reservation.type,
+                                  reservation.number, reservation.baseLock);
+    };
+    return consumption;
 }
 
 }  // namespace zerib::core

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
+
 // The follow-up of a customer order from which a reservation document has just been made:
 // the order version is closed with a pointer to the reservation, and what the reservation did
 // not cover moves into the order's next version.
@@ -54,5 +56,19 @@ bool ReworkOrdersAfterReservation(Td& td, const std::string& OrderType,
                                   const std::string& OrderNumber, const std::string& OrderVersion,
                                   const std::string& ReservationType,
                                   const std::string& ReservationNumber, const db::Dataset* Grid);
+
+// The same rework inside the caller's transaction, as the store of a reservation made of the
+// order by hand runs it: the order version is first locked and checked (LockConsumedVersion,
+// EntryLock the lock the entry wrote on its bases), so that an order reserved, converted or
+// superseded meanwhile raises ProcessedMeanwhile before anything is written; a failure reaches
+// the caller, whose transaction it undoes.
+void ReworkOrderForReservation(Td& td, const std::string& OrderType, const std::string& OrderNumber,
+                               int OrderVersion, const std::string& ReservationType,
+                               const std::string& ReservationNumber, const std::string& EntryLock);
+
+// What a reservation made of the order version by hand consumes when it is stored: the order,
+// reworked in the store's transaction (ReworkOrderForReservation).
+SourceConsumption ReservationConsumption(const std::string& OrderType,
+                                         const std::string& OrderNumber, int OrderVersion);
 
 }  // namespace zerib::core

@@ -1,5 +1,6 @@
 #include "documents/docstore.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/altproc.h"
@@ -166,6 +167,14 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     header.Post();
     trace = "memoedit";
     MoveLongText(td, key);
+    if (doc.consumption.consume) {
+        // Before the bases are retired: what is consumed is checked as the entry holds it.
+        trace = "alapbiz felhasznalas";
+        const auto held = std::find_if(doc.takenVersions.begin(), doc.takenVersions.end(),
+                                       [](const TakenVersion& v) { return !v.derived; });
+        doc.consumption.consume(
+            td, {doc.docType, number, held == doc.takenVersions.end() ? "" : held->lock});
+    }
     if (!doc.takenVersions.empty()) {
         trace = "q_forgfej1 intez";
         RetireTakenVersions(td, doc.takenVersions, {doc.baseDocType, doc.docType, doc.isNew},
@@ -269,6 +278,7 @@ StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& heade
     stored.key = {doc.docType, "", static_cast<int>(header.FieldByName("VERZIO").AsInteger()),
                   doc.tempNumber};
     try {
+        if (doc.consumption.prepare) doc.consumption.prepare();
         db::Transaction transaction(td.db1);
         writeDocument(td, d2, header, doc, stored, trace);
         transaction.commit();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/bizfelbase.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelwrite.h"
@@ -42,6 +43,10 @@ struct EntryDocument {
     std::string baseDocType, baseNumbers;
     // Every version the opening locked or made inactive, retired by the store.
     std::vector<TakenVersion> takenVersions;
+    // What the document consumes of its sources (the entry's opener handed it over): written
+    // in the store's transaction, so that the document and what it consumed are stored
+    // together or not at all.
+    core::SourceConsumption consumption;
     // The payment method's SZ_FIZMOD.PENZUGYI is not 'N' (a financial one), and its PENZTAR
     // is 'I' (paid at the cash desk).
     bool payModeFinancial = true;
@@ -76,14 +81,15 @@ struct StoredEntryDocument {
 // Stores the document held in header (the entry's header row in edit, under its temporary
 // number) in one transaction, in the order the trace words name: the header's amounts, the
 // totals again, the end items spread over a purchase's prices, the number (a modified
-// document keeps its own), the invoice number shown, the header re-keyed, the long text, the
+// document keeps its own), the invoice number shown, the header re-keyed, the long text, what
+// the document consumes of its sources (its consumption, prepared before the transaction), the
 // taken versions retired, the book stock, an incoming document's lines made active, the
 // paired document, the automatic cash voucher, the advances, the serial numbers and the
 // delivery notes invoiced; then the EDI and online files. First of all the bases taken are
 // checked under their row locks to still carry this entry's lock. A refusal or failure is
-// told the user (a base processed meanwhile, a busy counter, an advance no longer available,
-// any other error with its trace word), leaves nothing written and raises SilentAbort; the
-// caller puts its header back.
+// told the user (a base or source processed meanwhile, a busy counter, an advance no longer
+// available, any other error with its trace word), leaves nothing written and raises SilentAbort;
+// the caller puts its header back.
 StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,
                                        const EntryDocument& doc);
 

@@ -176,6 +176,9 @@ class Carrier {
         set("KULDID", "");
         set("HELYESBITO", "");
         set("AKTIV", "I");
+        // A lock held on the source version is its holder's (the entry of the document made of
+        // it): the next version starts free.
+        set("FOGLALT", "");
         insert.ExecSQL();
         db::Statement text(td_.db1, kCopyLongText);
         bindKey(text, tipus, bizonylat, verzio);

@@ -22,10 +22,11 @@ using TSzelekted = std::vector<TBizonylatkulcs>;
 // document (every version of it): each target line its own order line of the same article,
 // warehouse and price first, the rest by article and warehouse (core::OrderLineRemainders);
 // whatever a line asked for beyond it is written into version + 1 of its order (header and long
-// text copied once, lines numbered 10, 20 ... across the whole run, line comments copied). Every source
-// version is then retired (AKTIV 'N', SORS "-> " + target type + " " + number) and the totals
-// of each new version worked out. One transaction: a failure leaves every order as it was
-// and reaches the caller; a failed line statement is reported and run once more first.
+// text copied once, the header unlocked, lines numbered 10, 20 ... across the whole run, line
+// comments copied). Every source version is then retired (AKTIV 'N', SORS "-> " + target type +
+// " " + number) and the totals of each new version worked out. One transaction: a failure leaves
+// every order as it was and reaches the caller; a failed line statement is reported and run once
+// more first.
 void CarryOverOrderRemainders(Td2& d2, const std::string& TargetTipus,
                               const std::string& TargetBizonylat, const TSzelekted& Sources);
 

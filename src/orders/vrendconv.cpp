@@ -1,5 +1,6 @@
 #include "orders/vrendconv.h"
 
+#include <memory>
 #include <string_view>
 
 #include "core/altproc.h"
@@ -366,34 +367,77 @@ std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std
 
 const char* const kKeepUnusedLinesQuestion = "A fel nem használt sorokat megtartjuk?";
 
+namespace {
+
+// The sources' marks, each source's row locked and checked by check first; with keepRemainders
+// what the new document did not take of each lives on as its next version.
+void markSources(core::Td& td, const VrendConversion& conversion, const std::string& newNumber,
+                 const documents::TSzelekted& sources, bool keepRemainders,
+                 const std::function<void(const documents::TBizonylatkulcs&)>& check) {
+    // A source some other document was made of meanwhile is neither carried over nor linked
+    // again: its row stays locked until the marks are written.
+    for (const documents::TBizonylatkulcs& key : sources) check(key);
+    if (keepRemainders) {
+        documents::Td2 d2(td);
+        documents::CarryOverOrderRemainders(d2, conversion.targetType, newNumber, sources);
+    }
+    const bool deliveryNote = std::string_view(conversion.linkColumn) == "SZALLEVSZ";
+    db::Statement mark(td.db1, deliveryNote ? kMarkDeliveryNoteSource : kMarkOtherSource);
+    for (const documents::TBizonylatkulcs& key : sources) {
+        mark.setParam(deliveryNote ? "szallevsz" : "szamlaszam", newNumber);
+        mark.setParam("sors", "-> " + std::string(conversion.targetType) + " " + newNumber);
+        bindKey(mark, key.TIPUS, key.BIZONYLAT, key.VERZIO);
+        if (mark.execute().rowsAffected() != 1) throw core::ProcessedMeanwhile(key.BIZONYLAT);
+    }
+}
+
+}  // namespace
+
 void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
                           const std::string& NewNumber, const documents::TSzelekted& Sources,
                           bool KeepRemainders) {
     core::RepeatAfterLockConflicts(td.db1, [&] {
         db::Transaction tr(td.db1);
-        // A source some other document was made of meanwhile is neither carried over nor linked
-        // again: its row stays locked until the marks are written.
-        for (const documents::TBizonylatkulcs& key : Sources) {
-            const core::LockedVersion source =
-                core::LockVersionRow(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
-            // A version the storno of an earlier conversion gave back is free again.
-            if (!source.found || !(source.sors.empty() || source.sors == core::kGivenBackFate))
-                throw core::ProcessedMeanwhile(key.BIZONYLAT);
-        }
-        if (KeepRemainders) {
-            documents::Td2 d2(td);
-            documents::CarryOverOrderRemainders(d2, Conversion.targetType, NewNumber, Sources);
-        }
-        const bool deliveryNote = std::string_view(Conversion.linkColumn) == "SZALLEVSZ";
-        db::Statement mark(td.db1, deliveryNote ? kMarkDeliveryNoteSource : kMarkOtherSource);
-        for (const documents::TBizonylatkulcs& key : Sources) {
-            mark.setParam(deliveryNote ? "szallevsz" : "szamlaszam", NewNumber);
-            mark.setParam("sors", "-> " + std::string(Conversion.targetType) + " " + NewNumber);
-            bindKey(mark, key.TIPUS, key.BIZONYLAT, key.VERZIO);
-            if (mark.execute().rowsAffected() != 1) throw core::ProcessedMeanwhile(key.BIZONYLAT);
-        }
+        markSources(
+            td, Conversion, NewNumber, Sources, KeepRemainders,
+            [&td](const documents::TBizonylatkulcs& key) {
+                const core::LockedVersion source =
+                    core::LockVersionRow(td, key.TIPUS, key.BIZONYLAT, key.VERZIO);
+                // A version the storno of an earlier conversion gave back is free again.
+                if (!source.found || !(source.sors.empty() || source.sors == core::kGivenBackFate))
+                    throw core::ProcessedMeanwhile(key.BIZONYLAT);
+            });
         tr.commit();
     });
+}
+
+void MarkSourcesConverted(core::Td& td, const VrendConversion& Conversion,
+                          const std::string& NewNumber, const documents::TSzelekted& Sources,
+                          bool KeepRemainders, const std::string& EntryLock) {
+    markSources(td, Conversion, NewNumber, Sources, KeepRemainders,
+                [&](const documents::TBizonylatkulcs& key) {
+                    core::LockConsumedVersion(td, key.TIPUS, key.BIZONYLAT, key.VERZIO, EntryLock);
+                });
+}
+
+core::SourceConsumption ConversionConsumption(const VrendConversion& Conversion,
+                                              const documents::TSzelekted& Sources,
+                                              std::function<bool()> KeepRemainders) {
+    struct Answer {
+        bool asked = false, keep = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    core::SourceConsumption consumption;
+    consumption.prepare = [answer, ask = std::move(KeepRemainders)] {
+        if (answer->asked || !ask) return;
+        answer->keep = ask();
+        answer->asked = true;
+    };
+    consumption.consume = [answer, Conversion, Sources](core::Td& td,
+                                                        const core::StoringDocument& made) {
+        MarkSourcesConverted(td, Conversion, made.number, Sources, answer->keep, made.baseLock);
+    };
+    return consumption;
 }
 
 const char* const kNoFreeStockText = "Nincs lefoglalható készlet.";

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/rendmarad.h"
 
 // What the customer-order list makes of its documents: reservations turned into delivery
 // notes, invoices and stock movements, orders into a stock request between warehouses (the
-// new document entered through the entry form, the sources marked once it is stored), and an
+// new document entered through the entry form, the sources marked in its store), and an
 // order reserving its free stock by itself.
 namespace zerib::core {
 class Td;
@@ -40,7 +41,7 @@ std::string ConversionSourceRefusal(const VrendConversion& Conversion, const std
                                     const std::string& OrderType,
                                     const std::string& ReservationType);
 
-// The question asked after a reservation was converted.
+// The question asked when the document made of reservations is stored.
 extern const char* const kKeepUnusedLinesQuestion;
 
 // After the new document was stored: every source version is locked and must not have been
@@ -54,6 +55,23 @@ extern const char* const kKeepUnusedLinesQuestion;
 void MarkConvertedSources(core::Td& td, const VrendConversion& Conversion,
                           const std::string& NewNumber, const documents::TSzelekted& Sources,
                           bool KeepRemainders);
+
+// The same marks inside the caller's transaction, as the store of the new document runs them:
+// each source is locked and must still be what the document is made of
+// (core::LockConsumedVersion, EntryLock the lock the entry wrote on its bases), else
+// core::ProcessedMeanwhile names it before anything is written; a failure reaches the caller,
+// whose transaction it undoes.
+void MarkSourcesConverted(core::Td& td, const VrendConversion& Conversion,
+                          const std::string& NewNumber, const documents::TSzelekted& Sources,
+                          bool KeepRemainders, const std::string& EntryLock);
+
+// What the document of the conversion consumes of the sources when it is stored: their marks
+// (MarkSourcesConverted) in the store's transaction. KeepRemainders, when given, is asked
+// when the user stores, before the transaction, and only once: a store tried again keeps the
+// answer; without it nothing is kept.
+core::SourceConsumption ConversionConsumption(const VrendConversion& Conversion,
+                                              const documents::TSzelekted& Sources,
+                                              std::function<bool()> KeepRemainders);
 
 // ---- the automatic reservation of an order
 

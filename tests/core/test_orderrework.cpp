@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/doclock.h"
 #include "core/orderrework.h"
 #include "datfixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 
@@ -183,6 +185,64 @@ TEST_F(OrderReworkTest, AFailureChangesNothing) {
     EXPECT_EQ(lines(), linesBefore);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].sender, &list);
+}
+
+// Inside the store of a reservation made by hand, the order version is reworked only while it
+// is still what the reservation was made of: in force and free, held by the entry that made
+// the reservation (whatever AKTIV its opening gave it), or given back by a storno. Any other
+// state refuses the store by the order's number, nothing of the rework written.
+TEST_F(OrderReworkTest, InsideTheStoreOnlyTheVersionStillInForceForTheEntryIsReworked) {
+    const std::string entryLock = "ADM 2026.06.01 10:00";
+    const struct {
+        const char* name;
+        const char* aktiv;
+        const char* foglalt;
+        const char* sors;
+        const char* stornojel;
+        bool reworked;
+    } cases[] = {
+        {"in force and free", "I", "", "", "N", true},
+        {"held by the entry", "N", "ADM 2026.06.01 10:00", "", "N", true},
+        {"given back by a storno", "I", "", "Visszaaktiválva", "N", true},
+        {"reserved elsewhere meanwhile", "N", "", "-> EBF F0", "N", false},
+        {"superseded by a new version", "N", "", "", "N", false},
+        {"held by another desk's entry", "N", "KJ 2026.06.01 10:00", "", "N", false},
+        {"locked by another desk", "I", "KJ 2026.06.01 10:00", "", "N", false},
+        {"cancelled", "I", "", "", "S", false},
+    };
+    store("EBR", "R1", {{"A001", 10}});
+    store("EBF", "F1", {{"A001", 4}});
+    const Lines linesBefore = lines();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Statement state(td.db1,
+                            "UPDATE FORGFEJ SET AKTIV = :a, FOGLALT = :f, SORS = :s, STORNOJEL = "
+                            ":j WHERE TIPUS = 'EBR' AND BIZONYLAT = 'R1' AND VERZIO = 1");
+        state.setParam("a", std::string(c.aktiv));
+        state.setParam("f", std::string(c.foglalt));
+        state.setParam("s", std::string(c.sors));
+        state.setParam("j", std::string(c.stornojel));
+        state.execute();
+        const Lines stateBefore = headers();
+        db::Transaction store(td.db1);
+        if (c.reworked) {
+            EXPECT_NO_THROW(
+                core::ReworkOrderForReservation(td, "EBR", "R1", 1, "EBF", "F1", entryLock));
+            EXPECT_EQ(lines(),
+                      (Lines{"1 1 A001 10 N 0 0 0 5999", "2 10 A001 6 I 600 162 762 <null>"}));
+        } else {
+            try {
+                core::ReworkOrderForReservation(td, "EBR", "R1", 1, "EBF", "F1", entryLock);
+                ADD_FAILURE() << "reworked";
+            } catch (const core::ProcessedMeanwhile& refused) {
+                EXPECT_STREQ(refused.what(), "A R1 bizonylatot időközben feldolgozták.");
+            }
+            EXPECT_EQ(headers(), stateBefore);
+            EXPECT_EQ(lines(), linesBefore);
+        }
+        store.rollback();
+        EXPECT_EQ(lines(), linesBefore);
+    }
 }
 
 }  // namespace

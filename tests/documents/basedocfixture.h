@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/altproc.h"
@@ -49,11 +50,12 @@ class BaseDocFixture : public EntryFormFixture {
 
     // Opens a document of the type from the base numbers (the document's own number for a
     // new version) and runs work on the shown form; a form left open is closed without a
-    // store. The number the opener reads back.
+    // store. The number the opener reads back. consumption: what the opener hands over for the
+    // document to consume of its sources when stored.
     std::string openFrom(const std::string& type, const std::string& module,
                          const std::string& baseType, const std::string& numbers,
                          const std::function<void(documents::Tbizfelfm&)>& work, bool isNew = true,
-                         bool derived = false) {
+                         bool derived = false, core::SourceConsumption consumption = {}) {
         bool shown = false;
         whenModalShown<documents::Tbizfelfm>([&](documents::Tbizfelfm* form) {
             shown = true;
@@ -66,6 +68,7 @@ class BaseDocFixture : public EntryFormFixture {
         core::DocEntryFlags flags;
         flags.IsNew = isNew;
         flags.IncludeDerivedDocs = derived;
+        flags.Consume = std::move(consumption);
         core::StartDocumentEntry(td, type, numbers, baseType, module, flags, result);
         EXPECT_TRUE(shown);
         return entryForm().CreatedDocNumber;

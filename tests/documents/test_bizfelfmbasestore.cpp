@@ -6,6 +6,7 @@
 
 #include "basedocfixture.h"
 #include "core/financeservices.h"
+#include "core/orderrework.h"
 #include "core/stockposting.h"
 #include "core/stockservices.h"
 #include "documents/dat2.h"
@@ -376,4 +377,55 @@ TEST_F(BaseDocStoreTest, AReceivedSupplierOrderStaysActiveWithTheLockItHad) {
     EXPECT_EQ(column("select AKTIV || ' ' || FOGLALT from FORGFEJ where BIZONYLAT = 'R1'"),
               Lines{"I XYZ 2020.01.01 10:00"});
     EXPECT_EQ(lineFlags("BBR", "R1"), Lines{"1 10 I"});
+}
+
+// A reservation made of an order by hand through the form: the order is reworked in the
+// reservation's own store. Made of the version the list showed, the order version leaves the
+// list pointing at the reservation; made of a version another reservation took meanwhile (the
+// entry opening on the remainder in force since), the store is refused by the order's number,
+// the form stays in entry, and leaving it stores nothing and gives the remainder back.
+TEST_F(BaseDocStoreTest, AReservationByHandReworksItsOrderInItsOwnStore) {
+    const struct {
+        const char* name;
+        bool stale;
+    } cases[] = {{"the version the list showed", false}, {"a version taken meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from FORGSOR where TIPUS in ('EBR', 'EBF')");
+        exec("delete from FORGFEJ where TIPUS in ('EBR', 'EBF')");
+        if (c.stale) {
+            header("EBR", "R1", 1, "N", "SORS, KOMISSIO", "'-> EBF F0', 'F0'");
+            line("EBR", "R1", 1, 10, "A001", 5, 3900, "N");
+            header("EBR", "R1", 2);
+            line("EBR", "R1", 2, 10, "A001", 3, 3900);
+        } else {
+            header("EBR", "R1");
+            line("EBR", "R1", 1, 10, "A001", 5, 3900);
+        }
+        messages.clear();
+        answers = {0, 1};
+        bool stayed = false;
+        const std::string number = openFrom(
+            "EBF", "VRENDELES", "EBR", "R1",
+            [&](Tbizfelfm& form) {
+                store(form);
+                stayed = form.isVisible();
+            },
+            true, false, core::ReservationConsumption("EBR", "R1", 1));
+        if (c.stale) {
+            EXPECT_EQ(number, "-");
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(messages, Lines{"A R1 bizonylatot időközben feldolgozták."}) << told();
+            EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBF'"), Lines{"0"});
+            EXPECT_EQ(versions("EBR", "R1"), (Lines{"1 N free", "2 I free"}));
+            EXPECT_EQ(column("select SORS from FORGFEJ where TIPUS = 'EBR' and VERZIO = 1"),
+                      Lines{"-> EBF F0"});
+        } else {
+            ASSERT_NE(number, "-") << told();
+            EXPECT_EQ(column("select AKTIV || ' ' || coalesce(FOGLALT, '') || '|' || KOMISSIO || "
+                             "'|' || SORS from FORGFEJ where TIPUS = 'EBR' order by VERZIO"),
+                      Lines{"N |" + number + "|-> EBF " + number});
+            EXPECT_EQ(lineFlags("EBR", "R1"), Lines{"1 10 N"});
+        }
+    }
 }

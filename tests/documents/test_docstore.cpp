@@ -381,6 +381,68 @@ TEST_F(DocStoreTest, ABaseTheOtherDeskHoldsIsNeitherTakenNorStoredOver) {
     EXPECT_EQ(rows(lockOfNote), Lines{"N " + theirLock});
 }
 
+// What the document consumes of its sources: prepared when the user stores, before the
+// transaction (no lock held while the user answers), then written inside it under the final
+// number while the base is still as the entry holds it, so the document and what it consumed
+// are stored together; a source processed meanwhile refuses the store, nothing written.
+TEST_F(DocStoreTest, WhatTheDocumentConsumesIsWrittenWithItOrNotAtAll) {
+    begin("EBS");
+    line("A001", 2, 1000);
+    const std::string note = store().key.bizonylat;
+    const std::string noteRow =
+        "select AKTIV || ' ' || coalesce(FOGLALT, '') || ' ' || "
+        "coalesce(SORS, '') from FORGFEJ where TIPUS = 'EBS' and "
+        "BIZONYLAT = '" +
+        note + "'";
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "stored");
+        begin("EBN");
+        doc.baseDocType = "EBS";
+        doc.baseNumbers = note;
+        doc.takenVersions.push_back(
+            TakeVersion(td, {"EBS", note, 1}, "N", core::DocLockText(td), false));
+        line("A001", 2, 1000);
+        const std::string lock = doc.takenVersions.back().lock;
+        Lines seen;
+        std::string consumed;
+        doc.consumption.prepare = [&] {
+            seen.push_back(std::string("prepare ") +
+                           (td.db1.activeTransaction() ? "in" : "outside") + " a transaction");
+        };
+        doc.consumption.consume = [&](core::Td& at, const core::StoringDocument& made) {
+            seen.push_back(std::string("consume ") +
+                           (at.db1.activeTransaction() ? "in" : "outside") + " a transaction");
+            consumed = made.number;
+            seen.push_back(made.type + " " + made.baseLock);
+            seen.push_back(rows(noteRow).front());
+            if (refused) throw core::ProcessedMeanwhile(note);
+            exec("update FORGFEJ set SORS = '-> EBN " + made.number +
+                 "' where TIPUS = 'EBS' and BIZONYLAT = '" + note + "'");
+        };
+        const Lines before = everything();
+        messages.clear();
+        std::string number;
+        if (refused)
+            EXPECT_THROW(store(), SilentAbort);
+        else
+            number = store().key.bizonylat;
+        EXPECT_EQ(seen, (Lines{"prepare outside a transaction", "consume in a transaction",
+                               "EBN " + lock, "N " + lock + " "}));
+        // The final number, never the temporary one.
+        EXPECT_FALSE(consumed.empty());
+        EXPECT_FALSE(core::IsTemporaryDocNumber(consumed));
+        if (!refused) EXPECT_EQ(consumed, number);
+        if (refused) {
+            EXPECT_EQ(messages, Lines{"A " + note + " bizonylatot időközben feldolgozták."});
+            EXPECT_EQ(everything(), before);
+            leave();
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(rows(noteRow), Lines{"N  -> EBN " + number});
+        }
+    }
+}
+
 // The counter held by another workstation: the store gives up with its message and nothing
 // is written; once the counter is free, the same draft is stored.
 TEST_F(DocStoreTest, ABusyCounterRefusesTheStoreUntilItIsFree) {

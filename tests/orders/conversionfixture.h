@@ -43,10 +43,12 @@ class ConversionFixture : public OrdersFixture {
     // next version when version > 1); its number. Every line at the list price 399 less 15 %
     // unless the line says otherwise, at the article's VAT, as the line entry prices it: a net
     // price of 339 (the orders' and reservations' prices are whole forints); the header names
-    // the customer's order P-77 and says 'Sürgős'. The end-value items given are recorded once the lines are typed.
+    // the customer's order P-77 and says 'Sürgős'. The end-value items given are recorded once the
+    // lines are typed; what the document consumes of its sources is written by its store.
     std::string document(const std::string& type, const std::string& label, int version,
                          const std::string& customer, const std::vector<Line>& lines,
-                         const std::vector<EndValue>& endValues = {}) {
+                         const std::vector<EndValue>& endValues = {},
+                         const core::SourceConsumption& consumption = {}) {
         std::vector<EntryLine> typed;
         for (const Line& l : lines)
             typed.push_back({.article = l.article,
@@ -63,23 +65,28 @@ class ConversionFixture : public OrdersFixture {
                         {"JUZER", "KJ"},
                         {"RENDELESSZ", "P-77"},
                         {"KOMMENT", "Sürgős"}},
-            .inEntry = [&](EntryStore& entry) {
-                std::size_t at = 0;
-                for (entry.lines.First(); !entry.lines.Eof(); entry.lines.Next(), ++at)
-                    if (at < lines.size() && !lines[at].secondName.empty()) {
-                        entry.lines.Edit();
-                        entry.lines.FieldByName("ARUNEV2").SetAsString(lines[at].secondName);
-                        entry.lines.Post();
-                    }
-                for (const EndValue& item : endValues)
-                    StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
-            }};
-        const std::string user = td.LoginUserCode;
+            .inEntry =
+                [&](EntryStore& entry) {
+                    std::size_t at = 0;
+                    for (entry.lines.First(); !entry.lines.Eof(); entry.lines.Next(), ++at)
+                        if (at < lines.size() && !lines[at].secondName.empty()) {
+                            entry.lines.Edit();
+                            entry.lines.FieldByName("ARUNEV2").SetAsString(lines[at].secondName);
+                            entry.lines.Post();
+                        }
+                    for (const EndValue& item : endValues)
+                        StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
+                },
+            .consumption = consumption};
+        struct TypedByKJ {
+            core::Td& td;
+            const std::string user = td.LoginUserCode;
+            ~TypedByKJ() { td.LoginUserCode = user; }
+        } typedBy{td};
         td.LoginUserCode = "KJ";
         const std::string number = version > 1
                                        ? stored.storeVersion(header, no(label), version, typed)
                                        : stored.store(header, typed);
-        td.LoginUserCode = user;
         labelled.add(number, label);
         return number;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/orderrework.h"
 #include "orders/megjott3.h"
 #include "orders/vrendconv.h"
+#include "platform/db/errors.h"
 #include "platform/text/numberformat.h"
 
 using namespace zerib;
@@ -44,6 +46,18 @@ class AutoReservationTest : public test::ConversionFixture {
         return *other_;
     }
     std::unique_ptr<core::Td> other_;
+    // The last number drawn this year from the counter of the type's documents.
+    std::string counterOf(const std::string& type) {
+        return firstValue("select UTOLSO from SORSZAM where EV = '" + year +
+                          "' and FAJTA = (select SORSZAM from SZ_BIZTIP where KOD = '" + type +
+                          "')");
+    }
+    // The stock counters of the article in the warehouse are what the active lines say.
+    void expectCountersFollow(const std::string& article, const std::string& warehouse) {
+        const std::string counted = counters(article, warehouse);
+        const std::size_t cut = counted.find(" / ");
+        EXPECT_EQ(counted.substr(0, cut), counted.substr(cut + 3)) << article << "/" << warehouse;
+    }
     // NETTOERT ENGEDMENY BRUTTOERT of a version; empty when it does not exist.
     Lines totalsOf(const std::string& type, const std::string& number, int version) {
         return rows("select NETTOERT, ENGEDMENY, BRUTTOERT from FORGFEJ where TIPUS = '" + type +
@@ -209,9 +223,8 @@ TEST_F(AutoReservationTest, AReservationFromTwoWarehousesLeavesTheOrderItsRemain
 // its article in turn, as before. Each case runs both ways: a reservation typed from the order
 // (the order reworked) and a delivery note typed from a reservation with its remainder kept.
 TEST_F(AutoReservationTest, EachLineOfADocumentMadeOfAnOrderTakesItsOwnOrderLine) {
-    const std::vector<Line> ordered = {{"B001", "1", 2.5, "", 781.56, 0},
-                                       {"A001", "1", 3},
-                                       {"B001", "1", 1.249, "", 679, 5}};
+    const std::vector<Line> ordered = {
+        {"B001", "1", 2.5, "", 781.56, 0}, {"A001", "1", 3}, {"B001", "1", 1.249, "", 679, 5}};
     struct Case {
         const char* name;
         std::vector<Line> taken;
@@ -573,6 +586,158 @@ TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarri
               Lines{"1 S1 N -> EBS S1"});
 }
 
+// The line of a document typed in the entry: the article from warehouse 1 at 399 less 15 %,
+// priced at the article's VAT as the line entry prices it.
+test::EntryLine typedLine(const std::string& article, double quantity) {
+    return {
+        .article = article, .quantity = quantity, .price = 399, .discount = 15, .articleVat = true};
+}
+
+// Two desks reserve the same order by hand, both from version 1 as their lists showed it. The
+// other desk stores first; this desk's entry then opens on the remainder the other left (the
+// version in force by then), and its store is refused: no reservation, no number drawn, the
+// order's remainder counted once, as the first left it.
+TEST_F(AutoReservationTest, TheSecondDeskReservingTheSameOrderByHandStoresNothing) {
+    freeStock("A001", "1", 20);
+    freeStock("B001", "1", 20);
+    const std::string order =
+        document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}, {"B001", "1", 2.5}});
+    core::Td& other = otherDesk();
+    const std::string theirs = [&] {
+        test::StoredDocuments desk(other);
+        return test::ReserveOrderByHand(other, desk, {.customer = "V000001"},
+                                        {typedLine("A001", 5), typedLine("B001", 1.25)}, order, 1);
+    }();
+    ASSERT_FALSE(theirs.empty());
+    labelled.add(theirs, "F1");
+    const std::string lineRows =
+        "select VERZIO, TETELSOR, ARUKOD, MENNYISEG, AKTIV from FORGSOR "
+        "where TIPUS = 'EBR' and BIZONYLAT = '" +
+        order + "' order by VERZIO, TETELSOR";
+    const Lines orderLines = rows(lineRows);
+    ASSERT_EQ(orderLines,
+              (Lines{"1 10 A001 8 N", "1 20 B001 2.5 N", "2 10 A001 3 I", "2 20 B001 1.25 I"}));
+    const Lines orders = versions("EBR");
+    ASSERT_EQ(orders, (Lines{"R1 1 N/N [-> EBF F1]", "R1 2 I/I []"}));
+    const std::string counter = reservationCounter();
+    messages.clear();
+    EXPECT_THROW(
+        test::ReserveOrderByHand(td, stored, {.customer = "V000001"},
+                                 {typedLine("A001", 3), typedLine("B001", 1.25)}, order, 1),
+        SilentAbort);
+    EXPECT_EQ(labelled(messages), Lines{"A R1 bizonylatot időközben feldolgozták."});
+    EXPECT_EQ(versions("EBF"), Lines{"F1 1 I/I []"});
+    EXPECT_EQ(reservationCounter(), counter);
+    EXPECT_EQ(versions("EBR"), orders);
+    EXPECT_EQ(rows(lineRows), orderLines);
+    EXPECT_EQ(rows("select coalesce(FOGLALT, '') from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT "
+                   "= '" +
+                   order + "' and VERZIO = 2"),
+              Lines{""});
+    for (const char* article : {"A001", "B001"}) expectCountersFollow(article, "1");
+}
+
+// Two desks make delivery notes of the same reservation, both from version 1 as their lists
+// showed it. The other desk stores first and keeps what its note did not take as version 2; this
+// desk's entry then opens on that remainder, and its store is refused: no second note, no goods
+// out of stock twice, no number drawn, the reservation converted once.
+TEST_F(AutoReservationTest, ANoteOfAReservationConvertedElsewhereMeanwhileIsNotStored) {
+    freeStock("A001", "1", 20);
+    const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 8}});
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    // The row both lists showed and both desks picked.
+    const documents::TSzelekted listed = {{"EBF", reservation, 1}};
+    const auto convert = [&](test::StoredDocuments& desk, double quantity) {
+        return desk.store({.type = "EBS",
+                           .customer = "V000001",
+                           .baseType = "EBF",
+                           .baseNumbers = {reservation},
+                           .consumption = ConversionConsumption(note, listed, [] { return true; })},
+                          {typedLine("A001", quantity)});
+    };
+    {
+        test::StoredDocuments desk(otherDesk());
+        labelled.add(convert(desk, 5), "S1");
+    }
+    const Lines reservations = versions("EBF");
+    ASSERT_EQ(reservations, (Lines{"F1 1 N/N [-> EBS S1]", "F1 2 I/I []"}));
+    const Lines notes = versions("EBS");
+    const std::string stock =
+        "select RAKTARON, FOGLALVA from KESZLET where ARUKOD = 'A001' and RAKTAR = '1'";
+    const Lines stockBefore = rows(stock);
+    const std::string noteCounter = counterOf("EBS");
+    ASSERT_FALSE(noteCounter.empty());
+    messages.clear();
+    EXPECT_THROW(convert(stored, 3), SilentAbort);
+    EXPECT_EQ(labelled(messages), Lines{"A F1 bizonylatot időközben feldolgozták."});
+    EXPECT_EQ(versions("EBS"), notes);
+    EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBS'"), Lines{"1"});
+    EXPECT_EQ(rows(stock), stockBefore);
+    EXPECT_EQ(counterOf("EBS"), noteCounter);
+    EXPECT_EQ(versions("EBF"), reservations);
+    EXPECT_EQ(labelled(rows("select VERZIO, coalesce(SZALLEVSZ, ''), coalesce(FOGLALT, '') from "
+                            "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" +
+                            reservation + "' order by VERZIO")),
+              (Lines{"1 S1 ", "2  "}));
+    expectCountersFollow("A001", "1");
+}
+
+// What the document consumes failing to be written undoes the document with it: the store is
+// refused with the error reported, nothing of the document stays, no number is drawn, and its
+// sources are as they were.
+TEST_F(AutoReservationTest, AFailureOfWhatTheDocumentConsumesStoresNothing) {
+    freeStock("A001", "1", 20);
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 8}});
+    const std::string reservation = document("EBF", "F1", 1, "V000001", {{"A001", "1", 6}});
+    ddl("create exception E_TEST_CONSUMED 'consumption refused'");
+    const struct {
+        const char* name;
+        const char* refusal;  // the trigger's condition
+        const char* made;     // the type of the document stored
+        std::function<std::string()> store;
+    } cases[] = {
+        {"the order's remainder of a reservation by hand",
+         "for FORGSOR before insert as begin if (new.TIPUS = 'EBR' and new.VERZIO = 2)", "EBF",
+         [&] {
+             return test::ReserveOrderByHand(td, stored, {.customer = "V000001"},
+                                             {typedLine("A001", 5)}, order, 1);
+         }},
+        {"the mark of a reservation made into a delivery note",
+         "for FORGFEJ before update as begin if (new.TIPUS = 'EBF' and new.SZALLEVSZ is "
+         "distinct from old.SZALLEVSZ)",
+         "EBS",
+         [&] {
+             return test::ConvertReservations(td, stored, "szallitolevel", {.customer = "V000001"},
+                                              {typedLine("A001", 4)}, {reservation}, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ddl(std::string("create or alter trigger T_TEST_CONSUMED ") + c.refusal +
+            " then exception E_TEST_CONSUMED; end");
+        const Lines made = versions(c.made), orders = versions("EBR"),
+                    reservations = versions("EBF");
+        const Lines movements =
+            rows("select count(*) from FORGSOR where TIPUS = '" + std::string(c.made) + "'");
+        // Empty while no number of the type was drawn this year.
+        const std::string counter = counterOf(c.made);
+        messages.clear();
+        reports.clear();
+        EXPECT_THROW(c.store(), SilentAbort);
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_EQ(messages,
+                  Lines{"Hiba történt, próbálja újra! Nyomkövető status: alapbiz felhasznalas"});
+        EXPECT_EQ(versions(c.made), made);
+        EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = '" + std::string(c.made) + "'"),
+                  movements);
+        EXPECT_EQ(counterOf(c.made), counter);
+        EXPECT_EQ(versions("EBR"), orders);
+        EXPECT_EQ(versions("EBF"), reservations);
+        expectCountersFollow("A001", "1");
+        ddl("drop trigger T_TEST_CONSUMED");
+    }
+}
+
 // A delivery note made of a reservation and cancelled gives the reservation back in force,
 // its link to the note gone; the next note made of it marks it as any other.
 TEST_F(AutoReservationTest, AReservationGivenBackByAStornoIsConvertedAgain) {
@@ -592,6 +757,24 @@ TEST_F(AutoReservationTest, AReservationGivenBackByAStornoIsConvertedAgain) {
     const std::string second = document("EBS", "S2", 1, "V000001", {{"A001", "1", 8}});
     EXPECT_NO_THROW(MarkConvertedSources(td, note, second, source, false));
     EXPECT_EQ(labelled(rows(header).front()), "1 S2 N -> EBS S2");
+}
+
+// Whether to keep the unused lines is asked when the user stores, once: a store tried again
+// after a refusal keeps the answer; without a question nothing is asked.
+TEST(VrendConversionConsumption, TheKeepQuestionIsAskedOnce) {
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    int asked = 0;
+    const core::SourceConsumption keeping = ConversionConsumption(note, {}, [&asked] {
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(keeping.prepare && keeping.consume);
+    keeping.prepare();
+    keeping.prepare();
+    EXPECT_EQ(asked, 1);
+    const core::SourceConsumption silent = ConversionConsumption(note, {}, {});
+    ASSERT_TRUE(silent.prepare);
+    EXPECT_NO_THROW(silent.prepare());
 }
 
 TEST(VrendConversionTable, EveryItemHasItsTargetModuleAndLinkColumn) {

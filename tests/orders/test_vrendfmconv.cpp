@@ -17,6 +17,7 @@
 #include "core/ui/placeholderform.h"
 #include "orders/ui/vrendfm.h"
 #include "orders/vrendconv.h"
+#include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -87,8 +88,9 @@ class ConversionFormTest : public test::ConversionFixture {
     }
 
     // The entry form stores a document of the type it was told with the lines given through
-    // the entry store and names its number, kept under the label; what it was told is recorded
-    // (type, bases under their labels, base type, module, derived flag).
+    // the entry store, with what the list handed over for it to consume of its sources, and
+    // names its number, kept under the label ("-" when the store refused); what it was told is
+    // recorded (type, bases under their labels, base type, module, derived flag).
     void entryStores(const std::string& label, const std::vector<Line>& lines) {
         test::whenModalShown<core::PlaceholderForm>([=, this](core::PlaceholderForm* entry) {
             told = {core::ModeText(*entry, "DocTypeCode"),
@@ -96,7 +98,12 @@ class ConversionFormTest : public test::ConversionFixture {
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            entry->SetModeField("CreatedDocNumber", document(told[0], label, 1, "V000001", lines));
+            std::string made = "-";
+            try {
+                made = document(told[0], label, 1, "V000001", lines, {}, td.EntryConsumption);
+            } catch (const SilentAbort&) {
+            }
+            entry->SetModeField("CreatedDocNumber", made);
             entry->close();
         });
     }

@@ -25,9 +25,9 @@
 #include "core/financeservices.h"
 #include "core/orderrework.h"
 #include "core/programversion.h"
+#include "core/sqlname.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
-#include "core/sqlname.h"
 #include "core/tableaccess.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
@@ -42,13 +42,13 @@
 #include "documents/sorozat.h"
 #include "documents/visszaru2.h"
 #include "finance/bankfel.h"
-#include "masterdata/torzs.h"
 #include "finance/cashdesks.h"
 #include "finance/komp.h"
 #include "finance/pdat.h"
 #include "finance/pleir.h"
 #include "finance/ptfel.h"
 #include "finance/szrendez.h"
+#include "masterdata/torzs.h"
 #include "orders/bevet.h"
 #include "orders/forgktg.h"
 #include "orders/szrend.h"
@@ -297,6 +297,8 @@ void EntryStore::line(const std::string& article, double quantity, double price,
 
 void EntryStore::takeBases(const std::string& type, const std::vector<std::string>& numbers) {
     doc.baseDocType = type;
+    // One lock text on every base, as the entry form writes it.
+    const std::string lock = core::DocLockText(td_);
     for (const std::string& base : numbers) {
         doc.baseNumbers += (doc.baseNumbers.empty() ? "" : ",") + base;
         // The version in force, as the base choice lists it (an order's or a reservation's
@@ -305,9 +307,8 @@ void EntryStore::takeBases(const std::string& type, const std::vector<std::strin
             td_,
             "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
             {{"t", type}, {"b", base}});
-        doc.takenVersions.push_back(
-            TakeVersion(td_, {type, base, inForce.empty() ? 1 : std::stoi(inForce)}, "N",
-                        core::DocLockText(td_), false));
+        doc.takenVersions.push_back(TakeVersion(
+            td_, {type, base, inForce.empty() ? 1 : std::stoi(inForce)}, "N", lock, false));
     }
     // The header's base number holds one document's number: of several the entry form writes
     // none there, and only delivery notes invoiced together make a collective invoice.
@@ -423,14 +424,14 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         if (column == "ARFOLYAM") rate = std::stod(value);
     for (const EntryLine& l : lines) {
         if (l.discount == 0 && !l.articleVat) {
-            entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent,
-                        l.vatCode);
+            entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent, l.vatCode);
             continue;
         }
         entry_.pricedLine(l.article, l.quantity, l.price, l.warehouse);
         if (l.discount != 0) entry_.discountLine(l.discount);
     }
     if (h.inEntry) h.inEntry(entry_);
+    entry_.doc.consumption = h.consumption;
     try {
         return entry_.store(rate).key.bizonylat;
     } catch (...) {
@@ -545,8 +546,7 @@ std::string StoreBankItem(finance::TP& P, const std::string& type, const std::st
                           double amount, const std::string& date, const std::string& statement,
                           bool receipt, bool discount) {
     core::Td& td = P.td();
-    finance::BankEntry e =
-        bankLineSettling(td, type, number, date, statement, receipt, discount);
+    finance::BankEntry e = bankLineSettling(td, type, number, date, statement, receipt, discount);
     e.Devizanem = "HUF";
     e.Ertek = text::formatFloat("0.##", amount);
     e.Brutto = documentHeaderValue(td, type, number, "BRUTTO");
@@ -885,8 +885,8 @@ class Builder {
         // Alfa's return offset against its invoiced delivery note: 7 620 against 9 906, the
         // 2 286 left is a balance document in its favour.
         try {
-            h.offsetting = OffsetDocuments(P, "V000001", "HUF", {h.febInvoiced},
-                                           {h.customerReturn}, day("03.25"))
+            h.offsetting = OffsetDocuments(P, "V000001", "HUF", {h.febInvoiced}, {h.customerReturn},
+                                           day("03.25"))
                                .Number;
         } catch (const std::runtime_error& e) {
             fail(e.what());
@@ -1510,12 +1510,11 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
     return *result;
 }
 
-
 // ---- Settlings, write-offs and bank stornos as their forms make them
 
-std::string SettleListedDocuments(core::Td& td, const std::string& partner,
-                                  const std::string& currency, const std::string& date,
-                                  const std::vector<std::pair<std::string, std::string>>& documents) {
+std::string SettleListedDocuments(
+    core::Td& td, const std::string& partner, const std::string& currency, const std::string& date,
+    const std::vector<std::pair<std::string, std::string>>& documents) {
     if (const std::string refusal = finance::SettleListingRefusal(partner, currency);
         !refusal.empty())
         return refusal;
@@ -1664,17 +1663,15 @@ orders::AutoReservationResult ReserveOrderAutomatically(core::Td& td, const std:
     return result;
 }
 
-std::string ReserveOrderByHand(core::Td& td, StoredDocuments& docs, EntryHeader header,
+std::string ReserveOrderByHand(core::Td&, StoredDocuments& docs, EntryHeader header,
                                const std::vector<EntryLine>& lines, const std::string& order,
                                int version) {
     header.type = "EBF";
     header.baseType = "EBR";
     header.baseNumbers = {order};
+    header.consumption = core::ReservationConsumption("EBR", order, version);
     const std::string number = docs.store(header, lines);
     if (number.empty() || number == core::NoDocNumber) return {};
-    if (!core::ReworkOrdersAfterReservation(td, "EBR", order, std::to_string(version), "EBF",
-                                            number, nullptr))
-        return {};
     return number;
 }
 
@@ -1700,15 +1697,12 @@ std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::
     header.type = conversion->targetType;
     header.baseType = "EBF";
     header.baseNumbers = reservations;
+    header.consumption = orders::ConversionConsumption(*conversion, sources,
+                                                       [keepRemainders] { return keepRemainders; });
     const std::string number = docs.store(header, lines);
     if (number.empty() || number == core::NoDocNumber) {
         if (refusal) *refusal = "not stored";
         return {};
-    }
-    try {
-        orders::MarkConvertedSources(td, *conversion, number, sources, keepRemainders);
-    } catch (const core::ProcessedMeanwhile& refused) {
-        if (refusal) *refusal = refused.what();
     }
     return number;
 }

@@ -133,6 +133,9 @@ struct EntryHeader {
     // The stored documents of the type it is made from (a delivery note's invoice).
     std::string baseType{};
     std::vector<std::string> baseNumbers{};
+    // What the document consumes of its sources in the store's transaction, as the list that
+    // opened the entry hands it over (an order's remainder, the sources of a conversion).
+    core::SourceConsumption consumption{};
 };
 
 // Documents stored through the program's own routines on the built-in types and counters of the
@@ -426,18 +429,19 @@ orders::AutoReservationResult ReserveOrderAutomatically(core::Td& td, const std:
                                                         int version, bool keepRemainders = true);
 
 // The order's version reserved by hand: a reservation (EBF) entered with the order as its base,
-// its header and lines as given, then the order reworked as the list does. The reservation's
-// number; empty when the store or the rework refused.
+// its header and lines as given, the order reworked in the store's transaction as the list
+// hands it over. The reservation's number; empty when nothing was stored.
 std::string ReserveOrderByHand(core::Td& td, StoredDocuments& docs, EntryHeader header,
                                const std::vector<EntryLine>& lines, const std::string& order,
                                int version);
 
 // The reservations made into the document of the list's conversion item (its component name,
 // "szallitolevel", "nagykerszamla" ...) through the entry form with them as its bases, the
-// header and lines as given; then the sources marked and, with keepRemainders ("A fel nem
-// használt sorokat megtartjuk?" answered Igen), what the document did not take kept as their
-// next versions. The new number; empty when not stored. A refusal (of the store or of the
-// marks) in *refusal.
+// header and lines as given, the sources marked in the store's transaction and, with
+// keepRemainders ("A fel nem használt sorokat megtartjuk?" answered Igen), what the document
+// did not take kept as their next versions. The new number; empty when not stored, the reason
+// in *refusal; a store refused (a source processed meanwhile among them) raises SilentAbort
+// after the user was told, as the entry's store does.
 std::string ConvertReservations(core::Td& td, StoredDocuments& docs, const std::string& item,
                                 EntryHeader header, const std::vector<EntryLine>& lines,
                                 const std::vector<std::string>& reservations, bool keepRemainders,

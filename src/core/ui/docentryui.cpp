@@ -1,6 +1,7 @@
 #include "docentryui.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/bizonylatszam.h"
 #include "core/modefields.h"
@@ -44,10 +45,13 @@ void StartDocumentEntry(Td& td, const std::string& DocType, const std::string& B
         return;
     }
     fields.SetModeField("TempDocNumber", temporary);
-    if (Flags.Modal)
+    td.EntryConsumption = std::move(Flags.Consume);
+    if (Flags.Modal) {
         entry.showModal();
-    else
+        td.EntryConsumption = {};
+    } else {
         entry.showNonModal();
+    }
     Result = ModeText(fields, "CreatedDocNumber");
 }
 

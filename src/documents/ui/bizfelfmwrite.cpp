@@ -39,6 +39,7 @@ EntryDocument Tbizfelfm::storedDocument() const {
     doc.baseDocType = BaseDocTypeCode;
     doc.baseNumbers = BaseDocNumbers;
     doc.takenVersions = takenVersions_;
+    doc.consumption = td_.EntryConsumption;
     doc.payModeFinancial = !(q_sz_fizmod.Active() && !q_sz_fizmod.IsEmpty() &&
                              bizfelfields::field(q_sz_fizmod, "PENZUGYI") == "N");
     doc.payModeCashDesk = paidAtCashDesk();

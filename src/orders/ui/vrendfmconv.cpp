@@ -11,6 +11,8 @@
 #include <QPushButton>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
@@ -98,19 +100,19 @@ void Tvrendfm::kiskerszamlaClick(QObject* sender) {
     documents::SelectedDocumentKeys(*g_fej, sources);
     if (list == core::NoDocNumber) return;
     const std::string type = currentType_, number = currentNumber_;
+    // The sources are marked (and what a reservation leaves kept, as the user answers when
+    // storing) in the store's own transaction.
+    std::function<bool()> keepQuestion;
+    if (type == ReservationDocTypeCode)
+        keepQuestion = [] {
+            return core::AskChoice(kKeepUnusedLinesQuestion, 0, {"Igen", "Nem"}) == 0;
+        };
+    core::DocEntryFlags flags{true, true, conversion->derived};
+    flags.Consume = ConversionConsumption(*conversion, sources, std::move(keepQuestion));
     std::string created;
     core::StartDocumentEntry(td_, conversion->targetType, list, type, conversion->module,
-                             core::DocEntryFlags{true, true, conversion->derived}, created);
+                             std::move(flags), created);
     if (NothingStored(created)) return;
-    const bool keep = type == ReservationDocTypeCode &&
-                      core::AskChoice(kKeepUnusedLinesQuestion, 0, {"Igen", "Nem"}) == 0;
-    try {
-        MarkConvertedSources(td_, *conversion, created, sources, keep);
-    } catch (const core::ProcessedMeanwhile& refused) {
-        core::showUserMessage(refused.what());
-    } catch (...) {
-        core::ReportException(&q_forgfej, std::current_exception());
-    }
     reopenOn(type, number);
 }
 
@@ -138,12 +140,13 @@ void Tvrendfm::FoglalassaminositesClick(QObject* sender) {
 }
 
 void Tvrendfm::reserveByHand(const std::string& number, int version) {
+    // The order is reworked in the store's own transaction, the reservation stored with it.
+    core::DocEntryFlags flags{true, true, false};
+    flags.Consume = core::ReservationConsumption(DocTypeCode, number, version);
     std::string created;
     core::StartDocumentEntry(td_, ReservationDocTypeCode, number, DocTypeCode, ControlModule,
-                             core::DocEntryFlags{true, true, false}, created);
+                             std::move(flags), created);
     if (NothingStored(created)) return;
-    core::ReworkOrdersAfterReservation(td_, DocTypeCode, number, std::to_string(version),
-                                       ReservationDocTypeCode, created, &q_forgfej);
     reopenOn(ReservationDocTypeCode, created);
 }
 
