@@ -990,6 +990,21 @@ const std::vector<FixedCase>& fixedCases() {
           consignReturn({.date = "09.19", .target = 0, .share = 1, .line = 1}),
           consignReturn({.date = "11.17", .target = 0, .share = 1, .line = 1})},
          2},
+        // A euro advance paid and cancelled leaves its partner a credit, which an offsetting
+        // takes; the payment cancelled after it leaves the cancelled advance owed, and a part
+        // of it paid with the cash discount ticked lets none of the rest go: a cancelled
+        // document has no price to discount (seed 5287 at 100 events).
+        {"a cancelled document's remainder is no cash discount",
+         {advance({.date = "02.02", .partner = "V000003", .euro = true, .rate = "395.6667",
+                   .lines = {{"S001", 1, 79.49, 27}, {"S001", 1, 197.44, 27}}}),
+          deskReceipt({.date = "03.01", .target = 0, .share = 1}),
+          storno({.date = "03.04", .target = 0}),
+          sale({.date = "04.03", .partner = "V000003", .euro = true, .rate = "392.1377",
+                .lines = {{"A002", 3, 63.87, 27, 5}, {"A001", 3.5, 11.43, 27, 10}}}),
+          offsetting({.date = "10.06", .target = 3}),
+          paymentStorno({.date = "11.20", .target = 1}),
+          bankReceipt({.date = "11.28", .target = 0, .share = 0.3, .discount = true})},
+         -1},
     };
     return cases;
 }

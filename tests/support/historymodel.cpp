@@ -291,12 +291,15 @@ void HistoryModel::deductAdvance(ModelDocument& d) const {
 }
 
 // A payment takes its amount off what is open (over it the partner is owed back); with
-// "Sconto kiegyenlítés" ticked what it leaves open is a cash discount. The discount given.
+// "Sconto kiegyenlítés" ticked what it leaves open is a cash discount, on a document that
+// stands: what a cancelled document is still owed (an offsetting took the credit its paid
+// storno left, and the payment was cancelled after it) is no price to let go, and the program
+// lets none of it go. The discount given.
 double HistoryModel::pay(ModelDocument& d, double amount, bool discount) {
     d.moneyPaid += amount;
     d.open -= amount;
-    const double given = discount ? d.open : 0;
-    if (discount) d.open = 0;
+    const double given = discount && !d.cancelled ? d.open : 0;
+    d.open -= given;
     return given;
 }
 

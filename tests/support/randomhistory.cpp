@@ -1517,7 +1517,12 @@ class Runner {
         };
         if ((e.act == Act::Desk || e.act == Act::Bank) && (e.discount || e.share >= 1)) {
             const auto it = made.find(e.target);
-            if (it != made.end() && it->second.type != "KE-")
+            // A cancelled document's remainder is let go as no discount (as the model states).
+            const ModelDocument* doc =
+                it == made.end() || !model ? nullptr
+                                           : model->find(it->second.type, it->second.number);
+            const bool discountOnly = e.share < 1 && doc && doc->cancelled;
+            if (it != made.end() && it->second.type != "KE-" && !discountOnly)
                 settled(it->second, "a settling payment leaves nothing open", e.share > 1, false);
         }
         // A next version is the document it replaces.
