@@ -1,8 +1,12 @@
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/bizfellines.h"
 #include "helyesbito.h"
@@ -213,11 +217,14 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
                          const CorrectionLine& upper, const CorrectionLine* draftLine,
                          const EditorText& header) {
     const std::string mode = st.EditMode;
+    // The rows the line writes, and what the draft's state learns once they are written.
+    std::vector<std::pair<const char*, CorrectionLine>> writes;
+    std::map<int, int> correctedOf;
+    int counter = st.LineCounter;
     if (mode == "modify") {
-        st.ReplacedLines.insert(upper.TETELSOR);
         CorrectionLine reversal = upper;
         reversal.BIZONYLAT = st.DraftNumber;
-        reversal.TETELSOR = 10 * st.LineCounter + 5;
+        reversal.TETELSOR = 10 * counter + 5;
         reversal.MENNYISEG = -upper.MENNYISEG;
         reversal.NETTO = -upper.NETTO;
         reversal.AFA = -upper.AFA;
@@ -228,12 +235,12 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
         reversal.VERZIO = 1;
         reversal.KULDID.clear();
         reversal.HELYESBITO = "M";
-        run(td, kInsertCorrectionLine, reversal);
-        st.CorrectedLineOf[reversal.TETELSOR] = upper.TETELSOR;
+        correctedOf[reversal.TETELSOR] = upper.TETELSOR;
+        writes.emplace_back(kInsertCorrectionLine, reversal);
     }
     const double quantity = core::ParseNumber(edits.MENNYISEG);
     if (mode == "modify" || mode == "insert") {
-        ++st.LineCounter;
+        ++counter;
         if (quantity != 0) {
             ResolveLineVat(td, st, header, mode == "modify" ? &upper : nullptr);
             CorrectionLine line;
@@ -252,21 +259,32 @@ void StoreCorrectionLine(core::Td& td, CorrectionState& st, const CorrectionLine
             }
             line.TIPUS = st.orig.OrigDocTypeCode;
             line.BIZONYLAT = st.DraftNumber;
-            line.TETELSOR = 10 * st.LineCounter;
+            line.TETELSOR = 10 * counter;
             takeEdits(td, line, st, edits, quantity, mode == "modify");
             line.ATAD = 0;
             line.AKTIV = "I";
             line.VERZIO = 1;
             line.KULDID.clear();
             line.HELYESBITO = "H";
-            run(td, kInsertCorrectionLine, line);
-            if (mode == "modify") st.CorrectedLineOf[line.TETELSOR] = upper.TETELSOR;
+            if (mode == "modify") correctedOf[line.TETELSOR] = upper.TETELSOR;
+            writes.emplace_back(kInsertCorrectionLine, line);
         }
     } else if (mode == "update" && draftLine) {
         CorrectionLine line = *draftLine;
         takeEdits(td, line, st, edits, quantity, true);
-        run(td, kUpdateCorrectionLine, line);
+        writes.emplace_back(kUpdateCorrectionLine, line);
     }
+    // A line and its reversal are one unit; their stock rows may be held by another
+    // workstation's store (a storno of the document committing meanwhile): written together,
+    // and again once that one has ended.
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Transaction transaction(td.db1);
+        for (const auto& [sql, row] : writes) run(td, sql, row);
+        transaction.commit();
+    });
+    if (mode == "modify") st.ReplacedLines.insert(upper.TETELSOR);
+    for (const auto& [line, corrected] : correctedOf) st.CorrectedLineOf[line] = corrected;
+    st.LineCounter = counter;
     st.EditMode = "browse";
 }
 

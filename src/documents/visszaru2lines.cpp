@@ -205,38 +205,11 @@ double ReturnUnitPrice(const CorrectionLine& source) {
     return InvoicedUnitPrice(source);
 }
 
-void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,
-                     const CorrectionLine& source, const CorrectionLine* draftLine) {
-    const double quantity = core::ParseNumberDef(edits.MENNYISEG, 0);
-    CorrectionLine l = draftLine && st.EditMode == "update" ? *draftLine : source;
-    l.TIPUS = st.ReturnTypeCode;
-    l.BIZONYLAT = st.DraftNumber;
-    l.MENNYISEG = quantity;
-    // Goods come back at the price they were sold at: the list price and discount stay the
-    // returned line's own to the last decimal (the form shows them rounded, not to be changed),
-    // so the discount given back is the one given.
-    l.NETTOAR = st.NetUnitPrice;
-    l.ENGERT = (l.INPUTAR - l.NETTOAR) * quantity;
-    if (st.EditMode == "modify") {
-        st.ReturnedLines.insert(source.TETELSOR);
-        st.LineCostPrice = source.ATLAGAR;
-        st.LineVatCode = source.AFAKULCS;
-        st.LineVatRate = source.AFASZORZO;
-        if (text::trim(td.CegValue("KOD")) == "FENK")
-            core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
-    } else if (st.HeaderVatMode == "I") {
-        st.LineVatCode = td.DefaultVatCode;
-        st.LineVatRate = td.DefaultVatRate;
-        core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
-    } else {
-        st.LineVatCode = st.HeaderVatMode == "F" ? "FA" : "NA";
-        st.LineVatRate = 0;
-    }
-    l.ATLAGAR = st.LineCostPrice;
-    l.AFAKULCS = st.LineVatCode;
-    l.AFASZORZO = st.LineVatRate;
-    SetCorrectionLineAmounts(l,
-                             ReadHeaderForintDecimals(td, {st.ReturnTypeCode, st.DraftNumber, 1}));
+namespace {
+
+// Writes the return draft's line: a new one taken from its source line, or the one edited.
+void writeReturnLine(core::Td& td, const ReturnState& st, const CorrectionLine& l,
+                     const CorrectionLine& source) {
     if (st.EditMode == "modify") {
         db::Statement s(td.db1, kInsertCorrectionLine);
         setLineParams(s, l);
@@ -261,6 +234,49 @@ void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& e
         setLineParams(s, l);
         s.execute();
     }
+}
+
+}  // namespace
+
+void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& edits,
+                     const CorrectionLine& source, const CorrectionLine* draftLine) {
+    const double quantity = core::ParseNumberDef(edits.MENNYISEG, 0);
+    CorrectionLine l = draftLine && st.EditMode == "update" ? *draftLine : source;
+    l.TIPUS = st.ReturnTypeCode;
+    l.BIZONYLAT = st.DraftNumber;
+    l.MENNYISEG = quantity;
+    // Goods come back at the price they were sold at: the list price and discount stay the
+    // returned line's own to the last decimal (the form shows them rounded, not to be changed),
+    // so the discount given back is the one given.
+    l.NETTOAR = st.NetUnitPrice;
+    l.ENGERT = (l.INPUTAR - l.NETTOAR) * quantity;
+    if (st.EditMode == "modify") {
+        st.LineCostPrice = source.ATLAGAR;
+        st.LineVatCode = source.AFAKULCS;
+        st.LineVatRate = source.AFASZORZO;
+        if (text::trim(td.CegValue("KOD")) == "FENK")
+            core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
+    } else if (st.HeaderVatMode == "I") {
+        st.LineVatCode = td.DefaultVatCode;
+        st.LineVatRate = td.DefaultVatRate;
+        core::VatCodeAtDate(td, st.ReturnFulfilment, st.LineVatCode, st.LineVatRate, "", "");
+    } else {
+        st.LineVatCode = st.HeaderVatMode == "F" ? "FA" : "NA";
+        st.LineVatRate = 0;
+    }
+    l.ATLAGAR = st.LineCostPrice;
+    l.AFAKULCS = st.LineVatCode;
+    l.AFASZORZO = st.LineVatRate;
+    SetCorrectionLineAmounts(l,
+                             ReadHeaderForintDecimals(td, {st.ReturnTypeCode, st.DraftNumber, 1}));
+    // The line's stock rows may be held by another workstation's store (a storno of the
+    // document committing meanwhile): written again once that one has ended.
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Transaction transaction(td.db1);
+        writeReturnLine(td, st, l, source);
+        transaction.commit();
+    });
+    if (st.EditMode == "modify") st.ReturnedLines.insert(source.TETELSOR);
     st.EditMode = "browse";
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1591,19 +1592,13 @@ TEST_F(StornoRestoresTest, AnInvoiceWithAStandingCorrectionOrReturnIsNotCancelle
 }
 
 // Two workstations: this one cancels Kovács's invoice of 4 B001 while another has started a
-// credit note of it (its start passed before the storno's checks). The storno holds
-// the invoice's header rows until it commits; the credit note's store waits for them, reads the
-// invoice cancelled and is refused with the storno mark's reason. No credit note stands on the
+// credit note or a return of it (its start passed before the storno's checks). The storno holds
+// the invoice's header rows until it commits; the other's store waits for them, reads the
+// invoice cancelled and is refused with the storno mark's reason (its draft line, which waited
+// for the storno's stock rows, goes in once the storno has committed). Nothing stands on the
 // cancelled invoice, its line is not marked replaced, and B001 in warehouse 1 stands as without
 // either: 72 in the book and on hand, at 600.
-TEST_F(StornoRestoresTest, ACreditNoteStartedElsewhereIsRefusedOnceTheInvoiceIsCancelled) {
-    test::StoredDocuments stored(td);
-    test::EntryHeader header;
-    header.customer = "V000003";
-    header.date = day("08.03");
-    const std::string invoice =
-        stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
-
+TEST_F(StornoRestoresTest, ACreditNoteOrReturnStartedElsewhereIsRefusedOnceTheInvoiceIsCancelled) {
     core::Td other;
     db::ConnectionSettings settings = td.db1.settings();
     settings.lockTimeoutSeconds = 30;
@@ -1622,53 +1617,86 @@ TEST_F(StornoRestoresTest, ACreditNoteStartedElsewhereIsRefusedOnceTheInvoiceIsC
         [&](const std::string& text, int, const core::TmsgButtons&) {
             const std::lock_guard<std::mutex> hold(saying);
             told.push_back(text);
-            return 0;
+            return text.starts_with("Nyomtatjuk") ? 1 : 0;
         });
 
-    std::promise<void> started;
-    std::atomic<bool> signalled{false};
-    const auto signal = [&] {
-        if (!signalled.exchange(true)) started.set_value();
+    using Elsewhere =
+        std::function<std::string(const std::string& invoice, const std::function<void()>&)>;
+    const std::pair<const char*, Elsewhere> cases[] = {
+        {"a credit note",
+         [&](const std::string& invoice, const std::function<void()>& signal) {
+             return test::StoreCorrection(other, "EBN", invoice, 10, "3", day("08.05"), signal);
+         }},
+        {"a return",
+         [&](const std::string& invoice, const std::function<void()>& signal) {
+             try {
+                 return test::StoreReturnOfLines(other, "EBN", invoice, "VNAGYKER", {{10, 1}},
+                                                 day("08.05"), {}, signal);
+             } catch (const std::runtime_error&) {
+                 return std::string();
+             }
+         }},
     };
-    std::thread elsewhere;
-    std::string creditNote = "-";
-    std::exception_ptr failure;
-    std::string cancelled;
-    core::StornoDocument(td, "EBN", invoice, nullptr, core::StornoQuestion::Ask, "",
-                         core::StornoPeriodCheck::Skip, 1, cancelled, [&] {
-                             elsewhere = std::thread([&] {
-                                 try {
-                                     creditNote = test::StoreCorrection(
-                                         other, "EBN", invoice, 10, "3", day("08.05"), signal);
-                                 } catch (...) {
-                                     failure = std::current_exception();
-                                 }
-                                 signal();
+    for (const auto& [name, storeElsewhere] : cases) {
+        SCOPED_TRACE(name);
+        told.clear();
+        test::StoredDocuments stored(td);
+        test::EntryHeader header;
+        header.customer = "V000003";
+        header.date = day("08.03");
+        const std::string invoice =
+            stored.store(header, {{.article = "B001", .quantity = 4, .price = 750}});
+
+        std::promise<void> started;
+        std::atomic<bool> signalled{false};
+        const auto signal = [&] {
+            if (!signalled.exchange(true)) started.set_value();
+        };
+        std::thread elsewhere;
+        std::string stored_elsewhere = "-";
+        std::exception_ptr failure;
+        std::string cancelled;
+        core::StornoDocument(td, "EBN", invoice, nullptr, core::StornoQuestion::Ask, "",
+                             core::StornoPeriodCheck::Skip, 1, cancelled, [&] {
+                                 elsewhere = std::thread([&] {
+                                     try {
+                                         stored_elsewhere = storeElsewhere(invoice, signal);
+                                     } catch (...) {
+                                         failure = std::current_exception();
+                                     }
+                                     signal();
+                                 });
+                                 started.get_future().wait();
+                                 // The other's line goes in right after its start: let it wait
+                                 // for the stock rows the storno holds, so that the storno's
+                                 // commit ends its wait.
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                              });
-                             started.get_future().wait();
-                         });
-    ASSERT_TRUE(elsewhere.joinable());
-    elsewhere.join();
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            FAIL() << "the other workstation's correction: " << e.what();
+        ASSERT_TRUE(elsewhere.joinable());
+        elsewhere.join();
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                FAIL() << "the other workstation's store: " << e.what();
+            }
         }
+        EXPECT_NE(cancelled, core::NoDocNumber);
+        EXPECT_EQ(stored_elsewhere, "") << "stored on the cancelled invoice";
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+            return text.find("stornójele") != std::string::npos;
+        })) << "the refusal; told: " << ::testing::PrintToString(told);
+        EXPECT_EQ(number("select count(*) from FORGFEJ where ALAPBIZSZ = '" + invoice +
+                         "' and TIPUS <> 'EBN'") +
+                      number("select count(*) from FORGFEJ where TIPUS = 'EBN' and ALAPBIZSZ = '" +
+                             invoice + "' and HELYESBITO = 'H'"),
+                  0);
+        EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
+                         "BIZONYLAT = '" +
+                         invoice + "'"),
+                  (std::vector<std::string>{"-"}));
+        EXPECT_EQ(b001(), (std::vector<std::string>{"72 43200 72"}));
     }
-    EXPECT_NE(cancelled, core::NoDocNumber);
-    EXPECT_EQ(creditNote, "") << "the credit note stored on the cancelled invoice";
-    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
-        return text.find("stornójele") != std::string::npos;
-    })) << "the credit note's refusal";
-    EXPECT_EQ(number("select count(*) from FORGFEJ where TIPUS = 'EBN' and ALAPBIZSZ = '" +
-                     invoice + "' and HELYESBITO = 'H'"),
-              0);
-    EXPECT_EQ(column("select coalesce(HELYESBITO, '-') from FORGSOR where TIPUS = 'EBN' and "
-                     "BIZONYLAT = '" +
-                     invoice + "'"),
-              (std::vector<std::string>{"-"}));
-    EXPECT_EQ(b001(), (std::vector<std::string>{"72 43200 72"}));
 }
 
 // Two workstations the other way round: the other one stores a credit note of the invoice while

@@ -1233,7 +1233,8 @@ std::string StoreRepricedCorrection(core::Td& td, const std::string& type,
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
                                const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
-                               const std::string& date, const std::function<void()>& whileStoring) {
+                               const std::string& date, const std::function<void()>& whileStoring,
+                               const std::function<void()>& started) {
     // The version in force, as the document's list offers it.
     const std::string version = firstValue(
         td, "select VERZIO from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
@@ -1246,6 +1247,7 @@ std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std:
     std::map<std::string, std::string> edits;
     for (const auto& [field, value] : ProposedReturnHeaderValues(td, st, q)) edits[field] = value;
     OpenReturnDraft(td, st, q);
+    if (started) started();
     // A refusal closes the form, which drops its draft.
     const auto refuse = [&](const std::string& why) {
         DiscardReturnDraft(td, st);

@@ -326,12 +326,14 @@ class StoredHistoryTest : public TdFixture {
 // proposes them, dated (fulfilment, VAT, invoice, document and due date); the form opened
 // under the control module given (VNAGYKER for an invoice, BEVSZLA for a supplier invoice).
 // The return's number; a refused routine throws. whileStoring runs inside the store's
-// transaction, once its checks under lock passed and its header edits are written.
+// transaction, once its checks under lock passed and its header edits are written; started
+// runs once the return's form has opened, before its lines are typed.
 std::string StoreReturnOfLines(core::Td& td, const std::string& type, const std::string& number,
                                const std::string& controlModule,
                                const std::vector<std::pair<int, double>>& back,
                                const std::string& date,
-                               const std::function<void()>& whileStoring = {});
+                               const std::function<void()>& whileStoring = {},
+                               const std::function<void()>& started = {});
 
 // ---- An end-value item of the document in entry
 
