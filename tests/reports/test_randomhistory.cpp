@@ -1005,6 +1005,17 @@ const std::vector<FixedCase>& fixedCases() {
           paymentStorno({.date = "11.20", .target = 1}),
           bankReceipt({.date = "11.28", .target = 0, .share = 0.3, .discount = true})},
          -1},
+        // A return to the supplier beyond the stock of its day (the day's issues go before its
+        // receipts, and the receipt stored before it made the free stock): what the stock held
+        // leaves with all its value, the rest at the return's price is owed until the day's
+        // receipt fills it, as with any other issue; the stock model had let the owed part go
+        // (seeds 5078 and 5191 at 100 events).
+        {"a return to the supplier beyond the stock is owed until a receipt fills it",
+         {purchase({.date = "12.01", .partner = "S000001", .lines = {{"A002", 3, 18939.32, 27}}}),
+          sale({.date = "12.14", .partner = "V000003", .lines = {{"A002", 10.461, 20583.39, 27}}}),
+          purchase({.date = "12.14", .partner = "S000001", .lines = {{"A002", 6, 14877.32, 27}}}),
+          supplierReturn({.date = "12.14", .target = 0, .share = 1})},
+         -1},
     };
     return cases;
 }
@@ -1037,4 +1048,3 @@ TEST(RandomHistory, FixedCasesKeepEveryPromise) {
                 ADD_FAILURE() << "refused: " << r;
     }
 }
-

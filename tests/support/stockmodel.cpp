@@ -136,10 +136,11 @@ std::map<std::string, StockFigures> StockModel::replay(
         //    the cost of goods sold, at the receipt's price): a sale that empties the stock
         //    leaves no value, one from a stock already at or below 0 leaves the value as it
         //    was, and the receipt into it is worth the new quantity at the receipt's price;
-        //  - the part of any other issue beyond the stock left the warehouse with a value it
-        //    did not have: the warehouse owes it, its value goes below 0 by it, and the receipt
-        //    into it adds its value beyond what covers oversold sales, so that no value is made
-        //    or lost by a transfer;
+        //  - the part of any other issue beyond the stock (a return to the supplier too: what
+        //    the stock held leaves with all its value, as when the return just empties it) left
+        //    the warehouse with a value it did not have: the warehouse owes it, its value goes
+        //    below 0 by it, and the receipt into it adds its value beyond what covers oversold
+        //    sales, so that no value is made or lost by a transfer;
         //  - values and averages are not rounded; quantities are kept to the thousandth they
         //    are typed in, so a remainder of binary arithmetic below it is no stock (an
         //    average worked over it, value by a quantity of 1e-16, would be any number).
@@ -166,8 +167,13 @@ std::map<std::string, StockFigures> StockModel::replay(
             } else if (isOther(k)) {
                 s.V -= q * cost;
                 if (s.Z <= 0 && s.V > 0) s.V = 0;
-            } else {
+            } else if (s.Z >= 0) {
                 s.V = s.Z > 0 ? s.V - q * cost : 0;
+            } else {
+                // A return to the supplier beyond the stock: what the stock held leaves with
+                // all its value (as one that just empties it), the rest at the return's price,
+                // owed until a receipt fills it.
+                s.V = (Z > 0 ? 0 : s.V) - (q - (Z > 0 ? Z : 0)) * cost;
             }
             if (k == StockKind::SupplierReturn) {
                 if (s.Z > 0)
