@@ -95,8 +95,23 @@ struct CashRow {
     double Ertek = 0, Sconto = 0, Pertek = 0, Arfolyam = 1;
 };
 
-void writeRow(core::Td& td, const CashRow& r) {
-    db::Statement s(td.db1, kqui_ptpenzugy);
+bool lineKeyUsed(core::Td& td, const CashRow& r) {
+    db::Statement q(td.db1, kq_ptlinekeyused);
+    q.setParam("ptipus", r.Ptipus);
+    q.setParam("pbizonylat", r.Pbizonylat);
+    q.setParam("ftipus", r.Ftipus);
+    q.setParam("fbizonylat", r.Fbizonylat);
+    q.setParam("szemetke", r.Szemetke);
+    q.open();
+    const bool used = q.fetch();
+    q.close();
+    return used;
+}
+
+// A new line (fresh) is inserted: a row of its key already there is another voucher's, and the
+// write fails rather than take it over. A changed line writes its own row.
+void writeRow(core::Td& td, const CashRow& r, bool fresh) {
+    db::Statement s(td.db1, fresh ? kqi_ptpenzugy : kqui_ptpenzugy);
     const std::pair<const char*, db::Value> values[] = {{"PTIPUS", r.Ptipus},
                                                         {"PBIZONYLAT", r.Pbizonylat},
                                                         {"FTIPUS", r.Ftipus},
@@ -464,7 +479,7 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
     // Written without a discount; a discount is what the line leaves of the document's open
     // amount.
     r.Sconto = 0;
-    writeRow(td, r);
+    writeRow(td, r, !change);
     if (e.Sconto && !e.Fix)
         P.DiscountRemainder(r.Ptipus, r.Pbizonylat, r.Ftipus, r.Fbizonylat, r.Szemetke);
     if (!IsFixedAccountType(td, r.Ftipus)) P.OpenBalance(r.Ftipus, r.Fbizonylat, true, false);
@@ -550,6 +565,11 @@ std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const 
         r.Ftipus = l.Ftipus;
         r.Fbizonylat = l.Fbizonylat;
         r.Szemetke = l.Szemetke;
+        // Each desk numbers its vouchers itself, and a voucher's rows are keyed by kind and
+        // number, not desk: where another desk's voucher of the number has the line, the
+        // cancelling line takes the next line number, as a line added to the voucher would.
+        if (lineKeyUsed(td, r))
+            r.Szemetke = NextFinanceLineNumber(td, r.Ptipus, r.Pbizonylat, r.Ftipus, r.Fbizonylat);
         r.Szamlaszam = l.Szamlaszam;
         r.Penztarkod = desk.Kod;
         // The cancellation keeps the dates of the line it cancels.
@@ -566,7 +586,7 @@ std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const 
         r.UgyfelKod = l.UgyfelKod;
         r.UgyfelNev = l.UgyfelNev;
         r.Sconto = -l.Sconto;
-        writeRow(td, r);
+        writeRow(td, r, true);
         documents.emplace(l.Ftipus, l.Fbizonylat);
     }
     for (const auto& [type, number] : documents)

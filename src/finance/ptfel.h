@@ -56,6 +56,18 @@ inline constexpr const char* kqui_ptpenzugy =
     "(:PTIPUS, :PBIZONYLAT, :FTIPUS, :FBIZONYLAT, :SZEMETKE, :SZAMLASZAM, :BANKKOD, :TELJKELT, "
     ":BIZKELT, :DEVIZANEM, :ERTEK, :SZOVEG, :CIMZETT, :EV, :STORNOJEL, :PENZTARKOD, :PZAR, :JUZER, "
     ":UGYFELKOD, :UGYFELNEV, :ATAD, :KTSGHELY, :SCONTO, :PERTEK, :ARFOLYAM, :ALAPBIZ)";
+// A new line is inserted, never written over a row of the same key: another voucher's.
+inline constexpr const char* kqi_ptpenzugy =
+    "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, "
+    "BANKKOD, TELJKELT, BIZKELT, DEVIZANEM, ERTEK, SZOVEG, CIMZETT, EV, STORNOJEL, PENZTARKOD, "
+    "PZAR, JUZER, UGYFELKOD, UGYFELNEV, ATAD, KTSGHELY, SCONTO, PERTEK, ARFOLYAM, ALAPBIZ) VALUES "
+    "(:PTIPUS, :PBIZONYLAT, :FTIPUS, :FBIZONYLAT, :SZEMETKE, :SZAMLASZAM, :BANKKOD, :TELJKELT, "
+    ":BIZKELT, :DEVIZANEM, :ERTEK, :SZOVEG, :CIMZETT, :EV, :STORNOJEL, :PENZTARKOD, :PZAR, :JUZER, "
+    ":UGYFELKOD, :UGYFELNEV, :ATAD, :KTSGHELY, :SCONTO, :PERTEK, :ARFOLYAM, :ALAPBIZ)";
+// Whether a row of the key is there already (at any desk).
+inline constexpr const char* kq_ptlinekeyused =
+    "SELECT FIRST 1 1 FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat AND "
+    "FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke";
 // A changed line that now settles another document keeps its row: its key moves first.
 inline constexpr const char* kqu_rekey =
     "UPDATE PENZUGY SET FTIPUS = :newftipus, FBIZONYLAT = :newfbizonylat, SZEMETKE = "

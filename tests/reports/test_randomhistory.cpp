@@ -1016,6 +1016,20 @@ const std::vector<FixedCase>& fixedCases() {
           purchase({.date = "12.14", .partner = "S000001", .lines = {{"A002", 6, 14877.32, 27}}}),
           supplierReturn({.date = "12.14", .target = 0, .share = 1})},
          -1},
+        // The forint desk and the euro desk draw voucher numbers from counters of their own:
+        // the euro desk's storno of its receipt drew the number of the forint desk's receipt of
+        // the same invoice, and written over its row (a voucher's rows are keyed by kind and
+        // number, not desk) the forint desk's payment vanished. A number another desk's voucher
+        // has is drawn past, and a new line never writes over a row (seed 5363 at 100 events).
+        {"a desk's voucher never takes the number of another desk's",
+         {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "399.4490",
+                .lines = {{"K001", 0.25, 7.01, 5}, {"B002", 0.187, 13.92, 27}}}),
+          sale({.date = "01.05", .partner = "V000003", .payMode = "1",
+                .lines = {{"A001", 1.58, 4024.08, 27}}}),
+          deskReceipt({.date = "02.06", .target = 0, .share = 0.3}),
+          euroDeskReceipt({.date = "02.08", .target = 0, .share = 0.5}),
+          paymentStorno({.date = "06.11", .target = 3})},
+         -1},
     };
     return cases;
 }
