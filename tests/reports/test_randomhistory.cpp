@@ -1005,6 +1005,18 @@ const std::vector<FixedCase>& fixedCases() {
           paymentStorno({.date = "11.20", .target = 1}),
           bankReceipt({.date = "11.28", .target = 0, .share = 0.3, .discount = true})},
          -1},
+        // A sale typed at another desk and left in entry counted among the consignment sales
+        // report's sales and lowered its closing: a document in entry is no sale until stored
+        // (seed 1).
+        {"the consignment sales report leaves out a sale still in entry",
+         {sale({.date = "02.01", .partner = "V000002", .lines = {{"B002", 0.25, 5112.36, 27}},
+                .items = {{"BIZ", "+", "1476.32"}}}),
+          otherPurchase({.date = "03.02", .partner = "S000001",
+                         .lines = {{"B001", 5.25, 421.68, 0, 0, "AM"},
+                                   {"B002", 5, 4086.28, 0, 0, "AM"}}}),
+          draftElsewhere({.date = "08.04", .partner = "V000001",
+                          .lines = {{"B002", 1.25, 4386.93, 27}}, .target = 0})},
+         -1},
     };
     return cases;
 }
