@@ -9,6 +9,7 @@
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "documents/docexchange.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -30,17 +31,18 @@ constexpr const char* kertjel_fill =
     " From KESZLET, ARU, SZ_ADO"
     " Where KESZLET.ARUKOD = ARU.KOD and KESZLET.RAKTAR = :raktar AND SZ_ADO.KOD = ARU.AFAKULCS";
 
-// Movement totals of one article by type and stock direction; only the active version of a
-// document counts.
+// Movement totals of one article by type and stock direction; only the version in force of a
+// stored document counts (a document still in entry, at this desk or another, counts nowhere).
 constexpr const char* kertjel_movements =
     "Select SUM(FORGSOR.MENNYISEG) SUMDB, SUM(FORGSOR.MENNYISEG*FORGSOR.NETTOAR) SUMERT,"
     " FORGSOR.TIPUS, FORGFEJ.KESZLIRANY, SZ_BIZTIP.VEVOI, SZ_BIZTIP.SZALLITOI,"
     " SZ_BIZTIP.EGYEB, SZ_BIZTIP.KONYVELNI"
     " From FORGSOR, FORGFEJ, SZ_BIZTIP Where FORGSOR.ARUKOD = :arukod";
-constexpr const char* kertjel_movementsRest =
+const std::string kertjel_movementsRest =
     " AND FORGSOR.AKTIV='I' and FORGFEJ.TIPUS = FORGSOR.TIPUS"
     " and FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO"
-    " AND FORGFEJ.AKTIV='I' and FORGFEJ.STORNOJEL='N' and FORGFEJ.KESZLIRANY<>0"
+    " AND " + core::StoredVersionCondition("FORGFEJ") +
+    " and FORGFEJ.STORNOJEL='N' and FORGFEJ.KESZLIRANY<>0"
     " and FORGFEJ.BIZKELT >= :datumtol and FORGFEJ.BIZKELT <= :datumig"
     " and SZ_BIZTIP.KOD = FORGFEJ.TIPUS"
     " Group by FORGSOR.TIPUS, FORGFEJ.KESZLIRANY, SZ_BIZTIP.VEVOI, SZ_BIZTIP.SZALLITOI,"

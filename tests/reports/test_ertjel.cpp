@@ -227,6 +227,27 @@ TEST_F(ErtjelTest, ComputesEveryArticleOfTheWarehouse) {
     }
 }
 
+// A sale typed at a desk and left in entry lives in the database under its temporary number;
+// it is no sale until the store gives it its number, so the report counts only the stored one.
+TEST_F(ErtjelTest, ASaleStillInEntryCountsNowhere) {
+    stock({"K1", "A001", 10, 250});
+    move({"EBN", "2026.03.10", "K1", "A001", 3, 400});
+    EntryStore draft(td);
+    draft.begin("EBN");
+    draft.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, "2026.03.12");
+    draft.set("KESZLIRANY", "-1");
+    // The header written as the entry writes it when the header panel is left.
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("A001", 2, 400, 1, "K1");
+    prepare();
+    EXPECT_EQ(compute(march()), (std::map<std::string, Row>{{"A001", {10, 0, 3, 7, 250, 750}}}));
+    draft.leave();
+    cancelMoves();
+}
+
 TEST_F(ErtjelTest, DatesAndReuse) {
     ErtjelFilter f = march();
     EXPECT_EQ(reports::ErtjelDateCheck(f), reports::ErtjelDateFault::None);

@@ -1019,9 +1019,10 @@ const std::vector<FixedCase>& fixedCases() {
         // The forint desk and the euro desk draw voucher numbers from counters of their own:
         // the euro desk's storno of its receipt drew the number of the forint desk's receipt of
         // the same invoice, and written over its row (a voucher's rows are keyed by kind and
-        // number, not desk) the forint desk's payment vanished. A number another desk's voucher
-        // has is drawn past, and a new line never writes over a row (seed 5363 at 100 events).
-        {"a desk's voucher never takes the number of another desk's",
+        // number, not desk) the forint desk's payment vanished. The cancelling line takes the
+        // next line number there, and a new line never writes over a row (seed 5363 at 100
+        // events).
+        {"a desk's storno never takes the row of another desk's voucher of its number",
          {sale({.date = "01.04", .partner = "V000001", .euro = true, .rate = "399.4490",
                 .lines = {{"K001", 0.25, 7.01, 5}, {"B002", 0.187, 13.92, 27}}}),
           sale({.date = "01.05", .partner = "V000003", .payMode = "1",
@@ -1029,6 +1030,18 @@ const std::vector<FixedCase>& fixedCases() {
           deskReceipt({.date = "02.06", .target = 0, .share = 0.3}),
           euroDeskReceipt({.date = "02.08", .target = 0, .share = 0.5}),
           paymentStorno({.date = "06.11", .target = 3})},
+         -1},
+        // A sale typed at another desk and left in entry counted among the consignment sales
+        // report's sales and lowered its closing: a document in entry is no sale until stored
+        // (seed 1).
+        {"the consignment sales report leaves out a sale still in entry",
+         {sale({.date = "02.01", .partner = "V000002", .lines = {{"B002", 0.25, 5112.36, 27}},
+                .items = {{"BIZ", "+", "1476.32"}}}),
+          otherPurchase({.date = "03.02", .partner = "S000001",
+                         .lines = {{"B001", 5.25, 421.68, 0, 0, "AM"},
+                                   {"B002", 5, 4086.28, 0, 0, "AM"}}}),
+          draftElsewhere({.date = "08.04", .partner = "V000001",
+                          .lines = {{"B002", 1.25, 4386.93, 27}}, .target = 0})},
          -1},
     };
     return cases;

@@ -19,6 +19,7 @@
 #include "reports/arres.h"
 #include "reports/bizorakt.h"
 #include "reports/bonusz.h"
+#include "reports/ertjel.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
 #include "reports/ugynokforg.h"
@@ -80,6 +81,7 @@ class Reports {
         quarterlyMargin();
         forecast();
         consignmentSettlement();
+        consignmentSales();
         return broken;
     }
 
@@ -139,6 +141,78 @@ class Reports {
             compare(broken, "the consignment settlement list = the stock model's", got, want,
                     0.005);
         }
+    }
+
+    // ---- the consignment sales report of the consignee's warehouse and of every warehouse the
+    // history moves goods in: per article the opening, the purchases and sales and the closing,
+    // as the stock model classes the lines by their document dates, and the settlement price
+    // (no consignment receipt is made: the article's average cost, where the model has one) with
+    // the sales' value at it; over the whole year, and over the last month a document moved
+    // goods in the warehouse, with and without the transfers in the period.
+    void consignmentSales() {
+        std::map<std::string, std::string> last;  // warehouse -> its last document date
+        last[kConsignmentWarehouse];
+        for (const StockDoc& d : r_.stock.docs())
+            for (const StockLine& l : d.lines) {
+                const std::string date = d.entered.size() >= 10 ? d.entered.substr(0, 10) : d.date;
+                if (d.standing && !d.draft && date > last[l.warehouse]) last[l.warehouse] = date;
+            }
+        const auto book = r_.stock.book();
+        for (const auto& [warehouse, date] : last) {
+            if (date.empty()) continue;
+            for (const auto& [from, to] : {std::pair{r_.year + ".01.01", r_.year + ".12.31"},
+                                           std::pair{date.substr(0, 8) + "01", date}})
+                for (const bool leaveOutOther : {true, false})
+                    consignmentSales(warehouse, from, to, leaveOutOther, book);
+        }
+    }
+
+    void consignmentSales(const std::string& warehouse, const std::string& from,
+                          const std::string& to, bool leaveOutOther,
+                          const std::map<std::string, StockFigures>& book) {
+        reports::ErtjelFilter filter;
+        filter.Warehouse = warehouse;
+        filter.DateFrom = from;
+        filter.DateTo = to;
+        filter.Accumulate = false;
+        filter.NonZeroOnly = filter.SoldOnly = false;
+        filter.LeaveOutOther = leaveOutOther;
+        core::ReportWorkTable table(td, "TMP_", reports::ErtjelTableOptions());
+        table.Prepare(reports::ErtjelColumns(td));
+        reports::ComputeErtjel(td, table, filter);
+        static const char* const kColumns[][2] = {
+            {"NYITOMENNY", "opening"}, {"BESZMENNY", "purchases"}, {"ELADMENNY", "sales"},
+            {"ZAROMENNY", "closing"},  {"ELSZAR", "price"},        {"ELADERT", "sales value"}};
+        const std::string period = warehouse + " " + from + "-" + to +
+                                   (leaveOutOther ? " " : " with transfers ");
+        Sums got, want;
+        db::Query q(td.db1);
+        q.SQL().Assign(reports::ErtjelResultLines(table.Name(), filter));
+        for (q.Open(); !q.Eof(); q.Next())
+            for (const auto& [column, name] : kColumns)
+                got[trimmed(q, "ARUKOD") + " " + period + name] = q.FieldByName(column).AsFloat();
+        for (const auto& [article, s] :
+             r_.stock.salesReport(warehouse, from, to, !leaveOutOther)) {
+            const std::string k = article + " " + period;
+            want[k + "opening"] = s.opening;
+            want[k + "purchases"] = s.purchases;
+            want[k + "sales"] = s.sales;
+            want[k + "closing"] = s.closing;
+            // An article without opening and movement is priced 0; else at its average cost.
+            // Without one the report takes the latest purchase price, which the model does not
+            // follow: those two figures are left out on both sides.
+            const auto f = book.find(article + " " + warehouse);
+            const double average = f == book.end() ? 0 : f->second.average;
+            const double price = std::abs(s.opening) < 1e-9 && !s.moved ? 0 : average;
+            if (price == 0 && (std::abs(s.opening) >= 1e-9 || s.moved)) {
+                got.erase(k + "price");
+                got.erase(k + "sales value");
+                continue;
+            }
+            want[k + "price"] = price;
+            want[k + "sales value"] = s.sales * price;
+        }
+        compare(broken, "the consignment sales report = the stock model's", got, want, 0.005);
     }
 
     void agentTurnover() {

@@ -406,6 +406,74 @@ std::map<std::string, StockModel::Settlement> StockModel::settlement(const std::
     return out;
 }
 
+// The consignment sales report classes a warehouse's lines by their document's kind: a sale
+// and a customer return are sales (a return less), a purchase and a supplier return purchases
+// (a return less); a transfer out (MR-) is a sale and a transfer in (MR+) a purchase only
+// before the period or when asked for; a consignment placement or its return, a count and a
+// delivery note's goods are neither. The opening is the year's opening stock and what the
+// year's classed lines before the period leave, the closing that and the period's purchases
+// less its sales. A corrected line stays on its document's day and its correction takes it back
+// on its own day (the book drops it instead), as the report sums the documents' lines as they
+// stand.
+std::map<std::string, StockModel::SalesReport> StockModel::salesReport(
+    const std::string& warehouse, const std::string& from, const std::string& to,
+    bool otherCounts) const {
+    std::map<std::string, SalesReport> out;
+    for (const auto& [key, o] : opening_)
+        if (key.size() > warehouse.size() &&
+            key.compare(key.size() - warehouse.size() - 1, std::string::npos, " " + warehouse) ==
+                0)
+            out[key.substr(0, key.size() - warehouse.size() - 1)].opening = o.quantity;
+    const std::string yearStart = from.substr(0, 5) + "01.01";
+    const auto dated = [](const StockDoc& d) {
+        return d.entered.size() >= 10 ? d.entered.substr(0, 10) : d.date;
+    };
+    const auto post = [&](const StockDoc& doc, const StockLine& l, const std::string& date,
+                          double sign) {
+        if (l.warehouse != warehouse || date < yearStart || date > to) return;
+        const bool inPeriod = date >= from;
+        const bool other = !inPeriod || otherCounts;
+        double purchase = 0, sale = 0;
+        switch (doc.kind) {
+            case StockKind::Sale: sale = l.quantity; break;
+            case StockKind::CustomerReturn: sale = -l.quantity; break;
+            case StockKind::Purchase: purchase = l.quantity; break;
+            case StockKind::SupplierReturn: purchase = -l.quantity; break;
+            case StockKind::TransferIn:
+                if (other && doc.type == "MR+") purchase = l.quantity;
+                break;
+            case StockKind::TransferOut:
+                if (other && doc.type == "MR-") sale = l.quantity;
+                break;
+            default: return;
+        }
+        SalesReport& r = out[l.article];
+        if (inPeriod) {
+            r.purchases += sign * purchase;
+            r.sales += sign * sale;
+        } else {
+            r.opening += sign * (purchase - sale);
+        }
+    };
+    for (const StockDoc& d : docs_) {
+        if (!d.standing || d.draft) continue;
+        for (const StockLine& l : d.lines) post(d, l, dated(d), 1);
+        // A correction takes its invoice's (or receipt's) line back on its own day.
+        if ((d.kind == StockKind::Sale || d.kind == StockKind::Purchase) && d.base >= 0 &&
+            d.baseLine >= 0) {
+            const StockDoc& base = docs_[d.base];
+            if (base.standing && !base.draft &&
+                d.baseLine < static_cast<int>(base.lines.size()))
+                post(base, base.lines[d.baseLine], dated(d), -1);
+        }
+    }
+    for (auto& [article, r] : out) {
+        r.closing = r.opening + r.purchases - r.sales;
+        r.moved = std::abs(r.purchases) > 1e-9 || std::abs(r.sales) > 1e-9;
+    }
+    return out;
+}
+
 std::map<std::pair<int, int>, double> StockModel::averagesAfter() const {
     std::map<std::pair<int, int>, double> out;
     replay(ordered({}), nullptr, {}, &out);

@@ -106,6 +106,16 @@ class StockModel {
     std::map<std::string, Settlement> settlement(const std::string& warehouse,
                                                  const std::string& from,
                                                  const std::string& to) const;
+    // The consignment sales report's quantities of a warehouse over a period of document dates
+    // (the day each document was entered as, the report's date), per article: see the rule
+    // where it is worked.
+    struct SalesReport {
+        double opening = 0, purchases = 0, sales = 0, closing = 0;
+        bool moved = false;  // the period's classed movements do not all sum to 0
+    };
+    std::map<std::string, SalesReport> salesReport(const std::string& warehouse,
+                                                   const std::string& from, const std::string& to,
+                                                   bool otherCounts) const;
     // The average cost each posted line leaves its article at in its warehouse, per (document,
     // line), replayed by date as the book is: what the book writes on the line (ATLAGAR).
     std::map<std::pair<int, int>, double> averagesAfter() const;
