@@ -110,9 +110,9 @@ class EntryStore {
     core::StockServices savedStock_;
 };
 
-// A line as typed in the entry: a net forint price at a VAT rate. A line with a discount is
-// priced as the line entry prices it instead: a list price in the header's currency at the
-// article's VAT, less the line's discount (percent) and the header's (ENGEDSZAZ2).
+// A line as typed in the entry: a list price in the header's currency at a VAT rate, priced as
+// the line entry prices it (EntryStore::line). A line with a discount takes the article's VAT
+// instead, less the line's discount (percent); every line less the header's (ENGEDSZAZ2).
 struct EntryLine {
     std::string article;
     double quantity = 0;
