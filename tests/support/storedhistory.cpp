@@ -405,11 +405,10 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
-    // The lines' forint prices and the totals at the exchange rate typed, as the entry's line
-    // grid and panel compute them.
-    double rate = 1;
-    for (const auto& [column, value] : h.columns)
-        if (column == "ARFOLYAM") rate = std::stod(value);
+    // The lines' forint prices and the totals at the header's exchange rate (the one typed, else
+    // the rate of the type's default currency the header opened with), as the entry's line grid
+    // and panel compute them.
+    const double rate = entry_.header.FieldByName("ARFOLYAM").AsFloat();
     for (const EntryLine& l : lines) {
         if (l.discount == 0 && !l.articleVat) {
             entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent, l.vatCode);
