@@ -33,11 +33,12 @@ class DocStoreTest : public test::NumberingFixture, public test::EntryStore {
         setCounter("TRANZ", 122);
     }
 
-    // An export invoice in euros at 400, amounts rounded to cents, without lines.
+    // A domestic invoice in euros at 400 (its lines at 27 %: an export invoice's carry no VAT),
+    // amounts rounded to cents, without lines.
     void euroHeader() {
         exec("update CEG set KEREKERTDEV = 2");
         core::Td::ReopenQuery(td.q_ceg);
-        begin("EEK");
+        begin("EBD");
         set("DEVIZANEM", "EUR");
         header.FieldByName("ARFOLYAM").SetAsFloat(400);
         doc.currencyDecimals = 2;
@@ -126,7 +127,7 @@ TEST_F(DocStoreTest, ACurrencyInvoiceKeepsItsCurrencyAndItsForintFigures) {
     const StoredEntryDocument stored = store(400);
     EXPECT_EQ(rows("select DEVIZANEM || ' ' || cast(NETTOERT as decimal(9,2)) || ' ' || "
                    "cast(BRUTTO as decimal(9,2)) || ' ' || cast(NETTOFT as integer) || ' ' || "
-                   "cast(BRUTTOFT as integer) from FORGFEJ where TIPUS = 'EEK' and BIZONYLAT = '" +
+                   "cast(BRUTTOFT as integer) from FORGFEJ where TIPUS = 'EBD' and BIZONYLAT = '" +
                    stored.key.bizonylat + "'"),
               Lines{"EUR 30.00 38.10 12000 15240"});
     EXPECT_DOUBLE_EQ(stored.totals.DocGrossTotal, 38.1);
@@ -147,7 +148,7 @@ TEST_F(DocStoreTest, ACurrencyInvoiceOwesItsEndItemsInItsCurrency) {
     EXPECT_EQ(rows("select cast(NETTOERT as decimal(9,2)) || ' ' || cast(BRUTTOERT as "
                    "decimal(9,2)) || ' ' || cast(BRUTTO as decimal(9,2)) || ' ' || cast(NETTOFT "
                    "as integer) || ' ' || cast(BRUTTOFT as integer) from FORGFEJ where TIPUS = "
-                   "'EEK' and BIZONYLAT = '" +
+                   "'EBD' and BIZONYLAT = '" +
                    stored.key.bizonylat + "'"),
               Lines{"34.00 43.18 43.18 13600 17272"});
     EXPECT_DOUBLE_EQ(stored.totals.PayableTotal, 43.18);
@@ -166,11 +167,11 @@ TEST_F(DocStoreTest, ACurrencyInvoiceAsksItsLinesToTheCent) {
     // In ten-thousandths of a euro.
     EXPECT_EQ(rows("select cast(NETTOERT * 10000 as integer) || ' ' || cast(BRUTTOERT * 10000 "
                    "as integer) || ' ' || cast(BRUTTO * 10000 as integer) from FORGFEJ where "
-                   "TIPUS = 'EEK' and BIZONYLAT = '" +
+                   "TIPUS = 'EBD' and BIZONYLAT = '" +
                    stored.key.bizonylat + "'"),
               Lines{"97500 123900 123900"});
     const core::DocumentAmounts a =
-        core::ReadDocumentAmounts(td, "EEK", stored.key.bizonylat, stored.key.verzio);
+        core::ReadDocumentAmounts(td, "EBD", stored.key.bizonylat, stored.key.verzio);
     EXPECT_NEAR(a.netCurrency, 9.75, 1e-9);
     EXPECT_NEAR(a.netCurrency + a.vatCurrency, 12.39, 1e-9);
 }

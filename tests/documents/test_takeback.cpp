@@ -232,6 +232,14 @@ struct QuietStores {
     const core::ChoiceAskerInstallation asker;
 };
 
+// The company sells at four forint decimals (its whole-forint setting changed): the line entry
+// keeps a forint sale's list price, net price and amounts to the ten-thousandth.
+void SellToFourForintDecimals(core::Td& td) {
+    db::Statement s(td.db1, "update CEG set KEREKERTHUF = 4");
+    s.execute();
+    core::Td::ReopenQuery(td.q_ceg);
+}
+
 // A sale to Alfa on the date.
 EntryHeader saleOf(const std::string& date) {
     EntryHeader header;
@@ -243,8 +251,9 @@ EntryHeader saleOf(const std::string& date) {
 // A line sold in a fraction comes back whole: 1.653 and 1.657 of B002 given back as the
 // return's editor shows them (to the thousandth) are all of them, the second no longer refused
 // as more than is left; "Mindent vissza!" gives back 0.6667 to its last fraction. Nothing is
-// left to give back. A credit note lowering 1 000 S001 at 2.49 Ft to 500 keeps the price of the
-// 500 kept: it takes off 500 × 2.49 = 1 245 net, 1 581 gross at 27 %.
+// left to give back. A credit note lowering 1 000 S001 at 2.49 Ft (sold at four forint
+// decimals) to 500 keeps the price of the 500 kept: it takes off 500 × 2.49 = 1 245 net,
+// 1 581 gross at 27 %.
 TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
     StoredDocuments docs(td);
     const EntryHeader header = saleOf(day("03.02"));
@@ -273,6 +282,7 @@ TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
     }
     EXPECT_EQ(told, std::vector<std::string>{});
 
+    SellToFourForintDecimals(td);
     invoice = docs.store(header, {{.article = "S001", .quantity = 1000, .price = 2.49}});
     const std::string credit = StoreCorrection(td, "EBN", invoice, 10, "500", day("03.04"));
     ASSERT_FALSE(credit.empty()) << testing::PrintToString(told);
@@ -294,9 +304,11 @@ TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
 }
 
 // A return gives back the price the goods were sold at to the last decimal, though its editor
-// shows prices at two: 10 S001 at 2.4937 Ft (2.49 shown), 4 returned carry back the list price
-// 2.4937 and its discount (none), not a list price of 2.49 and a discount below nothing.
+// shows prices at two: 10 S001 at 2.4937 Ft (2.49 shown; sold at four forint decimals), 4
+// returned carry back the list price 2.4937 and its discount (none), not a list price of 2.49
+// and a discount below nothing.
 TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
+    SellToFourForintDecimals(td);
     StoredDocuments docs(td);
     const EntryHeader header = saleOf(day("03.02"));
     const QuietStores quiet(told);

@@ -286,12 +286,13 @@ TEST_F(AdatkuldesTest, TheFifteenthSendOfTheYearCarriesItsIdentifierIntoRowsLogA
     EXPECT_EQ(lines[2], "Delete from UGYFEL where KOD = 'V002'; ");
     EXPECT_EQ(lines[3].rfind("Insert Into FORGFEJ (TIPUS,BIZONYLAT,VERZIO,", 0), 0u) << lines[3];
     EXPECT_NE(lines[3].find(" Values ('EBN','" + invoice + "',1,"), std::string::npos) << lines[3];
-    // Two at 99.125: the net of 198.25 in whole forints, its gross 251.
+    // Two at 99.125 typed: the list price of a forint sale at whole forints 99, the net 198,
+    // its VAT 53 (53.46), its gross 251.
     EXPECT_NE(lines[3].find(",198,251,"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("'26K0015'"), std::string::npos);
     EXPECT_EQ(lines[4].rfind("Insert Into FORGSOR (TIPUS,BIZONYLAT,VERZIO,TETELSOR,RAKTAR,", 0),
               0u);
-    EXPECT_NE(lines[4].find("99.125"), std::string::npos);
+    EXPECT_NE(lines[4].find(",99,"), std::string::npos) << lines[4];
 
     EXPECT_EQ(column("SELECT DISTINCT KULDID FROM TEXPORT WHERE REKNO > 14"),
               std::vector<std::string>{"26K0015"});

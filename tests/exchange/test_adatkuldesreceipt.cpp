@@ -92,15 +92,15 @@ class SiteReceipt : public TdFixture {
 
 // Prices, rates and the costs the stock posting writes arrive with every digit they have.
 TEST_F(SiteReceipt, FiguresArriveToTheLastDigit) {
-    // 27 490.20 EUR less 6.25 % and 1 234.5678 EUR at a rate of four decimals: the forint net
-    // prices keep every digit of the product (25 772.0625 × 2.4567 = 63 314.22594375,
-    // 1 234.5678 × 2.4567 = 3 032.96271426); a fractional quantity.
-    const std::string number =
-        docs.store({.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "2.4567"}}},
-                   {{"A001", 2.5, 25772.0625}, {"B001", 0.4, 1234.5678, "1", 5}});
+    // 25 772.06 EUR and 1 234.57 EUR at a rate of four decimals on a header kept to six forint
+    // decimals: the forint net prices keep six digits of the product (25 772.06 × 2.4567 =
+    // 63 314.219802, 1 234.57 × 2.4567 = 3 032.968119); a fractional quantity.
+    const std::string number = docs.store(
+        {.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "2.4567"}, {"KEREKNETTO", "6"}}},
+        {{"A001", 2.5, 25772.06}, {"B001", 0.4, 1234.57, "1", 5}});
     EXPECT_EQ(column("SELECT NETTOAR FROM FORGSOR WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number +
                      "' ORDER BY TETELSOR"),
-              (std::vector<std::string>{"63314.22594375", "3032.96271426"}));
+              (std::vector<std::string>{"63314.219802", "3032.968119"}));
     EXPECT_EQ(
         column("SELECT ARFOLYAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + number + "'"),
         std::vector<std::string>{"2.4567"});

@@ -30,10 +30,12 @@
 namespace zerib::test {
 namespace {
 
-// 4 A001 at 25 EUR at 400.50 Ft: 100 EUR net, 27 EUR VAT, 127 EUR gross; in forints
-// 40 050 net, 10 813.5 VAT rounded to 10 814, 50 864 gross. Half as many for the credit note:
-// 50 EUR net, 63.50 EUR gross; 20 025 Ft net, 5 406.75 VAT rounded to 5 407, 25 432 gross.
-constexpr double kRate = 400.5;
+// 4 A001 at 25 EUR at 400.52 Ft: 100 EUR net, 27 EUR VAT, 127 EUR gross; in forints a piece
+// 10 013 net (the rate keeps it whole, so the forints of the euro gross at the rate agree with
+// the lines'), 40 052 net, 10 814.04 VAT rounded to 10 814, 50 866 gross (127 x 400.52 =
+// 50 866.04). Half as many for the credit note: 50 EUR net, 63.50 EUR gross; 20 026 Ft net,
+// 5 407.02 VAT rounded to 5 407, 25 433 gross.
+constexpr double kRate = 400.52;
 
 class CurrencyAmountTest : public FinanceFixture, public EntryStore {
   protected:
@@ -92,8 +94,8 @@ class CurrencyAmountTest : public FinanceFixture, public EntryStore {
         e.TeljKelt = core::TodayText();
         e.Devizanem = "EUR";
         e.Ertek = "100";
-        e.PErtek = "40050";
-        e.Arfolyam = "400.5";
+        e.PErtek = "40052";
+        e.Arfolyam = "400.52";
         e.Sconto = true;
         e.UgyfelKod = "V000001";
         e.UgyfelNev = "Alfa Építő Kft.";
@@ -173,10 +175,10 @@ TEST_F(CurrencyAmountTest, EveryReaderTakesTheColumnHoldingWhatItNeeds) {
         cases.push_back({reader, type, doc, std::move(read), expected});
     };
     for (const auto& [type, doc, net, gross, netHuf, grossHuf, vatHuf] :
-         {std::tuple{"EBD", invoice, 100.0, 127.0, 40050.0, 50864.0, 10814.0},
-          std::tuple{"EBD", retotalled, 100.0, 127.0, 40050.0, 50864.0, 10814.0},
-          std::tuple{"VBD", credit, 50.0, 63.5, 20025.0, 25432.0, 5407.0},
-          std::tuple{"VBD", returned, 100.0, 127.0, 40050.0, 50864.0, 10814.0}}) {
+         {std::tuple{"EBD", invoice, 100.0, 127.0, 40052.0, 50866.0, 10814.0},
+          std::tuple{"EBD", retotalled, 100.0, 127.0, 40052.0, 50866.0, 10814.0},
+          std::tuple{"VBD", credit, 50.0, 63.5, 20026.0, 25433.0, 5407.0},
+          std::tuple{"VBD", returned, 100.0, 127.0, 40052.0, 50866.0, 10814.0}}) {
         const std::string t = type, d = doc;
         add(
             "NETTOERT", t, d, [=, this] { return std::abs(headerValue("NETTOERT", t, d)); }, net);
@@ -245,7 +247,7 @@ TEST_F(CurrencyAmountTest, BankDiscountIsWhatThePaymentLeavesInTheInvoicesCurren
 }
 
 // The automatic cash voucher of a 127 EUR cash invoice at the forint desk: 127 EUR and
-// 50 864 Ft, and the invoice is settled, whether the store wrote it from its own totals or the
+// 50 866 Ft, and the invoice is settled, whether the store wrote it from its own totals or the
 // voucher routine from totals written again; the desk's closing counts both invoices' VAT in
 // forints.
 TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
@@ -264,13 +266,13 @@ TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
         const std::string item = "FROM PENZUGY WHERE PTIPUS = 'PP+' AND FBIZONYLAT = '" + doc + "'";
         ASSERT_EQ(number("SELECT COUNT(*) " + item), 1);
         EXPECT_NEAR(number("SELECT ERTEK " + item), 127, 1e-6);
-        EXPECT_NEAR(number("SELECT PERTEK " + item), 50864, 1e-6);
+        EXPECT_NEAR(number("SELECT PERTEK " + item), 50866, 1e-6);
         EXPECT_EQ(column("SELECT DEVIZANEM " + item).at(0), "EUR");
         EXPECT_NEAR(P.OpenBalance("EBD", doc, true, false), 0, 1e-6);
         EXPECT_EQ(marks("EBD", doc).substr(0, 1), "T");
     }
-    // The desk's closing states the VAT of what it took in forints: twice 40 050 net and
-    // 50 864 gross.
+    // The desk's closing states the VAT of what it took in forints: twice 40 052 net and
+    // 50 866 gross.
     const std::optional<finance::CashDesk> desk = finance::ClosableDesk(td, "1");
     ASSERT_TRUE(desk.has_value());
     const std::string today = core::TodayText();
@@ -278,8 +280,8 @@ TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
     const auto closing = finance::CloseCashDesk(P, *desk, today, balance, std::nullopt);
     ASSERT_TRUE(closing.has_value());
     const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", closing->Number, today);
-    EXPECT_DOUBLE_EQ(vat.Net, 80100);
-    EXPECT_DOUBLE_EQ(vat.Gross, 101728);
+    EXPECT_DOUBLE_EQ(vat.Net, 80104);
+    EXPECT_DOUBLE_EQ(vat.Gross, 101732);
     EXPECT_DOUBLE_EQ(vat.Vat, 21628);
 }
 
@@ -300,8 +302,8 @@ TEST_F(CurrencyAmountTest, MergedEuroOrdersHoldTheirTotalsInEuroAndInForints) {
     } cases[] = {{"NETTOERT", 100},
                  {"BRUTTOERT", 127},
                  {"BRUTTO", 127},
-                 {"NETTOFT", 40050},
-                 {"BRUTTOFT", 50864}};
+                 {"NETTOFT", 40052},
+                 {"BRUTTOFT", 50866}};
     for (const auto& c : cases)
         EXPECT_NEAR(headerValue(c.column, "EBR", merged.number), c.expected, 1e-6) << c.column;
 }

@@ -259,9 +259,10 @@ std::vector<std::string> texts(xmlDocPtr doc, const char* path) {
 // VAT rates, and a handling charge and a later discount typed in the end-value form: each
 // line's quantity and unit price go with their decimals, the end-value items are items of their
 // own, and the items' nets and VAT add up to the VAT rows and the totals. By hand, in whole
-// forints: 2.5 x 1 000.5 = 2 501.25 -> 2 501 (675 VAT), 0.4 x 333.3 = 133.32 -> 133 (5 %: 7),
-// 3 x 2 000.25 = 6 000.75 -> 6 001 (1 620), +500 (135), -12.5 typed, kept as -13 forints by
-// the end-value form (-4): 9 122 and 2 433.
+// forints (the list prices typed are whole forints on a forint sale: 1 000.5 -> 1 001, 333.3
+// -> 333, 2 000.25 -> 2 000): 2.5 x 1 001 = 2 502.5 -> 2 503 (675.81 -> 676 VAT), 0.4 x 333 =
+// 133.2 -> 133 (5 %: 6.65 -> 7), 3 x 2 000 = 6 000 (1 620), +500 (135), -12.5 typed, kept as
+// -13 forints by the end-value form (-4): 9 123 and 2 434.
 TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     test::EntryHeader header{.date = "2026.03.04"};
     header.inEntry = [this](test::EntryStore& entry) {
@@ -293,9 +294,9 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     const std::vector<std::string> totalVat = texts(doc, total("afaertekossz").c_str());
     xmlFreeDoc(doc);
     EXPECT_EQ(quantities, (std::vector<std::string>{"2.5", "0.4", "3", "-1", "1"}));
-    EXPECT_EQ(prices, (std::vector<std::string>{"1000.5", "333.3", "2000.25", "13", "500"}));
-    EXPECT_EQ(nets, (std::vector<std::string>{"2501", "133", "6001", "-13", "500"}));
-    EXPECT_EQ(vats, (std::vector<std::string>{"675", "7", "1620", "-4", "135"}));
+    EXPECT_EQ(prices, (std::vector<std::string>{"1001", "333", "2000", "13", "500"}));
+    EXPECT_EQ(nets, (std::vector<std::string>{"2503", "133", "6000", "-13", "500"}));
+    EXPECT_EQ(vats, (std::vector<std::string>{"676", "7", "1620", "-4", "135"}));
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[3], "Utólagos engedmény");
     EXPECT_EQ(names[4], "Kezelési költség");
@@ -310,8 +311,8 @@ TEST_F(EdiTest, FractionalQuantitiesAddUpInTheFile) {
     for (const std::string& row : rowNets) sumRows += std::stod(row);
     ASSERT_EQ(totalNet.size(), 1u);
     ASSERT_EQ(totalVat.size(), 1u);
-    EXPECT_EQ(totalNet[0], "9122");
-    EXPECT_EQ(totalVat[0], "2433");
+    EXPECT_EQ(totalNet[0], "9123");
+    EXPECT_EQ(totalVat[0], "2434");
     EXPECT_EQ(sumNet, std::stod(totalNet[0]));
     EXPECT_EQ(sumVat, std::stod(totalVat[0]));
     EXPECT_EQ(sumRows, std::stod(totalNet[0]));

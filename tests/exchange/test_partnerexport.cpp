@@ -685,8 +685,9 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     EXPECT_EQ(lines.rows[0].at("EGYSEGAR"), "12.35");
     EXPECT_EQ(lines.rows[0].at("ENGEDMENY"), "6.25");
     EXPECT_EQ(lines.rows[0].at("NETTOAR"), "11.5783");
+    // 7.5 EUR at the rate is 2 943.43 forints, 2 943 at the sale's whole forints: 7.4989 EUR.
     EXPECT_EQ(lines.rows[1].at("EGYSEGAR"), "7.5");
-    EXPECT_EQ(lines.rows[1].at("NETTOAR"), "7.5");
+    EXPECT_EQ(lines.rows[1].at("NETTOAR"), "7.4989");
 
     const std::string received = exchange::WritePartnerTempDocument(td, request(header));
     ASSERT_NE(received, core::NoDocNumber);
@@ -728,7 +729,7 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     ASSERT_EQ(sent.size(), 2u);
     // Within the file's four decimals of a euro at the rate.
     EXPECT_NEAR(got[0], sent[0], 0.00005 * 392.4567);
-    EXPECT_NEAR(got[1], sent[1], 1e-9);
+    EXPECT_NEAR(got[1], sent[1], 0.00005 * 392.4567);
 }
 
 // A pair whose header or line file was cut short is refused whole: no document, no article.

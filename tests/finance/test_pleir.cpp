@@ -185,8 +185,9 @@ TEST_F(WriteOffTest, TheWriteOffSettlesTheInvoiceInOneUnit) {
 TEST_F(WriteOffTest, APaymentBookedElsewhereSinceTheLookUpStopsTheWriteOff) {
     test::EntryStore entry(td);
     entry.begin("EBN");
-    // 2 x 39 370.08 net at 27 %: 78 740.16 and its VAT 21 259.84, 100 000 gross.
-    entry.line("A001", 2, 39370.08);
+    // 2 x 39 370 net at 27 %: 78 740 and its VAT 21 260 (21 259.80 to the forint), 100 000
+    // gross.
+    entry.line("A001", 2, 39370);
     const std::string number = entry.store().key.bizonylat;
     const std::string invoiceNumber = invoiceNumberOf("EBN", number);
     const auto receive = [&](finance::TP& at, const std::string& statement, double amount) {

@@ -56,27 +56,18 @@ class ReceiptCostsFixture : public TdFixture {
         }
         for (const ReceiptLine& l : r.lines) {
             const int item = entry.nextLine;
-            entry.line("A001", l.quantity, l.price, r.rate);
-            // What the grid holds besides the price, written on the line under the entry's
-            // temporary number as the grid leaves it.
+            // The line priced as the line entry prices it at its VAT code (a code of no rate at
+            // 0), less the header's discount, and its own discount typed in the grid.
+            entry.line("A001", l.quantity, l.price, r.rate, "1", l.vat == "27" ? 27 : 0,
+                       l.vat == "27" ? std::string() : l.vat);
+            if (l.discount != 0) entry.discountLine(l.discount);
+            // The cost code picked in the grid, a column the pricing leaves alone, written on
+            // the line under the entry's temporary number as the grid leaves it.
             db::Statement typed(td.db1,
-                                "update FORGSOR set ENGEDMENY = :engedmeny, NETTOAR = NETTOAR * "
-                                ":arany, NETTO = NETTO * :arany, AFA = NETTO * :arany * "
-                                ":afaszorzo, BRUTTO = NETTO * :arany * (1 + :afaszorzo2), "
-                                "KTSGKOD = :ktsgkod, AFAKULCS = :afakulcs, AFASZORZO = "
-                                ":afaszorzo3 where TIPUS = 'BBK' and BIZONYLAT = :bizonylat and "
-                                "TETELSOR = :tetelsor");
-            const double vat = l.vat == "27" ? 0.27 : 0.0;
-            typed.setParam("engedmeny", l.discount);
-            // The net price after the line's and the document's discount, as the line entry
-            // prices it.
-            typed.setParam("arany", (100 - l.discount) / 100 * (100 - r.discount2) / 100);
-            typed.setParam("afaszorzo", vat);
-            typed.setParam("afaszorzo2", vat);
-            typed.setParam("afaszorzo3", vat);
+                                "update FORGSOR set KTSGKOD = :ktsgkod where TIPUS = 'BBK' and "
+                                "BIZONYLAT = :bizonylat and TETELSOR = :tetelsor");
             typed.setParam("ktsgkod",
                            l.costCode.empty() ? db::Value() : db::Value(l.costCode));
-            typed.setParam("afakulcs", l.vat);
             typed.setParam("bizonylat", entry.doc.tempNumber);
             typed.setParam("tetelsor", item);
             typed.execute();

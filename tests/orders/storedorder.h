@@ -85,9 +85,12 @@ inline std::string StoreOrderDoc(core::Td& td, const OrderDoc& d) {
         entry.set("TELEPHELY", d.site);
     for (const auto& [name, value] : d.columns) entry.set(name.c_str(), value);
     entry.nextLine = d.firstLine;
+    // The lines at the header's rate: the one typed with the currency, else the rate of the
+    // type's default currency the header opened with.
+    const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
     for (const OrderLine& l : d.lines)
-        entry.line(l.article, l.quantity, l.price, d.rate, l.warehouse, l.vatPercent);
-    const std::string number = entry.store(d.rate).key.bizonylat;
+        entry.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
+    const std::string number = entry.store(rate).key.bizonylat;
     td.LoginUserCode = user;
     td.SiteCode = site;
     return number;

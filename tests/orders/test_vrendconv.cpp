@@ -218,13 +218,13 @@ TEST_F(AutoReservationTest, AReservationFromTwoWarehousesLeavesTheOrderItsRemain
 // An order may ask for one article on several lines at different prices: what a document made of
 // it takes of a line comes off that line, so that what is left keeps each line's price and the
 // remainder's value is the one still owed. The order's (or reservation's) lines: B001 2.5 at
-// 781.56, A001 3 at 399 less 15 %, B001 1.249 at 679 less 5 %; the document made of it holds the
+// 782, A001 3 at 399 less 15 %, B001 1.249 at 679 less 5 %; the document made of it holds the
 // lines of each case. A document line at a price no order line asks is served to the lines of
 // its article in turn, as before. Each case runs both ways: a reservation typed from the order
 // (the order reworked) and a delivery note typed from a reservation with its remainder kept.
 TEST_F(AutoReservationTest, EachLineOfADocumentMadeOfAnOrderTakesItsOwnOrderLine) {
     const std::vector<Line> ordered = {
-        {"B001", "1", 2.5, "", 781.56, 0}, {"A001", "1", 3}, {"B001", "1", 1.249, "", 679, 5}};
+        {"B001", "1", 2.5, "", 782, 0}, {"A001", "1", 3}, {"B001", "1", 1.249, "", 679, 5}};
     struct Case {
         const char* name;
         std::vector<Line> taken;
@@ -233,17 +233,17 @@ TEST_F(AutoReservationTest, EachLineOfADocumentMadeOfAnOrderTakesItsOwnOrderLine
     };
     const std::vector<Case> cases = {
         {"half of every line",
-         {{"B001", "1", 1.25, "", 781.56, 0}, {"A001", "1", 1.5}, {"B001", "1", 0.625, "", 679, 5}},
-         {"10 A001 1.5 399 15", "20 B001 1.25 781.56 0", "30 B001 0.624 679 5"}},
+         {{"B001", "1", 1.25, "", 782, 0}, {"A001", "1", 1.5}, {"B001", "1", 0.625, "", 679, 5}},
+         {"10 A001 1.5 399 15", "20 B001 1.25 782 0", "30 B001 0.624 679 5"}},
         {"the second line of the article whole, nothing else",
          {{"B001", "1", 1.249, "", 679, 5}},
-         {"10 A001 3 399 15", "20 B001 2.5 781.56 0"}},
+         {"10 A001 3 399 15", "20 B001 2.5 782 0"}},
         {"the first line of the article whole, the other article in part",
-         {{"A001", "1", 1}, {"B001", "1", 2.5, "", 781.56, 0}},
+         {{"A001", "1", 1}, {"B001", "1", 2.5, "", 782, 0}},
          {"10 A001 2 399 15", "20 B001 1.249 679 5"}},
         {"the lines of the article in the other order, each in part",
-         {{"B001", "1", 1, "", 679, 5}, {"B001", "1", 2, "", 781.56, 0}},
-         {"10 A001 3 399 15", "20 B001 0.5 781.56 0", "30 B001 0.249 679 5"}},
+         {{"B001", "1", 1, "", 679, 5}, {"B001", "1", 2, "", 782, 0}},
+         {"10 A001 3 399 15", "20 B001 0.5 782 0", "30 B001 0.249 679 5"}},
         {"the article at a price no line asks, served to its lines in turn",
          {{"B001", "1", 3, "", 700, 0}},
          {"10 A001 3 399 15", "20 B001 0.749 679 5"}},

@@ -87,24 +87,27 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
         std::string totals;  // net and gross
     };
     const Case cases[] = {
-        // 2 x 100 + 3 x 100.80 = 502.40 at 100.48; VAT 135.648. The gross total takes each
-        // source line's VAT rounded: 54 + 82 (81.648) + 14 (13.5) = 150 over 552.40 net.
+        // 2 x 100 + 3 x 101 = 503 at 100.60; VAT 135.81. The gross total takes each source
+        // line's VAT rounded: 54 + 82 (81.81) + 14 (13.50) = 150 over 553 net.
         {"within 1, gaps kept",
          1,
          0,
          {{"A001", "1", 2, 100}},
-         {{"A001", "1", 3, 100.8}, {"A002", "1", 1, 50}},
-         {"10 A001 1 5.00 x 100.48 l100.48 d0.00 = 502.40 + 135.65 = 638.05 I",
-          "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + 13.50 = 63.50 I"},
-         "552.40/552.40 702.40/702.40"},
-        // The list price back-computed from the final discount of 10 %: 100.48 / 0.9.
+         {{"A001", "1", 3, 101}, {"A002", "1", 1, 50}},
+         {"10 A001 1 5.00 x 100.60 l100.60 d0.00 = 503.00 + 135.81 = 638.81 I",
+          "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + 14.00 = 64.00 I"},
+         "553.00/553.00 703.00/703.00"},
+        // The entry prices each line less the final discount of 10 %, to the whole forint: 90
+        // and 91 (90.90). 2 x 90 + 3 x 91 = 453 at 90.60, VAT 122.31; the list price
+        // back-computed from the final discount: 90.60 / 0.9 = 100.67. Gross: 180 + 49 (48.60)
+        // + 273 + 74 (73.71) = 576.
         {"within 1, final discount",
          1,
          10,
          {{"A001", "1", 2, 100}},
-         {{"A001", "1", 3, 100.8}},
-         {"10 A001 1 5.00 x 100.48 l111.64 d0.00 = 502.40 + 135.65 = 638.05 I"},
-         "502.40/502.40 638.40/638.40"},
+         {{"A001", "1", 3, 101}},
+         {"10 A001 1 5.00 x 90.60 l100.67 d0.00 = 453.00 + 122.31 = 575.31 I"},
+         "453.00/453.00 576.00/576.00"},
         // 200 + 54, 306 + 83 (82.62); the lines kept as the store wrote them.
         {"more than 1 apart",
          1,
@@ -112,7 +115,7 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 102}},
          {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
-          "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + 82.62 = 388.62 I"},
+          "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + 83.00 = 389.00 I"},
          "506.00/506.00 643.00/643.00"},
         // 506 / 5 = 101.20; VAT 136.62.
         {"averaged whatever the prices",

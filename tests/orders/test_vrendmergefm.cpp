@@ -56,7 +56,7 @@ class OrderMergeFormTest : public test::OrdersFixture {
 
 TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
     doc({.label = "R1", .lines = {{.quantity = 2, .price = 100}}});
-    doc({.label = "R2", .lines = {{.quantity = 3, .price = 100.8}}});
+    doc({.label = "R2", .lines = {{.quantity = 3, .price = 101}}});
     order("EBF", "F1");
     Tvrendfm& form = list();
     const struct {
@@ -103,13 +103,13 @@ TEST_F(OrderMergeFormTest, TheItemsMergeTheMarkedDocumentsAndStandOnTheNewOne) {
         const std::string made = form.CurrentDocNumber();
         EXPECT_EQ(messages, Lines{"2 db rendelést összevontunk\rAz új bizonylatszám: " + made});
         EXPECT_EQ(form.CurrentDocTypeCode(), "EBR");
-        // 2 x 100.00 and 3 x 100.80: one line of 5 at 100.48 and its net 502.40.
+        // 2 x 100 and 3 x 101: one line of 5 at 100.60 and its net 503.
         EXPECT_EQ(column("select TETELSOR || ' ' || cast(MENNYISEG as numeric(9,2)) || ' x ' || "
                          "cast(NETTOAR as numeric(9,2)) || ' l' || cast(INPUTAR as "
                          "numeric(9,2)) || ' = ' || cast(NETTO as numeric(9,2)) from FORGSOR "
                          "where TIPUS = 'EBR' and BIZONYLAT = '" +
                          made + "'"),
-                  Lines{"10 5.00 x 100.48 l100.48 = 502.40"});
+                  Lines{"10 5.00 x 100.60 l100.60 = 503.00"});
         EXPECT_EQ(labelled(column("select BIZONYLAT || ' ' || AKTIV from FORGFEJ where TIPUS = "
                                   "'EBR' order by AKTIV, BIZONYLAT")),
                   (Lines{made + " I", "R1 N", "R2 N"}));

@@ -162,11 +162,11 @@ class Bizossz2BreakdownTest : public Bizossz2Documents {
   protected:
     Bizossz2BreakdownTest() {
         // April, typed in the entry and stored by the entry store: a forint invoice of three
-        // lines of 0.4 Ft; O'K's euro invoice at 400, its line at 1.23 EUR with 10 % line and
+        // lines of 0.4 Ft (0.4 of a piece at 1 Ft: the list price of a forint sale is whole); O'K's euro invoice at 400, its line at 1.23 EUR with 10 % line and
         // 5 % header discount, priced as the line entry prices it; O'K's forint invoice.
         StoredDocuments docs(td);
         aprilForint = docs.store({.date = "2026.04.02"},
-                                 {{"A001", 1, 0.4}, {"A001", 1, 0.4}, {"A001", 1, 0.4}});
+                                 {{"A001", 0.4, 1}, {"A001", 0.4, 1}, {"A001", 0.4, 1}});
         aprilEuro = docs.store(
             {.type = "EBD",
              .customer = "O'K",

@@ -1002,7 +1002,7 @@ TEST_F(CrossCheckTest, ThePlansActualsAgree) {
     db::Query q(td.db1);
     reports::OpenTervStatement(q, analysis.PlanActual(settings));
     expectSums(sums(q, {"UGYFEL"}, field("TENY_SUM")),
-               {{"V000001", 122100 + 7800 + 197783.9 + 300000},
+               {{"V000001", 122100 + 7800 + 197784 + 300000},
                 {"V000002", 21000 + 8000 + 600000},
                 {"V000003", 16000 + 6000 + 1000}},
                "the plan's actuals");

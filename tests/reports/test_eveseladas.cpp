@@ -98,15 +98,15 @@ TEST_F(EveseladasTest, GroupListsMatchWholeItems) {
         // An article without a group counts only when no group is asked for.
         // SZO: + 21 800 April: Béta's 8 000 of article lines (its end-value items belong to no
         // group), Alfa's 7 800 sold, returned, the return cancelled, Kovács's 6 000 with its
-        // credit note cancelled; + 1 098 783.9 May to July: the final invoices' and the cash
-        // invoice's service lines (Alfa 500 EUR at 395.5678 and 300 000, Béta 600 000, Kovács
-        // 1 000; the advance invoices sell nothing).
+        // credit note cancelled; + 1 098 784 May to July: the final invoices' and the cash
+        // invoice's service lines (Alfa 500 EUR at 395.5678, 197 783.90 at whole forints
+        // 197 784, and 300 000, Béta 600 000, Kovács 1 000; the advance invoices sell nothing).
         {"",
          "",
-         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|1122583.9", "VEG|41000"}},
+         {"|17", "1|7", "10|11", "KON|15000", "SZE|101100", "SZO|1122584", "VEG|41000"}},
         // The main-group list alone decides.
         {"10,", "BAR,", {"SZE|101100", "VEG|41000"}},
-        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|1122583.9"}},
+        {"", "EGY,", {"1|7", "10|11", "KON|15000", "SZO|1122584"}},
     };
     reports::EveseladasRun run(td);
     for (const Case& c : cases) {

@@ -74,8 +74,9 @@ TEST_F(IocertTest, FiguresPerArticleInEachPeriodKind) {
                                         "B002|4|20000|0", "K001|5|15000|0", "S001|1|2000|0"}));
 }
 
-// Fractions as the result casts them: 2.4 l of B002 at 5 shows 2 l and 12; 3 of a new article
-// at 10.3 shows 31, its cost of three decimals (one received at 123.456) 123.46.
+// Fractions as the result casts them: 2.4 l of B002 at 5 shows 2 l and 12; 3.09 of a new
+// article at 10 (30.90) shows 3 and 31, its cost (one received at 123.456, a purchase's list
+// price kept to the fillér) 123.46.
 TEST_F(IocertTest, FractionsShowAsTheResultRoundsThem) {
     exec(
         "INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG, AFAKULCS, M_EGYSEG, AKTIV) VALUES ('R1',"
@@ -84,7 +85,7 @@ TEST_F(IocertTest, FractionsShowAsTheResultRoundsThem) {
         StoredDocuments stored(td);
         stored.store({.type = "BBK", .customer = "S000001", .date = day("04.01")},
                      {{"R1", 1, 123.456}});
-        stored.store({.date = day("04.02")}, {{"R1", 3, 10.3}, {"B002", 2.4, 5}});
+        stored.store({.date = day("04.02")}, {{"R1", 3.09, 10}, {"B002", 2.4, 5}});
     }
     ASSERT_TRUE(run.Build(filter("04.30", "KON,VEG,")));
     EXPECT_EQ(rows(run.ResultSql(0, 1), {"ARUKOD", "ATLAGAR", "MEHONAP4", "FTHONAP4"}),

@@ -70,13 +70,13 @@ TEST_F(Tarres4Test, ASpanOverAClosedYearReadsEachYearsDatabaseOncePerDocument) {
     // return cancelled), Béta's 2 at 8 000 (the article lines; end-value items belong to no
     // group) and Kovács's 3 at 6 000 (the credit note of one cancelled); May to July's services
     // beside them (storedhistory's advances(): the final invoices' and the cash invoice's lines,
-    // the advance invoices selling nothing): Alfa's euro one (500 EUR at 395.5678, 197 783 in
-    // the second quarter) and its July one (3 at 100 000 in the third), Béta's 5 lines of June
-    // (600 000), Kovács's cash invoice (1 000).
+    // the advance invoices selling nothing): Alfa's euro one (500 EUR at 395.5678, 197 783.90 at
+    // whole forints 197 784, in the second quarter) and its July one (3 at 100 000 in the
+    // third), Béta's 5 lines of June (600 000), Kovács's cash invoice (1 000).
     EXPECT_EQ(rowsOf(a, f, kItemCols),
               (std::vector<std::string>{
                   "V000001" + y0 + "SZE 9 101100 59700 41400" + none + none + none,
-                  "V000001" + y0 + "SZO" + none + " 3 205583 0 205583" + " 3 300000 0 300000" +
+                  "V000001" + y0 + "SZO" + none + " 3 205584 0 205584" + " 3 300000 0 300000" +
                       none,
                   "V000001" + y0 + "VEG 28 21000 16800 4200" + none + none + none,
                   "V000001" + y1 + "KON" + none + " 10 30000 25000 5000" + none + none,
@@ -116,11 +116,11 @@ TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     const std::vector<std::string> cols = {"UGYFELKOD", "EV",      "MENNYISEG",
                                            "ELADERT",   "BESZERT", "ARRES"};
     // April's services (closed year): Alfa + 2 / 7 800, Béta + 2 / 8 000, Kovács + 3 / 6 000,
-    // and May to July's: Alfa + 4 / 497 783, Béta + 5 / 600 000, Kovács + 1 / 1 000, all
+    // and May to July's: Alfa + 4 / 497 784, Béta + 5 / 600 000, Kovács + 1 / 1 000, all
     // margin (no purchase price).
     EXPECT_EQ(rowsOf(a, f, cols),
               (std::vector<std::string>{
-                  "V000001" + y0 + "43 627683 76500 551183", "V000001" + y1 + "10 30000 25000 5000",
+                  "V000001" + y0 + "43 627684 76500 551184", "V000001" + y1 + "10 30000 25000 5000",
                   "V000002" + y0 + "12 629000 17000 612000", "V000002" + y1 + "4 14000 12000 2000",
                   "V000003" + y0 + "9 23000 11500 11500"}));
     // From the second quarter of the closed year its first quarter's sales stay out; April's
@@ -131,7 +131,7 @@ TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {
     f.Detail = 1;
     ASSERT_TRUE(b.Build(f, date(openYear, "12.01")));
     EXPECT_EQ(rowsOf(b, f, cols),
-              (std::vector<std::string>{"V000001" + y0 + "6 505583 0 505583",
+              (std::vector<std::string>{"V000001" + y0 + "6 505584 0 505584",
                                         "V000001" + y1 + "10 30000 25000 5000",
                                         "V000002" + y0 + "7 608000 0 608000",
                                         "V000002" + y1 + "4 14000 12000 2000",
@@ -150,9 +150,9 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         "SZE" + y0 + "9 101100 59700 41400 9 101100 59700 41400 0 0 0 0",
         "SZE" + y1 + "4 14000 12000 2000 4 14000 12000 2000 0 0 0 0",
         // + 7 / 21 800 April in the second quarter: Alfa 2 / 7 800, Béta 2 / 8 000, Kovács 3 / 6 000;
-        // + 7 / 798 783 May and June (Alfa 1 / 197 783, Béta 5 / 600 000, Kovács 1 / 1 000), and
+        // + 7 / 798 784 May and June (Alfa 1 / 197 784, Béta 5 / 600 000, Kovács 1 / 1 000), and
         // July's 3 / 300 000 in the year.
-        "SZO" + y0 + "18 1122583 0 1122583 1 2000 0 2000 14 820583 0 820583",
+        "SZO" + y0 + "18 1122584 0 1122584 1 2000 0 2000 14 820584 0 820584",
         "VEG" + y0 + "32 41000 32800 8200 32 41000 32800 8200 0 0 0 0"};
     const std::vector<std::string> cols = {
         "CSOPORT1", "EV",       "MENNYISEG", "ELADERT",    "BESZERT",  "ARRES",    "MENNYISEG1",
@@ -168,7 +168,7 @@ TEST_F(Tarres4Test, BothSummedLevelsGiveTheSameSumsByEitherKey) {
         EXPECT_EQ(
             rowsOf(a, f, {"UGYFELKOD", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
             (std::vector<std::string>{
-                "V000001" + y0 + "43 627683 76500 551183", "V000001" + y1 + "10 30000 25000 5000",
+                "V000001" + y0 + "43 627684 76500 551184", "V000001" + y1 + "10 30000 25000 5000",
                 "V000002" + y0 + "12 629000 17000 612000", "V000002" + y1 + "4 14000 12000 2000",
                 "V000003" + y0 + "9 23000 11500 11500"}))
             << detail;

@@ -108,8 +108,8 @@ TEST_F(Tarres4FormTest, TheGridShowsItemisedAndSummedRowsOncePerDocument) {
     EXPECT_EQ(gridRows(form, {"UGYFELKOD", "EV", "CSOPORT1", "ARRES1", "ARRES2"}),
               // April's services (no purchase cost, so all margin) in the second quarter: Alfa
               // 7 800, Béta 8 000 (its end-value items belong to no group), Kovács 6 000; May and
-              // June's: Alfa 197 783, Béta 600 000, Kovács 1 000.
-              (Texts{"V000001 " + y0 + " SZE 41400 0", "V000001 " + y0 + " SZO 0 205583",
+              // June's: Alfa 197 784 (500 EUR at 395.5678), Béta 600 000, Kovács 1 000.
+              (Texts{"V000001 " + y0 + " SZE 41400 0", "V000001 " + y0 + " SZO 0 205584",
                      "V000001 " + y0 + " VEG 4200 0", "V000001 " + y1 + " KON 0 5000",
                      "V000002 " + y0 + " KON 1000 0", "V000002 " + y0 + " SZO 0 608000",
                      "V000002 " + y0 + " VEG 3000 0", "V000002 " + y1 + " SZE 2000 0",
@@ -122,7 +122,7 @@ TEST_F(Tarres4FormTest, TheGridShowsItemisedAndSummedRowsOncePerDocument) {
     EXPECT_EQ(gridRows(form, {"CSOPORT1", "EV", "MENNYISEG", "ELADERT", "BESZERT", "ARRES"}),
               (Texts{"KON " + y0 + " 5 15000 12500 2500", "KON " + y1 + " 10 30000 25000 5000",
                      "SZE " + y0 + " 9 101100 59700 41400", "SZE " + y1 + " 4 14000 12000 2000",
-                     "SZO " + y0 + " 18 1122583 0 1122583", "VEG " + y0 + " 32 41000 32800 8200"}));
+                     "SZO " + y0 + " 18 1122584 0 1122584", "VEG " + y0 + " 32 41000 32800 8200"}));
 
     form.cb_ugyfel->setChecked(true);
     form.kepernyore->trigger();

@@ -79,11 +79,11 @@ TEST_F(TervTest, GenerationSumsTheClosedYearPerCustomerAndArticle) {
     // April's services fall in the rest: Alfa 7 800 (sold, returned, the return cancelled), Béta
     // 8 000 (the article lines; its end-value items are no article), Kovács 6 000 (the credit
     // note of one cancelled); May's Kovács cash invoice (1 000) falls in May, June and July's
-    // final invoices' lines in the rest: Alfa 197 783 + 300 000, Béta 600 000.
+    // final invoices' lines in the rest: Alfa 197 784 (500 EUR at 395.5678, to the whole forint) + 300 000, Béta 600 000.
     const Texts expected{"V000001|A001|BAR|SZE|19500|15500|40000|12400|-7690|-6140|0|0|0",
                          "V000001|A002|BAR|SZE|0|0|49400|38000|0|0|0|0|0",
                          "V000001|B001|BAR|VEG|15000|12000|6000|4800|0|0|0|0|0",
-                         "V000001|S001|EGY|SZO|0|0|0|0|0|0|0|0|505583",
+                         "V000001|S001|EGY|SZO|0|0|0|0|0|0|0|0|505584",
                          "V000002|B002|BAR|VEG|20000|16000|0|0|-5000|-4000|0|0|0",
                          "V000002|K001|EGY|KON|6000|5000|0|0|0|0|0|0|0",
                          "V000002|S001|EGY|SZO|0|0|0|0|0|0|0|0|608000",

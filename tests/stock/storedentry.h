@@ -22,8 +22,11 @@ inline std::string StoreEntryVersion(core::Td& td, EntryStore& entry, const std:
     entry.set("UGYFELKOD", customer);
     for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
         entry.set(column, date);
-    for (const auto& [article, quantity] : lines) entry.line(article, quantity, 1000);
-    return entry.store().key.bizonylat;
+    // 1 000 in the header's currency at its rate (a type's default currency's, an export's
+    // euro).
+    const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
+    for (const auto& [article, quantity] : lines) entry.line(article, quantity, 1000, rate);
+    return entry.store(rate).key.bizonylat;
 }
 
 // Gamma's supplier invoice (BBK), or an invoice (EBN) to Alfa, on the date, typed in the entry

@@ -162,10 +162,11 @@ TEST_F(FifoHistoryTest, TheStoredQuartersSalesAndLayers) {
         {"EBN " + h.aprKovacs + " S001 1", {3, 6000, 0}},
         // May to July's services (storedhistory's advances()): Kovács's cash invoice, the final
         // invoices' lines (Béta's last line of 200 000 standing for its two under one key; the
-        // euro one's 500 EUR at 395.5678); the advance invoices sell nothing.
+        // euro one's 500 EUR at 395.5678, 197 783.90 at whole forints); the advance invoices
+        // sell nothing.
         {"EBN " + h.mayCash5 + " S001 1", {1, 1000, 0}},
         {"EBN " + h.junFinal + " S001 1", {1, 200000, 0}},
-        {"EBD " + h.junEuroFinal + " S001 1", {1, 197783.9, 0}},
+        {"EBD " + h.junEuroFinal + " S001 1", {1, 197784, 0}},
         {"EBN " + h.julFinal + " S001 1", {3, 300000, 0}},
     };
     EXPECT_EQ(salesRows(state), expectedSales);

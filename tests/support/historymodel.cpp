@@ -78,11 +78,10 @@ ModelDocument& HistoryModel::add(ModelDocument d) {
 // A document's figures from its lines and items.
 //
 // The rules the program has chosen, stated once:
-// - a line's forint net price is its price typed at the exchange rate, unrounded; a line with a
-//   discount, and the line a credit note states again, is priced by the line entry: its list price at the currency's decimals (whole
-//   forints for a forint sale), its net price that less the discount at the rate, rounded to
-//   the document's forint decimals (whole forints on the customer side, fillér on a supplier's
-//   invoice);
+// - every line is priced by the line entry: its list price at the currency's decimals (whole
+//   forints for a forint sale, fillér for a forint purchase, cents for euros), its forint net
+//   price that less the discount at the rate, rounded to the document's forint decimals (whole
+//   forints on the customer side, fillér on a supplier's invoice);
 // - its forint net is its quantity times that price and its VAT that net times the rate, each
 //   rounded to those decimals: so a code's figures are the sums of its lines' own (rounded per
 //   line, not per rate);
@@ -101,11 +100,8 @@ void HistoryModel::price(ModelDocument& d) const {
     double itemsGrossHuf = 0, itemsGrossCurrency = 0, itemsNetHuf = 0, itemsNetCurrency = 0;
     double linesNetHuf = 0, linesVatHuf = 0, linesNetCur = 0, linesVatCur = 0;
     for (ModelLine& l : d.lines) {
-        const bool discounted = l.discount != 0 || l.entryPriced;
-        const double list = discounted ? roundTo(forint ? k : 2, l.listPrice) : l.listPrice;
-        const double netPrice = discounted
-                                    ? roundTo(k, d.exchangeRate * list * (1 - l.discount / 100))
-                                    : d.exchangeRate * list;
+        const double list = roundTo(forint ? k : 2, l.listPrice);
+        const double netPrice = roundTo(k, d.exchangeRate * list * (1 - l.discount / 100));
         l.inputPrice = list;
         l.netPrice = netPrice;
         const double net = roundTo(k, l.quantity * netPrice);
@@ -202,8 +198,7 @@ std::vector<std::pair<double, double>> split(double gross, const std::vector<Wei
 }
 
 // Each rate's weight is its lines' forint gross at their forint net prices as the lines state
-// them (ModelLine::netPrice, priced by price() first: unrounded for a currency line typed
-// without a discount, not whole forints), to the millionth.
+// them (ModelLine::netPrice, priced by price() first), to the millionth.
 std::vector<Weight> lineWeights(const ModelDocument& d) {
     std::vector<Weight> out;
     for (const ModelLine& l : d.lines) {

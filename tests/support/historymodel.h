@@ -32,10 +32,9 @@ struct ModelLine {
     double discount = 0;   // percent
     std::string code;      // the VAT code ("27", "5", "AM"...)
     double rate = 0;       // the VAT multiplier (0.27)
-    bool entryPriced = false;  // priced by the line entry (a corrected line)
-    // As the line states them once priced: the unit price typed, at the currency's decimals
-    // where the line entry priced it (INPUTAR), and the forints per unit net of its discount
-    // (NETTOAR), unrounded unless the line entry priced it.
+    // As the line states them once the line entry priced it: the unit price typed at the
+    // currency's decimals (INPUTAR), and the forints per unit net of its discount at the
+    // document's forint decimals (NETTOAR).
     double inputPrice = 0, netPrice = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -268,31 +269,13 @@ void EntryStore::set(const char* name, const std::string& value) {
 
 void EntryStore::line(const std::string& article, double quantity, double price, double rate,
                       const std::string& warehouse, int vatPercent, const std::string& vatCode) {
-    const double net = price * rate, vat = vatPercent / 100.0;
-    db::Statement insert(td_.db1,
-                         "insert into FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, "
-                         "ARUNEV, MENNYISEG, INPUTAR, ENGEDMENY, NETTOAR, AFAKULCS, AFASZORZO, "
-                         "NETTO, AFA, BRUTTO, AKTIV) values (:tipus, :bizonylat, :verzio, "
-                         ":tetelsor, :raktar, :arukod, (select NEV from ARU where KOD = :arukod), "
-                         ":mennyiseg, :inputar, 0, :nettoar, :afakulcs, :afaszorzo, :netto, :afa, "
-                         ":brutto, :aktiv)");
-    insert.setParam("tipus", doc.docType);
-    insert.setParam("bizonylat", doc.tempNumber);
-    insert.setParam("verzio", header.FieldByName("VERZIO").AsInteger());
-    insert.setParam("tetelsor", nextLine);
-    insert.setParam("raktar", warehouse);
-    insert.setParam("arukod", article);
-    insert.setParam("mennyiseg", quantity);
-    insert.setParam("inputar", price);
-    insert.setParam("nettoar", net);
-    insert.setParam("afakulcs", vatCode.empty() ? std::to_string(vatPercent) : vatCode);
-    insert.setParam("afaszorzo", vat);
-    insert.setParam("netto", net * quantity);
-    insert.setParam("afa", net * quantity * vat);
-    insert.setParam("brutto", net * quantity * (1 + vat));
-    insert.setParam("aktiv", NonIncomingType(doc.type) == "N" ? "N" : "I");
-    insert.execute();
-    nextLine += 10;
+    // The line entry prices at the header's rate: a caller's rate other than it would stand
+    // for a line the entry cannot make.
+    if (std::fabs(header.FieldByName("ARFOLYAM").AsFloat() - rate) > 1e-9)
+        throw std::runtime_error("a line at the rate " + std::to_string(rate) +
+                                 " on a header at another");
+    writeLine(article, quantity, price, warehouse,
+              {vatCode.empty() ? std::to_string(vatPercent) : vatCode, vatPercent / 100.0});
 }
 
 void EntryStore::takeBases(const std::string& type, const std::vector<std::string>& numbers) {
@@ -320,6 +303,11 @@ void EntryStore::pricedLine(const std::string& article, double quantity, double 
                             const std::string& warehouse) {
     const std::optional<LineVat> vat = ArticleVat(td_, article);
     if (!vat) throw std::runtime_error("no VAT for " + article);
+    writeLine(article, quantity, price, warehouse, *vat);
+}
+
+void EntryStore::writeLine(const std::string& article, double quantity, double price,
+                           const std::string& warehouse, const LineVat& vat) {
     lines.Append();
     const auto setLine = [this](const char* name, const db::Value& value) {
         lines.FieldByName(name).SetValue(value);
@@ -337,8 +325,8 @@ void EntryStore::pricedLine(const std::string& article, double quantity, double 
     LinePrices prices;
     prices.INPUTAR = price;
     prices.MENNYISEG = quantity;
-    prices.AFAKULCS = vat->code;
-    prices.AFASZORZO = vat->rate;
+    prices.AFAKULCS = vat.code;
+    prices.AFASZORZO = vat.rate;
     const HeaderPricing pricing = HeaderPricingOf(header, doc.currencyDecimals);
     PriceLine(prices, pricing, false);
     ComputeLineAmounts(prices, pricing);
@@ -417,11 +405,10 @@ std::string StoredDocuments::typeAndStore(const EntryHeader& h,
         {"EV", td_.WorkingYear}};
     typed.insert(typed.end(), h.columns.begin(), h.columns.end());
     for (const auto& [column, value] : typed) entry_.set(column.c_str(), value);
-    // The lines' forint prices and the totals at the exchange rate typed, as the entry's line
-    // grid and panel compute them.
-    double rate = 1;
-    for (const auto& [column, value] : h.columns)
-        if (column == "ARFOLYAM") rate = std::stod(value);
+    // The lines' forint prices and the totals at the header's exchange rate (the one typed, else
+    // the rate of the type's default currency the header opened with), as the entry's line grid
+    // and panel compute them.
+    const double rate = entry_.header.FieldByName("ARFOLYAM").AsFloat();
     for (const EntryLine& l : lines) {
         if (l.discount == 0 && !l.articleVat) {
             entry_.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent, l.vatCode);

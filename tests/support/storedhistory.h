@@ -31,6 +31,7 @@
 #include "core/dat.h"
 #include "core/stockservices.h"
 #include "datfixture.h"
+#include "documents/bizfelheaderrules.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
 #include "documents/sorozat.h"
@@ -66,10 +67,12 @@ class EntryStore {
     void pickCustomer(const std::string& customer);
     // A header field as typed; a currency brings its rounding, as the form's currency change.
     void set(const char* name, const std::string& value);
-    // A line at a list price in the header's currency at the VAT rate given; its forint net
-    // price at the exchange rate, the article's name as the line entry takes it. The entry writes
-    // each line at once under the temporary key; no routine of the logic writes a line, so it is
-    // inserted here as the entry's line grid leaves it.
+    // A line at a list price in the header's currency at the VAT code and rate given (a code of
+    // no rate with its percent 0), priced as the line entry prices it (the list price at the
+    // currency's decimals, the forint net price at the header's exchange rate and the line's
+    // amounts at its forint decimals), the article's name as the line entry takes it; the row
+    // written at once under the temporary key. The rate is the header's: the entry prices at
+    // nothing else, so a caller's rate the header does not hold is refused.
     void line(const std::string& article, double quantity, double price, double rate = 1,
               const std::string& warehouse = "1", int vatPercent = 27,
               const std::string& vatCode = {});
@@ -99,13 +102,17 @@ class EntryStore {
     int nextLine = 10;
 
   private:
+    // The line entry's pricing of a line at the VAT given, appended through the lines dataset.
+    void writeLine(const std::string& article, double quantity, double price,
+                   const std::string& warehouse, const documents::LineVat& vat);
+
     core::Td& td_;
     core::StockServices savedStock_;
 };
 
-// A line as typed in the entry: a net forint price at a VAT rate. A line with a discount is
-// priced as the line entry prices it instead: a list price in the header's currency at the
-// article's VAT, less the line's discount (percent) and the header's (ENGEDSZAZ2).
+// A line as typed in the entry: a list price in the header's currency at a VAT rate, priced as
+// the line entry prices it (EntryStore::line). A line with a discount takes the article's VAT
+// instead, less the line's discount (percent); every line less the header's (ENGEDSZAZ2).
 struct EntryLine {
     std::string article;
     double quantity = 0;

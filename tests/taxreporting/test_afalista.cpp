@@ -232,13 +232,15 @@ TEST_F(AfalistaStoredTest, OneRowPerCodeSummingEachLinesOwnNetAndVat) {
 }
 
 // A line's net is quantity x price rounded to the header's decimals and its VAT follows from
-// that net, as the line store writes them; a code's row adds those up. Three lines of 1.52
-// at 27 % on a whole-forint invoice are 3 x (2 + 1), not 4.56 with a VAT of 1.
+// that net, as the line store writes them; a code's row adds those up. Three lines of 0.38 at
+// 4 forints (1.52) at 27 % on a whole-forint invoice are 3 x (2 + 1), not 4.56 with a VAT of 1.
+// The list prices are whole forints, as a forint sale types them; the quantities make the
+// fractions.
 TEST_F(AfalistaStoredTest, ACodesRowStatesTheSumOfItsLinesStoredFigures) {
     const std::vector<EntryLine> lines = {
-        {"A001", 1, 1.52},         {"A001", 1, 1.52}, {"A001", 1, 1.52},
-        {"A001", 7, 750.4, "1", 18},  // 5252.8 of net, 945.504 of VAT
-        {"A001", 1, 10.4, "1", 5},    // 10.4 of net, 0.52 of VAT
+        {"A001", 0.38, 4},           {"A001", 0.38, 4}, {"A001", 0.38, 4},
+        {"A001", 0.7, 7504, "1", 18},  // 5252.8 of net, 945.504 of VAT
+        {"A001", 0.1, 104, "1", 5},    // 10.4 of net, 0.52 of VAT
     };
     const std::string whole = docs.store({.date = may("10")}, lines);
     const std::string hundredths =

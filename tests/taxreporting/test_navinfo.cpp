@@ -223,7 +223,8 @@ TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
 
 // Lines at two rates give two VAT rows in order of first appearance; a fractional quantity and
 // a unit price are written with a point and two decimals at most. By hand: 2 x 500 + 1 x 100 at
-// 27 % is 1 100 with 297 of VAT; 1.5 x 133.3333 at 5 % is 200 with 10 of VAT.
+// 27 % is 1 100 with 297 of VAT; 1.5 x 133.3333 at 5 % is 1.5 x 133 (the list price of a forint
+// sale at whole forints) = 199.50, 200 with 10 of VAT.
 TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
     const pugi::xml_document doc = exportOf(byDate(day("02.01"), day("02.01")));
     const pugi::xml_node szamla = invoiceOf(doc, year.twoRates);
@@ -240,7 +241,7 @@ TEST_F(NavinfoExportTest, AnInvoiceAtTwoRatesHasTwoVatRowsAndPointDecimals) {
         unitPrices.push_back(line.child_value("nettoegysar"));
     }
     EXPECT_EQ(quantities, (std::vector<std::string>{"2", "1.5", "1"}));
-    EXPECT_EQ(unitPrices, (std::vector<std::string>{"500", "133.33", "100"}));
+    EXPECT_EQ(unitPrices, (std::vector<std::string>{"500", "133", "100"}));
     const pugi::xml_node line = szamla.child("termek_szolgaltatas_tetelek");
     EXPECT_EQ(value(line, "termeknev"), "Csavar <M6>");
     EXPECT_EQ(value(line, "besorszam"), "7318");
