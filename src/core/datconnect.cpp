@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -206,18 +207,23 @@ constexpr const char* kHeaderTriggerBody =
     "  END\n"
     "END";
 
-void fillHeaderStockDirection(Td& td) {
+// Runs the statements of a one-time change when the check's first value is not 0. A refused
+// change (no right to it, the object in use) is left for a later connect to try again.
+void changeOnceWhen(Td& td, const char* check, std::initializer_list<const char*> statements) {
     try {
         {
-            db::Statement lacks(td.db1, kHeaderTriggerLacksDirection);
-            lacks.open();
-            if (!lacks.fetch() || lacks.value(0).asInteger() == 0) return;
+            db::Statement needed(td.db1, check);
+            needed.open();
+            if (!needed.fetch() || needed.value(0).asInteger() == 0) return;
         }
-        td.db1.executeImmediate(kFillHeaderDirection);
-        td.db1.executeImmediate(kHeaderTriggerBody);
-        td.db1.executeImmediate(kFillHeaderDirection);
+        for (const char* statement : statements) td.db1.executeImmediate(statement);
     } catch (const db::DatabaseError&) {
     }
+}
+
+void fillHeaderStockDirection(Td& td) {
+    changeOnceWhen(td, kHeaderTriggerLacksDirection,
+                   {kFillHeaderDirection, kHeaderTriggerBody, kFillHeaderDirection});
 }
 
 // The header totals written again from the lines (order remainders, activated transfer
@@ -452,16 +458,7 @@ constexpr const char* kRoundStockCounters =
 // posted meanwhile with them). Where the change is refused (no right to it, the procedure in
 // use) a later connect tries again.
 void roundStockCounters(Td& td) {
-    try {
-        {
-            db::Statement unrounded(td.db1, kStockCountersUnrounded);
-            unrounded.open();
-            if (!unrounded.fetch() || unrounded.value(0).asInteger() == 0) return;
-        }
-        td.db1.executeImmediate(kStockCountersBody);
-        td.db1.executeImmediate(kRoundStockCounters);
-    } catch (const db::DatabaseError&) {
-    }
+    changeOnceWhen(td, kStockCountersUnrounded, {kStockCountersBody, kRoundStockCounters});
 }
 
 void Td::db1AfterConnect() {
