@@ -212,7 +212,22 @@ class Reports {
             want[k + "price"] = price;
             want[k + "sales value"] = s.sales * price;
         }
+        // The sales value is the quantity at the average, which the report and the model reach
+        // by sums of their own (the price agrees to thousandths of a forint, times the quantity
+        // sold): a value in forints, compared as the book's value is.
+        Sums gotValue, wantValue;
+        for (Sums* side : {&got, &want})
+            for (auto it = side->begin(); it != side->end();) {
+                if (!it->first.ends_with("sales value")) {
+                    ++it;
+                    continue;
+                }
+                (side == &got ? gotValue : wantValue)[it->first] = it->second;
+                it = side->erase(it);
+            }
         compare(broken, "the consignment sales report = the stock model's", got, want, 0.005);
+        compare(broken, "the consignment sales report = the stock model's", gotValue, wantValue,
+                0.5);
     }
 
     void agentTurnover() {
