@@ -212,13 +212,14 @@ class Reports {
             want[k + "price"] = price;
             want[k + "sales value"] = s.sales * price;
         }
-        // The sales value is the quantity at the average, which the report and the model reach
-        // by sums of their own (the price agrees to thousandths of a forint, times the quantity
-        // sold): a value in forints, compared as the book's value is.
+        // The price is the book's average and the sales value the quantity sold at it: the
+        // report and the model reach the average by sums of their own (the book's value agrees
+        // to the half forint, and the average with it to hundredths), so both are compared in
+        // forints as the book's value is.
         Sums gotValue, wantValue;
         for (Sums* side : {&got, &want})
             for (auto it = side->begin(); it != side->end();) {
-                if (!it->first.ends_with("sales value")) {
+                if (!it->first.ends_with("sales value") && !it->first.ends_with("price")) {
                     ++it;
                     continue;
                 }
