@@ -1048,8 +1048,10 @@ const std::vector<FixedCase>& fixedCases() {
 }
 
 // ZERIB_HISTORY_CASE_SHARD "i/n" runs every n-th case from the i-th (the test run spreads the
-// cases over several processes side by side); unset, every case.
+// cases over several processes side by side); unset, every case. ZERIB_HISTORY_CASE runs only
+// the cases whose name holds it (to follow one case by hand).
 TEST(RandomHistory, FixedCasesKeepEveryPromise) {
+    const char* only = std::getenv("ZERIB_HISTORY_CASE");
     int shard = 0, shards = 1;
     if (const char* named = std::getenv("ZERIB_HISTORY_CASE_SHARD"); named && *named) {
         const std::string s(named);
@@ -1060,6 +1062,7 @@ TEST(RandomHistory, FixedCasesKeepEveryPromise) {
     for (std::size_t k = static_cast<std::size_t>(shard); k < cases.size();
          k += static_cast<std::size_t>(shards)) {
         const FixedCase& c = cases[k];
+        if (only && *only && std::string(c.name).find(only) == std::string::npos) continue;
         SCOPED_TRACE(c.name);
         const Outcome o = RunHistory(c.events, c.reach);
         for (const Broken& b : o.broken) ADD_FAILURE() << b.text();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/worktable.h"
 #include "finance/pdat.h"
 #include "finance/pegyenleg.h"
@@ -19,6 +20,7 @@
 #include "reports/arres.h"
 #include "reports/bizorakt.h"
 #include "reports/bonusz.h"
+#include "reports/elabe.h"
 #include "reports/ertjel.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
@@ -38,8 +40,14 @@ void compare(std::vector<Broken>& broken, const std::string& promise, const Sums
     }
 }
 
-namespace {
+bool CountedInEntry(std::vector<Broken>& broken, const std::string& promise,
+                    const std::string& type, const std::string& number) {
+    if (!core::IsTemporaryDocNumber(number)) return false;
+    broken.push_back({promise + ": a document in entry counts nowhere", type + " " + number, 1, 0});
+    return true;
+}
 
+namespace {
 
 std::string trimmed(db::Query& q, const char* column) {
     return text::trim(q.FieldByName(column).AsString());
@@ -72,12 +80,17 @@ class Reports {
         db::Query a(td.db1);
         a.SQL().Assign({"select KOD, CSOPORT1 from ARU"});
         for (a.Open(); !a.Eof(); a.Next()) articleGroup_[trimmed(a, "KOD")] = trimmed(a, "CSOPORT1");
+        db::Query k(td.db1);
+        k.SQL().Assign({"select A.KOD from ARU A join SZ_JELLEG J on J.KOD = A.JELLEG where "
+                        "J.KESZLETES = 'I'"});
+        for (k.Open(); !k.Eof(); k.Next()) stockKept_.insert(trimmed(k, "KOD"));
     }
 
     std::vector<Broken> check() {
         agentTurnover();
         premiumList();
         marginAnalysis();
+        purchaseValueOfGoodsSold();
         quarterlyMargin();
         forecast();
         consignmentSettlement();
@@ -91,9 +104,6 @@ class Reports {
         return m.known && !m.cancelled && !m.storno;
     }
 
-    // ---- the agent turnover: each forint invoice, return and credit note the agent was picked
-    // on (or carried over from its invoice) with its net and gross value signed as the turnover
-    // counts it (what takes one back negative) and the commission at the percent typed.
     // ---- the consignment settlement list of the consignee's warehouse: per article the
     // opening, what came in and went out and the closing, quantities and forint values first
     // in, first out at the lines' typed prices, as the stock model works them out; over the
@@ -231,6 +241,9 @@ class Reports {
                 0.5);
     }
 
+    // ---- the agent turnover: each forint invoice, return and credit note the agent was picked
+    // on (or carried over from its invoice) with its net and gross value signed as the turnover
+    // counts it (what takes one back negative) and the commission at the percent typed.
     void agentTurnover() {
         core::ReportWorkTable table(td);
         table.Prepare(reports::UgynokforgColumns(td));
@@ -241,6 +254,7 @@ class Reports {
         q.SQL().Assign({"select * from " + table.Name()});
         for (q.Open(); !q.Eof(); q.Next()) {
             const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
+            if (CountedInEntry(broken, "the agent turnover's documents = the model", type, number)) continue;
             const ModelDocument* m = model.find(type, number);
             if (!m || !m->known) continue;
             const std::string k = type + " " + number + " " + trimmed(q, "UGYNOK");
@@ -283,6 +297,7 @@ class Reports {
         q.SQL().Assign({"select * from " + table.Name()});
         for (q.Open(); !q.Eof(); q.Next()) {
             const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
+            if (CountedInEntry(broken, "the premium list = the model", type, number)) continue;
             const ModelDocument* m = model.find(type, number);
             if (!m || !m->known) continue;
             const std::string k = type + " " + number + " " + trimmed(q, "UGYNOK");
@@ -310,8 +325,15 @@ class Reports {
         compare(broken, "the premium list = the model", got, want, 0.5);
     }
 
+    // A line a report states of a sales document: its quantity signed as the report signs it
+    // (what takes one back negative), its net price and the average cost written on it.
+    struct SoldLine {
+        std::string type, number, article;
+        double quantity = 0, netPrice = 0, cost = 0;
+    };
+
     // ---- the margin analysis: each line of the year's standing sales documents with its
-    // quantity and net value, signed as the analysis signs them (what takes one back negative).
+    // quantity, net value and cost.
     void marginAnalysis() {
         reports::ArresRun run(td);
         reports::ArresFilter filter;
@@ -319,34 +341,67 @@ class Reports {
         filter.DateTo = r_.year + ".12.31";
         filter.Detail = 2;
         run.Build(filter);
-        Sums got, want, gotCost, gotQuantity;
+        std::vector<SoldLine> rows;
         db::Query q(td.db1);
         q.SQL().Assign({run.ReadBackSql(filter)});
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const std::string type = trimmed(q, "TIPUS"), number = trimmed(q, "BIZONYLAT");
-            const ModelDocument* m = model.find(type, number);
+        for (q.Open(); !q.Eof(); q.Next())
+            rows.push_back({trimmed(q, "TIPUS"), trimmed(q, "BIZONYLAT"), trimmed(q, "ARUKOD"),
+                            q.FieldByName("MENNYISEG").AsFloat(),
+                            q.FieldByName("NETTOAR").AsFloat(), q.FieldByName("ATLAGAR").AsFloat()});
+        soldLines("the margin analysis", rows, false);
+    }
+
+    // ---- the purchase value of the goods sold: each line of goods kept in stock of the year's
+    // standing sales documents, every line listed, with its quantity, net value and cost.
+    void purchaseValueOfGoodsSold() {
+        reports::ElabeFilter filter;
+        filter.DateFrom = r_.year + ".01.01";
+        filter.DateTo = r_.year + ".12.31";
+        filter.Order1 = reports::ElabeByDocument;
+        filter.Order2 = reports::ElabeByArticle;
+        filter.Detail = reports::ElabeLines;
+        const reports::StockListStatement statement =
+            reports::ElabeStatement(filter, reports::ElabeSalesTypes(td), r_.year);
+        db::Query q(td.db1);
+        reports::AssignStockListStatement(q, statement);
+        std::vector<SoldLine> rows;
+        for (q.Open(); !q.Eof(); q.Next())
+            rows.push_back({trimmed(q, "TIPUS"), trimmed(q, "BIZONYLAT"), trimmed(q, "ARUKOD"),
+                            q.FieldByName("MENNYISEG").AsFloat(),
+                            q.FieldByName("NETTOAR").AsFloat(), q.FieldByName("ATLAGAR").AsFloat()});
+        soldLines("the purchase value of the goods sold", rows, true);
+    }
+
+    // The lines a report states against the model: per document and article the quantity and
+    // net value of the model's lines (of goods kept in stock only, where the report lists no
+    // other), and the cost at the average the stock model's replay by date leaves the article
+    // at (what the book writes on the line), a sale's positive, a return's negative. The cost
+    // is compared where the stock model posts every line of the document's article (a service,
+    // a delivery note's invoice and what a correction takes off post nothing of their own).
+    void soldLines(const std::string& report, const std::vector<SoldLine>& rows,
+                   bool stockKeptOnly) {
+        const std::string linesPromise = "the lines of " + report + " = the model";
+        Sums got, want, gotCost, gotQuantity;
+        for (const SoldLine& r : rows) {
+            if (CountedInEntry(broken, linesPromise, r.type, r.number)) continue;
+            const ModelDocument* m = model.find(r.type, r.number);
             if (!m || !m->known) continue;
-            const std::string k = type + " " + number + " " + trimmed(q, "ARUKOD");
-            const double quantity = q.FieldByName("MENNYISEG").AsFloat();
-            got[k + " quantity"] += quantity;
-            got[k + " net"] += quantity * q.FieldByName("NETTOAR").AsFloat();
-            gotCost[k] += quantity * q.FieldByName("ATLAGAR").AsFloat();
-            gotQuantity[k] += quantity;
+            const std::string k = r.type + " " + r.number + " " + r.article;
+            got[k + " quantity"] += r.quantity;
+            got[k + " net"] += r.quantity * r.netPrice;
+            gotCost[k] += r.quantity * r.cost;
+            gotQuantity[k] += r.quantity;
         }
         for (const auto& [key, m] : model.documents()) {
             if (!standing(m) || !m.customerSide || !salesTypes_.count(m.type)) continue;
             for (const ModelLine& l : m.lines) {
+                if (stockKeptOnly && !stockKept_.count(l.article)) continue;
                 const std::string k = keyOf(m) + " " + l.article;
                 want[k + " quantity"] += m.listed * l.quantity;
                 want[k + " net"] += m.listed * l.quantity * l.netPrice;
             }
         }
-        compare(broken, "the margin analysis' lines = the model", got, want, 0.01);
-        // The cost: each line of goods at the average cost the stock model's replay by date
-        // leaves its article at (what the book writes on the line), a sale's positive, a
-        // return's negative. Compared where the stock model posts every line of the document's
-        // article (a service, a delivery note's invoice and what a correction takes off post
-        // nothing of their own).
+        compare(broken, linesPromise, got, want, 0.01);
         Sums wantCost, wantQuantity;
         std::set<std::string> apart;
         const auto averages = r_.stock.averagesAfter();
@@ -376,7 +431,7 @@ class Reports {
             cost[k] = gotCost[k];
             expected[k] = v;
         }
-        compare(broken, "the margin analysis' cost = the stock model's average", cost, expected,
+        compare(broken, "the cost in " + report + " = the stock model's average", cost, expected,
                 0.5);
     }
 
@@ -418,12 +473,14 @@ class Reports {
                 want[k + " net"] += m.listed * l.quantity * l.netPrice;
             }
         }
-        // A document of the history the model does not follow (a sale left in entry at another
-        // desk and stored by it): its customer's figures too.
+        // A stored document of the history the model does not follow (a sale left in entry at
+        // another desk and stored by it): its customer's figures too. One still in entry counts
+        // nowhere, so it leaves its customer's figures the model's.
         {
             db::Query d(td.db1);
             d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD from FORGFEJ where AKTIV = 'I' "
-                            "and STORNOJEL = 'N'"});
+                            "and STORNOJEL = 'N' and " +
+                            core::StoredNumberCondition("BIZONYLAT")});
             for (d.Open(); !d.Eof(); d.Next()) {
                 const std::string type = trimmed(d, "TIPUS");
                 const ModelDocument* m = model.find(type, trimmed(d, "BIZONYLAT"));
@@ -462,6 +519,9 @@ class Reports {
             if (section == finance::kPegyenlegForecastKey) gotLine[currency] += value;
             if (section != finance::kPegyenlegItemKey) continue;
             const std::string k = trimmed(q, "MEGNEVEZES");
+            if (CountedInEntry(broken, "the financial balance's forecast = the model",
+                               k.substr(0, k.find(' ')), k.substr(k.find(' ') + 1)))
+                continue;
             const ModelDocument* m =
                 model.find(k.substr(0, k.find(' ')), k.substr(k.find(' ') + 1));
             if (!m || !m->known) {
@@ -497,7 +557,7 @@ class Reports {
     const ReportReach& r_;
     core::Td& td;
     const HistoryModel& model;
-    std::set<std::string> salesTypes_, settledTypes_;
+    std::set<std::string> salesTypes_, settledTypes_, stockKept_;
     std::map<std::string, std::string> customerAgent_, articleGroup_;
 
   public:

@@ -25,6 +25,11 @@ using Sums = std::map<std::string, double>;
 // Each key whose figures differ by more than the tolerance broken under the promise.
 void compare(std::vector<Broken>& broken, const std::string& promise, const Sums& got,
              const Sums& want, double tolerance);
+// A document a report states while it is still in entry (its number a temporary one), at this
+// desk or another, is broken under the promise: it counts nowhere until it is stored. True for
+// such a document (the caller then leaves the row), false for a stored one.
+bool CountedInEntry(std::vector<Broken>& broken, const std::string& promise,
+                    const std::string& type, const std::string& number);
 
 struct ReportReach {
     core::Td& td;

@@ -27,6 +27,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
 #include "core/tableaccess.h"
@@ -2516,6 +2517,10 @@ class Runner {
                          {"TELEPHELY", otherDesk->SiteCode},
                          {"EV", otherDesk->WorkingYear}})
                     draft->set(column, value);
+                // The header written as the entry writes it when the header panel is left: the
+                // draft stands in the database with its customer and days, as a stored sale would.
+                draft->header.Post();
+                draft->header.Edit();
                 for (const Line& l : e.lines) draft->line(l.article, l.quantity, l.price);
                 // Here the invoice is cancelled: its storno recomputes the article.
                 std::string storno;
@@ -5531,6 +5536,7 @@ class Checker {
         for (q.First(); !q.Eof(); q.Next()) {
             const std::string type = text::trim(q.FieldByName("TIPUS").AsString());
             const std::string number = text::trim(q.FieldByName("BIZONYLAT").AsString());
+            if (CountedInEntry(broken, "the invoice journal = the model", type, number)) continue;
             const ModelDocument* m = r_.model->find(type, number);
             if (!m || !m->known) continue;
             const std::string k = type + " " + number;
@@ -5601,8 +5607,8 @@ class Checker {
         // Each line the summary should state: the model's lines of the standing documents it
         // follows, what a line states unrounded, signed as the reports sign its document (the
         // currency price discounted and rounded to the thousandth first, as the summary prices
-        // it); a document the model does not follow (a reservation's conversion) at its stored
-        // lines, signed by its type.
+        // it); a stored document the model does not follow (a reservation's conversion) at its
+        // stored lines, signed by its type (one still in entry counts nowhere).
         struct SummaryLine {
             std::string type, number, partner, currency, article;
             double quantity = 0, net = 0, gross = 0, netCurrency = 0;
@@ -5627,7 +5633,8 @@ class Checker {
                  "DEVIZANEM, B.SZUMJEL, S.ARUKOD, S.MENNYISEG, S.NETTOAR, S.AFASZORZO, "
                  "S.INPUTAR, S.ENGEDMENY, F.ENGEDSZAZ2 from FORGFEJ F join FORGSOR S on S.TIPUS "
                  "= F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO join SZ_BIZTIP "
-                 "B on B.KOD = F.TIPUS where F.AKTIV = 'I' and F.STORNOJEL = 'N'"});
+                 "B on B.KOD = F.TIPUS where F.AKTIV = 'I' and F.STORNOJEL = 'N' and " +
+                 core::StoredNumberCondition("F.BIZONYLAT")});
             for (q.Open(); !q.Eof(); q.Next()) {
                 const std::string type = text::trim(q.FieldByName("TIPUS").AsString());
                 const std::string number = text::trim(q.FieldByName("BIZONYLAT").AsString());
