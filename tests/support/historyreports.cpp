@@ -22,6 +22,7 @@
 #include "reports/bonusz.h"
 #include "reports/elabe.h"
 #include "reports/ertjel.h"
+#include "reports/nagyvevo.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
 #include "reports/ugynokforg.h"
@@ -69,6 +70,7 @@ class Reports {
             if (trimmed(q, "VEVOI") == "I" && trimmed(q, "KONYVELNI") == "I" &&
                 q.FieldByName("RKESZLET").AsFloat() != 0)
                 salesTypes_.insert(code);
+            stockDirection_[code] = q.FieldByName("RKESZLET").AsFloat();
             if ((trimmed(q, "PVALASZT") == "I" || trimmed(q, "BVALASZT") == "I") &&
                 trimmed(q, "FIX") != "I")
                 settledTypes_.insert(code);
@@ -92,6 +94,7 @@ class Reports {
         marginAnalysis();
         purchaseValueOfGoodsSold();
         quarterlyMargin();
+        keyCustomers();
         forecast();
         consignmentSettlement();
         consignmentSales();
@@ -473,26 +476,68 @@ class Reports {
                 want[k + " net"] += m.listed * l.quantity * l.netPrice;
             }
         }
-        // A stored document of the history the model does not follow (a sale left in entry at
-        // another desk and stored by it): its customer's figures too. One still in entry counts
-        // nowhere, so it leaves its customer's figures the model's.
-        {
-            db::Query d(td.db1);
-            d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD from FORGFEJ where AKTIV = 'I' "
-                            "and STORNOJEL = 'N' and " +
-                            core::StoredNumberCondition("BIZONYLAT")});
-            for (d.Open(); !d.Eof(); d.Next()) {
-                const std::string type = trimmed(d, "TIPUS");
-                const ModelDocument* m = model.find(type, trimmed(d, "BIZONYLAT"));
-                if (kTypes.count(type) && (!m || !m->known))
-                    unknown.insert(trimmed(d, "UGYFELKOD"));
-            }
+        for (const std::string& c : customersNotFollowed(kTypes)) unknown.insert(c);
+        leaveOutCustomers(unknown, got, want);
+        compare(broken, "the quarterly margin analysis = the model", got, want, 0.01);
+    }
+
+    // The customers of a stored document of the types the model does not follow (a sale left
+    // in entry at another desk and stored by it): their figures are unknown. One still in entry
+    // counts nowhere, so it leaves its customer's figures the model's.
+    std::set<std::string> customersNotFollowed(const std::set<std::string>& types) {
+        std::set<std::string> customers;
+        db::Query d(td.db1);
+        d.SQL().Assign({"select TIPUS, BIZONYLAT, UGYFELKOD from FORGFEJ where AKTIV = 'I' "
+                        "and STORNOJEL = 'N' and " +
+                        core::StoredNumberCondition("BIZONYLAT")});
+        for (d.Open(); !d.Eof(); d.Next()) {
+            const std::string type = trimmed(d, "TIPUS");
+            const ModelDocument* m = model.find(type, trimmed(d, "BIZONYLAT"));
+            if (types.count(type) && (!m || !m->known)) customers.insert(trimmed(d, "UGYFELKOD"));
         }
+        return customers;
+    }
+
+    // The figures keyed by a customer of the set (the key's first word) left out on both sides.
+    static void leaveOutCustomers(const std::set<std::string>& customers, Sums& got, Sums& want) {
         for (Sums* s : {&got, &want})
             for (auto it = s->begin(); it != s->end();)
-                it = unknown.count(it->first.substr(0, it->first.find(' '))) ? s->erase(it)
-                                                                              : std::next(it);
-        compare(broken, "the quarterly margin analysis = the model", got, want, 0.01);
+                it = customers.count(it->first.substr(0, it->first.find(' '))) ? s->erase(it)
+                                                                                : std::next(it);
+    }
+
+    // ---- the key customers, each customer on his own: per customer his net forint purchases
+    // of the year and his returns (negative), each document's net as its header states it, the
+    // sums as whole forints.
+    void keyCustomers() {
+        reports::NagyvevoFilter filter;
+        filter.DateFrom = r_.year + ".01.01";
+        filter.DateTo = r_.year + ".12.31";
+        filter.Threshold = "-999999999";
+        filter.RowCount = "100000";
+        filter.ByGroup = false;
+        db::Query q(td.db1);
+        reports::AssignStockListStatement(q, reports::NagyvevoStatement(filter));
+        Sums got, want;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const std::string k = trimmed(q, "UGYFELKOD");
+            got[k + " purchases"] += q.FieldByName("VASARLAS").AsFloat();
+            got[k + " returns"] += q.FieldByName("VISSZARU").AsFloat();
+        }
+        std::set<std::string> unknown;
+        for (const auto& [key, m] : model.documents()) {
+            if (m.cancelled || m.storno || !salesTypes_.count(m.type)) continue;
+            if (!m.known) {
+                unknown.insert(m.partner);
+                continue;
+            }
+            const bool back = stockDirection_[m.type] > 0;
+            want[m.partner + (back ? " returns" : " purchases")] += back ? -m.netHuf : m.netHuf;
+        }
+        for (const std::string& c : customersNotFollowed(salesTypes_)) unknown.insert(c);
+        leaveOutCustomers(unknown, got, want);
+        // Each sum is cast to whole forints.
+        compare(broken, "the key customers' purchases = the model", got, want, 0.5001);
     }
 
     // ---- the financial balance's forecast for the year's last day: every document finance
@@ -559,6 +604,7 @@ class Reports {
     const HistoryModel& model;
     std::set<std::string> salesTypes_, settledTypes_, stockKept_;
     std::map<std::string, std::string> customerAgent_, articleGroup_;
+    std::map<std::string, double> stockDirection_;  // per type: -1 out, +1 in
 
   public:
     std::vector<Broken> broken;

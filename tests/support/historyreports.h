@@ -1,9 +1,11 @@
 #pragma once
 // The reports over a random history that state money per agent, per customer, per article and
 // per due date: the agent turnover and its commission, the agent premium list, the margin
-// analyses (per document line and per customer, group and quarter), the financial balance's
-// forecast and the consignment reports (the settlement list and the sales report). Each figure is compared with what the history's own model (historymodel.h) worked
-// out from what the history typed, never with a routine of the program.
+// analyses (per document line and per customer, group and quarter), the purchase value of the
+// goods sold, the key customers' purchases, the financial balance's forecast and the
+// consignment reports (the settlement list and the sales report). Each figure is compared with
+// what the history's own model (historymodel.h) worked out from what the history typed, never
+// with a routine of the program; a document still in entry that any of them states is broken.
 
 #include <map>
 #include <string>
