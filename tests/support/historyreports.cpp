@@ -23,6 +23,7 @@
 #include "reports/elabe.h"
 #include "reports/ertjel.h"
 #include "reports/nagyvevo.h"
+#include "reports/nemvevo.h"
 #include "reports/premium.h"
 #include "reports/tarres4.h"
 #include "reports/ugynokforg.h"
@@ -70,6 +71,8 @@ class Reports {
             if (trimmed(q, "VEVOI") == "I" && trimmed(q, "KONYVELNI") == "I" &&
                 q.FieldByName("RKESZLET").AsFloat() != 0)
                 salesTypes_.insert(code);
+            if (trimmed(q, "VEVOI") == "I" && trimmed(q, "KONYVELNI") == "I")
+                bookedCustomerTypes_.insert(code);
             stockDirection_[code] = q.FieldByName("RKESZLET").AsFloat();
             if ((trimmed(q, "PVALASZT") == "I" || trimmed(q, "BVALASZT") == "I") &&
                 trimmed(q, "FIX") != "I")
@@ -95,6 +98,7 @@ class Reports {
         purchaseValueOfGoodsSold();
         quarterlyMargin();
         keyCustomers();
+        nonBuyingCustomers();
         forecast();
         consignmentSettlement();
         consignmentSales();
@@ -540,6 +544,36 @@ class Reports {
         compare(broken, "the key customers' purchases = the model", got, want, 0.5001);
     }
 
+    // ---- the non-buying customers, every customer listed (no limit reached): per customer and
+    // currency of his documents his net forint purchases of the year, each booked customer
+    // document's header net signed by the stock direction its type gives the header (a return's
+    // negative, a document that moves no goods counts 0).
+    void nonBuyingCustomers() {
+        reports::NemvevoFilter filter;
+        filter.DateFrom = r_.year + ".01.01";
+        filter.DateTo = r_.year + ".12.31";
+        filter.Limit = 1e12;
+        db::Query q(td.db1);
+        reports::AssignStockListStatement(q, reports::NemvevoStatement(filter));
+        Sums got, want;
+        for (q.Open(); !q.Eof(); q.Next())
+            if (!q.FieldByName("VASARLAS").IsNull())
+                got[trimmed(q, "KOD") + " " + trimmed(q, "DEVIZANEM")] +=
+                    q.FieldByName("VASARLAS").AsFloat();
+        std::set<std::string> unknown;
+        for (const auto& [key, m] : model.documents()) {
+            if (m.cancelled || m.storno || !bookedCustomerTypes_.count(m.type)) continue;
+            if (!m.known) {
+                unknown.insert(m.partner);
+                continue;
+            }
+            want[m.partner + " " + m.currency] += -stockDirection_[m.type] * m.netHuf;
+        }
+        for (const std::string& c : customersNotFollowed(bookedCustomerTypes_)) unknown.insert(c);
+        leaveOutCustomers(unknown, got, want);
+        compare(broken, "the non-buying customers' purchases = the model", got, want, 0.01);
+    }
+
     // ---- the financial balance's forecast for the year's last day: every document finance
     // settles with what is still open of it, what customers owe positive and what the company
     // owes negative, in the document's currency; a document with 3 or less open is left out;
@@ -602,7 +636,7 @@ class Reports {
     const ReportReach& r_;
     core::Td& td;
     const HistoryModel& model;
-    std::set<std::string> salesTypes_, settledTypes_, stockKept_;
+    std::set<std::string> salesTypes_, settledTypes_, stockKept_, bookedCustomerTypes_;
     std::map<std::string, std::string> customerAgent_, articleGroup_;
     std::map<std::string, double> stockDirection_;  // per type: -1 out, +1 in
 
