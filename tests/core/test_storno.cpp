@@ -413,7 +413,10 @@ TEST_F(StornoTest, ADocumentStillInEntryStandsOnNoBase) {
     store(invoice);
     store(advance);
     const auto linked = [](const char* type, std::vector<std::pair<std::string, std::string>> c) {
-        return Doc{.type = type, .number = "", .columns = std::move(c), .lines = {},
+        return Doc{.type = type,
+                   .number = "",
+                   .columns = std::move(c),
+                   .lines = {},
                    .endValueItem = false};
     };
     const struct {

@@ -534,9 +534,9 @@ TEST_F(OpenAmountTest, ADocumentStillInEntryIsOnNoListOfWhatIsOwed) {
     const auto lists = [&] {
         Lines out;
         statement(0);
-        for (const std::string& n : column("select trim(bizonylat) from " +
-                                           run.StatementWorkTable() +
-                                           " where sorrend <> 'B' order by 1"))
+        for (const std::string& n :
+             column("select trim(bizonylat) from " + run.StatementWorkTable() +
+                    " where sorrend <> 'B' order by 1"))
             out.push_back("statement " + n);
         db::Query picker(td.db1, "q_szamla");
         for (const char* type : {"EBN", "BBK"}) {
@@ -551,7 +551,8 @@ TEST_F(OpenAmountTest, ADocumentStillInEntryIsOnNoListOfWhatIsOwed) {
         db::Statement offered(td.db1, "select BIZONYLAT from FORGFEJ " + writeOff.where);
         for (const auto& [name, value] : writeOff.values) offered.setParam(name, value);
         offered.open();
-        while (offered.fetch()) out.push_back("write-off " + text::trim(offered.value(0).asString()));
+        while (offered.fetch())
+            out.push_back("write-off " + text::trim(offered.value(0).asString()));
         std::string forecastSql;
         for (const std::string& line : finance::Pegyenleg_q_forgfej()) forecastSql += line;
         db::Statement due(td.db1, forecastSql);
@@ -570,15 +571,9 @@ TEST_F(OpenAmountTest, ADocumentStillInEntryIsOnNoListOfWhatIsOwed) {
                       (P.InvoiceNumberExists("BBK", "SZ-ENTRY", "V000001") ? "yes" : "no"));
         return out;
     };
-    const Lines expected{"statement " + sale,
-                         "picker " + sale,
-                         "picker " + purchase,
-                         "settling " + sale,
-                         "settling " + purchase,
-                         "write-off " + sale,
-                         "due " + sale,
-                         "customer V000001 2",
-                         "invoices of the number 1",
+    const Lines expected{"statement " + sale, "picker " + sale,       "picker " + purchase,
+                         "settling " + sale,  "settling " + purchase, "write-off " + sale,
+                         "due " + sale,       "customer V000001 2",   "invoices of the number 1",
                          "recorded no"};
     ASSERT_EQ(lists(), expected);
 
