@@ -12,6 +12,7 @@
 #include "core/altprocnames.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/evzarassteps.h"
 #include "core/stockservices.h"
 #include "core/usermessage.h"
@@ -62,11 +63,11 @@ constexpr const char* kUnmarkClosingRuns =
 constexpr const char* kClosingRunsElsewhere =
     "select count(*) from MON$CONTEXT_VARIABLES where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
     "and MON$VARIABLE_NAME = 'ZERIB_EVZARAS'";
-// The articles on lines in force of documents of a year.
-constexpr const char* kArticlesMovedInYear =
+// The articles on lines in force of stored documents of a year.
+const std::string kArticlesMovedInYear =
     "select distinct S.ARUKOD from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and "
-    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.EV = :ev and F.AKTIV = 'I' and "
-    "S.AKTIV = 'I'";
+    "F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO where F.EV = :ev and " +
+    StoredVersionCondition("F") + " and S.AKTIV = 'I'";
 
 struct Article {
     std::string code;

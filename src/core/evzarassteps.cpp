@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -10,6 +11,12 @@
 namespace zerib::core::yearend {
 
 namespace {
+
+// A document still in entry at a desk (its temporary number) is no document of the year: the
+// closing neither retires, sets aside nor carries it; its store gives it its year.
+std::string storedOnly() {
+    return " And " + StoredNumberCondition("BIZONYLAT");
+}
 
 // A statement put together from texts and bound values.
 class BoundSql {
@@ -124,12 +131,12 @@ void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::stri
         << CancelledWithPaymentsCondition("FORGFEJ") << "))) or (not (";
     retire.in("TIPUS", "p", types.PayableTypes) << ") and ";
     retire.in("TIPUS", "k", types.BookedTypes) << ") or (";
-    retire.in("TIPUS", "z", ClosedPurchaseTypes) << "))";
+    retire.in("TIPUS", "z", ClosedPurchaseTypes) << "))" << storedOnly();
     retire.bind("kovev", nextYear).execute(c);
 
     BoundSql setAside;
     setAside << "UPDATE FORGFEJ SET AKTIV='X' WHERE ";
-    setAside.in("TIPUS", "p", types.PayableTypes) << " And AKTIV='I'";
+    setAside.in("TIPUS", "p", types.PayableTypes) << " And AKTIV='I'" << storedOnly();
     setAside.execute(c);
 }
 
@@ -137,7 +144,7 @@ void CarryDocuments(db::Connection& c, const YearEndTypeLists& types, std::strin
                     std::string_view nextYear, bool withQueue,
                     const std::function<void(const std::string&)>& subStep) {
     subStep("1/6 FORGFEJ.EV");
-    (BoundSql() << "UPDATE FORGFEJ SET EV = :kovev WHERE AKTIV='I'")
+    (BoundSql() << "UPDATE FORGFEJ SET EV = :kovev WHERE AKTIV='I'" << storedOnly())
         .bind("kovev", nextYear)
         .execute(c);
 
@@ -176,7 +183,7 @@ void CarryDocuments(db::Connection& c, const YearEndTypeLists& types, std::strin
     advances.in("TIPUS", "e", AdvanceInvoiceTypes)
         << " And ELOLEGBESZ+0.02<BRUTTO and DEVIZANEM<>'HUF') or (";
     advances.in("TIPUS", "d", PaymentRequestTypes)
-        << " And (ELOLEGSZLA IS NULL OR ELOLEGSZLA='')))";
+        << " And (ELOLEGSZLA IS NULL OR ELOLEGSZLA='')))" << storedOnly();
     advances.bind("ev", year).bind("kovev", nextYear).execute(c);
 
     subStep("6/6 (FORGSOR.AKTIV)");

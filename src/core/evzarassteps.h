@@ -41,6 +41,7 @@ std::int64_t MakeOpeningStock(db::Connection& c, const StockColumns& columns, bo
 
 // Step 5: settled documents retired, open payable ones set aside as 'X'. The documents of the
 // next year (received from a site that has closed already) are in force there: none retired.
+// A document still in entry (its temporary number) is left as it is by steps 5 and 6.
 void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view nextYear);
 
 // Step 6: documents in force carried to the next year, the set-aside ones back in force, open

@@ -6,6 +6,7 @@
 
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/lockwait.h"
 #include "core/replication.h"
@@ -20,23 +21,28 @@ namespace {
 constexpr const char* kLockHeaders =
     "Select TIPUS From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat For Update With "
     "Lock";
-// The correcting invoices of the document that stand: not cancelled, in force.
-constexpr const char* kStandingCorrections =
+// The correcting invoices of the document that stand: stored, not cancelled, in force. One still
+// in entry at a desk is no correction yet.
+const std::string kStandingCorrections =
     "Select F.BIZONYLAT, F.TIPUS, B.TARTOZIK From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS "
     "Where F.TIPUS = :tipus and F.ALAPBIZSZ = :bizonylat and F.HELYESBITO = 'H' and F.STORNOJEL "
-    "= 'N' and F.AKTIV = 'I' Order By F.BIZONYLAT";
+    "= 'N' and " +
+    StoredVersionCondition("F") + " Order By F.BIZONYLAT";
 // The returns (of the type's pair) of a booked document that stand. A delivery note is
 // cancelled all the same: its list then names the returns the user cancels in turn.
-constexpr const char* kStandingReturns =
+const std::string kStandingReturns =
     "Select F.BIZONYLAT, F.TIPUS, R.TARTOZIK From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus "
     "Join SZ_BIZTIP R On R.KOD = F.TIPUS Where F.TIPUS = B.KODPARJA and F.TIPUS <> :tipus and "
-    "B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and F.STORNOJEL = 'N' and F.AKTIV = 'I' "
-    "Order By F.BIZONYLAT";
-// The final invoices in force that deduct the advance invoice (its number in their ELOLEGEK).
-constexpr const char* kStandingFinalInvoices =
-    "Select TIPUS || ' ' || BIZONYLAT From FORGFEJ Where MOZGASKOD = :tipus and STORNOJEL = 'N' "
-    "and AKTIV = 'I' and Coalesce(ELOLEG, 0) <> 0 and (',' || Replace(ELOLEGEK, ' ', '')) "
-    "containing (',' || :bizonylat || ',') Order By TIPUS, BIZONYLAT";
+    "B.KONYVELNI = 'I' and F.ALAPBIZSZ = :bizonylat and F.STORNOJEL = 'N' and " +
+    StoredVersionCondition("F") + " Order By F.BIZONYLAT";
+// The stored final invoices in force that deduct the advance invoice (its number in their
+// ELOLEGEK).
+const std::string kStandingFinalInvoices =
+    "Select F.TIPUS || ' ' || F.BIZONYLAT From FORGFEJ F Where F.MOZGASKOD = :tipus and "
+    "F.STORNOJEL = 'N' and " +
+    StoredVersionCondition("F") +
+    " and Coalesce(F.ELOLEG, 0) <> 0 and (',' || Replace(F.ELOLEGEK, ' ', '')) containing (',' "
+    "|| :bizonylat || ',') Order By F.TIPUS, F.BIZONYLAT";
 // What the version deducted, and of which advance invoices.
 constexpr const char* kDeductedAdvances =
     "Select MOZGASKOD, ELOLEGEK, ELOLEG From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = "
@@ -51,11 +57,12 @@ constexpr const char* kAdvanceGivenBack =
 // The corrections of the chain that stand on a line of the correction: a replacement or added
 // line of it (numbered by tens, its reversals between them) that a later correction replaced
 // (HELYESBITO 'M'), that correction's reversal being the line with its quantity negated.
-constexpr const char* kCorrectionsOnCorrection =
+const std::string kCorrectionsOnCorrection =
     "Select Distinct C.BIZONYLAT From FORGFEJ O Join FORGSOR L On L.TIPUS = O.TIPUS and "
     "L.BIZONYLAT = O.BIZONYLAT and L.VERZIO = O.VERZIO Join FORGFEJ C On C.TIPUS = O.TIPUS and "
-    "C.ALAPBIZSZ = O.ALAPBIZSZ and C.HELYESBITO = 'H' and C.STORNOJEL = 'N' and C.AKTIV = 'I' "
-    "and C.BIZONYLAT <> O.BIZONYLAT Join FORGSOR R On R.TIPUS = C.TIPUS and R.BIZONYLAT = "
+    "C.ALAPBIZSZ = O.ALAPBIZSZ and C.HELYESBITO = 'H' and C.STORNOJEL = 'N' and " +
+    StoredVersionCondition("C") +
+    " and C.BIZONYLAT <> O.BIZONYLAT Join FORGSOR R On R.TIPUS = C.TIPUS and R.BIZONYLAT = "
     "C.BIZONYLAT and R.VERZIO = C.VERZIO and R.HELYESBITO = 'M' and R.ARUKOD = L.ARUKOD and "
     "Coalesce(R.RAKTAR, '') = Coalesce(L.RAKTAR, '') and R.MENNYISEG = -L.MENNYISEG and "
     "R.NETTOAR = L.NETTOAR Where O.TIPUS = :tipus and O.BIZONYLAT = :bizonylat and O.AKTIV = "
@@ -71,11 +78,13 @@ constexpr const char* kReversalLines =
 // The replaced lines in force that such a reversal took out: of the invoice, or of another
 // standing correction of its chain when a correction was corrected; the invoice's first, the
 // lowest first.
-constexpr const char* kReplacedLines =
+const std::string kReplacedLines =
     "Select S.VERZIO, S.TETELSOR, S.BIZONYLAT From FORGSOR S Join FORGFEJ F On F.TIPUS = "
     "S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.TIPUS = :tipus and "
     "(F.BIZONYLAT = :bizonylat or (F.HELYESBITO = 'H' and F.ALAPBIZSZ = :bizonylat and "
-    "F.STORNOJEL = 'N' and F.BIZONYLAT <> :sajat)) and F.AKTIV = 'I' and S.HELYESBITO = 'M' "
+    "F.STORNOJEL = 'N' and F.BIZONYLAT <> :sajat)) and " +
+    StoredVersionCondition("F") +
+    " and S.HELYESBITO = 'M' "
     "and S.ARUKOD = :arukod and Coalesce(S.RAKTAR, '') = :raktar and S.MENNYISEG = :mennyiseg "
     "and S.NETTOAR = :nettoar Order By Iif(F.BIZONYLAT = :bizonylat, 0, 1), F.BIZONYLAT, "
     "S.TETELSOR";
@@ -143,7 +152,7 @@ void runOnVersion(Td& td, const char* sql, const RetiredSource& source) {
     s.execute();
 }
 
-std::vector<std::string> numbersOf(Td& td, const char* sql, const std::string& type,
+std::vector<std::string> numbersOf(Td& td, const std::string& sql, const std::string& type,
                                    const std::string& number) {
     db::Statement s(td.db1, sql);
     s.setParam("tipus", type);
@@ -155,7 +164,7 @@ std::vector<std::string> numbersOf(Td& td, const char* sql, const std::string& t
     return numbers;
 }
 
-std::vector<StandingLink> linksOf(Td& td, const char* sql, const std::string& type,
+std::vector<StandingLink> linksOf(Td& td, const std::string& sql, const std::string& type,
                                   const std::string& number) {
     db::Statement s(td.db1, sql);
     s.setParam("tipus", type);
@@ -380,7 +389,10 @@ std::string CancelledWithPaymentsCondition(const std::string& Header) {
 }
 
 std::string StandsOrOwesBackCondition(const std::string& Header) {
-    return "(" + Header + ".STORNOJEL = 'N' or " + CancelledWithPaymentsCondition(Header) + ")";
+    // A document still in entry (its temporary number) owes nothing yet; a cancelled one is
+    // always stored.
+    return "(" + StoredNumberCondition(Header + ".BIZONYLAT") + " and (" + Header +
+           ".STORNOJEL = 'N' or " + CancelledWithPaymentsCondition(Header) + "))";
 }
 
 std::string PartnerSideCondition(const std::string& Type, const std::string& Header,

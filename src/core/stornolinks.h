@@ -82,8 +82,9 @@ void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::stri
 // FORGFEJ row named Header. Its open balance is what was paid and not given back.
 std::string CancelledWithPaymentsCondition(const std::string& Header);
 
-// What every finance reader lists as owing or owed on the FORGFEJ row Header: a document that
-// stands, and a cancelled one while what was paid on it is not given back.
+// What every finance reader lists as owing or owed on the FORGFEJ row Header: a stored document
+// that stands, and a cancelled one while what was paid on it is not given back. A document still
+// in entry (core::StoredNumberCondition) is neither.
 std::string StandsOrOwesBackCondition(const std::string& Header);
 
 // The side of the partner's account (the customer's, or with Supplier the supplier's) that the

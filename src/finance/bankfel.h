@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/editmode.h"
 
 // Bank items: the receipts (PB+) and payments (PB-) of the company's bank accounts, each
@@ -29,10 +30,11 @@ inline constexpr const char* kq_sz_banksz =
     "WHERE AKTIV = 'I' OR AKTIV IS NULL ORDER BY KOD";
 inline constexpr const char* kq_sz_biztip =
     "SELECT KOD, NEV, TARTOZIK, FIX, ROVIDNEV FROM SZ_BIZTIP WHERE BVALASZT = 'I' ORDER BY KOD";
-// Only customers that have at least one document.
-inline constexpr const char* kq_ugyfel =
+// Only customers that have at least one stored document: one still in entry at a desk is none.
+inline const std::string kq_ugyfel =
     "SELECT U.KOD, U.NEV, COUNT(F.BIZONYLAT) DB FROM UGYFEL U, FORGFEJ F "
-    "WHERE F.UGYFELKOD = U.KOD GROUP BY KOD, NEV ORDER BY NEV";
+    "WHERE F.UGYFELKOD = U.KOD AND " +
+    core::StoredNumberCondition("F.BIZONYLAT") + " GROUP BY KOD, NEV ORDER BY NEV";
 inline constexpr const char* kq_banknyito =
     "SELECT IIF(NYITO IS NULL, 0, NYITO) ERTEK, 'NY' PTIPUS FROM SZ_BANKSZ WHERE KOD = :kod "
     "UNION SELECT SUM(PERTEK) ERTEK, PTIPUS FROM PENZUGY WHERE PTIPUS LIKE 'PB%' AND "

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/amounts.h"
+#include "core/docentry.h"
 #include "core/stornolinks.h"
 #include "core/worktable.h"
 
@@ -56,7 +57,9 @@ inline const std::vector<std::string> kKkamat_q_fill{
     " and ( sz_biztip.fix = 'N' or sz_biztip.fix is null )",
     " and sz_biztip.kod=forgfej.tipus",
     " and forgfej.stornojel='N'",
-    " and ( forgfej.aktiv ='I' or forgfej.aktiv is null or forgfej.aktiv = '' )"};
+    " and ( forgfej.aktiv ='I' or forgfej.aktiv is null or forgfej.aktiv = '' )",
+    // A document still in entry at a desk is none of the partner's invoices yet.
+    " and " + core::StoredNumberCondition("forgfej.bizonylat")};
 inline constexpr const char* kKkamatInvoiceFrom = " and forgfej.szamlakelt >= :szlakelttol";
 inline constexpr const char* kKkamatInvoiceTo = " and forgfej.szamlakelt <= :szlakeltig";
 inline constexpr const char* kKkamatDueFrom = " and forgfej.fizhatido >= :fizhattol";

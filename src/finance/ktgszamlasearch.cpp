@@ -2,6 +2,7 @@
 #include <array>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "finance/ktgszamla.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -69,6 +70,8 @@ std::vector<std::string> KtgSearchLines(const KtgSearch& s, bool customerSide,
             : " and F.TIPUS = :tipus";
     for (const Condition& c : kConditions)
         if (!trimmedKtgszamlasearch(s.*c.field).empty()) condition += c.line;
+    // An invoice still being typed at a desk (its temporary number) is none to change or cancel.
+    condition += " and " + core::StoredNumberCondition("F.BIZONYLAT");
     return {"SELECT F.*", "FROM FORGFEJ F, SZ_BIZTIP SZ", "WHERE SZ.KOD = F.TIPUS", condition,
             orderLine(orderBy)};
 }

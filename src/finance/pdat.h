@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/query.h"
 
 // The finance data module: what is still owed on a document and what a cash desk or bank
@@ -39,18 +40,23 @@ inline constexpr const char* kQU_paroskelt =
 inline constexpr const char* kQ_paroskelt =
     "select teljkelt from penzugy where ftipus =:FTIPUS and fbizonylat =:FBIZONYLAT and "
     "stornojel = 'N' order by teljkelt";
-inline constexpr const char* kq_rezsi =
+// A stored invoice of the number: one still in entry at a desk is not recorded yet.
+inline const std::string kq_rezsi =
     "select szamlaszam,bizonylat from forgfej where tipus=:TIPUS and szamlaszam=:SZAMLASZAM and "
-    "ugyfelkod=:ugyfelkod and (stornojel='N' or stornojel is null)";
+    "ugyfelkod=:ugyfelkod and (stornojel='N' or stornojel is null) and " +
+    core::StoredNumberCondition("bizonylat");
 inline constexpr const char* kq_kban =
     "select 'X' from penzugy where (ptipus = 'KO+' or ptipus ='KO-' ) and pbizonylat = "
     ":pbizonylat";
-// q_forgfejben: its last line is the condition FindInvoicesByNumber sets on every call.
+// q_forgfejben: its last line is the condition FindInvoicesByNumber sets on every call. Only
+// stored documents: one still in entry at a desk (a supplier's invoice number typed in its
+// header) is none a payment may name.
 inline constexpr const char* kq_forgfejbenSelect =
     "SELECT F.SZAMLASZAM, F.BIZONYLAT, F.STORNOJEL, F.BRUTTO, F.DEVIZANEM, F.UGYFELNEV, "
     "F.UGYFELKOD, F.AKTIV, F.SZAMLAJEL, F.KOMMENT";
-inline constexpr const char* kq_forgfejbenFrom =
-    "FROM FORGFEJ F WHERE F.TIPUS = :tipus AND F.SZAMLASZAM = :szamlaszam";
+inline const std::string kq_forgfejbenFrom =
+    "FROM FORGFEJ F WHERE F.TIPUS = :tipus AND F.SZAMLASZAM = :szamlaszam AND " +
+    core::StoredNumberCondition("F.BIZONYLAT");
 inline constexpr const char* kq_banksz = "select mikortol,nyito from sz_banksz where kod=:bankkod";
 inline constexpr const char* kq_penztar =
     "select mikortol,nyito from sz_penztar where kod=:penztarkod";

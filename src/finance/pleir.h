@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codetables.h"
+#include "core/docentry.h"
 
 // Write-off of an uncollectable receivable (or of a supplier invoice never to be paid): the
 // whole open balance of one invoice becomes a PL+ or PL- item, after which the invoice's
@@ -26,13 +27,16 @@ inline constexpr const char* kpleir_q_tipusok =
     "SELECT KOD, NEV, VEVOI, SZALLITOI, TARTOZIK FROM SZ_BIZTIP WHERE KONYVELNI='I' AND "
     "VEVOI='I' OR SZALLITOI='I' order by NEV";
 // The open invoice of the type with that number. An invoice nothing was paid on yet has no
-// payment state (the store leaves it empty): it is as unsettled as one marked open.
-inline constexpr const char* kpleir_q_szamla =
+// payment state (the store leaves it empty): it is as unsettled as one marked open. A document
+// still in entry at a desk (its temporary number) is no invoice to write off.
+inline const std::string kpleir_q_szamla =
     "SELECT * FROM FORGFEJ WHERE TIPUS = :tipus AND SZAMLASZAM = :szamlaszam AND STORNOJEL='N' "
-    "AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL)";
+    "AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) AND " +
+    core::StoredNumberCondition("BIZONYLAT");
 // The picker's condition over FORGFEJ; the date and the number pattern join it when given.
-inline constexpr const char* kpleirPickWhere =
-    "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) ";
+inline const std::string kpleirPickWhere =
+    "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) AND " +
+    core::StoredNumberCondition("BIZONYLAT") + " ";
 inline constexpr const char* kpleirPickDue = " and FIZHATIDO <= :FIZHATIDO";
 inline constexpr const char* kpleirPickNumber = " and SZAMLASZAM LIKE :SZAMLASZAM";
 // The invoice's header rows, locked while the write-off is stored, so no payment can land

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/query.h"
 
 // The periodic invoice journal: the VAT-relevant documents recorded (BIZKELT) in a period,
@@ -29,7 +30,8 @@ inline constexpr const char* kq_szamlanaplo_thely =
 inline constexpr const char* kq_szamlanaplo_fizmod = "Select Kod, Nev From Sz_FIZMOD Order By Kod";
 
 // The journal; line kSzamlanaploConditionLine takes the condition. Only the active version of
-// a document is listed (AKTIV 'I' or empty), so older versions do not count its value twice.
+// a stored document is listed (AKTIV 'I' or empty), so older versions do not count its value
+// twice and a document still in entry at a desk (its temporary number) not at all.
 // A document counts positive when it is the side's own kind of debt (a sale the customer
 // owes, a purchase the company owes: TARTOZIK against the side) and negative when it takes one
 // back (a return, a credit note), whatever it does to the stock: an advance invoice or a cost
@@ -49,7 +51,9 @@ inline const std::vector<std::string> kSzamlanaploLines{
     "iif(coalesce(S.TARTOZIK, 'N') = 'I', -1, 1)) ELOLEG ,U.SZNEV "
     "From FORGFEJ F, UGYFEL U, SZ_BIZTIP S, SZ_STORNO J Where F.BIZKELT >= :datumtol AND "
     "F.BIZKELT <= :datumig",
-    "AND (F.AKTIV = 'I' OR F.AKTIV = '' OR F.AKTIV IS NULL)", "",
+    "AND (F.AKTIV = 'I' OR F.AKTIV = '' OR F.AKTIV IS NULL) AND " +
+        core::StoredNumberCondition("F.BIZONYLAT"),
+    "",
     "AND U.KOD = F.UGYFELKOD AND S.KOD = F.TIPUS AND J.KOD = F.STORNOJEL Order By TIPUS, "
     "BIZONYLAT"};
 inline constexpr std::size_t kSzamlanaploConditionLine = 2;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
+
 // Settling a partner's documents against their payments: the documents not marked paid in one
 // currency on one side, the finance items booked against them on the other; each ticked
 // document gets one settling item (PR+ or PR-) that brings its open amount to 0, and its
@@ -16,13 +18,15 @@ class Td;
 namespace zerib::finance {
 
 // ---- statements ----
-// The partner's documents not marked paid in the currency: the active version only, so that a
-// document stored in several versions is listed and settled once.
-inline constexpr const char* kszrendezOpenDocuments =
+// The partner's stored documents not marked paid in the currency: the active version only, so
+// that a document stored in several versions is listed and settled once, and one still in entry
+// at a desk not at all.
+inline const std::string kszrendezOpenDocuments =
     " from SZ_BIZTIP B,FORGFEJ F where B.KOD=F.TIPUS and B.KVALASZT='I' and ( not F.SZAMLAJEL = "
     "'T' or F.SZAMLAJEL is null ) and F.STORNOJEL ='N' and F.UGYFELKOD = :ugyfelkod and "
     "F.DEVIZANEM = :devizanem and (F.TILOSAP is null or F.TILOSAP='' or F.TILOSAP=' ' ) and "
-    "(F.AKTIV <> 'N' or F.AKTIV is null)";
+    "(F.AKTIV <> 'N' or F.AKTIV is null) and " +
+    core::StoredNumberCondition("F.BIZONYLAT");
 inline const std::string kszrendez_q_tartozik =
     std::string(
         "select B.ROVIDNEV, B.TARTOZIK, F.TIPUS, F.BIZONYLAT, F.SZAMLASZAM, F.BRUTTOERT, "

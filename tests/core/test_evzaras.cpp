@@ -210,6 +210,39 @@ TEST_F(YearEndTest, AYearClosesThroughTheForm) {
     form.hide();
 }
 
+// A document typed at a desk and left in entry lives in the database under its temporary
+// number, active, of the year: a delivery note, an unpaid invoice, a payment request, a booked
+// movement. It is no document of the year until the store numbers it, so the closing neither
+// retires, sets aside nor carries it into the next year: it is left as it was. The core's tests
+// do not reach the document entry (a subsystem above the core), so the drafts are written as its
+// header and line writes leave them.
+TEST_F(YearEndTest, ADocumentStillInEntryIsLeftAsItWas) {
+    const std::vector<Doc> drafts = {
+        {"EBS", "TR00001", "", "N", 0, 0, 2, "I", false},
+        {"EBN", "TR00002", "N", "N", 1270, 0, 1, "I", false},
+        {"EBJ", "TR00003", "N", "N", 2540, 0, 0, "I", false},
+        {"ME+", "TR00004", "", "N", 0, 0, 5, "I", false},
+    };
+    addDocs(kYear);
+    addDocs(drafts);
+    answers = {0};  // "Biztosan lezárja az évet?"
+    Tevzarasfm& form = closeThroughForm();
+    EXPECT_EQ(messages, std::vector<std::string>{"Indítsa újra a programot!"});
+    for (const Doc& d : kYear) {
+        EXPECT_EQ(headerOf(d, "AKTIV"), d.active) << d.number;
+        EXPECT_EQ(headerOf(d, "EV"), d.nextYear ? next : year) << d.number;
+    }
+    for (const Doc& d : drafts) {
+        EXPECT_EQ(headerOf(d, "AKTIV"), "I") << d.number;
+        EXPECT_EQ(headerOf(d, "EV"), year) << d.number;
+        EXPECT_EQ(one("select AKTIV from FORGSOR where TIPUS = '" + d.type + "' and BIZONYLAT = '" +
+                      d.number + "'"),
+                  "I")
+            << d.number;
+    }
+    form.hide();
+}
+
 TEST_F(YearEndTest, WhatBlocksTheStartChangesNothing) {
     addDocs(kYear);
     struct Case {

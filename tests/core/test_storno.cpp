@@ -20,6 +20,7 @@
 #include "core/onlineinvoice.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "numberingfixture.h"
 #include "platform/db/connection.h"
@@ -396,6 +397,54 @@ TEST_P(StornoCasesTest, RefusesOrCancels) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StornoCasesTest, ::testing::ValuesIn(stornoCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A document typed at a desk and left in entry lives in the database under its temporary
+// number, active: a correction of the invoice, a return of it, a final invoice deducting an
+// advance. None stands on its base until the store numbers it, so none stops the base's storno
+// or its new version; stored, each does. The core's tests do not reach the document entry (a
+// subsystem above the core), so each draft's header is written as the entry leaves it.
+TEST_F(StornoTest, ADocumentStillInEntryStandsOnNoBase) {
+    const Doc invoice;
+    const Doc advance{.type = "EBE",
+                      .number = "26E0001",
+                      .columns = {{"BRUTTO", "100000"}},
+                      .lines = {},
+                      .endValueItem = false};
+    store(invoice);
+    store(advance);
+    const auto linked = [](const char* type, std::vector<std::pair<std::string, std::string>> c) {
+        return Doc{.type = type,
+                   .number = "",
+                   .columns = std::move(c),
+                   .lines = {},
+                   .endValueItem = false};
+    };
+    const struct {
+        const char* what;
+        Doc link;
+        const Doc& base;
+    } cases[] = {
+        {"correction", linked("EBN", {{"HELYESBITO", "'H'"}, {"ALAPBIZSZ", "'26N0500'"}}), invoice},
+        {"return", linked("VBN", {{"ALAPBIZSZ", "'26N0500'"}}), invoice},
+        {"final invoice",
+         linked("EBN", {{"MOZGASKOD", "'EBE'"}, {"ELOLEGEK", "'26E0001,'"}, {"ELOLEG", "30000"}}),
+         advance},
+    };
+    for (const auto& c : cases) {
+        Doc draft = c.link;
+        draft.number = "TR00001";
+        store(draft);
+        EXPECT_EQ(core::StornoLinkRefusal(td, c.base.type, c.base.number), "") << c.what;
+        EXPECT_EQ(core::NewVersionLinkRefusal(td, c.base.type, c.base.number), "") << c.what;
+        EXPECT_TRUE(core::StandingCorrectionsAndReturns(td, c.base.type, c.base.number).empty())
+            << c.what;
+        Doc stored = c.link;
+        stored.number = "26L0001";
+        store(stored);
+        EXPECT_NE(core::StornoLinkRefusal(td, c.base.type, c.base.number), "") << c.what;
+        exec("DELETE FROM FORGFEJ WHERE BIZONYLAT IN ('TR00001', '26L0001')");
+    }
+}
 
 TEST_F(StornoTest, AnEmptyListCancelsNothing) {
     store(Doc{});

@@ -488,6 +488,23 @@ TEST_F(KtgStoreTest, TheSearchTakesItsFieldsAsBoundValues) {
     EXPECT_EQ(KtgSearchLines({}, false, "X Y").back(), "ORDER By F.BIZONYLAT");
 }
 
+// A cost invoice being typed at another desk has its header row under its temporary number
+// from its first line on; it is no invoice to change or cancel until it is stored, so the search
+// finds the stored one alone.
+TEST_F(KtgStoreTest, AnInvoiceStillInEntryIsNotFound) {
+    const std::string recorded = stored(headerOf("KSZ", "A-1234", "S000001"));
+    KtgWork open = newWork();
+    addLine(open, 1, 100);
+    ASSERT_TRUE(open.HeaderRowWritten);
+    db::Query q(td.db1, "q_forgfej");
+    SearchKtgInvoices(q, {}, false, "BIZONYLAT");
+    std::vector<std::string> found;
+    for (q.First(); !q.Eof(); q.Next()) found.push_back(q.FieldByName("BIZONYLAT").AsString());
+    EXPECT_EQ(found, std::vector<std::string>{recorded});
+    q.Close();
+    DiscardKtgWork(td, "KSZ", open.Number);
+}
+
 // The company's supplier cost type as a user sets it up for the VAT records and the bank: it
 // moves no stock, the company owes it and a payment settles it.
 class KtgOwedTest : public KtgStoreTest {

@@ -517,6 +517,90 @@ TEST_F(OpenAmountTest, EveryReaderCountsAnAdvanceAsItsOpenBalance) {
     EXPECT_EQ(totals(), (Lines{"0", "0", "0"}));
 }
 
+// A document typed at a desk and left in entry lives in the database under its temporary
+// number: a sale for the partner due today, and a supplier invoice with the supplier's number
+// of one already stored typed in. Neither is a document of the partner until the store numbers
+// it, so every list of what is owed or may be settled gives what it gives without them: the
+// account statement, the cash and bank entries' open-invoice picker, the settling and write-off
+// lists, the forecast of what falls due and the bank entry's customers; the invoice number
+// names the stored invoice alone, and a number typed only in entry is not recorded yet.
+TEST_F(OpenAmountTest, ADocumentStillInEntryIsOnNoListOfWhatIsOwed) {
+    begin("EBN");
+    set("FIZHATIDO", today);
+    line("A001", 1, 10000);
+    const std::string sale = store().key.bizonylat;
+    const std::string purchase = invoice("BBK", 8000);
+    const std::string supplierNumber = invoiceNumber("BBK", purchase);
+    const auto lists = [&] {
+        Lines out;
+        statement(0);
+        for (const std::string& n :
+             column("select trim(bizonylat) from " + run.StatementWorkTable() +
+                    " where sorrend <> 'B' order by 1"))
+            out.push_back("statement " + n);
+        db::Query picker(td.db1, "q_szamla");
+        for (const char* type : {"EBN", "BBK"}) {
+            finance::SearchOpenInvoices(picker, {.Tipus = type, .UgyfelKod = "V000001"});
+            for (picker.First(); !picker.Eof(); picker.Next())
+                out.push_back("picker " + text::trim(picker.FieldByName("BIZONYLAT").AsString()));
+        }
+        for (const finance::SettleDocument& d :
+             finance::ListSettling(td, "V000001", "HUF").Documents)
+            out.push_back("settling " + d.Bizonylat);
+        const core::PickFilter writeOff = finance::WriteOffPickFilter("EBN", " ", "");
+        db::Statement offered(td.db1, "select BIZONYLAT from FORGFEJ " + writeOff.where);
+        for (const auto& [name, value] : writeOff.values) offered.setParam(name, value);
+        offered.open();
+        while (offered.fetch())
+            out.push_back("write-off " + text::trim(offered.value(0).asString()));
+        std::string forecastSql;
+        for (const std::string& line : finance::Pegyenleg_q_forgfej()) forecastSql += line;
+        db::Statement due(td.db1, forecastSql);
+        due.setParam("datum", std::string("2099.12.31"));
+        due.open();
+        while (due.fetch()) out.push_back("due " + text::trim(due.value(1).asString()));
+        db::Statement customers(td.db1, finance::kq_ugyfel);
+        customers.open();
+        while (customers.fetch())
+            out.push_back("customer " + text::trim(customers.value(0).asString()) + " " +
+                          std::to_string(customers.value(2).asInteger()));
+        out.push_back("invoices of the number " +
+                      std::to_string(P.FindInvoicesByNumber("BBK", supplierNumber, false)));
+        P.q_forgfejben.Close();
+        out.push_back(std::string("recorded ") +
+                      (P.InvoiceNumberExists("BBK", "SZ-ENTRY", "V000001") ? "yes" : "no"));
+        return out;
+    };
+    const Lines expected{"statement " + sale, "picker " + sale,       "picker " + purchase,
+                         "settling " + sale,  "settling " + purchase, "write-off " + sale,
+                         "due " + sale,       "customer V000001 2",   "invoices of the number 1",
+                         "recorded no"};
+    ASSERT_EQ(lists(), expected);
+
+    test::EntryStore saleDraft(td);
+    saleDraft.begin("EBN");
+    saleDraft.pickCustomer("V000001");
+    saleDraft.set("FIZHATIDO", today);
+    // The header written as the entry writes it when the header panel is left.
+    saleDraft.header.Post();
+    saleDraft.header.Edit();
+    saleDraft.line("A001", 1, 5000);
+    test::EntryStore purchaseDraft(td);
+    purchaseDraft.begin("BBK");
+    purchaseDraft.pickCustomer("V000001");
+    purchaseDraft.set("SZAMLASZAM", supplierNumber);
+    purchaseDraft.header.Post();
+    purchaseDraft.header.Edit();
+    purchaseDraft.line("B001", 1, 3000);
+    EXPECT_EQ(lists(), expected);
+    purchaseDraft.set("SZAMLASZAM", "SZ-ENTRY");
+    purchaseDraft.header.Post();
+    purchaseDraft.header.Edit();
+    EXPECT_EQ(lists().back(), "recorded no");
+    purchaseDraft.leave();
+    saleDraft.leave();
+}
+
 TEST_F(OpenAmountTest, TheBalanceNoticeCountsAPaidAdvanceOnce) {
     const auto [advance, number] = invoiceUsingAnAdvance();
     EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBE", advance, false, false), 0);

@@ -81,15 +81,16 @@ TEST_F(WriteOffTest, TheTypesFollowTheQuerysPrecedence) {
 TEST_F(WriteOffTest, ThePickersFilterBindsEveryValue) {
     const core::PickFilter all = finance::WriteOffPickFilter("EBN", "2026.05.01", "E'0");
     EXPECT_EQ(all.where,
-              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL)  and "
-              "FIZHATIDO <= "
+              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) AND "
+              "BIZONYLAT not starting with 'TR'  and FIZHATIDO <= "
               ":FIZHATIDO and SZAMLASZAM LIKE :SZAMLASZAM");
     EXPECT_EQ(all.values,
               (std::vector<std::pair<std::string, std::string>>{
                   {"TIPUS", "EBN"}, {"FIZHATIDO", "2026.05.01"}, {"SZAMLASZAM", "%E'0%"}}));
     const core::PickFilter bare = finance::WriteOffPickFilter("EBN", " ", "");
     EXPECT_EQ(bare.where,
-              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) ");
+              "Where TIPUS=:TIPUS AND STORNOJEL='N' AND (SZAMLAJEL<>'T' OR SZAMLAJEL IS NULL) AND "
+              "BIZONYLAT not starting with 'TR' ");
     EXPECT_EQ(bare.values.size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/altproc.h"
 #include "finance/szamlanaplo.h"
+#include "platform/text/utf8.h"
 #include "storedhistory.h"
 #include "szamlanaplorows.h"
 
@@ -265,6 +266,28 @@ TEST_F(StoredJournalTest, AnAdvanceInvoiceCountsItsValue) {
         rows.push_back(q.FieldByName("TIPUS").AsString() + " " +
                        std::to_string(static_cast<long>(q.FieldByName("BRUTTO").AsFloat())));
     EXPECT_EQ(rows, (Rows{"EBE 10000", "EBN 1270"}));
+}
+
+// A sale typed at a desk and left in entry lives in the database under its temporary number,
+// recorded today like the stored one; it is no invoice until the store numbers it, so the journal
+// lists only the stored sale.
+TEST_F(StoredJournalTest, ASaleStillInEntryIsNotJournalled) {
+    const std::string stored = docs.store({}, {{"A001", 1, 1000}});
+    test::EntryStore draft(td);
+    draft.begin("EBN");
+    draft.pickCustomer("V000001");
+    // The header written as the entry writes it when the header panel is left.
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("A001", 2, 1000);
+    ASSERT_EQ(journal.Run(thisYear({{"EBN", true}})), "");
+    Rows rows;
+    db::Query& q = journal.Rows();
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(text::trim(q.FieldByName("BIZONYLAT").AsString()) + " " +
+                       std::to_string(static_cast<long>(q.FieldByName("BRUTTO").AsFloat())));
+    EXPECT_EQ(rows, (Rows{stored + " 1270"}));
+    draft.leave();
 }
 
 }  // namespace
