@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/docentry.h"
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "exchange/kontir.h"
 #include "exchange/kontirgrammar.h"
 #include "platform/db/statement.h"

@@ -5,11 +5,11 @@
 #include <tuple>
 #include <utility>
 
-#include "core/docentry.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "exchange/ntax.h"
 #include "platform/db/query.h"

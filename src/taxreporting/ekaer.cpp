@@ -233,10 +233,9 @@ void OpenEkaerHeaders(db::Query& query, const std::string& DocTypeCode,
 
 void OpenEkaerLines(db::Query& query, const std::string& DocTypeCode,
                     const std::vector<std::string>& numbers) {
-    openByNumbers(query,
-                  "Select * from FORGSOR where tipus = :tipus and " + storedLinesCondition() +
-                      " and",
-                  DocTypeCode, numbers);
+    openByNumbers(
+        query, "Select * from FORGSOR where tipus = :tipus and " + storedLinesCondition() + " and",
+        DocTypeCode, numbers);
 }
 
 std::string EkaerNetTotalText(core::Td& td, const std::string& DocTypeCode,

@@ -150,8 +150,9 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
 // brings him onto no customer sheet.
 TEST_F(KonyvelesTest, DocumentsStillInEntryAreHandedOverNowhere) {
     // A journal code of the advances, which the demo has none of.
-    exec("INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA) VALUES "
-         "('E1', 'Előlegek', '', 'P', 'BE', '384', '453')");
+    exec(
+        "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA) VALUES "
+        "('E1', 'Előlegek', '', 'P', 'BE', '384', '453')");
     const std::string sale = invoice();
     cashReceipt(sale, 12700);
     settings.to = core::TodayText();

@@ -125,7 +125,8 @@ void EkaerTest::writeDraft(EntryStore& draft, const Document& doc) {
     // The header written as the entry writes it when the header panel is left.
     draft.header.Post();
     draft.header.Edit();
-    for (const Line& l : doc.lines) draft.line(l.article, l.quantity, l.price, doc.rate, l.warehouse);
+    for (const Line& l : doc.lines)
+        draft.line(l.article, l.quantity, l.price, doc.rate, l.warehouse);
 }
 
 taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& numbers) const {
