@@ -39,8 +39,8 @@ std::vector<SideDocument> sideDocuments(core::Td& td, const char* sideLine, cons
                                         const std::string& to) {
     std::vector<SideDocument> out;
     const std::string sql = withSide(kReturnDocumentsSql, sideLine);
-    for (NavRow& row : readRows(td, sql,
-                                {{"honaptol", db::Value(from)}, {"honapig", db::Value(to)}})) {
+    for (NavRow& row :
+         readRows(td, sql, {{"honaptol", db::Value(from)}, {"honapig", db::Value(to)}})) {
         SideDocument d;
         d.month = row.trimmed("AFAHONAP");
         d.amounts = core::ReadDocumentAmounts(td, row.trimmed("TIPUS"), row.str("BIZONYLAT"),
