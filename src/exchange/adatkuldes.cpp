@@ -12,6 +12,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/replication.h"
 #include "exchange/ntax.h"
 #include "platform/db/statement.h"
@@ -39,10 +40,10 @@ constexpr const char* adatkuldes_q_queue_unsent =
 constexpr const char* adatkuldes_q_queue =
     "select * from TEXPORT where TIPUS = :TIPUS and KULDID = :KULDID order by REKNO";
 // Finished versions of the types handed over: no temporary number, no edit lock.
-constexpr const char* adatkuldes_q_documents =
-    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F, SZ_BIZTIP T WHERE NOT F.BIZONYLAT "
-    "LIKE 'TR%' AND (F.FOGLALT = '' OR F.FOGLALT IS NULL) AND T.KOD = F.TIPUS AND "
-    "T.KONYVATAD = 'I'";
+const std::string adatkuldes_q_documents =
+    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F, SZ_BIZTIP T WHERE " +
+    core::StoredNumberCondition("F.BIZONYLAT") +
+    " AND (F.FOGLALT = '' OR F.FOGLALT IS NULL) AND T.KOD = F.TIPUS AND T.KONYVATAD = 'I'";
 constexpr const char* adatkuldes_documents_unsent = " AND (F.KULDID IS NULL OR F.KULDID = '')";
 constexpr const char* adatkuldes_documents_of_send = " AND F.KULDID = :KULDID";
 constexpr const char* adatkuldes_documents_in_targets =

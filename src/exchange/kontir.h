@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 #include "exchange/ntax.h"
 #include "exchange/qexport.h"
@@ -32,36 +33,36 @@ inline constexpr const char* KontirWorkTablePrefix = "TMP_NTAX_";
 inline constexpr const char* kontir_q_codes =
     "SELECT KOD, FELTETEL FROM SZ_NTAXKOD WHERE NTAXATAD = :NTAXATAD";
 // One row per code and document version; the code's condition and the filters follow.
-inline constexpr const char* kontir_q_invoices =
+inline const std::string kontir_q_invoices =
     "SELECT CAST(:NAPLOKOD AS VARCHAR(2)), FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.TIPUS, "
     "FORGFEJ.BIZONYLAT, FORGFEJ.VERZIO, FORGFEJ.FIZMOD, 'X', FORGFEJ.UGYFELKOD, "
-    "FORGFEJ.TELJKELT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO FROM FORGFEJ "
-    "WHERE FORGFEJ.AKTIV = 'I' AND FORGFEJ.BIZONYLAT NOT LIKE 'TR%'";
+    "FORGFEJ.TELJKELT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO FROM FORGFEJ WHERE " +
+    core::StoredVersionCondition("FORGFEJ");
 // The end-value items of the active versions, one row per document version; the condition and
 // the filters follow, then kontir_q_endvalues_group.
-inline constexpr const char* kontir_q_endvalues =
+inline const std::string kontir_q_endvalues =
     "SELECT CAST(:NAPLOKOD AS VARCHAR(2)), FORGVEG.TIPUS, FORGVEG.BIZONYLAT, FORGVEG.TIPUS, "
     "FORGVEG.BIZONYLAT, FORGVEG.VERZIO, FORGFEJ.FIZMOD, 'X', FORGFEJ.UGYFELKOD, "
     "FORGFEJ.TELJKELT, SUM(FORGVEG.FTERTEK * FORGVEG.FAKTOR * (1 + FORGVEG.AFASZORZO)), "
     "SUM(FORGVEG.FTERTEK * FORGVEG.FAKTOR * (1 + FORGVEG.AFASZORZO)) "
     "FROM FORGVEG JOIN FORGFEJ ON FORGFEJ.TIPUS = FORGVEG.TIPUS "
-    "AND FORGFEJ.BIZONYLAT = FORGVEG.BIZONYLAT AND FORGFEJ.VERZIO = FORGVEG.VERZIO "
-    "WHERE FORGFEJ.AKTIV = 'I' AND FORGFEJ.BIZONYLAT NOT LIKE 'TR%'";
+    "AND FORGFEJ.BIZONYLAT = FORGVEG.BIZONYLAT AND FORGFEJ.VERZIO = FORGVEG.VERZIO WHERE " +
+    core::StoredVersionCondition("FORGFEJ");
 inline constexpr const char* kontir_q_endvalues_group =
     " GROUP BY FORGVEG.TIPUS, FORGVEG.BIZONYLAT, FORGVEG.VERZIO, FORGFEJ.FIZMOD, "
     "FORGFEJ.UGYFELKOD, FORGFEJ.TELJKELT";
 inline constexpr const char* kontir_endvalues_skip =
     " AND (FORGVEG.ATAD IS NULL OR FORGVEG.ATAD = 0)";
-// Cash settlement rows of the receipts and payments whose settled document exists, at what
-// moved through the desk (PERTEK, the desk's currency; a euro invoice paid at a forint desk
+// Cash settlement rows of the receipts and payments whose settled document exists (stored), at
+// what moved through the desk (PERTEK, the desk's currency; a euro invoice paid at a forint desk
 // moved forints).
-inline constexpr const char* kontir_q_cash =
+inline const std::string kontir_q_cash =
     "SELECT CAST(:NAPLOKOD AS VARCHAR(2)), PENZUGY.PTIPUS, PENZUGY.PBIZONYLAT, PENZUGY.FTIPUS, "
     "PENZUGY.FBIZONYLAT, 1, FORGFEJ.FIZMOD, PENZUGY.PENZTARKOD, PENZUGY.UGYFELKOD, "
     "PENZUGY.TELJKELT, COALESCE(PENZUGY.PERTEK, PENZUGY.ERTEK), "
     "COALESCE(PENZUGY.PERTEK, PENZUGY.ERTEK) FROM PENZUGY JOIN FORGFEJ "
-    "ON FORGFEJ.TIPUS = PENZUGY.FTIPUS AND FORGFEJ.BIZONYLAT = PENZUGY.FBIZONYLAT "
-    "AND FORGFEJ.AKTIV = 'I' WHERE PENZUGY.PTIPUS IN ('PP+', 'PP-')";
+    "ON FORGFEJ.TIPUS = PENZUGY.FTIPUS AND FORGFEJ.BIZONYLAT = PENZUGY.FBIZONYLAT AND " +
+    core::StoredVersionCondition("FORGFEJ") + " WHERE PENZUGY.PTIPUS IN ('PP+', 'PP-')";
 
 // The VAT percentage label of a VAT code: an empty code is the default code, "NA" is "0",
 // then ",00" ("27" gives "27,00").

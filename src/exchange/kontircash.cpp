@@ -11,6 +11,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "exchange/kontir.h"
 #include "exchange/kontirgrammar.h"
 #include "platform/db/statement.h"
@@ -26,17 +27,18 @@ using namespace kontirgrammar;
 constexpr const char* kontir_q_cashRows =
     "SELECT NAPLOKOD, TIPUS, BIZONYLAT, PENZTARKOD, BRUTTO FROM %W "
     "ORDER BY PENZTARKOD, TELJKELT, BIZONYLAT";
-// The first settlement row of a voucher at its desk with its partner and the active version of
-// the document it settles (a modified invoice is read as it now stands).
-constexpr const char* kontir_q_cashVoucher =
+// The first settlement row of a voucher at its desk with its partner and the stored version in
+// force of the document it settles (a modified invoice is read as it now stands).
+const std::string kontir_q_cashVoucher =
     "SELECT FIRST 1 P.PTIPUS, P.PBIZONYLAT, P.TELJKELT, COALESCE(P.PERTEK, P.ERTEK) ERTEK, "
     "P.SZOVEG, P.CIMZETT, "
     "P.PENZTARKOD, P.ALAPBIZ, U.KOD AS PARTNERKOD, U.NEV, U.ADOSZAM, U.PFJSZ, "
     "U.IRSZAM, U.VAROS, U.UTCA, F.TIPUS AS FTIPUS, F.BIZONYLAT AS FBIZONYLAT, F.VERZIO AS "
     "FVERZIO, F.STORNOJEL AS FSTORNOJEL, F.BRUTTOFT, "
     "F.SZAMLASZAM FROM PENZUGY P LEFT JOIN UGYFEL U ON U.KOD = P.UGYFELKOD "
-    "LEFT JOIN FORGFEJ F ON F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT "
-    "AND F.AKTIV = 'I' WHERE P.PTIPUS = :PTIPUS AND P.PBIZONYLAT = :PBIZONYLAT "
+    "LEFT JOIN FORGFEJ F ON F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT AND " +
+    core::StoredVersionCondition("F") +
+    " WHERE P.PTIPUS = :PTIPUS AND P.PBIZONYLAT = :PBIZONYLAT "
     "AND P.PENZTARKOD IS NOT DISTINCT FROM :PENZTARKOD "
     "ORDER BY P.FTIPUS, P.FBIZONYLAT, P.SZEMETKE";
 

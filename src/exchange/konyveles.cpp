@@ -9,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "exchange/ntax.h"
 #include "platform/db/query.h"
@@ -40,9 +41,9 @@ constexpr const char* kInvoiceGroup =
     "F.DEVIZANEM, F.ARFOLYAM, F.UGYFELKOD, F.SZAMLAKELT, F.ELOLEG, F.STORNOJEL, K.KOD, ";
 // The invoice parts' common conditions: the active version, no temporary number, the period
 // on the issue date as typed.
-constexpr const char* kInvoiceWhere =
-    " WHERE B.KOD = F.TIPUS AND F.AKTIV = 'I' AND F.BIZONYLAT NOT LIKE 'TR%' AND "
-    "F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
+const std::string kInvoiceWhere = " WHERE B.KOD = F.TIPUS AND " +
+                                  core::StoredVersionCondition("F") +
+                                  " AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
 constexpr const char* kInvoiceSkip = " AND (F.ATAD IS NULL OR F.ATAD = 0)";
 // The lines of the header's own version.
 constexpr const char* kLinesJoin =
@@ -128,9 +129,9 @@ std::string textOf(const db::Value& v) {
 // type's and the cancellation's sign taken off again, which the sheet's side and sign put
 // back), its end-value items and the advances it deducts included; its net in forints and in
 // the document's currency, and of its VAT what the advances deducted gave.
-constexpr const char* konyveles_q_rateDocuments =
-    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F WHERE F.AKTIV = 'I' AND F.BIZONYLAT "
-    "NOT LIKE 'TR%' AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
+const std::string konyveles_q_rateDocuments =
+    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F WHERE " +
+    core::StoredVersionCondition("F") + " AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
 constexpr const char* konyveles_i_rate =
     "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA, NETTO, NETTODEV, ELOAFA, "
     "ELOAFADEV) VALUES (:TIPUS, :BIZONYLAT, :VERZIO, :AFAKULCS, :AFA, :NETTO, :NETTODEV, "
@@ -250,10 +251,9 @@ Sheet szallito(core::Td& td, const KonyvelesSettings& s) {
         " ORDER BY 3, 17");
 }
 
-// The settled header of an item: its active version.
-constexpr const char* kSettledHeader =
-    " AND F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT AND F.AKTIV = 'I' AND B.KOD = "
-    "F.TIPUS";
+// The settled header of an item: its stored version in force.
+const std::string kSettledHeader = " AND F.TIPUS = P.FTIPUS AND F.BIZONYLAT = P.FBIZONYLAT AND " +
+                                   core::StoredVersionCondition("F") + " AND B.KOD = F.TIPUS";
 
 Sheet bank(core::Td& td, const KonyvelesSettings& s) {
     const std::string period = std::string(" AND P.TELJKELT >= :KTOL AND P.TELJKELT <= :KIG") +
@@ -269,7 +269,9 @@ Sheet bank(core::Td& td, const KonyvelesSettings& s) {
           {}},
          {itemColumns("K.TSZLA", "K.KSZLA", "F.SZAMLASZAM", "F.UGYFELNEV || ' ELŐLEG'") +
               " FROM PENZUGY P, FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K WHERE F.TIPUS = 'EBE' AND "
-              "F.ALAPBIZSZ = P.FBIZONYLAT AND F.AKTIV = 'I' AND B.KOD = F.TIPUS AND EXISTS "
+              "F.ALAPBIZSZ = P.FBIZONYLAT AND " +
+              core::StoredVersionCondition("F") +
+              " AND B.KOD = F.TIPUS AND EXISTS "
               "(SELECT 1 FROM SZ_ADOASZLA A WHERE A.NTIPUS = 'VE' AND A.KOD = '27')" +
               period,
           "BE",
@@ -301,7 +303,9 @@ Sheet ugyfel(core::Td& td) {
     }
     sheet.sql =
         "SELECT U.* FROM UGYFEL U WHERE U.KOD IN (SELECT F.UGYFELKOD FROM FORGFEJ F, SZ_BIZTIP B "
-        "WHERE B.KOD = F.TIPUS AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG AND (" +
+        "WHERE B.KOD = F.TIPUS AND " +
+        core::StoredVersionCondition("F") +
+        " AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG AND (" +
         (alternatives.empty() ? std::string("1 = 0") : alternatives) + ")) ORDER BY U.KOD";
     return sheet;
 }

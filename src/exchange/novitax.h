@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 #include "exchange/ntax.h"
 #include "exchange/qexport.h"
@@ -37,10 +38,10 @@ inline constexpr int NovitaxPostingWidth = 117;
 
 // The selection of one journal code: the active versions, temporary "TR" numbers left out;
 // the code's condition and the filters follow.
-inline constexpr const char* novitax_q_select =
+inline const std::string novitax_q_select =
     "SELECT CAST(:NAPLOKOD AS VARCHAR(2)), FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.VERZIO, "
-    "FORGFEJ.UGYFELKOD FROM FORGFEJ WHERE FORGFEJ.AKTIV = 'I' AND FORGFEJ.BIZONYLAT NOT LIKE "
-    "'TR%'";
+    "FORGFEJ.UGYFELKOD FROM FORGFEJ WHERE " +
+    core::StoredVersionCondition("FORGFEJ");
 
 // The message that closes a run.
 std::string NovitaxDoneText(int documents, int partners);

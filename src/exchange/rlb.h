@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/docamounts.h"
+#include "core/docentry.h"
 #include "exchange/ntax.h"
 #include "exchange/qexport.h"
 
@@ -29,7 +30,7 @@ inline constexpr int RlbDefaultPaymentCode = 2;
 // is not charged by (a return, stored with positive amounts): a storno repeats the amounts of
 // the document it cancels and is handed over with them turned, so that the pair sums to
 // nothing, and a return takes back what its invoice handed over.
-inline constexpr const char* RlbSelectionSql =
+inline const std::string RlbSelectionSql =
     "SELECT FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, FORGFEJ.VERZIO, FORGFEJ.SZAMLAKELT, "
     "FORGFEJ.TELJKELT, FORGFEJ.FIZHATIDO, FORGFEJ.SZAMLASZAM, FORGFEJ.UGYFELNEV, "
     "FORGFEJ.UGYFELIRSZ, FORGFEJ.UGYFELVARO, FORGFEJ.UGYFELUTCA, FORGFEJ.FIZMOD, "
@@ -39,8 +40,8 @@ inline constexpr const char* RlbSelectionSql =
     "FROM FORGFEJ JOIN SZ_BIZTIP B ON B.KOD = FORGFEJ.TIPUS "
     "JOIN UGYFEL U ON U.KOD = FORGFEJ.UGYFELKOD "
     "LEFT JOIN SZ_STORNO J ON J.KOD = FORGFEJ.STORNOJEL "
-    "WHERE B.VEVOI = 'I' AND %VATTYPE% AND FORGFEJ.AKTIV = 'I' "
-    "AND FORGFEJ.BIZONYLAT NOT LIKE 'TR%'";
+    "WHERE B.VEVOI = 'I' AND %VATTYPE% AND " +
+    core::StoredVersionCondition("FORGFEJ");
 inline constexpr const char* RlbSelectionOrder = " ORDER BY FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT";
 inline constexpr const char* RlbPaymentMethodSql =
     "SELECT KONYVKOD, PENZUGYI FROM SZ_FIZMOD WHERE KOD = :KOD";

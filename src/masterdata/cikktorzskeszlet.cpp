@@ -1,6 +1,7 @@
 #include "cikktorzskeszlet.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -9,11 +10,14 @@ namespace zerib::masterdata {
 
 namespace {
 
-constexpr const char* selectLineComments =
+// The comments of the article's lines of stored documents in force: an order still in entry
+// at a desk is no order yet.
+const std::string selectLineComments =
     "SELECT D.*, S.MENNYISEG from FORGSORDUMA D, FORGSOR S where D.ARUKOD = :arukod and "
     "S.TIPUS = D.TIPUS and S.BIZONYLAT = D.BIZONYLAT and S.VERZIO = D.VERZIO and "
-    "S.TETELSOR = D.TETELSOR and S.AKTIV = 'I' order by D.TIPUS, D.BIZONYLAT, D.VERZIO, "
-    "D.TETELSOR";
+    "S.TETELSOR = D.TETELSOR and S.AKTIV = 'I' and " +
+    core::StoredNumberCondition("S.BIZONYLAT") +
+    " order by D.TIPUS, D.BIZONYLAT, D.VERZIO, D.TETELSOR";
 constexpr const char* selectRemoteVisibleWarehouses =
     "Select KOD FROM SZ_RAKTAR Where TAVOLLAT = 'I' ORDER BY KOD";
 constexpr const char* quantityFormat = "#,###,##0.##";

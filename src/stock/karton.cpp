@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -69,6 +70,8 @@ std::vector<std::string> CardStatement() {
         stockRowPart(OpeningRowType, "Nyitó készlet",
                      "IIF(KESZLET.NYITOMENNY = 0, 0, KESZLET.NYITOERT / KESZLET.NYITOMENNY)",
                      "KESZLET.NYITOMENNY+KESZLET.BIZONYITO", "          ", Where1Marker);
+    // The movements: the lines of the stored documents' versions in force; a document still in
+    // entry (at this desk or another) has moved nothing yet.
     append(lines,
            {
                "Union all",
@@ -85,7 +88,8 @@ std::vector<std::string> CardStatement() {
                "From FORGFEJ, FORGSOR, SZ_BIZTIP, SZ_RAKTAR",
                "Where FORGFEJ.TIPUS=FORGSOR.TIPUS And FORGFEJ.BIZONYLAT=FORGSOR.BIZONYLAT And "
                "FORGFEJ.VERZIO=FORGSOR.VERZIO",
-               "  And FORGFEJ.AKTIV='I' And FORGSOR.ARUKOD = :qparukod And FORGFEJ.EV >= :ev",
+               "  And " + core::StoredVersionCondition("FORGFEJ") +
+                   " And FORGSOR.ARUKOD = :qparukod And FORGFEJ.EV >= :ev",
                "  And SZ_BIZTIP.KOD=FORGFEJ.TIPUS And SZ_RAKTAR.KOD=FORGSOR.RAKTAR",
                Where2Marker,
                "Union all",

@@ -1,6 +1,7 @@
 #include "stock/kitarbetar.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -55,7 +56,7 @@ std::vector<std::string> ReservationDocumentsStatement() {
         "(SELECT SUM(MENNYISEG) FROM FORGSOR S2 WHERE S2.TIPUS=F.TIPUS AND "
         "S2.BIZONYLAT=F.BIZONYLAT AND S2.VERZIO=F.VERZIO) SUMDB",
         "FROM FORGFEJ F",
-        "WHERE F.TIPUS='EBF' AND F.AKTIV='I'",
+        "WHERE F.TIPUS='EBF' AND " + core::StoredVersionCondition("F"),
         "",
     };
 }

@@ -12,8 +12,9 @@ class Td;
 
 namespace zerib::stock {
 
-// The reservations with their serial-numbered quantity GYSZDB and their whole quantity SUMDB;
-// the line at ReservationSerialLine holds the serial-only condition or nothing.
+// The stored reservations (one still in entry at a desk is none yet) with their serial-numbered
+// quantity GYSZDB and their whole quantity SUMDB; the line at ReservationSerialLine holds the
+// serial-only condition or nothing.
 std::vector<std::string> ReservationDocumentsStatement();
 inline constexpr std::size_t ReservationSerialLine = 5;
 void SetSerialOnly(std::vector<std::string>& lines, bool serialOnly);

@@ -6,6 +6,7 @@
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/stockposting.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -20,14 +21,16 @@ namespace {
 // LELTAR has no index by warehouse and article: the articles on tickets are read once and the
 // stock rows held against them, rather than asking LELTAR for every stock row. The rows with
 // stock on hand now, and those moved by a document dated after the cut-off date (which may have
-// held stock at that date); the evaluation compares them at the cut-off date.
+// held stock at that date); the evaluation compares them at the cut-off date. A document still
+// in entry has moved nothing.
 constexpr const char* StockWithBookSql =
     "Select KESZLET.ARUKOD From KESZLET, ARU Where KESZLET.RAKTAR = :raktar and "
     "KESZLET.ARUKOD = ARU.KOD and (KESZLET.RAKTARON <> 0{MOVED}) order by KESZLET.ARUKOD";
-constexpr const char* MovedAfterCutoffSql =
+const std::string MovedAfterCutoffSql =
     " or Exists (Select 1 From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS and F.BIZONYLAT = "
     "S.BIZONYLAT and F.VERZIO = S.VERZIO Where S.ARUKOD = KESZLET.ARUKOD and S.RAKTAR = "
-    "KESZLET.RAKTAR and F.AKTIV = 'I' and F.TELJKELT > :fordulonap)";
+    "KESZLET.RAKTAR and " +
+    core::StoredVersionCondition("F") + " and F.TELJKELT > :fordulonap)";
 constexpr const char* TicketArticlesSql =
     "Select distinct ARUKOD From LELTAR Where RAKTAR = :raktar and ARUKOD is not null";
 constexpr const char* InsertZeroLineSql =
@@ -83,7 +86,7 @@ bool addZeroLines(core::Td& td, const EvaluatedCount& count, const EvaluationHoo
     std::vector<std::string> candidates, articles;
     std::string sql = StockWithBookSql;
     const bool cutoff = !count.cutoffDate.empty();
-    sql.replace(sql.find("{MOVED}"), 7, cutoff ? MovedAfterCutoffSql : "");
+    sql.replace(sql.find("{MOVED}"), 7, cutoff ? MovedAfterCutoffSql : std::string());
     db::Statement s(td.db1, sql);
     s.setParam("raktar", warehouse);
     if (cutoff) s.setParam("fordulonap", count.cutoffDate);

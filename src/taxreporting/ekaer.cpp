@@ -9,6 +9,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/storedcredential.h"
 #include "platform/db/query.h"
 #include "platform/text/codepage.h"
@@ -204,6 +205,12 @@ std::string EkaerNumberCondition(std::size_t count) {
 }
 
 namespace {
+// The lines of a stored document's version in force: a document still in entry (its number
+// picked from a list that shows it at another desk) is not sent.
+std::string storedLinesCondition() {
+    return "FORGSOR.AKTIV='I' and " + core::StoredNumberCondition("FORGSOR.BIZONYLAT");
+}
+
 void openByNumbers(db::Query& query, const std::string& select, const std::string& DocTypeCode,
                    const std::vector<std::string>& numbers) {
     query.Close();
@@ -218,14 +225,17 @@ void openByNumbers(db::Query& query, const std::string& select, const std::strin
 
 void OpenEkaerHeaders(db::Query& query, const std::string& DocTypeCode,
                       const std::vector<std::string>& numbers) {
-    openByNumbers(query, "Select * from FORGFEJ where tipus = :tipus and aktiv='I' and",
+    openByNumbers(query,
+                  "Select * from FORGFEJ where tipus = :tipus and " +
+                      core::StoredVersionCondition("FORGFEJ") + " and",
                   DocTypeCode, numbers);
 }
 
 void OpenEkaerLines(db::Query& query, const std::string& DocTypeCode,
                     const std::vector<std::string>& numbers) {
-    openByNumbers(query, "Select * from FORGSOR where tipus = :tipus and AKTIV='I' and",
-                  DocTypeCode, numbers);
+    openByNumbers(
+        query, "Select * from FORGSOR where tipus = :tipus and " + storedLinesCondition() + " and",
+        DocTypeCode, numbers);
 }
 
 std::string EkaerNetTotalText(core::Td& td, const std::string& DocTypeCode,
@@ -350,7 +360,7 @@ void OpenEkaerTariffSummary(db::Query& query, const std::string& DocTypeCode,
                        "sum(FORGSOR.MENNYISEG * FORGSOR.NETTOAR) ERTEK";
     std::vector<std::string> lines = {
         select, "from FORGSOR join ARU on ARU.KOD = FORGSOR.ARUKOD",
-        "where FORGSOR.TIPUS = :tipus and FORGSOR.AKTIV='I' and",
+        "where FORGSOR.TIPUS = :tipus and " + storedLinesCondition() + " and",
         numbers.empty() ? " 1=0" : "FORGSOR." + text::trim(EkaerNumberCondition(numbers.size()))};
     if (!itemized) lines.push_back("group by 1");
     lines.push_back("order by 1");

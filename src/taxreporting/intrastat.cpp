@@ -1,6 +1,7 @@
 #include "taxreporting/intrastat.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/query.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -100,7 +101,7 @@ void OpenIntrastatList(db::Query& query, const IntrastatRequest& request) {
         " and FORGSOR.VERZIO = FORGFEJ.VERZIO",
         " join ARU on ARU.KOD = FORGSOR.ARUKOD",
         " join UGYFEL on UGYFEL.KOD = FORGFEJ.UGYFELKOD",
-        "where FORGFEJ.AKTIV='I' and " + headerCondition(request)};
+        "where " + core::StoredVersionCondition("FORGFEJ") + " and " + headerCondition(request)};
     const std::vector<std::string> warehouses = IntrastatListItems(request.Warehouses);
     const std::string site = text::trim(request.Site);
     if (!site.empty()) lines.push_back(" and FORGFEJ.TELEPHELY = :telephely");

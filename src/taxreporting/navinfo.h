@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/value.h"
 
 namespace zerib::core {
@@ -38,18 +39,20 @@ inline constexpr const char* kNavinfoFirstDateSql =
     "SELECT MIN(F.SZAMLAKELT) AS MINI FROM FORGFEJ F JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
     " WHERE B.VEVOI = 'I' AND %VATTYPE% AND F.SZAMLAKELT <= :ma";
 
-// The first and last invoice number of the customer-side VAT documents of a period.
-inline constexpr const char* kNavinfoNumberRangeSql =
+// The first and last invoice number of the customer-side VAT documents of a period, of the
+// stored documents' versions in force (a document still in entry has no invoice number yet).
+inline const std::string kNavinfoNumberRangeSql =
     "select min(SZAMLASZAM) MINI, max(SZAMLASZAM) MAXI FROM FORGFEJ F JOIN SZ_BIZTIP B"
-    " ON B.KOD = F.TIPUS WHERE B.VEVOI = 'I' AND %VATTYPE%"
-    " AND F.SZAMLAKELT BETWEEN :itol AND :iig";
+    " ON B.KOD = F.TIPUS WHERE B.VEVOI = 'I' AND %VATTYPE% AND " +
+    core::StoredVersionCondition("F") + " AND F.SZAMLAKELT BETWEEN :itol AND :iig";
 
 // The conditions every selection starts from: the active version of the working year's
 // customer-side VAT invoices (an invoice stored in several versions counts once); a document
 // still in entry under its temporary "TR" number is no invoice yet.
-inline constexpr const char* kNavinfoBaseWhere =
+inline const std::string kNavinfoBaseWhere =
     " WHERE B.VEVOI = 'I' AND %VATTYPE% AND F.TIPUS <> 'EBT' AND F.TIPUS <> 'VBT'"
-    " AND F.EV = :aktualisev AND F.AKTIV = 'I' AND F.BIZONYLAT NOT LIKE 'TR%'";
+    " AND F.EV = :aktualisev AND " +
+    core::StoredVersionCondition("F");
 
 // An offered type and its counter of the working year at the own site.
 struct NavinfoType {

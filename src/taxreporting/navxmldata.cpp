@@ -7,6 +7,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "navnaplo.h"
 #include "navonline.h"
 #include "platform/db/statement.h"
@@ -168,9 +169,10 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
     const std::string invoiceType = isReturn ? withLetter('E', DocType) : std::string(DocType);
     const std::string returnType = isReturn ? std::string(DocType) : withLetter('V', DocType);
 
-    // The documents written before this one count, in the order they were written; a document
-    // written before the order was kept counts as written before every numbered one. Where this
-    // one has no place in the order, the documents' dates and times decide.
+    // The stored documents written before this one count (one still in entry at a desk is no
+    // modification yet), in the order they were written; a document written before the order
+    // was kept counts as written before every numbered one. Where this one has no place in the
+    // order, the documents' dates and times decide.
     const bool ordered = HasWritingOrder(td);
     const std::optional<long long> ownOrder =
         ordered ? writingOrderOf(td, DocType, DocNumber) : std::nullopt;
@@ -187,8 +189,8 @@ InvoiceChain CollectInvoiceChain(core::Td& td, std::string_view DocType, std::st
             (ordered ? ", (SELECT MIN(G.IRASREND) FROM FORGFEJ G WHERE G.TIPUS = F.TIPUS AND"
                        " G.BIZONYLAT = F.BIZONYLAT) AS ELSOIRAS"
                      : "") +
-            " FROM FORGFEJ F WHERE"
-            " ((TIPUS = :szlatip AND BIZONYLAT = :gyoker)"
+            " FROM FORGFEJ F WHERE " + core::StoredNumberCondition("F.BIZONYLAT") +
+            " AND ((TIPUS = :szlatip AND BIZONYLAT = :gyoker)"
             " OR ((TIPUS = :szlatip OR TIPUS = :vtip) AND ALAPBIZSZ = :gyoker))" +
             (ownOrder ? std::string(" ORDER BY ELSOIRAS, BIZKELT, BIZTIME")
                       : std::string(" AND (BIZKELT < :bizkelt OR (BIZKELT = :bizkelt AND"

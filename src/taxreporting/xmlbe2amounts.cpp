@@ -6,7 +6,6 @@
 
 #include "core/altproc.h"
 #include "core/docamounts.h"
-#include "core/docentry.h"
 #include "core/taxtypes.h"
 #include "navxmldata.h"
 #include "platform/text/utf8.h"
@@ -39,11 +38,9 @@ struct SideDocument {
 std::vector<SideDocument> sideDocuments(core::Td& td, const char* sideLine, const std::string& from,
                                         const std::string& to) {
     std::vector<SideDocument> out;
-    // A document still in entry (at this desk or another) is no document yet.
-    const std::string sql = withSide(kReturnDocumentsSql, sideLine) + " AND " +
-                            core::StoredNumberCondition("F.BIZONYLAT");
-    for (NavRow& row : readRows(td, sql,
-                                {{"honaptol", db::Value(from)}, {"honapig", db::Value(to)}})) {
+    const std::string sql = withSide(kReturnDocumentsSql, sideLine);
+    for (NavRow& row :
+         readRows(td, sql, {{"honaptol", db::Value(from)}, {"honapig", db::Value(to)}})) {
         SideDocument d;
         d.month = row.trimmed("AFAHONAP");
         d.amounts = core::ReadDocumentAmounts(td, row.trimmed("TIPUS"), row.str("BIZONYLAT"),

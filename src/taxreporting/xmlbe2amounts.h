@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
+
 namespace zerib::core {
 class Td;
 }
@@ -17,14 +19,15 @@ class Td;
 // (core/taxtypes.h), on the type alias T.
 namespace zerib::taxreporting {
 
-// The documents of one side whose VAT month lies in the range; the side's filter line is put
-// in the place of %SIDE%.
-inline constexpr const char* kReturnDocumentsSql =
+// The stored documents of one side whose VAT month lies in the range (a document still in
+// entry, at this desk or another, is no document yet); the side's filter line is put in the
+// place of %SIDE%.
+inline const std::string kReturnDocumentsSql =
     "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.STORNOJEL, F.UGYFELADO, F.UGYFELNEV,"
     " F.SZAMLASZAM, F.TELJKELT"
-    " FROM FORGFEJ F JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
-    " WHERE F.AKTIV = 'I' AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig"
-    " %SIDE% AND %VATTYPE%";
+    " FROM FORGFEJ F JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS WHERE " +
+    core::StoredVersionCondition("F") +
+    " AND F.AFAHONAP >= :honaptol AND F.AFAHONAP <= :honapig %SIDE% AND %VATTYPE%";
 
 // The return's fields of the codes of one side.
 inline constexpr const char* kReturnCodeFieldsSql =

@@ -145,6 +145,45 @@ TEST_F(KonyvelesTest, TheFiveSheetsCellByCell) {
     EXPECT_EQ(counter(), Lines{"1"});
 }
 
+// Documents left in entry at other desks are handed over nowhere: an advance invoice with the
+// paid invoice as its base is no advance of the bank sheet, an invoice to another customer
+// brings him onto no customer sheet.
+TEST_F(KonyvelesTest, DocumentsStillInEntryAreHandedOverNowhere) {
+    // A journal code of the advances, which the demo has none of.
+    exec(
+        "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA) VALUES "
+        "('E1', 'Előlegek', '', 'P', 'BE', '384', '453')");
+    const std::string sale = invoice();
+    cashReceipt(sale, 12700);
+    settings.to = core::TodayText();
+    EntryStore other(td);
+    other.begin("EBN");
+    other.pickCustomer("V000002");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        other.set(column, "2026.03.11");
+    other.header.Post();
+    other.header.Edit();
+    other.line("A001", 2, 1234.5);
+    EntryStore advance(td);
+    advance.begin("EBE");
+    advance.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        advance.set(column, "2026.03.12");
+    advance.set("ALAPBIZSZ", sale);
+    advance.header.Post();
+    advance.header.Edit();
+    advance.line("A001", 1.5, 3333.33);
+    const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+    const auto sheets = sheetsOf(r.file);
+    EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});
+    EXPECT_EQ(sheets.at("Vevő").size(), 3u);
+    EXPECT_EQ(sheets.at("Pénztár").size(), 2u);
+    ASSERT_EQ(sheets.at("Ügyfél").size(), 2u);
+    EXPECT_NE(sheets.at("Ügyfél")[1].find("s:V000001"), std::string::npos);
+    advance.leave();
+    other.leave();
+}
+
 TEST_F(KonyvelesTest, SignsCodesVersionsAndTheSheetLimit) {
     struct Case {
         const char* name;

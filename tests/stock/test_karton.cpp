@@ -201,6 +201,31 @@ TEST_F(MovementCardHistoryTest, TheStoredQuartersCardsForEachKindAndSwitch) {
     }
 }
 
+// A sale left in entry at another desk (header and a line written under its temporary number)
+// is no movement: no card lists it, whatever the kind. (The closing row is the quantity on hand
+// the stock triggers keep, which holds the lines as they are written; it is not compared here.)
+TEST_F(MovementCardHistoryTest, ASaleStillInEntryIsNoMovement) {
+    const auto& h = history;
+    const Rows b001 = {"NyK@1 100", "EBN " + h.janAlfa + "@1 20", "EBN " + h.febInvoiced + "@1 8"};
+    EntryStore draft(td);
+    draft.begin("EBN");
+    draft.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, day("03.12"));
+    draft.set("KESZLIRANY", "-1");
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("B001", 2.5, 1234.56, 1, "1");
+    for (const int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        Rows rows = run("B001", {.kind = kind});
+        ASSERT_FALSE(rows.empty());
+        rows.pop_back();
+        EXPECT_EQ(rows, b001);
+    }
+    draft.leave();
+}
+
 TEST_F(MovementCardQueryTest, StockRowsFrameEachWarehouseWithTheirFigures) {
     setOpening("A001", "3", 0, 0, 0);
     exec(

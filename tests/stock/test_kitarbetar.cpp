@@ -127,6 +127,15 @@ TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {
     const std::string e2 = stored.store({.type = "EBF", .date = day("03.02")}, {{"B001", 4, 1000}});
     exec("UPDATE ARU SET GYARISZAMOS = 'I' WHERE KOD = 'A001'");
     exec("UPDATE ARU SET GYARISZAMOS = 'N' WHERE KOD = 'B001'");
+    // A reservation left in entry at another desk is none to work on yet.
+    EntryStore draft(td);
+    draft.begin("EBF");
+    draft.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, day("03.03"));
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("A001", 2, 1000);
     for (bool serialOnly : {true, false}) {
         std::vector<std::string> statement = stock::ReservationDocumentsStatement();
         stock::SetSerialOnly(statement, serialOnly);
@@ -141,6 +150,7 @@ TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {
         else
             EXPECT_EQ(rows, (std::vector<std::string>{e1 + ":3:5", e2 + ":0:4"}));
     }
+    draft.leave();
     EXPECT_FALSE(stock::EnoughSerials(2, 3));
     EXPECT_TRUE(stock::EnoughSerials(3, 3));
     EXPECT_TRUE(stock::EnoughSerials(4, 3));

@@ -121,6 +121,27 @@ TEST_F(EkaerRequestTest, NumbersAreBoundSoAnyTextIsMatchedAsItself) {
         EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "EBS", {text}), "0") << text;
 }
 
+// A note still in entry at another desk, its number picked from a list that shows it, is sent
+// nowhere: neither in the net total, the request's items nor the tariff summary.
+TEST_F(EkaerRequestTest, ANoteStillInEntryIsNotSent) {
+    const std::string e01 = storeDocument({"EBS", "EK1", {{"EA1", 1, 1234}}});
+    EntryStore draft(td);
+    writeDraft(draft, {"EBS", "EK1", {{"EA2", 3, 500.5}}});
+    const std::vector<std::string> numbers = {e01, draft.doc.tempNumber};
+    EXPECT_EQ(taxreporting::EkaerNetTotalText(td, "EBS", numbers), "1234");
+    const EkaerPreparation prepared = PrepareEkaerRequest(td, input(numbers), kFebruary);
+    ASSERT_TRUE(prepared.Prepared) << prepared.StopMessage;
+    ASSERT_EQ(prepared.Items.size(), 1u);
+    EXPECT_EQ(prepared.Items[0].ArticleCode, "EA1");
+    db::Query q(td.db1, "q_vtsz");
+    taxreporting::OpenEkaerTariffSummary(q, "EBS", numbers, false, false);
+    std::vector<std::string> vtsz;
+    for (; !q.Eof(); q.Next()) vtsz.push_back(q.FieldByName("VTSZ").AsString());
+    EXPECT_EQ(vtsz, std::vector<std::string>{"73181500"});
+    q.Close();
+    draft.leave();
+}
+
 TEST_F(EkaerRequestTest, AGoodRequestIsValidSignedHashedAndEscaped) {
     const std::string e01 =
         storeDocument({"EBS", "EK1", {{"EA1", 2, 1500}, {"EA1", 1, 1500}, {"EA2", 1, 200000}}});

@@ -114,6 +114,21 @@ std::string EkaerTest::storeVersion(const Document& doc, const std::string& numb
     return docs.storeVersion(header, number, version, linesOf(doc));
 }
 
+void EkaerTest::writeDraft(EntryStore& draft, const Document& doc) {
+    draft.begin(doc.type);
+    draft.pickCustomer(doc.customer);
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, day(doc.date));
+    draft.set("DEVIZANEM", doc.currency);
+    draft.set("ARFOLYAM", std::to_string(doc.rate));
+    draft.set("TELEPHELY", doc.site);
+    // The header written as the entry writes it when the header panel is left.
+    draft.header.Post();
+    draft.header.Edit();
+    for (const Line& l : doc.lines)
+        draft.line(l.article, l.quantity, l.price, doc.rate, l.warehouse);
+}
+
 taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& numbers) const {
     taxreporting::EkaerInput in;
     in.DocTypeCode = "EBS";

@@ -59,6 +59,9 @@ class EkaerTest : public TdFixture {
     std::string storeDocument(const Document& doc);
     // The stored document's next version typed anew with the lines of doc.
     std::string storeVersion(const Document& doc, const std::string& number, int version);
+    // The document left in entry at another desk: its header and lines written under the
+    // entry's temporary number as the entry form writes them, never stored.
+    void writeDraft(EntryStore& draft, const Document& doc);
     // "yyyy." + monthDay in the working year.
     std::string day(const std::string& monthDay) const { return td.WorkingYear + "." + monthDay; }
 

@@ -114,6 +114,15 @@ TEST_F(IntrastatTest, RowsPerMemberStateSignedByTheStockDirectionEachVersionOnce
               std::vector<std::string>{"0"});
 }
 
+// An import invoice left in entry at another desk has moved nothing across the border yet.
+TEST_F(IntrastatTest, AnInvoiceStillInEntryIsNoMovement) {
+    storeDocument({"BIK", "EKS", {{"EA2", 10, 100}}, "02.05"});
+    EntryStore draft(td);
+    writeDraft(draft, {"BIK", "EKA", {{"EA2", 4, 500.5}}, "02.06"});
+    EXPECT_EQ(rows(request()), (std::map<std::string, Row>{{"84713000 HUF SK", {10, 1000, 20}}}));
+    draft.leave();
+}
+
 TEST_F(IntrastatTest, PerDocumentAndTheBoundSiteAndWarehouseConditions) {
     const std::string b01 = storeDocument(
         {"BIK", "EKS", {{"EA2", 1, 100, "1"}, {"EA2", 2, 100, "2"}}, "02.05", "HUF", 1, "01"});

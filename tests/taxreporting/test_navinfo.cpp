@@ -221,6 +221,29 @@ TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
     EXPECT_FALSE(invoiceOf(doc, draft.front()));
 }
 
+// An invoice left in entry at another desk, dated in the period, is no invoice of the export:
+// neither written nor counted, and the header's first and last invoice numbers are the stored
+// invoices' (the draft has no invoice number until its store).
+TEST_F(NavinfoExportTest, AnInvoiceStillInEntryIsNoInvoiceOfTheExport) {
+    EntryStore draft(td);
+    draft.begin("EBN");
+    draft.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, day("01.02"));
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("NIA1", 1.5, 1000.5);
+    const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
+    const pugi::xml_node root = doc.child("szamlak");
+    EXPECT_EQ(value(root, "export_szla_db"), "13");
+    EXPECT_EQ(value(root, "kezdo_szla_szam"), numberOf("K", 1));
+    EXPECT_EQ(value(root, "zaro_szla_szam"), numberOf("Y", 1));
+    std::size_t written = 0;
+    for ([[maybe_unused]] const pugi::xml_node& szamla : root.children("szamla")) ++written;
+    EXPECT_EQ(written, 13u);
+    draft.leave();
+}
+
 // Lines at two rates give two VAT rows in order of first appearance; a fractional quantity and
 // a unit price are written with a point and two decimals at most. By hand: 2 x 500 + 1 x 100 at
 // 27 % is 1 100 with 297 of VAT; 1.5 x 133.3333 at 5 % is 1.5 x 133 (the list price of a forint

@@ -790,6 +790,36 @@ TEST_F(NavXml, ACreditNoteAndAReturnOfAStoredInvoiceReferToItByItsOwnNumber) {
     }
 }
 
+// A return of the invoice left in entry at another desk, opened before the credit note was
+// stored, is no modification of the invoice yet: the credit note is its first.
+TEST_F(NavXml, AModificationStillInEntryCountsInNoChain) {
+    test::StoredDocuments docs(td);
+    const std::string invoice =
+        docs.store({.type = "EBN",
+                    .customer = "V000001",
+                    .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }},
+                   {{.article = "A001", .quantity = 3, .price = 4000.5},
+                    {.article = "K001", .quantity = 2, .price = 500, .vatPercent = 5}});
+    const std::string day = core::TodayText();
+    test::EntryStore draft(td);
+    draft.begin("VBN");
+    draft.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, day);
+    draft.set("ALAPBIZSZ", invoice);
+    draft.header.Post();
+    draft.header.Edit();
+    draft.line("A001", 1, 4000.5);
+    const std::string credit = docs.correct("EBN", invoice, 10, "1", day);
+    ASSERT_FALSE(credit.empty());
+    EXPECT_EQ(taxreporting::CollectInvoiceChain(td, "EBN", credit).DocList, "EBN;" + invoice + "*");
+    pugi::xml_document xml;
+    loadValid(write("EBN", credit, "MODIFY"), xml);
+    EXPECT_EQ(at(xml, kReference + "/modificationIndex"), "1");
+    EXPECT_EQ(at(xml, kLines + "/lineModificationReference/lineNumberReference"), "3");
+    draft.leave();
+}
+
 TEST_F(NavXml, VatRatesOfReverseChargeExemptionAndEndValueItems) {
     insertDoc({"EBN",
                "V1",
