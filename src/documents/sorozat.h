@@ -74,11 +74,15 @@ inline constexpr const char* kSelectLastDraft =
     "Select * From FORGFEJ Where TIPUS = 'EB0' And BIZONYLAT = :bizonylat And VERZIO = 1";
 inline constexpr const char* kSelectCounterOfType =
     "Select SORSZAM From SZ_BIZTIP Where KOD = :kod";
-inline constexpr const char* kDeleteDraftLines =
+// The user's series drafts thrown away: the run's, not an EB0 still in entry at another desk
+// (its entry deletes it when left).
+inline const std::string kDeleteDraftLines =
     "Delete From FORGSOR Where TIPUS = 'EB0' And BIZONYLAT In (Select BIZONYLAT From FORGFEJ "
-    "Where TIPUS = 'EB0' And JUZER = :juzer)";
-inline constexpr const char* kDeleteDraftHeaders =
-    "Delete From FORGFEJ Where TIPUS = 'EB0' And JUZER = :juzer";
+    "Where TIPUS = 'EB0' And JUZER = :juzer And " +
+    core::StoredNumberCondition("BIZONYLAT") + ")";
+inline const std::string kDeleteDraftHeaders =
+    "Delete From FORGFEJ Where TIPUS = 'EB0' And JUZER = :juzer And " +
+    core::StoredNumberCondition("BIZONYLAT");
 
 // ---- messages
 

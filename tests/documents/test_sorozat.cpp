@@ -585,7 +585,7 @@ TEST_F(SeriesFromStoredInvoicesTest, ASeriesInvoiceFromACollectiveInvoiceIsNotCo
 
 // An invoice of the series still in entry at another desk (its header and line written) is no
 // prototype of the run, and a draft invoice (EB0) typed in the entry and not yet stored is none
-// of the user's series drafts to finalise.
+// of the user's series drafts to finalise or throw away.
 TEST_F(SeriesFromStoredInvoicesTest, DocumentsStillInEntryAreNeitherPrototypesNorSeriesDrafts) {
     const auto prototypes = [this] {
         Lines numbers;
@@ -610,6 +610,14 @@ TEST_F(SeriesFromStoredInvoicesTest, DocumentsStillInEntryAreNeitherPrototypesNo
     db::Query drafts(td.db1, "q_drafts");
     OpenSeriesDrafts(drafts, "ADM");
     EXPECT_TRUE(drafts.Eof());
+    // Throwing the user's series drafts away leaves the one in entry to its desk.
+    DeleteSeriesDrafts(td, "ADM");
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     eb0.doc.tempNumber + "'"),
+              Lines{"1"});
+    EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     eb0.doc.tempNumber + "'"),
+              Lines{"1"});
     eb0.leave();
     invoice.leave();
 }
