@@ -86,12 +86,14 @@ inline constexpr const char* kSelectMinimumFromPurchase =
     "Select CAST(BESZAR * (1+SZ_ACSOP1.MINARRES/100) AS INTEGER) MINIMAR From AR, ARU, SZ_ACSOP1 "
     "Where AR.ARUKOD = :qparukod and ARU.KOD = AR.ARUKOD and SZ_ACSOP1.KOD = ARU.CSOPORT1 And "
     "AR.MIKORTOL <= :qpmikortol Order By ";
-// The names walk-in customers were invoiced under on documents whose type begins with the
-// letter bound (the corrected invoice's first letter).
-inline constexpr const char* kSelectCorrectionCashNames =
+// The names walk-in customers were invoiced under on stored documents whose type begins with
+// the letter bound (the corrected invoice's first letter); a name typed on a document still in
+// entry is no name invoiced yet.
+inline const std::string kSelectCorrectionCashNames =
     "select distinct forgfej.ugyfelnev, forgfej.ugyfelirsz, forgfej.ugyfelvaro, "
     "forgfej.ugyfelutca from forgfej,ugyfel where ugyfelkod=ugyfel.kod and ugyfel.nemfixnev='I' "
-    "and forgfej.tipus starting with :tipusbetu order by forgfej.ugyfelnev";
+    "and forgfej.tipus starting with :tipusbetu and " +
+    core::StoredNumberCondition("forgfej.bizonylat") + " order by forgfej.ugyfelnev";
 
 // ---- messages
 
