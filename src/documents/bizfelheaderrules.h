@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
+
 namespace zerib::core {
 class Td;
 }
@@ -26,16 +28,20 @@ namespace zerib::documents {
 inline constexpr const char* kSelectAdvanceInvoice =
     "Select BRUTTO, ELOLEGBESZ, UGYFELKOD, UGYFELNEV, SORS from FORGFEJ Where Tipus = :tipus "
     "and Bizonylat = :bizonylat and aktiv = 'I' and Stornojel = 'N'";
-// The customer's advance invoices not yet fully deducted.
-inline constexpr const char* kSelectOpenAdvances =
+// The customer's stored advance invoices (the versions in force) not yet fully deducted: one
+// still in entry at another desk is no advance to deduct yet.
+inline const std::string kSelectOpenAdvances =
     "SELECT TIPUS,BIZONYLAT, TELJKELT,BRUTTO, ELOLEGBESZ, BRUTTO-ELOLEGBESZ BESZAMITHATO FROM "
     "FORGFEJ WHERE TIPUS = :tipus and Abs(BRUTTO - ELOLEGBESZ) >= 0.001 and STORNOJEL = 'N' and "
-    "UGYFELKOD = :ugyfelkod";
-// The customer's cash purchases since a date.
-inline constexpr const char* kSelectMonthlyCash =
+    "UGYFELKOD = :ugyfelkod and " +
+    core::StoredVersionCondition("FORGFEJ");
+// The customer's cash purchases on stored documents since a date.
+inline const std::string kSelectMonthlyCash =
     "SELECT SUM(F.BRUTTO*-B.KKESZLET) BRUTTO from FORGFEJ F, SZ_BIZTIP B, SZ_FIZMOD FM where "
-    "F.ugyfelkod = :ugyfelkod AND F.STORNOJEL='N' AND F.AKTIV='I' AND F.teljkelt >= :datumtol "
-    "AND B.KOD=F.TIPUS AND B.VEVOI='I' AND B.KONYVELNI='I' AND FM.KOD=F.FIZMOD anD FM.KP='I'";
+    "F.ugyfelkod = :ugyfelkod AND F.STORNOJEL='N' AND " +
+    core::StoredVersionCondition("F") +
+    " AND F.teljkelt >= :datumtol AND B.KOD=F.TIPUS AND B.VEVOI='I' AND B.KONYVELNI='I' AND "
+    "FM.KOD=F.FIZMOD anD FM.KP='I'";
 // An article's VAT code and rate.
 inline constexpr const char* kSelectArticleVat =
     "select aru.afakulcs, sz_ado.ertek from aru, sz_ado where aru.kod= :kod and "

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
@@ -27,10 +28,12 @@ namespace zerib::documents {
 
 // ---- statements
 
-// The corrected invoice and its earlier corrections that were not cancelled.
-inline constexpr const char* kSelectCorrectionHeaders =
+// The corrected invoice and its earlier stored corrections that were not cancelled (one still
+// in entry at another desk has corrected nothing yet).
+inline const std::string kSelectCorrectionHeaders =
     "Select * From FORGFEJ Where (TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
-    ":verzio) Or (HELYESBITO='H' AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N') ORDER BY BIZONYLAT";
+    ":verzio) Or (HELYESBITO='H' AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N' AND " +
+    core::StoredNumberCondition("BIZONYLAT") + ") ORDER BY BIZONYLAT";
 // The lines of those documents; the numbers are bound, one parameter each, in the line between.
 inline constexpr const char* kSelectReferenceLinesHead =
     "Select * From FORGSOR Where TIPUS = :tipus";
@@ -39,14 +42,15 @@ inline constexpr const char* kSelectReferenceLinesOrder = "Order By ARUKOD,BIZON
 // longer the invoice's.
 inline constexpr const char* kReferenceLinesOfVersion =
     "And (BIZONYLAT <> :korrigalt Or VERZIO = :korrverzio)";
-// The corrected invoice's lines that a standing correction already replaced (HELYESBITO 'M'),
-// each with the correction whose reversal line took it out (the reversal is the line copied
-// with its quantity negated), the latest first; empty when none is found.
-inline constexpr const char* kSelectLinesCorrectedBy =
+// The corrected invoice's lines that a standing (stored) correction already replaced
+// (HELYESBITO 'M'), each with the correction whose reversal line took it out (the reversal is
+// the line copied with its quantity negated), the latest first; empty when none is found.
+inline const std::string kSelectLinesCorrectedBy =
     "Select S.TETELSOR, (Select Max(R.BIZONYLAT) From FORGSOR R Join FORGFEJ C On C.TIPUS = "
     "R.TIPUS And C.BIZONYLAT = R.BIZONYLAT And C.VERZIO = R.VERZIO Where R.TIPUS = S.TIPUS And "
-    "C.HELYESBITO = 'H' And C.ALAPBIZSZ = :elso And C.STORNOJEL = 'N' And C.AKTIV = 'I' And "
-    "C.BIZONYLAT <> S.BIZONYLAT And R.HELYESBITO = 'M' And R.ARUKOD = S.ARUKOD And "
+    "C.HELYESBITO = 'H' And C.ALAPBIZSZ = :elso And C.STORNOJEL = 'N' And " +
+    core::StoredVersionCondition("C") +
+    " And C.BIZONYLAT <> S.BIZONYLAT And R.HELYESBITO = 'M' And R.ARUKOD = S.ARUKOD And "
     "Coalesce(R.RAKTAR, '') = Coalesce(S.RAKTAR, '') And R.MENNYISEG = -S.MENNYISEG And "
     "R.NETTOAR = S.NETTOAR) From FORGSOR S Where S.TIPUS = :tipus And S.BIZONYLAT = :bizonylat "
     "And S.VERZIO = :verzio And S.HELYESBITO = 'M'";
@@ -82,12 +86,14 @@ inline constexpr const char* kSelectMinimumFromPurchase =
     "Select CAST(BESZAR * (1+SZ_ACSOP1.MINARRES/100) AS INTEGER) MINIMAR From AR, ARU, SZ_ACSOP1 "
     "Where AR.ARUKOD = :qparukod and ARU.KOD = AR.ARUKOD and SZ_ACSOP1.KOD = ARU.CSOPORT1 And "
     "AR.MIKORTOL <= :qpmikortol Order By ";
-// The names walk-in customers were invoiced under on documents whose type begins with the
-// letter bound (the corrected invoice's first letter).
-inline constexpr const char* kSelectCorrectionCashNames =
+// The names walk-in customers were invoiced under on stored documents whose type begins with
+// the letter bound (the corrected invoice's first letter); a name typed on a document still in
+// entry is no name invoiced yet.
+inline const std::string kSelectCorrectionCashNames =
     "select distinct forgfej.ugyfelnev, forgfej.ugyfelirsz, forgfej.ugyfelvaro, "
     "forgfej.ugyfelutca from forgfej,ugyfel where ugyfelkod=ugyfel.kod and ugyfel.nemfixnev='I' "
-    "and forgfej.tipus starting with :tipusbetu order by forgfej.ugyfelnev";
+    "and forgfej.tipus starting with :tipusbetu and " +
+    core::StoredNumberCondition("forgfej.bizonylat") + " order by forgfej.ugyfelnev";
 
 // ---- messages
 

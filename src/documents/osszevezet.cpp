@@ -55,8 +55,8 @@ void listDocument(core::Td& td, const std::string& table, const MatchingMode& mo
                   const std::string& number) {
     const std::string insert = "INSERT INTO " + table +
                                " SELECT TIPUS, BIZONYLAT, ALAPBIZSZ, TELJKELT, Cast(NETTOFT as "
-                               "Integer), UGYFELNEV FROM FORGFEJ WHERE AKTIV = 'I' and TIPUS = "
-                               ":tipus and ";
+                               "Integer), UGYFELNEV FROM FORGFEJ WHERE " +
+                               core::StoredVersionCondition("FORGFEJ") + " and TIPUS = :tipus and ";
     db::Statement doc(td.db1, insert + "BIZONYLAT = :bizonylat");
     doc.setParam("tipus", mode.DocTypeCode);
     doc.setParam("bizonylat", number);

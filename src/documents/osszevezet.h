@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "core/docentry.h"
+
 // Closing documents that their returns took back completely: the preparation lists them
 // with their returns in a work table of the session, the matching deactivates (or, for
 // transfers, only settles) what the table lists.
@@ -26,21 +28,25 @@ struct MatchingProgress {
     std::function<void()> step;
 };
 
-// The statements of the run.
-inline constexpr const char* kMatchingLines =
+// The statements of the run: only stored documents' versions in force take part (a document or
+// a return still in entry, at this desk or another, is neither matched nor counts as returned).
+inline const std::string kMatchingLines =
     "Select FORGSOR.BIZONYLAT, FORGSOR.RAKTAR, FORGSOR.ARUKOD, Sum(FORGSOR.MENNYISEG) MENNYISEG "
     "From FORGSOR, FORGFEJ Where FORGSOR.TIPUS = :ptipus And FORGSOR.AKTIV = 'I' AND "
     "FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT AND FORGFEJ.VERZIO "
-    "= FORGSOR.VERZIO AND FORGFEJ.STORNOJEL = 'N'";
+    "= FORGSOR.VERZIO AND " +
+    core::StoredVersionCondition("FORGFEJ") + " AND FORGFEJ.STORNOJEL = 'N'";
 inline constexpr const char* kMatchingUnsettledLine =
     "AND (FORGFEJ.SORS='' or FORGFEJ.SORS IS NULL)";
 inline constexpr const char* kMatchingLinesEnd =
     "Group By FORGSOR.BIZONYLAT, FORGSOR.RAKTAR, FORGSOR.ARUKOD Order By FORGSOR.BIZONYLAT";
-inline constexpr const char* kReturnedQuantity =
+inline const std::string kReturnedQuantity =
     "Select Sum(FORGSOR.MENNYISEG) MENNYISEG From FORGSOR, FORGFEJ Where FORGSOR.TIPUS = :ptipus "
     "And FORGSOR.RAKTAR = :praktar And FORGSOR.ARUKOD = :parukod And FORGFEJ.TIPUS = "
     "FORGSOR.TIPUS And FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT And FORGFEJ.VERZIO = FORGSOR.VERZIO "
-    "And FORGFEJ.AKTIV = 'I' And FORGFEJ.STORNOJEL = 'N' And FORGFEJ.ALAPBIZSZ = :pbizonylat";
+    "And " +
+    core::StoredVersionCondition("FORGFEJ") +
+    " And FORGFEJ.STORNOJEL = 'N' And FORGFEJ.ALAPBIZSZ = :pbizonylat";
 inline constexpr const char* kDeactivateHeader =
     "update FORGFEJ set AKTIV = :aktiv, SORS = :sors where TIPUS = :tipus and BIZONYLAT = "
     ":bizonylat and AKTIV = 'I'";

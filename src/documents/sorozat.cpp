@@ -159,8 +159,8 @@ int SeriesCopyCount(core::Td& td, int customerCopies) {
 
 void DeleteSeriesDrafts(core::Td& td, const std::string& user) {
     db::Transaction transaction(td.db1);
-    for (const char* sql : {kDeleteDraftLines, kDeleteDraftHeaders}) {
-        db::Statement s(td.db1, sql);
+    for (const std::string* sql : {&kDeleteDraftLines, &kDeleteDraftHeaders}) {
+        db::Statement s(td.db1, *sql);
         s.setParam("juzer", user);
         s.execute();
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/query.h"
 
 namespace zerib::core {
@@ -22,9 +23,9 @@ inline constexpr const char* kSelectSeriesRuns = "Select * From SOROZAT Order By
 inline constexpr const char* kInsertSeriesRun =
     "insert into SOROZAT (KOD, NEV, AKTIV) values (:kod, :nev, :aktiv)";
 inline constexpr const char* kCountSeriesRun = "Select Count(*) From SOROZAT Where KOD = :kod";
-// The prototypes: the series' uncancelled invoices of customers whose contract covers some of
-// the period.
-inline constexpr const char* kSelectSeriesPrototypes =
+// The prototypes: the series' uncancelled stored invoices of customers whose contract covers
+// some of the period (an invoice still in entry at another desk is no prototype).
+inline const std::string kSelectSeriesPrototypes =
     "Select F.UGYFELKOD, F.UGYFELNEV, F.UGYFELVARO, F.TIPUS, F.BIZONYLAT, F.TELJKELT, "
     "F.SZAMLAKELT, F.FIZHATIDO, F.FIZMOD, F.NETTOERT, F.BRUTTOERT, F.DEVIZANEM, F.ELSZTOL, "
     "F.ELSZIG, U.SZERZTOL, U.SZERZIG, U.SZPELDANY, U.SZKOMMENT, U.NEV, U.NEV2, U.IRSZAM, "
@@ -32,7 +33,9 @@ inline constexpr const char* kSelectSeriesPrototypes =
     "U.KOZTER UGYFELKOZTER, U.KOZJEL UGYFELKOZJEL, U.HSZ UGYFELHSZ, U.EPULET UGYFELEP, "
     "U.LEPCSOHAZ UGYFELLH, U.EMELET UGYFELEM, U.AJTO UGYFELAJTO From FORGFEJ F Join UGYFEL U "
     "On U.KOD = F.UGYFELKOD Where F.PROJECT = :sorozat And F.TIPUS IN ('EBN','EBK','EEK', "
-    "'EBD') And F.STORNOJEL = 'N' And NOT U.SZERZTOL IS NULL AND U.SZERZTOL <= :keltig And "
+    "'EBD') And F.STORNOJEL = 'N' And " +
+    core::StoredNumberCondition("F.BIZONYLAT") +
+    " And NOT U.SZERZTOL IS NULL AND U.SZERZTOL <= :keltig And "
     "(U.SZERZIG IS NULL OR U.SZERZIG = '' OR U.SZERZIG >= :kelttol) And U.AKTIV='I' Order By "
     "F.UGYFELNEV";
 inline constexpr const char* kSelectPrototypeHeader =
@@ -40,16 +43,19 @@ inline constexpr const char* kSelectPrototypeHeader =
 inline constexpr const char* kSelectPrototypeLines =
     "Select * From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = 1 "
     "Order By TETELSOR";
-// The drafts of one user, as the finalization page lists them.
-inline constexpr const char* kSelectSeriesDrafts =
+// The drafts of one user, as the finalization page lists them: the series run's, stored under
+// numbers of their own (an EB0 typed in the entry form and not yet stored is not one of them).
+inline const std::string kSelectSeriesDrafts =
     "Select F.UGYFELNEV, F.UGYFELVARO, F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, "
     "F.SZAMLAKELT, F.FIZHATIDO, F.NETTOERT, F.BRUTTOERT, F.DEVIZANEM, F.RAKTAR, F.BRUTTOFT, "
     "F.NETTOFT, F.ELSZTOL, F.ELSZIG, F.UGYFELKOZTER, F.UGYFELKOZJEL, F.UGYFELHSZ, U.SZPELDANY, "
     "U.ADOALANY, U.ADOSZAM From FORGFEJ F Left Join UGYFEL U On U.KOD = F.UGYFELKOD Where "
-    "F.TIPUS = 'EB0' AND F.AKTIV = 'I' And F.JUZER = :juzer Order By F.UGYFELNEV";
+    "F.TIPUS = 'EB0' AND " +
+    core::StoredVersionCondition("F") + " And F.JUZER = :juzer Order By F.UGYFELNEV";
 // Whose drafts other than the user's exist.
-inline constexpr const char* kSelectOtherUsersDrafts =
-    "Select Distinct JUZER From FORGFEJ Where TIPUS = 'EB0' And JUZER <> :juzer";
+inline const std::string kSelectOtherUsersDrafts =
+    "Select Distinct JUZER From FORGFEJ Where TIPUS = 'EB0' And JUZER <> :juzer And " +
+    core::StoredNumberCondition("BIZONYLAT");
 // The draft becomes an invoice of its final type and takes that type's stock direction, so its
 // lines move the goods from then on.
 inline constexpr const char* kUpdateDraftKey =
@@ -68,11 +74,15 @@ inline constexpr const char* kSelectLastDraft =
     "Select * From FORGFEJ Where TIPUS = 'EB0' And BIZONYLAT = :bizonylat And VERZIO = 1";
 inline constexpr const char* kSelectCounterOfType =
     "Select SORSZAM From SZ_BIZTIP Where KOD = :kod";
-inline constexpr const char* kDeleteDraftLines =
+// The user's series drafts thrown away: the run's, not an EB0 still in entry at another desk
+// (its entry deletes it when left).
+inline const std::string kDeleteDraftLines =
     "Delete From FORGSOR Where TIPUS = 'EB0' And BIZONYLAT In (Select BIZONYLAT From FORGFEJ "
-    "Where TIPUS = 'EB0' And JUZER = :juzer)";
-inline constexpr const char* kDeleteDraftHeaders =
-    "Delete From FORGFEJ Where TIPUS = 'EB0' And JUZER = :juzer";
+    "Where TIPUS = 'EB0' And JUZER = :juzer And " +
+    core::StoredNumberCondition("BIZONYLAT") + ")";
+inline const std::string kDeleteDraftHeaders =
+    "Delete From FORGFEJ Where TIPUS = 'EB0' And JUZER = :juzer And " +
+    core::StoredNumberCondition("BIZONYLAT");
 
 // ---- messages
 

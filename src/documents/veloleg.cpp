@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -51,11 +52,12 @@ const char* const kVelolegDocTypesSql =
     "SELECT KOD,NEV,BELFOLDI,UNIOS FROM SZ_BIZTIP WHERE VEVOI='I' AND NAVONLINE='I' AND  "
     "RKESZLET=0 AND TARTOZIK='I' ORDER BY 1";
 
-const char* const kPendingAdvancesSql =
+const std::string kPendingAdvancesSql =
     "Select TIPUS, BIZONYLAT, DEVIZANEM, ROUND(BRUTTO,2) BRUTTO, ROUND(ELOLEGBESZ,2) ELOLEGBESZ, "
     "ROUND(BRUTTO-ELOLEGBESZ,2) MARADEK, UGYFELKOD,UGYFELNEV,UGYFELIRSZ||'  '||UGYFELVARO||', "
-    "'||UGYFELUTCA UGYFELCIM From FORGFEJ Where (TIPUS = :tipus) AND STORNOJEL='N' AND "
-    "AKTIV='I' AND ROUND(BRUTTO-ELOLEGBESZ,2)>=0.01 ORDER BY BIZONYLAT";
+    "'||UGYFELUTCA UGYFELCIM From FORGFEJ Where (TIPUS = :tipus) AND STORNOJEL='N' AND " +
+    core::StoredVersionCondition("FORGFEJ") +
+    " AND ROUND(BRUTTO-ELOLEGBESZ,2)>=0.01 ORDER BY BIZONYLAT";
 
 const std::vector<DocListSortChoice>& VelolegSortChoices() {
     static const std::vector<DocListSortChoice> choices = {

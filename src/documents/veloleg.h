@@ -22,8 +22,9 @@ inline constexpr std::size_t kVelolegOrderLine = 4;
 extern const char* const kVelolegLineSql;
 // The candidate advance types of the EU member states.
 extern const char* const kVelolegDocTypesSql;
-// The advances of a type not yet used up (parameter tipus).
-extern const char* const kPendingAdvancesSql;
+// The stored advances of a type not yet used up (parameter tipus); one still in entry at
+// another desk is no advance yet.
+extern const std::string kPendingAdvancesSql;
 inline constexpr const char* kPendingAdvancesTitle = "Függőben levő előlegszámlák";
 
 const std::vector<DocListSortChoice>& VelolegSortChoices();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/biztip.h"
 #include "documents/dat2editor.h"
 #include "documents/helyesbito.h"
@@ -26,11 +27,12 @@ namespace zerib::documents {
 
 // ---- statements
 
-// The source version and its earlier returns in force (a modified return counts once, in its
-// active version).
-inline constexpr const char* kSelectReturnHeaders =
+// The source version and its earlier stored returns in force (a modified return counts once,
+// in its active version; a return still in entry at another desk has returned nothing yet).
+inline const std::string kSelectReturnHeaders =
     "Select * From FORGFEJ Where (TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = "
-    ":verzio) Or (TIPUS = :vtipus AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N' AND AKTIV='I')";
+    ":verzio) Or (TIPUS = :vtipus AND ALAPBIZSZ=:bizonylat AND STORNOJEL='N' AND " +
+    core::StoredVersionCondition("FORGFEJ") + ")";
 // The source version's header, locked by a return's store after the chain's first document
 // (LockTakeBackChain) when the source is a correction: a storno of the source waits for it.
 inline constexpr const char* kLockSourceHeader =

@@ -4,6 +4,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -22,9 +23,11 @@ constexpr const char* kRetireHeaders =
     "Update FORGFEJ Set Aktiv='N', sors = :sors Where tipus= :tipus and bizonylat in";
 constexpr const char* kRetireLines =
     "Update FORGSOR Set Aktiv='N' Where tipus= :tipus and bizonylat in";
-constexpr const char* kActiveReturns =
-    "Select distinct BIZONYLAT From FORGFEJ Where Tipus = :tipus and stornojel ='N' and "
-    "aktiv='I' and alapbizsz in";
+// The stored returns in force of the notes: a return still in entry at another desk is its
+// entry's, not the invoice's to retire.
+const std::string kActiveReturns =
+    "Select distinct BIZONYLAT From FORGFEJ Where Tipus = :tipus and stornojel ='N' and " +
+    core::StoredVersionCondition("FORGFEJ") + " and alapbizsz in";
 
 // " (:n0, :n1, ...)": one bound parameter for each number, none of them part of the text.
 std::string numberParameters(std::size_t count) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 
 namespace zerib::core {
@@ -27,11 +28,13 @@ struct Megjott3Options {
     bool operator==(const Megjott3Options&) const = default;
 };
 
-// The active order lines, into the work table in line order.
-inline constexpr const char* kMegjott3Collect =
+// The active lines of the stored orders' versions in force, into the work table in line order
+// (an order still in entry, at this desk or another, is no order yet).
+inline const std::string kMegjott3Collect =
     "SELECT S.BIZONYLAT, F.TELJKELT, F.UGYFELNEV, S.RAKTAR, S.ARUKOD, S.MENNYISEG, 0, 0, 0, "
     "F.JUZER, S.ARUNEV, S.ARUNEV2, S.TETELSOR From FORGSOR S, FORGFEJ F Where S.TIPUS='EBR' And "
-    "S.AKTIV='I' AND F.TIPUS=S.TIPUS AND F.BIZONYLAT=S.BIZONYLAT AND F.VERZIO=S.VERZIO";
+    "S.AKTIV='I' AND F.TIPUS=S.TIPUS AND F.BIZONYLAT=S.BIZONYLAT AND F.VERZIO=S.VERZIO AND " +
+    zerib::core::StoredVersionCondition("F");
 inline constexpr const char* kMegjott3OwnLine = "AND F.JUZER = :juzer";
 inline constexpr const char* kMegjott3LocalLine =
     "and (F.TELEPHELY = :telephely or F.TELEPHELY is null or F.TELEPHELY = '')";

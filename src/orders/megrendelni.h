@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 #include "stock/stockfilter.h"
 
@@ -38,11 +39,13 @@ enum class MegrendelniOrder { WarehouseFirst, GroupFirst };
 inline constexpr const char* kMegrendelniMainGroupGroups =
     "Select KOD from SZ_ACSOP1 Where CSOPORT= :csoport";
 
-// The customer orders per article and warehouse, into the work table.
-inline constexpr const char* kMegrendelniCollect =
+// The customer orders per article and warehouse, into the work table: the active lines of
+// stored orders (an order still in entry, at this desk or another, orders nothing yet).
+inline const std::string kMegrendelniCollect =
     "Select S.ARUKOD, A.NEV, A.NEV2, A.CSOPORT1, CS.NEV, S.RAKTAR, R.NEV, 0.0, 0.0, 0.0, "
     "SUM(S.MENNYISEG) V_REND, 0.0, 0.0, 0.0, 0.0 From FORGSOR S, ARU A, SZ_RAKTAR R, SZ_ACSOP1 "
-    "CS WHERE S.TIPUS='EBR' and S.AKTIV = 'I' and A.KOD=S.ARUKOD";
+    "CS WHERE S.TIPUS='EBR' and S.AKTIV = 'I' and " +
+    zerib::core::StoredNumberCondition("S.BIZONYLAT") + " and A.KOD=S.ARUKOD";
 inline constexpr const char* kMegrendelniCollectJoins =
     "AND R.KOD=S.RAKTAR AND CS.KOD=A.CSOPORT1 group by S.ARUKOD, A.NEV, A.NEV2, A.CSOPORT1, "
     "CS.NEV, S.RAKTAR, R.NEV";
@@ -58,11 +61,13 @@ inline constexpr const char* kMegrendelniElsewhereFree =
     "coalesce((Select Sum(K.Raktaron - K.Foglalva) From KESZLET K Where K.Arukod = {row}.ARUKOD "
     "And K.Raktar <> {row}.RAKTAR And K.raktar in (select kod from sz_raktar where helyi = "
     "'N')), 0)";
-// The supplier orders and the stock of each row; then the free stock and what to order.
-inline constexpr const char* kMegrendelniFigures =
+// The supplier orders (stored ones only, as the customer orders) and the stock of each row;
+// then the free stock and what to order.
+inline const std::string kMegrendelniFigures =
     "Update {table} M Set SZALL_REND = coalesce((Select SUM(S.MENNYISEG) From FORGSOR S WHERE "
     "S.ARUKOD = M.ARUKOD AND S.RAKTAR = M.RAKTAR AND (S.TIPUS = 'BBR' or S.TIPUS = 'BIR' or "
-    "S.TIPUS = 'MRI') AND S.AKTIV = 'I'), 0), RAKTARON = coalesce((Select K.RAKTARON From "
+    "S.TIPUS = 'MRI') AND S.AKTIV = 'I' AND " +
+    zerib::core::StoredNumberCondition("S.BIZONYLAT") + "), 0), RAKTARON = coalesce((Select K.RAKTARON From "
     "KESZLET K Where K.ARUKOD = M.ARUKOD And K.RAKTAR = M.RAKTAR), 0), FOGLALVA = "
     "coalesce((Select K.FOGLALVA From KESZLET K Where K.ARUKOD = M.ARUKOD And K.RAKTAR = "
     "M.RAKTAR), 0), MEGSZABAD = {accumulating}, MASHOLSZABAD = {elsewhere}";

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/queryuser.h"
 #include "platform/db/query.h"
 #include "platform/text/utf8.h"
@@ -11,10 +12,10 @@ namespace zerib::orders {
 
 namespace {
 
-// Temporary numbers ("TR" and five digits) belong to documents still in entry.
+// The stored orders' versions in force: a document still in entry counts nowhere.
 const std::vector<std::string> kOrderedWhere = {
     "FROM FORGFEJ F, FORGSOR S, ARU A",
-    "WHERE F.TIPUS='BIR' AND F.AKTIV='I' AND NOT F.BIZONYLAT LIKE 'TR%'",
+    "WHERE F.TIPUS='BIR' AND " + core::StoredVersionCondition("F"),
     "AND S.TIPUS=F.TIPUS AND S.BIZONYLAT=F.BIZONYLAT AND S.VERZIO= F.VERZIO AND A.KOD = "
     "S.ARUKOD",
 };

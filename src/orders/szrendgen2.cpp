@@ -83,7 +83,8 @@ double orZero(const db::Value& v) {
     return v.isNull() ? 0.0 : v.asDouble();
 }
 
-// The row figures with consumption and buckets over the warehouses bound as :raktar<n>.
+// The row figures with consumption and buckets over the warehouses bound as :raktar<n>; the
+// consumption of stored documents only (a sale still in entry has sold nothing yet).
 std::string rowFiguresSql(const std::string& table, std::size_t warehouses) {
     const std::string in = ListPlaceholders("raktar", warehouses);
     return "select T.ARUKOD, T.CS_EGYSEG, T.TIZEDES, T.OPTKESZ7, T.MINKESZLET, "
@@ -91,8 +92,8 @@ std::string rowFiguresSql(const std::string& table, std::size_t warehouses) {
            "FORGSOR.ARUKOD = T.ARUKOD and FORGSOR.RAKTAR in (" +
            in + ") And FORGSOR.AKTIV = 'I' And FORGSOR.TIPUS IN (" + kSzrendgen2Sales +
            ") And FORGFEJ.TIPUS = FORGSOR.TIPUS And FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT And "
-           "FORGFEJ.VERZIO = FORGSOR.VERZIO And FORGFEJ.TELJKELT >= :teljkelt And "
-           "FORGFEJ.STORNOJEL = 'N'), "
+           "FORGFEJ.VERZIO = FORGSOR.VERZIO And " + core::StoredVersionCondition("FORGFEJ") +
+           " And FORGFEJ.TELJKELT >= :teljkelt And FORGFEJ.STORNOJEL = 'N'), "
            "(Select sum(RAKTARON-FOGLALVA) From KESZLET K Where K.ARUKOD = T.ARUKOD and "
            "K.RAKTAR in (" +
            in +

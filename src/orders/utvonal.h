@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "stock/stockfilter.h"
 
 namespace zerib::db {
@@ -19,12 +20,15 @@ enum class UtvonalCustomers { All, LocalOnly, NonLocalOnly };
 // reservations with their articles.
 enum class UtvonalDetail { Customer, Document, Article };
 
-inline constexpr const char* kUtvonalSelect =
+// The stored reservations in force (one still in entry, at this desk or another, is not yet
+// to be delivered).
+inline const std::string kUtvonalSelect =
     "select FORGFEJ.UGYFELNEV, FORGFEJ.UGYFELIRSZ, FORGFEJ.UGYFELVARO, FORGFEJ.UGYFELUTCA, "
     "FORGFEJ.VERZIO, FORGFEJ.BRUTTOSULY, FORGFEJ.TELJKELT, FORGFEJ.BIZONYLAT, FORGFEJ.NETTOFT, "
     "FORGFEJ.SZALLITANI, FORGFEJ.UGYFELKOD, FORGFEJ.SZALL_MOD, UGYFEL.SZNEV, UGYFEL.SZIRSZAM, "
     "UGYFEL.SZVAROS, UGYFEL.SZUTCA, UGYFEL.UTVONAL from forgfej,ugyfel where "
-    "forgfej.tipus='EBF' and forgfej.aktiv='I' And FORGFEJ.UGYFELKOD=UGYFEL.KOD";
+    "forgfej.tipus='EBF' and " +
+    zerib::core::StoredVersionCondition("FORGFEJ") + " And FORGFEJ.UGYFELKOD=UGYFEL.KOD";
 inline constexpr const char* kUtvonalOrder =
     "order by UGYFEL.UTVONAL, FORGFEJ.UGYFELKOD, FORGFEJ.UGYFELNEV, FORGFEJ.BIZONYLAT";
 // The articles of one reservation.

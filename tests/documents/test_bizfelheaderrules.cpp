@@ -8,6 +8,7 @@
 #include "../core/numberingfixture.h"
 #include "documents/bizfelheaderrules.h"
 #include "platform/db/query.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using namespace zerib::documents;
@@ -131,6 +132,42 @@ TEST_F(HeaderCheckRulesTest, TheCustomersAdvancesStillToDeductAreListedWithTheir
               "Van beszámítható előlegszámla:\n\nEBE E1 2026.03.01 10000 Ft\nEBE E2 2026.03.02 "
               "5000 Ft\n\nÖsszesen beszámítható: 15000");
     EXPECT_EQ(OpenAdvanceNotice(td, "EBE", "V000003"), "");
+}
+
+// Documents still in entry at another desk (their headers written with the totals the entry's
+// panel shows, a line written) count nowhere: not in the customer's cash this month, nor as
+// advances to deduct. The figures with the drafts open are those of the stored documents.
+TEST_F(HeaderCheckRulesTest, DocumentsStillInEntryCountInNeitherCashNorAdvances) {
+    test::StoredDocuments docs(td);
+    docs.store({.type = "EBN", .date = "2026.03.05", .payMode = "1"},
+               {{"A001", 2, 1000.4}, {"B002", 1, 333.3, "1", 5}});
+    docs.store({.type = "EBE", .date = "2026.03.01", .columns = {{"ELOLEG", "12700.5"}}}, {});
+    const double cash = MonthlyCash(td, "V000001", "2026.03.25");
+    const std::string advances = OpenAdvanceNotice(td, "EBE", "V000001");
+    ASSERT_GT(cash, 0);
+    ASSERT_NE(advances, "");
+
+    test::EntryStore sale(td), advance(td);
+    sale.begin("EBN");
+    sale.pickCustomer("V000001");
+    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
+             {"TELJKELT", "2026.03.10"}, {"FIZMOD", "1"}, {"BRUTTO", "1270"}})
+        sale.set(column, value);
+    sale.header.Post();
+    sale.header.Edit();
+    sale.line("A001", 1, 1000);
+    advance.begin("EBE");
+    advance.pickCustomer("V000001");
+    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
+             {"TELJKELT", "2026.03.10"}, {"ELOLEG", "5000"}, {"BRUTTO", "5000"},
+             {"ELOLEGBESZ", "0"}})
+        advance.set(column, value);
+    advance.header.Post();
+    advance.header.Edit();
+    EXPECT_EQ(MonthlyCash(td, "V000001", "2026.03.25"), cash);
+    EXPECT_EQ(OpenAdvanceNotice(td, "EBE", "V000001"), advances);
+    advance.leave();
+    sale.leave();
 }
 
 TEST_F(HeaderCheckRulesTest, ACopyMapCopiesAValueOnlyWhereTheTargetLacksIt) {

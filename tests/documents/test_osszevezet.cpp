@@ -12,6 +12,7 @@
 #include "datfixture.h"
 #include "documents/osszevezet.h"
 #include "platform/db/errors.h"
+#include "storedhistory.h"
 
 using namespace zerib;
 using documents::MatchingMode;
@@ -180,6 +181,29 @@ TEST_F(DocumentMatchingTest, AFaultHalfWayLeavesEveryRowAsItWas) {
     EXPECT_THROW(match(notes), db::DatabaseError);
     EXPECT_EQ(states(), before);
     EXPECT_EQ(onHand(), stockBefore);
+}
+
+// Notes stored and given back by the program's own routines: one returned whole by a stored
+// return, the other by a return still in entry at another desk (the note's number typed as its
+// base, its header and a line written). The draft has returned nothing yet: its note is not
+// listed and neither is the draft, whatever the matching closes.
+TEST_F(DocumentMatchingTest, AReturnStillInEntryTakesNothingBack) {
+    test::StoredDocuments docs(td);
+    const std::string returned = docs.store({.type = "EBS", .date = "2026.03.02"},
+                                            {{"A001", 2.5, 1000}, {"B002", 1, 400}});
+    const std::string stored = docs.returnAll("EBS", returned, "2026.03.03");
+    const std::string open = docs.store({.type = "EBS", .date = "2026.03.02"}, {{"A001", 3, 1000}});
+    test::EntryStore entry(td);
+    entry.begin("VBS");
+    entry.pickCustomer("V000001");
+    entry.set("TELJKELT", "2026.03.04");
+    entry.set("ALAPBIZSZ", open);
+    entry.header.Post();
+    entry.header.Edit();
+    entry.line("A001", 3, 1000);
+    EXPECT_EQ(prepare(notes), 2);
+    EXPECT_EQ(listed(), (Rows{"EBS " + returned, "VBS " + stored}));
+    entry.leave();
 }
 
 }  // namespace

@@ -583,6 +583,45 @@ TEST_F(SeriesFromStoredInvoicesTest, ASeriesInvoiceFromACollectiveInvoiceIsNotCo
     EXPECT_FALSE(xml.select_node("//conventionalInvoiceInfo/deliveryNotes"));
 }
 
+// An invoice of the series still in entry at another desk (its header and line written) is no
+// prototype of the run, and a draft invoice (EB0) typed in the entry and not yet stored is none
+// of the user's series drafts to finalise or throw away.
+TEST_F(SeriesFromStoredInvoicesTest, DocumentsStillInEntryAreNeitherPrototypesNorSeriesDrafts) {
+    const auto prototypes = [this] {
+        Lines numbers;
+        for (const SeriesPrototype& p : LoadSeriesPrototypes(td, 7, "2026.06.01", "2026.06.30"))
+            numbers.push_back(p.number);
+        return numbers;
+    };
+    const Lines stored = prototypes();
+    ASSERT_NE(std::find(stored.begin(), stored.end(), euro), stored.end());
+    test::EntryStore invoice(td), eb0(td);
+    for (const auto& [entry, type] : {std::pair{&invoice, "EBN"}, std::pair{&eb0, "EB0"}}) {
+        entry->begin(type);
+        entry->pickCustomer("S000001");
+        for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
+                 {"TELJKELT", "2026.06.02"}, {"PROJECT", "7"}, {"JUZER", "ADM"}})
+            entry->set(column, value);
+        entry->header.Post();
+        entry->header.Edit();
+        entry->line("S001", 1, 500);
+    }
+    EXPECT_EQ(prototypes(), stored);
+    db::Query drafts(td.db1, "q_drafts");
+    OpenSeriesDrafts(drafts, "ADM");
+    EXPECT_TRUE(drafts.Eof());
+    // Throwing the user's series drafts away leaves the one in entry to its desk.
+    DeleteSeriesDrafts(td, "ADM");
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     eb0.doc.tempNumber + "'"),
+              Lines{"1"});
+    EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'EB0' and BIZONYLAT = '" +
+                     eb0.doc.tempNumber + "'"),
+              Lines{"1"});
+    eb0.leave();
+    invoice.leave();
+}
+
 TEST_F(SeriesInvoicingTest, NewCustomersNeedAPrototypeOfTheRun) {
     exec("update UGYFEL set SZERZTOL = '2026.06.21' where KOD = 'S000001'");
     SeriesRun run = juneRun();

@@ -25,6 +25,7 @@
 #include "documents/veloleg.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -615,4 +616,30 @@ TEST_F(AdvanceListTest, ACashRefundPaysOutToTheCoinAndLeavesNothingOpen) {
         EXPECT_EQ(used("A1"), c.amount);
         form.close();
     }
+}
+
+// The advances still to use up, as the list's viewer shows them: a stored advance invoice with
+// what is left of it; one still in entry at another desk (its header written with its amount)
+// is no advance yet.
+TEST_F(AdvanceListTest, AnAdvanceStillInEntryIsNotPending) {
+    const std::string stored = test::StoredDocuments(td).store(
+        {.type = "EBE", .date = "2026.03.01", .columns = {{"ELOLEG", "12700.5"}}}, {});
+    td.LoginUserCode = "ADM";
+    test::EntryStore entry(td);
+    entry.begin("EBE");
+    entry.pickCustomer("V000001");
+    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
+             {"TELJKELT", "2026.03.10"}, {"ELOLEG", "5000"}, {"BRUTTO", "5000"},
+             {"ELOLEGBESZ", "0"}})
+        entry.set(column, value);
+    entry.header.Post();
+    entry.header.Edit();
+    db::Statement pending(td.db1, kPendingAdvancesSql);
+    pending.setParam("tipus", std::string("EBE"));
+    pending.open();
+    Lines rows;
+    while (pending.fetch()) rows.push_back(pending.value("BIZONYLAT").asString());
+    pending.close();
+    EXPECT_EQ(rows, Lines{stored});
+    entry.leave();
 }

@@ -13,6 +13,7 @@
 #include "documents/dat2.h"
 #include "documents/visszaru2.h"
 #include "stock/stockregistration.h"
+#include "storedhistory.h"
 #include "taxreporting/navnaplo.h"
 
 using namespace zerib;
@@ -183,6 +184,27 @@ TEST_F(ReturnDocTest, TheLimitCountsEarlierReturnsAndTheDraftsOtherLines) {
                              "visszáruzott mennyiségnél (2)."});
     EXPECT_EQ(giveBack(20, "2"), std::nullopt);
     EXPECT_EQ(lines("VBN", st.DraftNumber), (Rows{"10 B001 1 3", "20 B001 1 2"}));
+}
+
+// A return of the invoice typed in the entry at another desk (the invoice's number typed as its
+// base, its header and a line written) has returned nothing yet: the return opened here finds
+// no earlier return and may give back the whole line.
+TEST_F(ReturnDocTest, AReturnStillInEntryElsewhereIsNoEarlierReturn) {
+    const std::string invoice = test::StoredDocuments(td).store(
+        {.type = "EBN", .date = "2026.11.02", .payMode = "1"}, {{"A001", 10, 1000.5}});
+    td.LoginUserCode = "ADM";
+    test::EntryStore elsewhere(td);
+    elsewhere.begin("VBN");
+    elsewhere.pickCustomer("V000001");
+    elsewhere.set("TELJKELT", "2026.11.03");
+    elsewhere.set("ALAPBIZSZ", invoice);
+    elsewhere.header.Post();
+    elsewhere.header.Edit();
+    elsewhere.line("A001", 4, 1000.5);
+    ASSERT_TRUE(start("EBN", invoice));
+    EXPECT_EQ(st.EarlierReturns, 0);
+    EXPECT_EQ(giveBack(10, "10"), std::nullopt);
+    elsewhere.leave();
 }
 
 // An earlier return stored in two versions counts once, in the version in force; a return

@@ -43,6 +43,16 @@ class AnalysesFixture : public TdFixture {
         d.firstLine = firstLine;
         return doc(d);
     }
+    // A document of one line typed in the entry and left open in it (as at another desk): it
+    // counts nowhere until stored. The caller leaves it (draft.leave()).
+    void draft(EntryStore& entry, const std::string& type, const std::string& date,
+               const std::string& warehouse, const std::string& article, double quantity) {
+        Doc d;
+        d.type = type;
+        d.date = date;
+        d.lines = {{warehouse, article, quantity}};
+        OpenOrderDraft(td, entry, d);
+    }
     // The text with every stored number the fixture made replaced by its label.
     DocLabels labelled;
     void stock(const std::string& article, const std::string& warehouse, double onHand,

@@ -44,12 +44,11 @@ struct OrderDoc {
     int version = 1;
 };
 
-// The document stored by its owner at its site through the entry store; its number. The
-// session's user and site are as before afterwards.
-inline std::string StoreOrderDoc(core::Td& td, const OrderDoc& d) {
-    const std::string user = td.LoginUserCode, site = td.SiteCode;
+// The document typed in the entry by its owner (the session's user from then on): the header,
+// written as the entry writes it when the header panel is left if posted, and the lines at the
+// header's rate; its rate.
+inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, bool posted) {
     td.LoginUserCode = d.owner;
-    EntryStore entry(td);
     if (d.version > 1)
         entry.beginNextVersion(d.type, d.number, d.version);
     else
@@ -84,16 +83,39 @@ inline std::string StoreOrderDoc(core::Td& td, const OrderDoc& d) {
     else
         entry.set("TELEPHELY", d.site);
     for (const auto& [name, value] : d.columns) entry.set(name.c_str(), value);
+    if (posted) {
+        entry.header.Post();
+        entry.header.Edit();
+    }
     entry.nextLine = d.firstLine;
     // The lines at the header's rate: the one typed with the currency, else the rate of the
     // type's default currency the header opened with.
     const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
     for (const OrderLine& l : d.lines)
         entry.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
+    return rate;
+}
+
+// The document stored by its owner at its site through the entry store; its number. The
+// session's user and site are as before afterwards.
+inline std::string StoreOrderDoc(core::Td& td, const OrderDoc& d) {
+    const std::string user = td.LoginUserCode, site = td.SiteCode;
+    EntryStore entry(td);
+    const double rate = TypeOrderDoc(td, entry, d, false);
     const std::string number = entry.store(rate).key.bizonylat;
     td.LoginUserCode = user;
     td.SiteCode = site;
     return number;
+}
+
+// The document typed as StoreOrderDoc types it, its header and lines written, and left in entry
+// (as at another desk) until the caller leaves it (entry.leave()). The session's user is as
+// before afterwards.
+inline void OpenOrderDraft(core::Td& td, EntryStore& entry, const OrderDoc& d) {
+    const std::string user = td.LoginUserCode, site = td.SiteCode;
+    TypeOrderDoc(td, entry, d, true);
+    td.LoginUserCode = user;
+    td.SiteCode = site;
 }
 
 // The company's number mask as its settings write it: the numbers drawn from now on follow it

@@ -152,6 +152,27 @@ TEST_F(ReceiptListTest, AnInvoiceRetiresItsNotesAndTheirActiveReturns) {
                      "RX 1 I/I []", "RX storno 1 I/I []"}));
 }
 
+// A return of the note still in entry at another desk (the note's number typed as its base, its
+// header and a line written) is its entry's: the invoice retires the note and the stored return
+// and leaves the draft as it is, to be stored or left by its desk.
+TEST_F(ReceiptListTest, AnInvoiceLeavesAReturnStillInEntryToItsDesk) {
+    note("N1");
+    returnOf("R1", "N1");
+    test::EntryStore entry(td);
+    entry.begin("SBS");
+    entry.pickCustomer("S000001");
+    entry.set("TELJKELT", "2026.06.02");
+    entry.set("ALAPBIZSZ", no("N1"));
+    entry.header.Post();
+    entry.header.Edit();
+    entry.line("A001", 1, 500);
+    ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {no("N1")}});
+    EXPECT_EQ(versions("BBS"), Lines{"N1 1 N/N [-> BBK K99]"});
+    const std::string draft = entry.doc.tempNumber;
+    EXPECT_EQ(versions("SBS"), (Lines{"R1 1 N/N [-> BBK K99]", draft + " 1 I/I []"}));
+    entry.leave();
+}
+
 TEST_F(ReceiptListTest, ANineCharacterNumberRetiresThatNoteOnly) {
     widenDocNumbers();
     wideReceipt("BBS", "260000001");

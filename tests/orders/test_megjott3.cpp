@@ -79,6 +79,20 @@ TEST_F(FulfillableTest, TheFreeStockGoesToTheOldestOrdersFirst) {
         td.SessionTempTables.end());
 }
 
+// An order still in entry (as at another desk), its header and line written, is no order yet:
+// neither collected nor served from the free stock, though older than the stored ones.
+TEST_F(FulfillableTest, AnOrderStillInEntryIsNotCollected) {
+    order("EBR", "R1", "2026.06.01", "1", "A002", 4);
+    order("EBR", "R2", "2026.06.02", "1", "A002", 3);
+    stock("A002", "1", 12, 2);
+    test::EntryStore entry(td);
+    draft(entry, "EBR", "2026.05.30", "1", "A002", 5);
+    EXPECT_EQ(analysis.Build({}).Orders, 2);
+    EXPECT_EQ(listed(), (Lines{"R1", "R2"}));
+    EXPECT_EQ(shares("A002", "1", 10), (Lines{"R1 4 6", "R2 3 3"}));
+    entry.leave();
+}
+
 TEST_F(FulfillableTest, OnlyLinesWithStockHereOrInAnAccumulatingWarehouseAreListed) {
     // K001 has no stock in "1" and nothing accumulates into it; A001 in "5" has none itself,
     // but "6" adds up into it.

@@ -100,6 +100,17 @@ TEST_F(ToOrderTest, TheWorkTableCountsActiveSupplierLinesTheCountersWayTrustsThe
     EXPECT_EQ(countersWay(), Lines{"A002 1 10 3 3 1 50 3"});
 }
 
+// A customer order and a supplier order still in entry (as at another desk), their headers and
+// lines written, order nothing yet: the work table's figures are the stored orders'.
+TEST_F(ToOrderTest, OrdersStillInEntryAreNotCounted) {
+    test::EntryStore customer(td), supplier(td);
+    draft(customer, "EBR", "2026.06.03", "1", "A002", 5);
+    draft(supplier, "BBR", "2026.06.03", "1", "A002", 3);
+    EXPECT_EQ(workTableWay(), Lines{"A002 1 10 3 2 4 50 1"});
+    supplier.leave();
+    customer.leave();
+}
+
 TEST_F(ToOrderTest, TheFiltersBindEveryCode) {
     order("EBR", "R3", "2026.06.01", "3", "B001", 5);
     stock("B001", "3", 1);

@@ -171,6 +171,26 @@ TEST_F(StockAnalysisTest, FiguresPerArticle) {
     }
 }
 
+// A sale still in entry at another desk (its header and line written) has sold nothing yet: the
+// consumption is the stored documents' alone.
+TEST_F(StockAnalysisTest, ASaleStillInEntryIsNoConsumption) {
+    test::EntryStore entry(td);
+    entry.begin("EBK");
+    entry.pickCustomer("V000001");
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
+        entry.set(column, "2026.06.01");
+    entry.header.Post();
+    entry.header.Edit();
+    entry.line("A001", 40, 1000);
+    entry.line("B002", 2.5, 1000, 1, "3");
+    StockAnalysis analysis(td);
+    EXPECT_EQ(analysis.Run(filters(), weeks(26)), 4);
+    EXPECT_EQ(column("select trim(ARUKOD) || ' ' || cast(FOGYAS * 1000 as integer) from " +
+                     analysis.TableName() + " where ARUKOD in ('A001', 'B002') order by ARUKOD"),
+              (Lines{"A001 52000", "B002 10500"}));
+    entry.leave();
+}
+
 TEST_F(StockAnalysisTest, SameFiltersOnlyListAgain) {
     exec("update ARU set CS_EGYSEG = 6 where KOD = 'A001'");
     StockAnalysis analysis(td);

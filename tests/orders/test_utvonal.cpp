@@ -90,6 +90,16 @@ TEST_F(DeliveryScheduleTest, TheFiltersChooseTheReservations) {
     }
 }
 
+// A reservation still in entry (as at another desk), its header and line written, is not yet
+// to be delivered: the schedule is the stored ones'.
+TEST_F(DeliveryScheduleTest, AReservationStillInEntryIsNotScheduled) {
+    test::EntryStore entry(td);
+    draft(entry, "EBF", "2026.06.05", "1", "A001", 2);
+    EXPECT_EQ(schedule({}), (Lines{"R'2 V000002 F2", "R1 V000001 F1", "R1 V000001 F3",
+                                   "R10 V000003 F4", "R10 V000003 F5"}));
+    entry.leave();
+}
+
 TEST(UtvonalCaptionTest, TheCaptionNamesWhatWasAsked) {
     EXPECT_EQ(UtvonalFilterCaption({}), "Szállítási határidő: ");
     EXPECT_EQ(UtvonalFilterCaption({"R1", "2026.06.01", "2026.06.30", "S", "V000001", "VISZONT",
