@@ -4,6 +4,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
@@ -121,6 +122,9 @@ std::string selectedDocProblem(Td& td, const db::Dataset& list, int row, int fir
     const std::string number = value(row, "BIZONYLAT").asString();
     const int version = static_cast<int>(value(row, "VERZIO").asInteger());
     if (type != AllowedType) return "Ez a típus nem válaszható ki";
+    // A document still in entry (at another desk) is nothing to work on until it is stored.
+    if (IsTemporaryDocNumber(number))
+        return "A bizonylat még nincs tárolva: " + type + " " + number;
     if (!SameField.empty() &&
         value(row, SameField).asString() != value(first, SameField).asString())
         return "Egymáshoz nem illő bizonylatokat választott ki (" + SameField + " nem egyforma).";

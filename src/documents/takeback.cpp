@@ -14,7 +14,7 @@ namespace zerib::documents {
 
 namespace {
 
-double sumOf(core::Td& td, const char* sql, const TakeBackChain& chain, const std::string& article,
+double sumOf(core::Td& td, const std::string& sql, const TakeBackChain& chain, const std::string& article,
              const std::string& warehouse) {
     db::Statement s(td.db1, sql);
     for (const auto& [name, value] :

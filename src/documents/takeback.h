@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/docentry.h"
+
 namespace zerib::core {
 class Td;
 }
@@ -26,10 +28,10 @@ inline constexpr const char* kSelectChainSoldQuantity =
     "(S.HELYESBITO Is Null Or S.HELYESBITO <> 'M')";
 // What the stored returns in force took back of an article in a warehouse from the chain's first
 // document or from any of its corrections; a return still in entry counts nothing yet.
-inline constexpr const char* kSelectChainReturnedQuantity =
+inline const std::string kSelectChainReturnedQuantity =
     "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT "
-    "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And "
-    "F.AKTIV = 'I' And F.BIZONYLAT Not Like 'TR%' And S.ARUKOD = :arukod And S.RAKTAR = :raktar "
+    "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And " +
+    core::StoredVersionCondition("F") + " And S.ARUKOD = :arukod And S.RAKTAR = :raktar "
     "And (F.ALAPBIZSZ = :elso Or F.ALAPBIZSZ In (Select C.BIZONYLAT From FORGFEJ C Where "
     "C.TIPUS = :tipus And C.HELYESBITO = 'H' And C.ALAPBIZSZ = :elso))";
 // A document's place in its chain: a correction names the chain's first document.

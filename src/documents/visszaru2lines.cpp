@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/linequantity.h"
 #include "core/lockwait.h"
 #include "core/usermessage.h"
@@ -40,10 +41,10 @@ constexpr const char* kSelectSourceLineQuantity =
 // the number of the source line it returns; its article and warehouse too, so that a return of
 // an earlier version's line of another article under that number counts nothing); a return
 // still in entry counts nothing yet.
-constexpr const char* kSelectLineReturnedQuantity =
+const std::string kSelectLineReturnedQuantity =
     "Select Sum(S.MENNYISEG) From FORGSOR S Join FORGFEJ F On F.TIPUS = S.TIPUS And F.BIZONYLAT "
-    "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And "
-    "F.AKTIV = 'I' And F.BIZONYLAT Not Like 'TR%' And F.ALAPBIZSZ = :bizonylat And S.TETELSOR = "
+    "= S.BIZONYLAT And F.VERZIO = S.VERZIO Where F.TIPUS = :vtipus And F.STORNOJEL = 'N' And " +
+    core::StoredVersionCondition("F") + " And F.ALAPBIZSZ = :bizonylat And S.TETELSOR = "
     ":tetelsor And S.ARUKOD = :arukod And S.RAKTAR = :raktar";
 
 // The quantity of the draft's line returning source line `line`; 0 without one.

@@ -222,6 +222,9 @@ class CollectSelectedDocsTest : public DocLockTest,
         header("EBS", "S6", 1, cols, "'U1', 0, NULL, '" + kOtherLock + "', 'I'");
         header("EBS", "S7", 1, cols, "'U1', 0, NULL, NULL, 'N'");
         header("EBN", "N1", 1, cols, "'U1', 0, NULL, NULL, 'I'");
+        // Another desk's delivery note in entry, its lock given up: by hand, as the core has no
+        // entry of its own to leave one.
+        header("EBS", "TR00001", 1, cols, "'U1', 0, NULL, NULL, 'I'");
     }
     std::vector<int> rowsOf(db::Dataset& list, const Lines& numbers) {
         std::vector<int> out;
@@ -260,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{{"S1", "S5"}, "-1", "A bizonylat már fel van dolgozva: EBS S5"},
         SelectionCase{
             {"S6", "S1"}, "-1", "A bizonylatot: (EBS) S6 /1 foglalja: KOVACS 2026.01.02 10:00"},
-        SelectionCase{{"S1", "S7"}, "-1", "A bizonylat már nem aktív: EBS S7\nFrissítsen egyet."}));
+        SelectionCase{{"S1", "S7"}, "-1", "A bizonylat már nem aktív: EBS S7\nFrissítsen egyet."},
+        SelectionCase{{"S1", "TR00001"}, "-1", "A bizonylat még nincs tárolva: EBS TR00001"}));
 
 // Lists without ENGEDSZAZ2 do not compare end discounts.
 TEST_F(CollectSelectedDocsTest, AListWithoutEndDiscountsDoesNotCompareThem) {
