@@ -12,6 +12,7 @@
 #include "core/altproc.h"
 #include "platform/db/query.h"
 #include "reports/elabe.h"
+#include "test_draftentry.h"
 #include "test_elabefixture.h"
 
 namespace zerib::reports {
@@ -96,6 +97,23 @@ TEST_F(ElabeTest, WithoutDatesTheWorkingYearsActiveVersionsWithSignedQuantities)
         row(zetaReturn, "B001", -1, -750, -600, "VBN")};
     EXPECT_EQ(sortedRows(byDocument()), sorted(want));
     EXPECT_EQ(ElabePeriod(byDocument(), Y, "2030.06.30"), Y + ".01.01 -> 2030.06.30");
+}
+
+// A sale and a customer return left in entry: the rows, the working year's and the dates', are
+// the stored documents' alone.
+TEST_F(ElabeTest, DocumentsStillInEntryCountNowhere) {
+    ElabeFilter dated = byDocument();
+    dated.DateFrom = Y + ".02.01";
+    dated.DateTo = Y + ".02.28";
+    const Texts year = sortedRows(byDocument()), february = sortedRows(dated);
+    ASSERT_FALSE(february.empty());
+    test::EntryStore sale(td), back(td);
+    test::OpenDraft(sale, "EBN", "V000002", Y + ".02.10", {{"A001", 3, 3900}});
+    test::OpenDraft(back, "VBN", "V000001", Y + ".02.11", {{"B001", 1, 750}});
+    EXPECT_EQ(sortedRows(byDocument()), year);
+    EXPECT_EQ(sortedRows(dated), february);
+    back.leave();
+    sale.leave();
 }
 
 TEST_F(ElabeTest, OnlyAToDateReadsFromTheFirstOfJanuary) {

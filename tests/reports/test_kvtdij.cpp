@@ -11,12 +11,14 @@
 
 #include "../core/numberingfixture.h"
 #include "../stock/storedentry.h"
+#include "core/codetables.h"
 #include "core/worktable.h"
 #include "datfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "reports/kvtdij.h"
 #include "reports/naplo.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -132,6 +134,29 @@ TEST_F(KvtdijTest, ExportSalesByTypedDocumentAndCustomerLists) {
     f.Documents = first.substr(0, 2) + "'X";
     EXPECT_TRUE(run(f).empty());
     EXPECT_EQ(reports::KvtdijExportTypes(td), (Lines{"EEK", "EUK", "VEK", "VUK"}));
+}
+
+// An export sale left in entry: neither the statement nor the export document picker takes it,
+// and the picker offers a document stored twice in its version in force only.
+TEST_F(KvtdijTest, ADocumentStillInEntryCountsNowhere) {
+    const std::string twice = document("EEK", "V000001", {"X1"});
+    document("EEK", "V000001", {"X1"}, 4, "2026.02.10", twice, 2);
+    EntryStore draft{td};
+    OpenDraft(draft, "EEK", "V000002", "2026.02.11", {{"X1", 7, 1000}});
+    reports::KvtdijFilter f = quarter;
+    f.Export = true;
+    EXPECT_EQ(run(f), (Lines{"X1 EEK " + twice + " 4 01=0.8 02=0.2"}));
+    const core::PickFilter pick = reports::KvtdijDocumentPickFilter(td);
+    db::Statement offered(td.db1, "select BIZONYLAT, VERZIO from FORGFEJ " +
+                                      core::PickFilterLine(pick.where) + " order by BIZONYLAT");
+    for (const auto& [name, value] : pick.values) offered.setParam(name, value);
+    offered.open();
+    Lines numbers;
+    while (offered.fetch())
+        numbers.push_back(text::trim(offered.value("BIZONYLAT").asString()) + " " +
+                          offered.value("VERZIO").asString());
+    EXPECT_EQ(numbers, (Lines{twice + " 2"}));
+    draft.leave();
 }
 
 TEST_F(KvtdijTest, AGrownLevelMakesTheTableAgainAndLevelZeroListsLinesOnly) {
