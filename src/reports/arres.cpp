@@ -1,10 +1,10 @@
 #include "reports/arres.h"
 
-#include "core/docentry.h"
 #include <algorithm>
 #include <utility>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/queryuser.h"
 #include "core/sqlinparams.h"
 #include "platform/db/connection.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/altproc.h"
-#include "core/docentry.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -24,11 +24,12 @@ constexpr const char* kbizorakt_fill =
 
 // The stock lines of the warehouse, each article's oldest first, read in one pass: one query
 // per article scanned the lines once for every article. Only the version in force of a stored
-// document moves the stock: a document still in entry moves nothing. A line is valued at its forint net unit price (NETTOAR: less its own and the
-// document's discount, a currency line at the document's rate), as the book stock values it.
-// Documents entered within one second follow in number order (the order they were numbered in),
-// a document's lines in line order: else their layers would come in whatever order the server
-// read them, and one settlement could state two values.
+// document moves the stock: a document still in entry moves nothing. A line is valued at its forint
+// net unit price (NETTOAR: less its own and the document's discount, a currency line at the
+// document's rate), as the book stock values it. Documents entered within one second follow in
+// number order (the order they were numbered in), a document's lines in line order: else their
+// layers would come in whatever order the server read them, and one settlement could state two
+// values.
 const std::string kbizorakt_movements =
     "select S.ARUKOD, S.MENNYISEG, S.NETTOAR, F.KESZLIRANY, F.TELJKELT"
     " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and " +

@@ -57,7 +57,7 @@ core::PickFilter ElabeDocumentPickFilter(const std::string& salesTypes,
         filter.values.emplace_back(name, types[i]);
     }
     filter.where = "Where tipus in (" + (in.empty() ? std::string("''") : in) +
-                   ") and ev=:ev and stornojel='N'";
+                   ") and ev=:ev and stornojel='N' and " + core::StoredVersionCondition("FORGFEJ");
     filter.values.emplace_back("ev", workingYear);
     return filter;
 }
@@ -81,8 +81,7 @@ StockListStatement ElabeStatement(const ElabeFilter& f, const std::string& sales
                "AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
                // A modified document counts once: its version in force with that version's
                // lines; a document still in entry not at all.
-               "AND FORGFEJ.VERZIO = FORGSOR.VERZIO AND " +
-                   core::StoredVersionCondition("FORGFEJ"),
+               "AND FORGFEJ.VERZIO = FORGSOR.VERZIO AND " + core::StoredVersionCondition("FORGFEJ"),
                "AND FORGFEJ.STORNOJEL='N'"};
     const auto add = [&s](const std::string& line) { s.Lines.push_back(line); };
     const std::string from = text::trim(f.DateFrom), to = text::trim(f.DateTo);

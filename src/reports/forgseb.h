@@ -37,7 +37,8 @@ inline const std::string kForgseb_q_sold =
     "FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO "
     "join SZ_BIZTIP on SZ_BIZTIP.KOD = FORGFEJ.TIPUS "
     "where FORGFEJ.TELJKELT >= :tol and FORGFEJ.TELJKELT <= :ig and FORGFEJ.STORNOJEL = 'N' "
-    "and " + core::StoredVersionCondition("FORGFEJ") +
+    "and " +
+    core::StoredVersionCondition("FORGFEJ") +
     " and SZ_BIZTIP.RKESZLET = -1 and SZ_BIZTIP.VEVOI = 'I' "
     "and FORGSOR.ARUKOD = :arukod and FORGSOR.RAKTAR = :raktar";
 inline constexpr const char* kForgseb_q_stock =

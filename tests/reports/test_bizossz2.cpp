@@ -131,8 +131,9 @@ TEST_F(Bizossz2Test, ADocumentStillInEntryCountsNowhere) {
     EntryStore draft(td);
     OpenDraft(draft, "EBN", "V000001", "2026.03.05", {{"A001", 1, 500}});
     Bizossz2Filter f = march();
-    EXPECT_EQ(run(f, "TIPUS BIZONYLAT"),
-              (Rows{{key("EBN", first), 200}, {key("VBN", credit), -30}, {key("EBD", euro), 10260}}));
+    EXPECT_EQ(
+        run(f, "TIPUS BIZONYLAT"),
+        (Rows{{key("EBN", first), 200}, {key("VBN", credit), -30}, {key("EBD", euro), 10260}}));
     f.Inactive = true;
     EXPECT_EQ(run(f, "TIPUS BIZONYLAT"), (Rows{{key("EBN", first), 200},
                                                {key("VBN", credit), -30},

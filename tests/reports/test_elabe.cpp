@@ -11,6 +11,8 @@
 
 #include "core/altproc.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
 #include "reports/elabe.h"
 #include "test_draftentry.h"
 #include "test_elabefixture.h"
@@ -112,6 +114,17 @@ TEST_F(ElabeTest, DocumentsStillInEntryCountNowhere) {
     test::OpenDraft(back, "VBN", "V000001", Y + ".02.11", {{"B001", 1, 750}});
     EXPECT_EQ(sortedRows(byDocument()), year);
     EXPECT_EQ(sortedRows(dated), february);
+    // The document picker offers each stored document once, in its version in force.
+    const core::PickFilter pick = ElabeDocumentPickFilter(ElabeSalesTypes(td), Y);
+    db::Statement offered(td.db1, "select BIZONYLAT from FORGFEJ " +
+                                      core::PickFilterLine(pick.where) + " order by BIZONYLAT");
+    for (const auto& [name, value] : pick.values) offered.setParam(name, value);
+    offered.open();
+    Texts numbers;
+    while (offered.fetch()) numbers.push_back(text::trim(offered.value("BIZONYLAT").asString()));
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.febAlfa), 1);
+    for (const std::string& number : {sale.doc.tempNumber, back.doc.tempNumber})
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), text::trim(number)), 0) << number;
     back.leave();
     sale.leave();
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "datfixture.h"
-#include "storedhistory.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/minkeszlet.h"
 #include "reports/nehezen.h"
 #include "reports/rkeszlista.h"
+#include "storedhistory.h"
 #include "test_draftentry.h"
 
 namespace zerib::test {
