@@ -238,6 +238,28 @@ TEST_F(NaploTest, AChangeListsTheVersionItReplaced) {
     }
 }
 
+// A new invoice and a change of a stored one, both still in entry on the day, are no activity
+// yet: the log lists the stored version alone.
+TEST_F(NaploTest, DocumentsStillInEntryAreNoActivity) {
+    version(1, "2026.03.01");
+    EntryStore change{td};
+    change.beginNextVersion("EBN", number, 2);
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        change.set(column, "2026.03.01");
+    change.header.Post();
+    change.header.Edit();
+    change.line("A001", 5, 1000);
+    EntryStore fresh{td};
+    OpenDraft(fresh, "EBN", "V000001", "2026.03.01", {{"A001", 3, 1000}});
+    reports::NaploResult r = reports::CollectNaplo(td, {"2026.03.01", "2026.03.01", true, false});
+    ASSERT_EQ(r.Sheets.size(), 2u);
+    EXPECT_EQ(rowsOf(*r.Sheets[0].Rows, {"VERZIO", "MUV", "NETTO"}), (Lines{"1 Új 1000"}));
+    EXPECT_EQ(rowsOf(*r.Sheets[1].Rows, {"VERZIO", "MUV", "MENNYISEG"}), (Lines{"1 Új 1"}));
+    EXPECT_EQ(r.Documents, 1);
+    fresh.leave();
+    change.leave();
+}
+
 TEST_F(NaploTest, ChangeHistoryTablesByTheirCatalogueNames) {
     const std::string log = "(JUZER VARCHAR(10), MIKOR VARCHAR(19), MUVELET VARCHAR(1))";
     ddl("CREATE TABLE LOG_ARU " + log);
