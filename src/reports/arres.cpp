@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/queryuser.h"
 #include "core/sqlinparams.h"
 #include "platform/db/connection.h"
@@ -169,7 +170,8 @@ void ArresRun::Build(const ArresFilter& f) {
     const bool joinCustomer = !customerColumns_.empty();
     const bool joinArticle = !articleColumns_.empty() || !text::trim(f.ArticleWhere).empty() ||
                              !core::CommaListItems(f.Groups).empty() || f.StockKeptOnly;
-    // Lines join the active version of their document only: a document stored twice counts once.
+    // Lines join the version in force of a stored document only: a document stored twice counts
+    // once, one still in entry not at all.
     std::string sql =
         "Select FORGFEJ.UGYFELKOD, FORGFEJ.UGYFELNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT, "
         "'I' TARTOZIK, FORGSOR.TETELSOR, FORGSOR.ARUNEV, FORGSOR.ARUKOD, FORGSOR.NETTOAR, "
@@ -182,7 +184,8 @@ void ArresRun::Build(const ArresFilter& f) {
     if (f.StockKeptOnly) sql += " Join SZ_JELLEG On SZ_JELLEG.KOD = ARU.JELLEG";
     std::vector<std::string> typeCodes;
     for (const ArresSalesType& t : types_) typeCodes.push_back(t.Code);
-    sql += " Where FORGFEJ.STORNOJEL = 'N' And FORGFEJ.AKTIV = 'I' And FORGFEJ.EV = :ev";
+    sql += " Where FORGFEJ.STORNOJEL = 'N' And " + core::StoredVersionCondition("FORGFEJ") +
+           " And FORGFEJ.EV = :ev";
     params.emplace_back("ev", td_.WorkingYear);
     // No sales type, or a customer condition that matched nobody: nothing is selected.
     if (typeCodes.empty() || (f.CustomerFiltered && core::CommaListItems(f.CustomerCodes).empty()))

@@ -27,7 +27,8 @@ inline constexpr const char* kArresNote =
 inline constexpr const char* kArres_q_types =
     "select KOD, TARTOZIK from SZ_BIZTIP where VEVOI = 'I' and KONYVELNI = 'I' and "
     "RKESZLET <> 0 order by KOD";
-// Where a line without a cost finds one, in this order.
+// Where a line without a cost finds one, in this order. The receipts' active lines are stored
+// ones: an incoming document's lines are written inactive while it is in entry.
 inline constexpr const char* kArres_q_stockCost =
     "select ATLAGAR from KESZLET where RAKTAR = :raktar and ARUKOD = :arukod";
 inline constexpr const char* kArres_q_latestPurchase =

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -22,15 +23,17 @@ constexpr const char* kbizorakt_fill =
     " From KESZLET K, ARU A Where K.ARUKOD = A.KOD and K.RAKTAR = :raktar";
 
 // The stock lines of the warehouse, each article's oldest first, read in one pass: one query
-// per article scanned the lines once for every article. Only the active version of a document
-// moves the stock. A line is valued at its forint net unit price (NETTOAR: less its own and the
-// document's discount, a currency line at the document's rate), as the book stock values it.
-// Documents entered within one second follow in number order (the order they were numbered in),
-// a document's lines in line order: else their layers would come in whatever order the server
-// read them, and one settlement could state two values.
-constexpr const char* kbizorakt_movements =
+// per article scanned the lines once for every article. Only the version in force of a stored
+// document moves the stock: a document still in entry moves nothing. A line is valued at its forint
+// net unit price (NETTOAR: less its own and the document's discount, a currency line at the
+// document's rate), as the book stock values it. Documents entered within one second follow in
+// number order (the order they were numbered in), a document's lines in line order: else their
+// layers would come in whatever order the server read them, and one settlement could state two
+// values.
+const std::string kbizorakt_movements =
     "select S.ARUKOD, S.MENNYISEG, S.NETTOAR, F.KESZLIRANY, F.TELJKELT"
-    " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and F.AKTIV = 'I'"
+    " from FORGFEJ F, FORGSOR S where F.STORNOJEL = 'N' and " +
+    core::StoredVersionCondition("F") +
     " and F.KESZLIRANY <> 0 and F.KESZLIRANY is not null and F.TIPUS = S.TIPUS"
     " and F.BIZONYLAT = S.BIZONYLAT and F.VERZIO = S.VERZIO and F.TELJKELT >= :datumtol"
     " and F.TELJKELT <= :datumig and S.RAKTAR = :raktar"

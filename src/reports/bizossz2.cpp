@@ -7,6 +7,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/queryuser.h"
 #include "platform/db/metadata.h"
 #include "platform/db/query.h"
@@ -688,7 +689,12 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
     addIf(l, flags.CustomerTable, ",UGYFEL U");
     addIf(l, !fromNamesArticles && flags.ArticleTables,
           ", ARU A" + articleJoins(f) + ", SZ_ACSOP1 SZ");
-    l.push_back(f.Inactive ? " Where" : " Where F.AKTIV='I' and");
+    // Stored documents only, with the inactive versions or without: a document still in entry
+    // counts nowhere.
+    l.push_back(" Where " +
+                (f.Inactive ? core::StoredNumberCondition("F.BIZONYLAT")
+                            : core::StoredVersionCondition("F")) +
+                " and");
     bound(" F.EV=:EV", "EV", f.Year);
     addIf(l, !f.Storno, " and F.STORNOJEL='N'");
     if (!f.DateFrom.empty()) bound(" and F.TELJKELT>=:DATUMTOL", "DATUMTOL", f.DateFrom);

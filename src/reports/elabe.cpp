@@ -1,6 +1,7 @@
 #include "reports/elabe.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/sqlinparams.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -56,7 +57,7 @@ core::PickFilter ElabeDocumentPickFilter(const std::string& salesTypes,
         filter.values.emplace_back(name, types[i]);
     }
     filter.where = "Where tipus in (" + (in.empty() ? std::string("''") : in) +
-                   ") and ev=:ev and stornojel='N'";
+                   ") and ev=:ev and stornojel='N' and " + core::StoredVersionCondition("FORGFEJ");
     filter.values.emplace_back("ev", workingYear);
     return filter;
 }
@@ -78,8 +79,9 @@ StockListStatement ElabeStatement(const ElabeFilter& f, const std::string& sales
                "FROM SZ_BIZTIP, FORGFEJ, FORGSOR, ARU, SZ_JELLEG",
                "WHERE SZ_BIZTIP.KOD = FORGFEJ.TIPUS AND FORGFEJ.TIPUS = FORGSOR.TIPUS",
                "AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
-               // A modified document counts once: its active version with that version's lines.
-               "AND FORGFEJ.VERZIO = FORGSOR.VERZIO AND FORGFEJ.AKTIV = 'I'",
+               // A modified document counts once: its version in force with that version's
+               // lines; a document still in entry not at all.
+               "AND FORGFEJ.VERZIO = FORGSOR.VERZIO AND " + core::StoredVersionCondition("FORGFEJ"),
                "AND FORGFEJ.STORNOJEL='N'"};
     const auto add = [&s](const std::string& line) { s.Lines.push_back(line); };
     const std::string from = text::trim(f.DateFrom), to = text::trim(f.DateTo);

@@ -54,7 +54,8 @@ std::string ElabeSalesTypes(core::Td& td);
 // An empty type passes.
 bool ElabeTypeAllowed(const std::string& salesTypes, const std::string& docType);
 
-// The filter of the document picker: the working year's sales documents not cancelled.
+// The filter of the document picker: the working year's stored sales documents not cancelled,
+// each in its version in force.
 core::PickFilter ElabeDocumentPickFilter(const std::string& salesTypes,
                                          const std::string& workingYear);
 

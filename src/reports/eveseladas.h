@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 #include "platform/db/value.h"
 
@@ -31,7 +32,8 @@ inline constexpr const char* kEveseladasNoCondition = "Nincs feltétel.";
 inline constexpr const char* kEveseladas_q_types =
     "select KOD from SZ_BIZTIP where VEVOI = 'I' and KONYVELNI = 'I' and RKESZLET <> 0 "
     "order by KOD";
-// The active, non-cancelled sales lines of the period, by article and date.
+// The non-cancelled sales lines of the period, by article and date: the version in force of each
+// stored document (one still in entry counts nowhere).
 inline constexpr const char* kEveseladas_q_lines =
     "Select FORGSOR.ARUKOD, FORGSOR.MENNYISEG, FORGSOR.NETTOAR, FORGSOR.ATLAGAR, "
     "FORGFEJ.TELJKELT, FORGFEJ.RKESZLET, FORGFEJ.UGYFELNEV, FORGFEJ.UGYFELKOD "
@@ -39,9 +41,12 @@ inline constexpr const char* kEveseladas_q_lines =
     "FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO ";
 inline constexpr const char* kEveseladas_q_linesCustomer =
     "join UGYFEL on UGYFEL.KOD = FORGFEJ.UGYFELKOD ";
-inline constexpr const char* kEveseladas_q_linesWhere =
-    "where FORGFEJ.AKTIV = 'I' and FORGFEJ.STORNOJEL = 'N' and FORGFEJ.TELJKELT >= :tol and "
-    "FORGFEJ.TELJKELT <= :ig and FORGFEJ.TIPUS in ";
+// The condition up to the type column; the caller adds the types.
+inline const std::string kEveseladas_q_linesWhereTypes =
+    "where " + core::StoredVersionCondition("FORGFEJ") +
+    " and FORGFEJ.STORNOJEL = 'N' and FORGFEJ.TELJKELT >= :tol and FORGFEJ.TELJKELT <= :ig"
+    " and FORGFEJ.TIPUS";
+inline const std::string kEveseladas_q_linesWhere = kEveseladas_q_linesWhereTypes + " in ";
 inline constexpr const char* kEveseladas_q_linesOrder = "Order By FORGSOR.ARUKOD, FORGFEJ.TELJKELT";
 // An article's group with its main group (when the schema has main groups).
 inline constexpr const char* kEveseladas_q_group =

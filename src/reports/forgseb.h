@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 
 // The turnover speed: for every stock row (warehouse and article) how many days the period's
@@ -18,24 +19,27 @@ inline constexpr const char* kForgsebCaption = "Forgási sebesség kimutatása";
 inline constexpr const char* kForgsebTitle = "Forgási sebesség kimutatás";
 
 // The signed stock change of the booked customer and supplier documents of an article in a
-// warehouse, the active version of each document with its own lines; the date window is
-// appended by the caller.
-inline constexpr const char* kForgseb_q_movement =
+// warehouse, the version in force of each stored document with its own lines (a document still
+// in entry counts nowhere); the date window is appended by the caller.
+inline const std::string kForgseb_q_movement =
     "select cast(sum(FORGSOR.MENNYISEG * FORGFEJ.RKESZLET) as integer) FORGALOM "
     "from SZ_BIZTIP join FORGFEJ on FORGFEJ.TIPUS = SZ_BIZTIP.KOD "
     "join FORGSOR on FORGSOR.TIPUS = FORGFEJ.TIPUS and FORGSOR.BIZONYLAT = FORGFEJ.BIZONYLAT "
     "and FORGSOR.VERZIO = FORGFEJ.VERZIO "
     "where SZ_BIZTIP.KONYVELNI = 'I' and (SZ_BIZTIP.VEVOI = 'I' or SZ_BIZTIP.SZALLITOI = 'I') "
-    "and SZ_BIZTIP.RKESZLET <> 0 and FORGFEJ.STORNOJEL = 'N' and FORGFEJ.AKTIV = 'I' "
-    "and FORGSOR.ARUKOD = :arukod and FORGSOR.RAKTAR = :raktar ";
-// What customers took in the period.
-inline constexpr const char* kForgseb_q_sold =
+    "and SZ_BIZTIP.RKESZLET <> 0 and FORGFEJ.STORNOJEL = 'N' and " +
+    core::StoredVersionCondition("FORGFEJ") +
+    " and FORGSOR.ARUKOD = :arukod and FORGSOR.RAKTAR = :raktar ";
+// What customers took in the period, on stored documents.
+inline const std::string kForgseb_q_sold =
     "select cast(sum(FORGSOR.MENNYISEG) as integer) VASARLAS "
     "from FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and "
     "FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO "
     "join SZ_BIZTIP on SZ_BIZTIP.KOD = FORGFEJ.TIPUS "
     "where FORGFEJ.TELJKELT >= :tol and FORGFEJ.TELJKELT <= :ig and FORGFEJ.STORNOJEL = 'N' "
-    "and FORGFEJ.AKTIV = 'I' and SZ_BIZTIP.RKESZLET = -1 and SZ_BIZTIP.VEVOI = 'I' "
+    "and " +
+    core::StoredVersionCondition("FORGFEJ") +
+    " and SZ_BIZTIP.RKESZLET = -1 and SZ_BIZTIP.VEVOI = 'I' "
     "and FORGSOR.ARUKOD = :arukod and FORGSOR.RAKTAR = :raktar";
 inline constexpr const char* kForgseb_q_stock =
     "select NYITOMENNY, ZAROMENNY from KESZLET where ARUKOD = :arukod and RAKTAR = :raktar";

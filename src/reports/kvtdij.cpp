@@ -1,6 +1,7 @@
 #include "reports/kvtdij.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -16,14 +17,15 @@ constexpr const char* kvtdij_q_exportTypes =
     "SELECT KOD FROM SZ_BIZTIP WHERE BELFOLDI = 'N' AND KONYVELNI = 'I' AND VEVOI = 'I' AND "
     "RKESZLET <> 0 ORDER BY KOD";
 // The sold lines: the quantity with the sign the type's stock direction gives it. Only the
-// active version of a document counts, its lines joined on the version; an origin that is
-// empty counts as none.
-constexpr const char* kvtdij_fill =
+// version in force of a stored document counts (one still in entry not at all), its lines
+// joined on the version; an origin that is empty counts as none.
+const std::string kvtdij_fill =
     "(ARUKOD, NEV, NEV2, KSHKOD, EREDET, TIPUS, BIZONYLAT, TELJKELT, TETELSOR, ELADAS) "
     "SELECT S.ARUKOD, A.NEV, A.NEV2, A.KSHKOD, A.EREDET, S.TIPUS, S.BIZONYLAT, F.TELJKELT, "
     "S.TETELSOR, -S.MENNYISEG * SZ.RKESZLET FROM FORGSOR S, ARU A, FORGFEJ F, SZ_BIZTIP SZ "
-    "WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO AND "
-    "F.AKTIV = 'I' AND A.KOD = S.ARUKOD AND A.EREDET <> 'H' AND A.EREDET <> 'HU' AND "
+    "WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO AND " +
+    core::StoredVersionCondition("F") +
+    " AND A.KOD = S.ARUKOD AND A.EREDET <> 'H' AND A.EREDET <> 'HU' AND "
     "A.EREDET IS NOT NULL AND TRIM(A.EREDET) <> '' AND SZ.KOD = S.TIPUS AND "
     "F.TELJKELT >= :datumtol AND F.TELJKELT <= :datumig AND F.STORNOJEL = 'N'";
 constexpr const char* kvtdij_fill_export = " AND SZ.BELFOLDI = 'N'";
@@ -83,7 +85,10 @@ core::PickFilter KvtdijDocumentPickFilter(core::Td& td) {
         list += (list.empty() ? ":" : ", :") + name;
         filter.values.emplace_back(name, type);
     }
-    filter.where = list.empty() ? "where 1 = 0" : "where TIPUS in (" + list + ")";
+    // The stored documents in their version in force: the report takes nothing else.
+    filter.where = list.empty() ? "where 1 = 0"
+                                : "where TIPUS in (" + list + ") and " +
+                                      core::StoredVersionCondition("FORGFEJ");
     return filter;
 }
 

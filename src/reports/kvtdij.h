@@ -35,7 +35,8 @@ std::vector<core::WorkTableColumn> KvtdijColumns(core::Td& td, int level);
 // The codes of the export document types (not domestic, booked, customer side, moving stock).
 std::vector<std::string> KvtdijExportTypes(core::Td& td);
 
-// The pick of an export document: FORGFEJ rows of the export types, each type bound.
+// The pick of an export document: FORGFEJ rows of the export types, each type bound, the
+// version in force of the stored documents only.
 core::PickFilter KvtdijDocumentPickFilter(core::Td& td);
 
 // Fills the prepared work table with the period's sold lines (the active version of each

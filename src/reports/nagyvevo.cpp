@@ -1,6 +1,7 @@
 #include "reports/nagyvevo.h"
 
 #include "core/altproc.h"
+#include "core/docentry.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::reports {
@@ -25,8 +26,10 @@ void addSelect(StockListStatement& s, const NagyvevoFilter& f, bool groups) {
     add("and  F.TELJKELT <= " + s.Bind("datumig", text::trim(f.DateTo)));
     add("and F.STORNOJEL='N' ");
     add("and SZ.KOD=F.TIPUS AND SZ.VEVOI='I' ");
-    // Only the active version of a document counts; without delivery notes only booked types.
-    add(f.DeliveryNotes ? "and F.AKTIV='I' " : "and F.AKTIV='I' AND KONYVELNI='I'");
+    // Only the version in force of a stored document counts (one still in entry not at all);
+    // without delivery notes only booked types.
+    const std::string stored = "and " + core::StoredVersionCondition("F");
+    add(f.DeliveryNotes ? stored + " " : stored + " AND KONYVELNI='I'");
     add("and SZ.RKESZLET <> 0");
     if (groups) {
         add("and U.KOD=F.UGYFELKOD AND CS.KOD=U.CSOPORT");

@@ -1,6 +1,7 @@
 #include "reports/naplo.h"
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -23,16 +24,23 @@ namespace {
       ".BIZONYLAT AND FI.BIZKELT BETWEEN :bizkelttol AND "                    \
       ":bizkeltig)"
 
-constexpr const char* naplo_q_documents =
+// The versions of the stored documents, superseded ones too: a document still in entry is not
+// issued, and its change not made, until the store numbers it.
+const std::string naplo_q_documents =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, IIF(F.VERZIO > 1, 'Módosítás', 'Új') MUV, "
-    "F.AKTIV, " NAPLO_HEAD_COLUMNS("F") " FROM FORGFEJ F WHERE F.BIZKELT BETWEEN :bizkelttol "
-    "AND :bizkeltig UNION SELECT FE.TIPUS, FE.BIZONYLAT, FE.VERZIO, 'Eredeti' MUV, FE.AKTIV, "
-    NAPLO_HEAD_COLUMNS("FE") " FROM FORGFEJ FE WHERE " NAPLO_BEFORE("FE") " ORDER BY 1, 2, 3";
+    "F.AKTIV, " NAPLO_HEAD_COLUMNS("F") " FROM FORGFEJ F WHERE " +
+    core::StoredNumberCondition("F.BIZONYLAT") +
+    " AND F.BIZKELT BETWEEN :bizkelttol "
+    "AND :bizkeltig UNION SELECT FE.TIPUS, FE.BIZONYLAT, FE.VERZIO, 'Eredeti' MUV, "
+    "FE.AKTIV, " NAPLO_HEAD_COLUMNS("FE") " FROM FORGFEJ FE WHERE " NAPLO_BEFORE(
+        "FE") " ORDER BY 1, 2, 3";
 
-constexpr const char* naplo_q_lines =
+const std::string naplo_q_lines =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, IIF(F.VERZIO > 1, 'Módosítás', 'Új') MUV, "
     "F.AKTIV, S.TETELSOR, S.ARUKOD, S.INPUTAR, S.ENGEDMENY, S.NETTOAR, S.MENNYISEG, "
-    NAPLO_HEAD_COLUMNS("F") " FROM FORGFEJ F, FORGSOR S WHERE F.BIZKELT BETWEEN :bizkelttol "
+    NAPLO_HEAD_COLUMNS("F") " FROM FORGFEJ F, FORGSOR S WHERE " +
+    core::StoredNumberCondition("F.BIZONYLAT") +
+    " AND F.BIZKELT BETWEEN :bizkelttol "
     "AND :bizkeltig AND S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = "
     "F.VERZIO UNION SELECT FE.TIPUS, FE.BIZONYLAT, FE.VERZIO, 'Eredeti' MUV, FE.AKTIV, "
     "SE.TETELSOR, SE.ARUKOD, SE.INPUTAR, SE.ENGEDMENY, SE.NETTOAR, SE.MENNYISEG, "

@@ -1,5 +1,6 @@
 #include "reports/nehezen.h"
 
+#include "core/docentry.h"
 #include "core/sqlinparams.h"
 
 #include "platform/text/utf8.h"
@@ -8,11 +9,14 @@ namespace zerib::reports {
 
 namespace {
 
-constexpr const char* kNehezenSales =
+// What customers took in the period on stored documents (one still in entry counts nowhere).
+const std::string kNehezenSales =
     "left outer join (Select S.ARUKOD, Sum(S.MENNYISEG) ELADAS"
     " From FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = S.BIZONYLAT"
     " and F.VERZIO = S.VERZIO join SZ_BIZTIP T on T.KOD = F.TIPUS"
-    " Where T.VEVOI = 'I' and T.RKESZLET = -1 and F.AKTIV = 'I' and S.AKTIV = 'I'"
+    " Where T.VEVOI = 'I' and T.RKESZLET = -1 and " +
+    core::StoredVersionCondition("F") +
+    " and S.AKTIV = 'I'"
     " and F.STORNOJEL = 'N' and F.TELJKELT >= :datumtol and F.TELJKELT <= :datumig";
 constexpr const char* kNehezenNoSale = "and (E.ELADAS is null or E.ELADAS = 0)";
 

@@ -1,6 +1,7 @@
 #include "reports/nemvevo.h"
 
 #include "core/altproc.h"
+#include "core/docentry.h"
 #include "core/sqlinparams.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
@@ -21,11 +22,12 @@ StockListStatement NemvevoStatement(const NemvevoFilter& f) {
     const auto add = [&s](const std::string& line) { s.Lines.push_back(line); };
     const std::string from = s.Bind("datumtol", text::trim(f.DateFrom));
     const std::string to = s.Bind("datumig", text::trim(f.DateTo));
-    // The purchases of the period: the net forints of the active, not cancelled, booked
-    // customer documents signed by their stock direction.
+    // The purchases of the period: the net forints of the not cancelled, booked customer
+    // documents, each stored one in its version in force (one still in entry counts nowhere),
+    // signed by their stock direction.
     const auto purchases = [&](const std::string& perCurrency) {
         add("from forgfej, sz_biztip b");
-        add("where forgfej.aktiv='I'");
+        add("where " + core::StoredVersionCondition("forgfej"));
         add("and forgfej.stornojel = 'N'");
         add("and forgfej.teljkelt >= " + from);
         add("and forgfej.teljkelt <= " + to);

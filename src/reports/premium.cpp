@@ -1,5 +1,6 @@
 #include "reports/premium.h"
 
+#include "core/docentry.h"
 #include "core/sqlinparams.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace zerib::reports {
 namespace {
 
 // The forint sales documents of the period with their customer's agent and the average cost of
-// the version's lines. Only the active version of a document counts, and
-// neither a cancelled document nor its cancelling one.
+// the version's lines. Only the version in force of a stored document counts (one still in
+// entry not at all), and neither a cancelled document nor its cancelling one.
 std::string premiumSelect(const PremiumFilter& filter) {
     std::string sql =
         "Select F.TIPUS, F.BIZONYLAT, F.VERZIO, U.UGYNOK, A.NEV UGYNOKNEV, U.KOD UGYFELKOD,"
@@ -32,7 +33,8 @@ std::string premiumSelect(const PremiumFilter& filter) {
         " Join UGYFEL U On U.KOD = F.UGYFELKOD"
         " Left Join SZ_UGYNOK A On A.KOD = U.UGYNOK"
         " Where F.DEVIZANEM = 'HUF' and B.VEVOI = 'I' and B.KONYVELNI = 'I'"
-        " and B.RKESZLET <> 0 and F.STORNOJEL = 'N' and F.AKTIV = 'I'";
+        " and B.RKESZLET <> 0 and F.STORNOJEL = 'N' and " +
+        core::StoredVersionCondition("F");
     if (!filter.DateFrom.empty()) sql += " and F.TELJKELT >= :datumtol";
     if (!filter.DateTo.empty()) sql += " and F.TELJKELT <= :datumig";
     return sql + " Order By F.TIPUS, F.BIZONYLAT";

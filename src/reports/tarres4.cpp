@@ -9,6 +9,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/queryuser.h"
 #include "core/sqlinparams.h"
 #include "core/usermessage.h"
@@ -22,14 +23,17 @@ namespace zerib::reports {
 namespace {
 
 // The sales and customer-return types; a return's stock direction turns its figures negative.
-constexpr const char* ktarres4_lines =
+// The version in force of each stored document; one still in entry counts nowhere.
+const std::string ktarres4_lines =
     "SELECT F.TELJKELT, COALESCE(F.KESZLIRANY, T.RKESZLET, 0), S.ARUKOD,"
     " COALESCE(S.NETTOAR, 0), COALESCE(S.ATLAGAR, 0), COALESCE(S.MENNYISEG, 0)"
     " FROM FORGFEJ F"
     " JOIN FORGSOR S ON S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = F.VERZIO"
     " LEFT JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " WHERE F.TIPUS IN ('EBK', 'EBN', 'EBD', 'EBT', 'EBY', 'EEK', 'VBK', 'VBN', 'VBD', 'VBY',"
-    " 'VEK') AND F.STORNOJEL = 'N' AND F.AKTIV = 'I' AND F.UGYFELKOD = :ugyfelkod"
+    " 'VEK') AND F.STORNOJEL = 'N' AND " +
+    core::StoredVersionCondition("F") +
+    " AND F.UGYFELKOD = :ugyfelkod"
     " AND F.TELJKELT >= :teljkelttol AND F.TELJKELT <= :teljkeltig";
 
 constexpr const char* ktarres4_group =

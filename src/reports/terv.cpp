@@ -49,7 +49,7 @@ std::string monthAssignments(const char* prefix) {
 
 std::string TervLinesSql(const std::string& joins, const std::string& conditions,
                          std::size_t typeCount) {
-    return std::string(kEveseladas_q_lines) + joins + " " + kTerv_q_linesWhere +
+    return std::string(kEveseladas_q_lines) + joins + " " + kEveseladas_q_linesWhereTypes +
            (typeCount ? core::InParamList("t", typeCount) : std::string(" IN ('')")) + conditions +
            kTerv_q_linesOrder;
 }

@@ -31,12 +31,10 @@ inline constexpr const char* kTervAskRegenerate = "Már vannak bázis adatok. Ú
 inline constexpr const char* kTervNoBase = "Nincsenek bázis adatok. Generálja meg!";
 inline constexpr const char* kTervAskExport = "Letároljuk az összes terv % adatot?";
 
-// The lines of a year's sales (the select of the period-split sales, kEveseladas_q_lines):
-// active, not cancelled, of the counted types, in the year; by article and customer. Joins for
+// The lines of a year's sales (the select and condition of the period-split sales,
+// kEveseladas_q_lines and kEveseladas_q_linesWhereTypes): the stored documents' versions in
+// force, not cancelled, of the counted types, in the year; by article and customer. Joins for
 // the filters go before the condition, the IN list of the types after it.
-inline constexpr const char* kTerv_q_linesWhere =
-    "where FORGFEJ.AKTIV = 'I' and FORGFEJ.STORNOJEL = 'N' and FORGFEJ.TELJKELT >= :tol and "
-    "FORGFEJ.TELJKELT <= :ig and FORGFEJ.TIPUS";
 inline constexpr const char* kTerv_q_linesOrder =
     " Order By FORGSOR.ARUKOD, FORGFEJ.UGYFELKOD, FORGFEJ.TELJKELT";
 // An article's group and main group in the current database.

@@ -1,5 +1,6 @@
 #include "reports/ugynokforg.h"
 
+#include "core/docentry.h"
 #include "core/sqlinparams.h"
 
 #include <utility>
@@ -19,11 +20,11 @@ namespace {
 constexpr const char* kugynokforg_types = "('EBN','EBK','EEK','EUK','VBN','VBK','VEK','VUK')";
 
 // A cash payment method is paid on the spot: the document counts as paid at its gross; what
-// was paid on any other is read from finance afterwards. Only the active version of a document
-// counts, and neither a cancelled document nor its cancelling one; a document whose payment
-// method has no row is left out by the join. A document of a type that is no debt of the
-// customer (a credit note, a return, stored with positive amounts) takes its turnover and its
-// commission back: its amounts are signed as the commission.
+// was paid on any other is read from finance afterwards. Only the version in force of a stored
+// document counts (one still in entry not at all), and neither a cancelled document nor its
+// cancelling one; a document whose payment method has no row is left out by the join. A document of
+// a type that is no debt of the customer (a credit note, a return, stored with positive amounts)
+// takes its turnover and its commission back: its amounts are signed as the commission.
 std::string ugynokforgSelect(const UgynokforgFilter& filter, std::size_t agents) {
     const std::string sign = " * IIf(B.TARTOZIK = 'N', -1, 1)";
     std::string sql =
@@ -36,8 +37,8 @@ std::string ugynokforgSelect(const UgynokforgFilter& filter, std::size_t agents)
         " From FORGFEJ F Join SZ_FIZMOD SZ On SZ.KOD = F.FIZMOD Join SZ_BIZTIP B On B.KOD = "
         "F.TIPUS"
         " Where F.TIPUS in " +
-        std::string(kugynokforg_types) +
-        " and F.AKTIV = 'I' and F.STORNOJEL = 'N' and F.UGYNOK is not null and F.UGYNOK <> ''"
+        std::string(kugynokforg_types) + " and " + core::StoredVersionCondition("F") +
+        " and F.STORNOJEL = 'N' and F.UGYNOK is not null and F.UGYNOK <> ''"
         " and F.SZAMLAKELT >= :datumtol and F.SZAMLAKELT <= :datumig";
     if (!filter.AllAgents) {
         sql += " and F.UGYNOK in (";

@@ -10,6 +10,7 @@
 
 #include "reports/arres.h"
 #include "test_arresfixture.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -104,6 +105,24 @@ TEST_F(ArresTest, EachActiveDocumentOnceWithItsSignAndCost) {
 
     // Built again on the same table: the return is still negative once.
     EXPECT_EQ(rows({}).back(), "VBN " + r1 + " 10 A001 N -1 3600 3000");
+}
+
+// A sale and a supplier delivery note left in entry: the sale lists no line, and the note's input
+// price is no fallback cost of B001 (still the average 400 of the stored notes).
+TEST_F(ArresTest, DocumentsStillInEntryCountNowhere) {
+    EntryStore sale(td);
+    OpenDraft(sale, "EBN", "V000003", "2026.03.12", {{"A001", 4, 3600}});
+    EntryStore note(td);
+    OpenDraft(note, "BBS", "S000001", "2026.03.12", {{"B001", 10, 100}});
+    EXPECT_EQ(
+        rows({}),
+        (Texts{"TIPUS BIZONYLAT TETELSOR ARUKOD TARTOZIK MENNYISEG NETTOAR ATLAGAR",
+               "EBN " + s1 + " 10 A001 I 2 3600 3000", "EBN " + s0 + " 10 A001 I 1 3600 3000",
+               "EBN " + s2 + " 10 A002 I 1 25000 19000", "EBN " + s2 + " 20 B002 I 2 5000 4200",
+               "EBN " + s2 + " 30 B001 I 3 1000 400", "EBN " + s3 + " 10 S001 I 1 2000 0",
+               "VBN " + r1 + " 10 A001 N -1 3600 3000"}));
+    note.leave();
+    sale.leave();
 }
 
 TEST_F(ArresTest, FiltersSelectTheirLines) {

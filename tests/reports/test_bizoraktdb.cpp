@@ -10,6 +10,7 @@
 #include "core/worktable.h"
 #include "reports/bizorakt.h"
 #include "test_bizoraktfixture.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -61,6 +62,18 @@ TEST_F(BizoraktDbTest, ValuesEveryStockRowOfTheWarehouse) {
         {"B001", {0, 0, 6, 540, 0, 0, 6, 540}},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// A receipt and a sale of the consignment left in entry move none of its goods.
+TEST_F(BizoraktDbTest, DocumentsStillInEntryCountNowhere) {
+    workedExample();
+    EntryStore receipt(td), sale(td);
+    OpenDraft(receipt, "BBB", "S000001", "2026.03.08", {{"A001", 3, 110, "K1"}});
+    OpenDraft(sale, "EBN", "V000001", "2026.03.09", {{"A001", 2, 150, "K1"}});
+    const auto rows = run({"K1", "2026.03.01", "2026.03.31"});
+    EXPECT_EQ(rows.at("A001"), (Valued{3, 360, 4, 520, 5, 750, 2, 260}));
+    sale.leave();
+    receipt.leave();
 }
 
 TEST_F(BizoraktDbTest, TheWholeYearBeforeThePeriodIsItsOpening) {

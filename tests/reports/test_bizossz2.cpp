@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "reports/bizossz2.h"
 #include "test_bizossz2fixture.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -122,6 +123,23 @@ TEST_F(Bizossz2Test, TheFiltersSelectExactlyTheirDocuments) {
         c.change(f);
         EXPECT_EQ(run(f, "TIPUS BIZONYLAT"), c.expected) << c.what;
     }
+}
+
+// An invoice left in entry counts neither among the active versions nor among the last versions
+// with the inactive ones.
+TEST_F(Bizossz2Test, ADocumentStillInEntryCountsNowhere) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000001", "2026.03.05", {{"A001", 1, 500}});
+    Bizossz2Filter f = march();
+    EXPECT_EQ(
+        run(f, "TIPUS BIZONYLAT"),
+        (Rows{{key("EBN", first), 200}, {key("VBN", credit), -30}, {key("EBD", euro), 10260}}));
+    f.Inactive = true;
+    EXPECT_EQ(run(f, "TIPUS BIZONYLAT"), (Rows{{key("EBN", first), 200},
+                                               {key("VBN", credit), -30},
+                                               {key("EBD", euro), 10260},
+                                               {key("EBN", inactiveOnly), 70}}));
+    draft.leave();
 }
 
 TEST_F(Bizossz2Test, BreakdownsTotalPerTypeAndCurrencyAndPerLine) {

@@ -11,7 +11,10 @@
 
 #include "core/altproc.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
 #include "reports/elabe.h"
+#include "test_draftentry.h"
 #include "test_elabefixture.h"
 
 namespace zerib::reports {
@@ -96,6 +99,34 @@ TEST_F(ElabeTest, WithoutDatesTheWorkingYearsActiveVersionsWithSignedQuantities)
         row(zetaReturn, "B001", -1, -750, -600, "VBN")};
     EXPECT_EQ(sortedRows(byDocument()), sorted(want));
     EXPECT_EQ(ElabePeriod(byDocument(), Y, "2030.06.30"), Y + ".01.01 -> 2030.06.30");
+}
+
+// A sale and a customer return left in entry: the rows, the working year's and the dates', are
+// the stored documents' alone.
+TEST_F(ElabeTest, DocumentsStillInEntryCountNowhere) {
+    ElabeFilter dated = byDocument();
+    dated.DateFrom = Y + ".02.01";
+    dated.DateTo = Y + ".02.28";
+    const Texts year = sortedRows(byDocument()), february = sortedRows(dated);
+    ASSERT_FALSE(february.empty());
+    test::EntryStore sale(td), back(td);
+    test::OpenDraft(sale, "EBN", "V000002", Y + ".02.10", {{"A001", 3, 3900}});
+    test::OpenDraft(back, "VBN", "V000001", Y + ".02.11", {{"B001", 1, 750}});
+    EXPECT_EQ(sortedRows(byDocument()), year);
+    EXPECT_EQ(sortedRows(dated), february);
+    // The document picker offers each stored document once, in its version in force.
+    const core::PickFilter pick = ElabeDocumentPickFilter(ElabeSalesTypes(td), Y);
+    db::Statement offered(td.db1, "select BIZONYLAT from FORGFEJ " +
+                                      core::PickFilterLine(pick.where) + " order by BIZONYLAT");
+    for (const auto& [name, value] : pick.values) offered.setParam(name, value);
+    offered.open();
+    Texts numbers;
+    while (offered.fetch()) numbers.push_back(text::trim(offered.value("BIZONYLAT").asString()));
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), history.febAlfa), 1);
+    for (const std::string& number : {sale.doc.tempNumber, back.doc.tempNumber})
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), text::trim(number)), 0) << number;
+    back.leave();
+    sale.leave();
 }
 
 TEST_F(ElabeTest, OnlyAToDateReadsFromTheFirstOfJanuary) {

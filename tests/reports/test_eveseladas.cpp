@@ -12,6 +12,7 @@
 #include "platform/db/errors.h"
 #include "reports/eveseladas.h"
 #include "storedhistory.h"
+#include "test_draftentry.h"
 #include "test_periodsalesfixture.h"
 
 namespace zerib::test {
@@ -67,6 +68,19 @@ TEST_F(EveseladasTest, PeriodRunsFromFirstJanuaryToTheEndDate) {
                                         "Kovács János|BAR|VEG|Vegyi áruk|5000|1000|0|5000",
                                         "Kovács János|EGY|KON|Könyvek|9000|1500|0|9000",
                                         "Kovács János|EGY|SZO|Szolgáltatások|2000|2000|0|2000"}));
+}
+
+// A January sale left in entry changes none of January's figures (the period-split sales and
+// the sales plan's generation read the same lines).
+TEST_F(EveseladasTest, ASaleStillInEntryCountsNowhere) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000002", day("01.20"), {{"A001", 3, 3900}, {"K001", 1, 3000, "3"}});
+    reports::EveseladasRun run(td);
+    EXPECT_TRUE(run.Build(filter("01.31")));
+    EXPECT_EQ(rows(run.ResultSql(EveseladasView{}), kMonthCols),
+              (std::vector<std::string>{"BAR|59500|12000|0|0|0|0|0|0|59500|12000",
+                                        "EGY|6000|1000|0|0|0|0|0|0|6000|1000"}));
+    draft.leave();
 }
 
 // Groups named in the lists match whole codes: articles of groups "1" and "10", and one without

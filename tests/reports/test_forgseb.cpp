@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/forgseb.h"
+#include "test_draftentry.h"
 #include "test_forgsebfixture.h"
 
 namespace zerib::test {
@@ -99,6 +100,14 @@ TEST_F(ForgsebTest, SpeedOfTheStoredQuarter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(speed(c.f, c.article, c.warehouse), c.speed) << c.what;
+}
+
+// A sale of A001 left in entry moves neither the closing nor the sales of the period.
+TEST_F(ForgsebTest, ASaleStillInEntryCountsNowhere) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000002", day("02.10"), {{"A001", 6, 3900}});
+    EXPECT_EQ(speed(filter("01.01", "04.30")), hundredfold(40, 43, "01.01", "04.30", 9));
+    draft.leave();
 }
 
 // The shop's last 9 K001 sold: nothing left at the end gives 0 however much was sold.

@@ -11,12 +11,14 @@
 
 #include "../core/numberingfixture.h"
 #include "../stock/storedentry.h"
+#include "core/codetables.h"
 #include "core/worktable.h"
 #include "datfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "reports/kvtdij.h"
 #include "reports/naplo.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -134,6 +136,29 @@ TEST_F(KvtdijTest, ExportSalesByTypedDocumentAndCustomerLists) {
     EXPECT_EQ(reports::KvtdijExportTypes(td), (Lines{"EEK", "EUK", "VEK", "VUK"}));
 }
 
+// An export sale left in entry: neither the statement nor the export document picker takes it,
+// and the picker offers a document stored twice in its version in force only.
+TEST_F(KvtdijTest, ADocumentStillInEntryCountsNowhere) {
+    const std::string twice = document("EEK", "V000001", {"X1"});
+    document("EEK", "V000001", {"X1"}, 4, "2026.02.10", twice, 2);
+    EntryStore draft{td};
+    OpenDraft(draft, "EEK", "V000002", "2026.02.11", {{"X1", 7, 1000}});
+    reports::KvtdijFilter f = quarter;
+    f.Export = true;
+    EXPECT_EQ(run(f), (Lines{"X1 EEK " + twice + " 4 01=0.8 02=0.2"}));
+    const core::PickFilter pick = reports::KvtdijDocumentPickFilter(td);
+    db::Statement offered(td.db1, "select BIZONYLAT, VERZIO from FORGFEJ " +
+                                      core::PickFilterLine(pick.where) + " order by BIZONYLAT");
+    for (const auto& [name, value] : pick.values) offered.setParam(name, value);
+    offered.open();
+    Lines numbers;
+    while (offered.fetch())
+        numbers.push_back(text::trim(offered.value("BIZONYLAT").asString()) + " " +
+                          offered.value("VERZIO").asString());
+    EXPECT_EQ(numbers, (Lines{twice + " 2"}));
+    draft.leave();
+}
+
 TEST_F(KvtdijTest, AGrownLevelMakesTheTableAgainAndLevelZeroListsLinesOnly) {
     const std::string sale = document("EBN", "V000001", {"X1"});
     ASSERT_EQ(run(quarter).size(), 1u);
@@ -211,6 +236,28 @@ TEST_F(NaploTest, AChangeListsTheVersionItReplaced) {
         // Without the change-history box the workbook is written even without documents.
         EXPECT_TRUE(r.Write);
     }
+}
+
+// A new invoice and a change of a stored one, both still in entry on the day, are no activity
+// yet: the log lists the stored version alone.
+TEST_F(NaploTest, DocumentsStillInEntryAreNoActivity) {
+    version(1, "2026.03.01");
+    EntryStore change{td};
+    change.beginNextVersion("EBN", number, 2);
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        change.set(column, "2026.03.01");
+    change.header.Post();
+    change.header.Edit();
+    change.line("A001", 5, 1000);
+    EntryStore fresh{td};
+    OpenDraft(fresh, "EBN", "V000001", "2026.03.01", {{"A001", 3, 1000}});
+    reports::NaploResult r = reports::CollectNaplo(td, {"2026.03.01", "2026.03.01", true, false});
+    ASSERT_EQ(r.Sheets.size(), 2u);
+    EXPECT_EQ(rowsOf(*r.Sheets[0].Rows, {"VERZIO", "MUV", "NETTO"}), (Lines{"1 Új 1000"}));
+    EXPECT_EQ(rowsOf(*r.Sheets[1].Rows, {"VERZIO", "MUV", "MENNYISEG"}), (Lines{"1 Új 1"}));
+    EXPECT_EQ(r.Documents, 1);
+    fresh.leave();
+    change.leave();
 }
 
 TEST_F(NaploTest, ChangeHistoryTablesByTheirCatalogueNames) {

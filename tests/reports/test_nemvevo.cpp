@@ -9,6 +9,7 @@
 
 #include "platform/db/query.h"
 #include "reports/nemvevo.h"
+#include "test_draftentry.h"
 #include "test_elabefixture.h"
 
 namespace zerib::reports {
@@ -51,6 +52,14 @@ TEST_F(NemvevoTest, NoPurchasesAndNegativeSumsAtLimitZero) {
     EXPECT_EQ(rows("0", {}, date("03.01"), date("03.31")),
               (Texts{"V000001 -7800 HUF", "V000002 -5000 HUF", "S000002  ", "V000005  ",
                      "V000004  ", "9999999  ", "V000006 -750 HUF"}));
+}
+
+// An invoice to Delta left in entry: he is still a customer who bought nothing, in no currency.
+TEST_F(NemvevoTest, ADocumentStillInEntryCountsNowhere) {
+    test::EntryStore draft(td);
+    test::OpenDraft(draft, "EBN", "V000005", date("03.10"), {{"A001", 1, 3900}});
+    EXPECT_EQ(rows(""), (Texts{"S000002  ", "V000005  ", "9999999  ", "V000006 0 HUF"}));
+    draft.leave();
 }
 
 TEST_F(NemvevoTest, TheLimitHoldsAgainstAllTheCustomerBoughtInEveryCurrency) {

@@ -15,6 +15,7 @@
 #include "reports/premium.h"
 #include "reports/ugynokforg.h"
 #include "test_agentfixture.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -77,6 +78,16 @@ TEST_F(PremiumTest, EveryAgentListedWithTheOthersSummedByPayment) {
         "12|Tizenkettes|V12|Béta Bt|1270|1000|400|1270|0",
     };
     EXPECT_EQ(run(""), sorted(expected));
+}
+
+// An invoice of Alfa's agent left in entry: no row of its own, the agents' figures unchanged.
+TEST_F(PremiumTest, ADocumentStillInEntryCountsNowhere) {
+    const Rows stored = run("");
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V1", "2026.03.12", {{"B001", 3, 900}}, agent("1", "5", "2026.03.31"));
+    EXPECT_EQ(run(""), stored);
+    EXPECT_EQ(document("EBN", draft.doc.tempNumber), "rows: 0");
+    draft.leave();
 }
 
 TEST_F(PremiumTest, OpenAndOverdueDebtOfEachDocument) {
@@ -227,6 +238,16 @@ TEST_F(UgynokforgTest, ACashInvoiceIsPaidAtItsGross) {
     bank("EBN", sale, 500, false);
     EXPECT_EQ(run("12", false), (Rows{"12|Béta Bt|" + twoVersions + "|N|1000|1270|0|10|100",
                                       "12|Gamma|" + sale + "|I|1000|1270|1270|3|30"}));
+}
+
+// An invoice of agent 1 left in entry is no turnover of his: his documents are the stored ones.
+TEST_F(UgynokforgTest, ADocumentStillInEntryCountsNowhere) {
+    const Rows stored = sorted(run("1,", false));
+    ASSERT_EQ(stored.size(), 7u);
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V1", "2026.03.12", {{"B001", 3, 900}}, agent("1", "5", "2026.03.31"));
+    EXPECT_EQ(sorted(run("1,", false)), stored);
+    draft.leave();
 }
 
 TEST_F(UgynokforgTest, AgentListItemsAreBoundOneByOne) {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "datfixture.h"
-#include "storedhistory.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "reports/minkeszlet.h"
 #include "reports/nehezen.h"
 #include "reports/rkeszlista.h"
+#include "storedhistory.h"
+#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {
@@ -405,6 +406,18 @@ TEST_F(NehezenTest, ListsTheArticlesWithStockThatDidNotSell) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(list(c.filter), c.expected);
     }
+}
+
+// K001 on a sale left in entry in February is still an article that did not sell. (What is on
+// hand is the stock row's counter, which the database moves as the draft's line is written: not
+// this list's to judge, so only the sales are compared.)
+TEST_F(NehezenTest, ASaleStillInEntryCountsNowhere) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000002", day("02.14"), {{"K001", 1, 3000, "3"}});
+    const std::vector<std::string> rows = list(period("02.01", "02.28", ""));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].starts_with("K001|") && rows[0].ends_with("|0")) << rows[0];
+    draft.leave();
 }
 
 TEST(NehezenRules, TheViewerTitleTellsThePeriodAndTheFilters) {

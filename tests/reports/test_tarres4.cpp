@@ -6,6 +6,7 @@
 #include "hostileconditions.h"
 #include "platform/db/statement.h"
 #include "reports/tarres4.h"
+#include "test_draftentry.h"
 #include "test_tarres4fixture.h"
 
 namespace zerib::test {
@@ -99,6 +100,18 @@ TEST_F(Tarres4Test, AnEndQuarterNotOverYetEndsToday) {
     ASSERT_TRUE(b.Build(f, date(openYear, "07.01")));
     EXPECT_EQ(rowsOf(b, f, {"UGYFELKOD", "EV", "CSOPORT1", "MENNYISEG2", "MENNYISEG3"}),
               (std::vector<std::string>{"V000001 " + std::to_string(openYear) + " KON 10 1"}));
+}
+
+// A June sale left in entry adds nothing to the quarter it falls in.
+TEST_F(Tarres4Test, ASaleStillInEntryCountsNowhere) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000001", date(openYear, "06.15"), {{"K001", 5, 3000, "3"}});
+    Tarres4Analysis a(td);
+    const Tarres4Filter f = span(openYear, 2, openYear, 3);
+    ASSERT_TRUE(a.Build(f, date(openYear, "07.01")));
+    EXPECT_EQ(rowsOf(a, f, {"UGYFELKOD", "EV", "CSOPORT1", "MENNYISEG2", "MENNYISEG3"}),
+              (std::vector<std::string>{"V000001 " + std::to_string(openYear) + " KON 10 1"}));
+    draft.leave();
 }
 
 TEST_F(Tarres4Test, AMissingYearIsNamedAndTheOtherYearsStillCount) {

@@ -13,6 +13,7 @@
 #include "reports/tervelemzes.h"
 #include "storedhistory.h"
 #include "tempdir.h"
+#include "test_draftentry.h"
 #include "test_tervfixture.h"
 
 namespace zerib::test {
@@ -181,6 +182,20 @@ TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
               (Texts{"V000001|0|-7800|-7800|0|0|-1600|-1600|0",
                      "V000002|600|-5000|-5600|-933|0|-1000|-1000|0",
                      "V000003|0|11000|11000|0|0|3500|3500|0"}));
+}
+
+// A January sale left in entry is no actual sale: the lines and January's figures are the
+// stored documents'.
+TEST_F(TervElemzesTest, ASaleStillInEntryIsNoActualSale) {
+    EntryStore draft(td);
+    OpenDraft(draft, "EBN", "V000002", day("01.20"), {{"A001", 3, 3900}, {"K001", 1, 3000, "3"}});
+    TervAnalysisSettings s = with(TervKind::PlanActual, 0, 0);
+    s.Columns.fill(true);
+    const auto result = analysis.PlanActual(s);
+    EXPECT_EQ(analysis.ActualLines(), 21);
+    EXPECT_EQ(run(result, {"UGYFEL", "TENY_ERT01", "TENY_ARR01"}),
+              (Texts{"V000001|34500|7000", "V000002|26000|5000", "V000003|5000|1000"}));
+    draft.leave();
 }
 
 // Plan against actual groups and filters by the articles' current groups: K001 is under SZE.
