@@ -111,7 +111,7 @@ std::vector<SeriesPrototype> LoadSeriesPrototypes(core::Td& td, int series,
         const auto text = [&query](const char* name) { return query.FieldByName(name).AsString(); };
         list.push_back({text("TIPUS"), text("BIZONYLAT"), text("UGYFELNEV"), text("SZERZTOL"),
                         text("SZERZIG"), text("DEVIZANEM"), query.FieldByName("NETTOERT").AsFloat(),
-                        true});
+                        true, static_cast<int>(query.FieldByName("VERZIO").AsInteger())});
     }
     return list;
 }

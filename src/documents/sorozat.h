@@ -23,10 +23,11 @@ inline constexpr const char* kSelectSeriesRuns = "Select * From SOROZAT Order By
 inline constexpr const char* kInsertSeriesRun =
     "insert into SOROZAT (KOD, NEV, AKTIV) values (:kod, :nev, :aktiv)";
 inline constexpr const char* kCountSeriesRun = "Select Count(*) From SOROZAT Where KOD = :kod";
-// The prototypes: the series' uncancelled stored invoices of customers whose contract covers
-// some of the period (an invoice still in entry at another desk is no prototype).
+// The prototypes: the version in force of the series' uncancelled stored invoices of customers
+// whose contract covers some of the period, one row each (an invoice still in entry at another
+// desk is no prototype).
 inline const std::string kSelectSeriesPrototypes =
-    "Select F.UGYFELKOD, F.UGYFELNEV, F.UGYFELVARO, F.TIPUS, F.BIZONYLAT, F.TELJKELT, "
+    "Select F.UGYFELKOD, F.UGYFELNEV, F.UGYFELVARO, F.TIPUS, F.BIZONYLAT, F.VERZIO, F.TELJKELT, "
     "F.SZAMLAKELT, F.FIZHATIDO, F.FIZMOD, F.NETTOERT, F.BRUTTOERT, F.DEVIZANEM, F.ELSZTOL, "
     "F.ELSZIG, U.SZERZTOL, U.SZERZIG, U.SZPELDANY, U.SZKOMMENT, U.NEV, U.NEV2, U.IRSZAM, "
     "U.VAROS, Substring(U.UTCA From 1 For 30) UTCA, U.ADOSZAM, U.ADOALANY, U.KERULET UGYFELKER, "
@@ -34,14 +35,16 @@ inline const std::string kSelectSeriesPrototypes =
     "U.LEPCSOHAZ UGYFELLH, U.EMELET UGYFELEM, U.AJTO UGYFELAJTO From FORGFEJ F Join UGYFEL U "
     "On U.KOD = F.UGYFELKOD Where F.PROJECT = :sorozat And F.TIPUS IN ('EBN','EBK','EEK', "
     "'EBD') And F.STORNOJEL = 'N' And " +
-    core::StoredNumberCondition("F.BIZONYLAT") +
+    core::StoredVersionCondition("F") +
     " And NOT U.SZERZTOL IS NULL AND U.SZERZTOL <= :keltig And "
     "(U.SZERZIG IS NULL OR U.SZERZIG = '' OR U.SZERZIG >= :kelttol) And U.AKTIV='I' Order By "
     "F.UGYFELNEV";
+// A prototype's header and lines: the version in force the prototype list found (an invoice
+// stored again bills what its last version states, once).
 inline constexpr const char* kSelectPrototypeHeader =
-    "Select * From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = 1";
+    "Select * From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio";
 inline constexpr const char* kSelectPrototypeLines =
-    "Select * From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = 1 "
+    "Select * From FORGSOR Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = :verzio "
     "Order By TETELSOR";
 // The drafts of one user, as the finalization page lists them: the series run's, stored under
 // numbers of their own (an EB0 typed in the entry form and not yet stored is not one of them).
@@ -148,6 +151,7 @@ struct SeriesPrototype {
     std::string type, number, customerName, contractFrom, contractTo, currency;
     double net = 0;
     bool checked = true;
+    int version = 1;  // the version in force
 };
 // The prototype query (named "q_forgfej", as the address line reads a header's customer
 // copy) open on the series' invoices for the period.

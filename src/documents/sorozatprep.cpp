@@ -156,6 +156,7 @@ LineSums copyLines(Td& td, const SeriesPrototype& prototype, const std::string& 
     lines.SQL().SetText(kSelectPrototypeLines);
     lines.ParamByName("tipus").SetAsString(prototype.type);
     lines.ParamByName("bizonylat").SetAsString(prototype.number);
+    lines.ParamByName("verzio").SetAsInteger(prototype.version);
     lines.Open();
     LineSums sums;
     double draftGross = 0;
@@ -245,6 +246,7 @@ std::optional<Template> prototypeDraft(Td& td, const SeriesRun& run, const std::
     header.SQL().SetText(kSelectPrototypeHeader);
     header.ParamByName("tipus").SetAsString(prototype.type);
     header.ParamByName("bizonylat").SetAsString(prototype.number);
+    header.ParamByName("verzio").SetAsInteger(prototype.version);
     header.Open();
     db::Query& insert = td.qi_forgfej;
     insert.Params().ClearValues();
@@ -341,6 +343,7 @@ SeriesPreparation PrepareSeriesDrafts(Td& td, const SeriesRun& run,
         SeriesPrototype p;
         p.type = prototypes.FieldByName("TIPUS").AsString();
         p.number = prototypes.FieldByName("BIZONYLAT").AsString();
+        p.version = static_cast<int>(prototypes.FieldByName("VERZIO").AsInteger());
         if (!checked.contains({p.type, p.number})) continue;
         tmpl = prototypeDraft(td, run, counter, prototypes, p);
         if (!tmpl) {

@@ -583,6 +583,25 @@ TEST_F(SeriesFromStoredInvoicesTest, ASeriesInvoiceFromACollectiveInvoiceIsNotCo
     EXPECT_FALSE(xml.select_node("//conventionalInvoiceInfo/deliveryNotes"));
 }
 
+// An invoice of the series stored again (its second version bills 3.5 where the first billed 2)
+// is one prototype, and the run bills what its version in force states: the first version
+// listed beside it billed the customer twice, once at the superseded quantity.
+TEST_F(SeriesFromStoredInvoicesTest, AnInvoiceStoredAgainIsOnePrototypeOfItsVersionInForce) {
+    test::StoredDocuments(td).storeVersion({.type = "EBN",
+                                            .customer = "S000002",
+                                            .date = "2026.05.31",
+                                            .columns = {{"PROJECT", "7"}}},
+                                           collective, 2,
+                                           {{.article = "S001", .quantity = 3.5, .price = 1000}});
+    td.LoginUserCode = "ADM";
+    Lines listed;
+    for (const SeriesPrototype& p : LoadSeriesPrototypes(td, 7, "2026.06.01", "2026.06.30"))
+        if (p.number == collective) listed.push_back(p.number + "/" + std::to_string(p.version));
+    EXPECT_EQ(listed, Lines{collective + "/2"});
+    ASSERT_EQ(PrepareSeriesDrafts(td, juneRun(), only({collective})).drafts, 1);
+    EXPECT_EQ(draftLines("S000002"), Lines{"3.50 1000.00 1000.00 3500.00 945.00 -"});
+}
+
 // An invoice of the series still in entry at another desk (its header and line written) is no
 // prototype of the run, and a draft invoice (EB0) typed in the entry and not yet stored is none
 // of the user's series drafts to finalise or throw away.
