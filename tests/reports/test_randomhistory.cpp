@@ -1043,6 +1043,18 @@ const std::vector<FixedCase>& fixedCases() {
           draftElsewhere({.date = "08.04", .partner = "V000001",
                           .lines = {{"B002", 1.25, 4386.93, 27}}, .target = 0})},
          -1},
+        // An advance of two rates paid 85 %: the part deducted falls on half a forint at each
+        // rate, and the rate its lines name first takes it, as the program splits it (seed
+        // 5649; the model took its rates in code order).
+        {"a deducted part on half a forint goes to the advance's first rate",
+         {advance({.date = "07.07", .partner = "V000002",
+                   .lines = {{"S001", 1, 75000, 5}, {"S001", 1, 63000, 27}}}),
+          deskReceipt({.date = "09.11", .target = 0, .share = 0.7}),
+          bankReceipt({.date = "11.28", .target = 0, .share = 0.5}),
+          finalInvoice({.date = "11.28", .partner = "V000002",
+                        .lines = {{"S001", 4, 75000, 5}, {"S001", 4, 63000, 27}},
+                        .target = 0})},
+         -1},
     };
     return cases;
 }

@@ -258,14 +258,18 @@ void HistoryModel::deductAdvance(ModelDocument& d) const {
         const auto it = docs_.find(d.advancesOf[n]);
         if (it == docs_.end()) continue;
         const ModelDocument& a = it->second;
+        // The rates in the order the advance's lines first name them, as the program reads
+        // them: where a share falls on half a forint, the order decides which rate takes it.
         std::vector<Weight> weights;
-        for (const auto& [code, r] : a.rates) {
-            const double gross = std::fabs(r.netCurrency + r.vatCurrency);
+        for (const ModelLine& l : a.lines) {
+            if (std::any_of(weights.begin(), weights.end(),
+                            [&](const Weight& w) { return w.code == l.code; }))
+                continue;
+            const auto r = a.rates.find(l.code);
+            if (r == a.rates.end()) continue;
+            const double gross = std::fabs(r->second.netCurrency + r->second.vatCurrency);
             if (gross == 0) continue;
-            double rate = 0;
-            for (const ModelLine& l : a.lines)
-                if (l.code == code) rate = l.rate;
-            weights.push_back({code, rate, gross});
+            weights.push_back({l.code, l.rate, gross});
         }
         if (weights.empty()) continue;
         const bool last = n + 1 == d.advancesOf.size();
