@@ -49,14 +49,21 @@ std::string cashAmountRefusal(const CashEntry& e) {
     return why;
 }
 
+// The key of a voucher's line (kind, number, document paid and line) bound to a statement, from
+// a loaded line or a row to write alike.
+template <typename Line>
+void bindLineKey(db::Statement& s, const Line& l) {
+    s.setParam("ptipus", l.Ptipus);
+    s.setParam("pbizonylat", l.Pbizonylat);
+    s.setParam("ftipus", l.Ftipus);
+    s.setParam("fbizonylat", l.Fbizonylat);
+    s.setParam("szemetke", l.Szemetke);
+}
+
 // The loaded line with the marks it has now, its row locked for the rest of the unit of work.
 CashLine storedLine(core::Td& td, const CashLine& loaded) {
     db::Statement s(td.db1, kq_ptstoredline);
-    s.setParam("ptipus", loaded.Ptipus);
-    s.setParam("pbizonylat", loaded.Pbizonylat);
-    s.setParam("ftipus", loaded.Ftipus);
-    s.setParam("fbizonylat", loaded.Fbizonylat);
-    s.setParam("szemetke", loaded.Szemetke);
+    bindLineKey(s, loaded);
     s.open();
     CashLine now = loaded;
     if (s.fetch()) {
@@ -97,11 +104,7 @@ struct CashRow {
 
 bool lineKeyUsed(core::Td& td, const CashRow& r) {
     db::Statement q(td.db1, kq_ptlinekeyused);
-    q.setParam("ptipus", r.Ptipus);
-    q.setParam("pbizonylat", r.Pbizonylat);
-    q.setParam("ftipus", r.Ftipus);
-    q.setParam("fbizonylat", r.Fbizonylat);
-    q.setParam("szemetke", r.Szemetke);
+    bindLineKey(q, r);
     q.open();
     const bool used = q.fetch();
     q.close();
@@ -451,11 +454,7 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
         rekey.setParam("newftipus", r.Ftipus);
         rekey.setParam("newfbizonylat", r.Fbizonylat);
         rekey.setParam("newszemetke", r.Szemetke);
-        rekey.setParam("ptipus", Loaded->Ptipus);
-        rekey.setParam("pbizonylat", Loaded->Pbizonylat);
-        rekey.setParam("ftipus", Loaded->Ftipus);
-        rekey.setParam("fbizonylat", Loaded->Fbizonylat);
-        rekey.setParam("szemetke", Loaded->Szemetke);
+        bindLineKey(rekey, *Loaded);
         rekey.execute();
     }
     r.Szamlaszam = text::trim(e.Szamlaszam);
@@ -552,11 +551,7 @@ std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const 
         db::Statement mark(td.db1, kqu_ptpenzugy);
         mark.setParam("stornojel", std::string(kCancelledItem));
         mark.setParam("szoveg", CancelledItemText(l.Szoveg));
-        mark.setParam("ptipus", l.Ptipus);
-        mark.setParam("pbizonylat", l.Pbizonylat);
-        mark.setParam("ftipus", l.Ftipus);
-        mark.setParam("fbizonylat", l.Fbizonylat);
-        mark.setParam("szemetke", l.Szemetke);
+        bindLineKey(mark, l);
         mark.execute();
 
         CashRow r;
