@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -214,6 +216,12 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
     return l.P != 0 ? l.P : A;
 }
 
+// A difference of value the book's rule leaves over: what binary arithmetic leaves of an issue
+// at the average that empties the stock is none.
+double priceDifference(double difference) {
+    return std::abs(difference) < 1e-6 ? 0 : difference;
+}
+
 }  // namespace
 
 // Notation: Z, V, A, T the closing quantity, value, average and oversold quantity before the
@@ -236,10 +244,14 @@ double incomingCost(core::Td& d, const PostedLine& l, double A) {
 // was, 0 once the stock is emptied); any other issue (a transfer, a shortage, a return to the
 // supplier) moves all its quantity at its cost, so the receiving side and the warehouse's
 // movements see the whole of it, and the warehouse carries the value it owes (negative) until
-// a receipt fills it. So going below zero makes or loses no value, whatever the order of the
-// lines: opening + purchases + other movements − cost of goods sold stays the closing value. An
-// issue that just empties the stock leaves 0. The average changes only through receipts, so an
-// issue's recorded average is the cost it moved at.
+// a receipt fills it. An issue that just empties the stock leaves 0, and a stock on the shelf
+// never holds a negative value: where it would (a debt larger than the receipt that brings the
+// stock above zero, a return to the supplier above the average), it is worth its quantity at
+// the receipt's cost, or nothing, and the difference goes into the cost of goods sold. So going
+// below zero makes or loses no value, whatever the order of the lines: opening + purchases +
+// other movements − cost of goods sold stays the closing value, and no average goes below
+// zero. The average changes only through receipts, so an issue's recorded average is the cost
+// it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;
@@ -272,13 +284,21 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
             soldCost = covered * cost;
             oversold = bookQuantity(T + q - covered);
         }
-        if (closing >= 0)
-            value = closing > 0 ? V - q * cost : 0;
+        if (closing > 0)
+            // A stock left on the shelf never holds a negative value (a return to the supplier
+            // at a price above the average would leave one).
+            value = std::max(0.0, V - q * cost);
+        else if (closing == 0)
+            value = 0;
         else
             // Beyond the stock: what the stock held leaves with all its value; a sale's rest
             // waits uncosted in TULELAD, any other issue's rest leaves at the same cost and
             // the warehouse owes its value until a receipt fills it.
             value = (Z > 0 ? 0 : V) - (l.customer ? 0 : (q - covered) * cost);
+        // What the line takes out of the value differs from what the rule leaves only by a
+        // price difference (a return to the supplier at another price than the average), which
+        // goes into the cost of goods sold, so the row's figures keep adding up.
+        soldCost += priceDifference(V - (l.customer ? covered : q) * cost - value);
         if (l.supplier && closing > 0) average = value / closing;
         if (l.supplier && closing <= 0 && A == 0) average = cost;
     } else if (m > 0) {
@@ -289,8 +309,14 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
         closing = bookQuantity(Z + m);
         // What covers a sale's oversold quantity went into its cost (or, for a return, just
         // cancels it); the rest comes in at u onto what the row holds, a value other issues
-        // left owed below zero included.
-        value = V + (m - covered) * cost;
+        // left owed below zero included. A stock on the shelf is never worth less than
+        // nothing: where the warehouse owed more than the receipt brings, the receipt settles
+        // the debt, what is left is worth its quantity at u, and the rest of the debt is a
+        // price difference in the cost of goods sold (an average worked over it would be
+        // below zero, and every issue after it would move value the wrong way).
+        const double owed = V + (m - covered) * cost;
+        value = closing > 0 && owed < 0 ? closing * cost : owed;
+        soldCost += priceDifference(owed - value);
         if (closing > 0)
             average = value / closing;
         else if (!l.customer || A == 0)

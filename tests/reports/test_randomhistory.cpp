@@ -1055,6 +1055,18 @@ const std::vector<FixedCase>& fixedCases() {
                         .lines = {{"S001", 4, 75000, 5}, {"S001", 4, 63000, 27}},
                         .target = 0})},
          -1},
+        // A transfer takes warehouse 1 below zero at 19 000, the goods replacing them cost
+        // 15 303.71: once refilled the warehouse still owes the difference, and half a piece
+        // received next would have left it worth less than nothing, an average below zero at
+        // which the last transfer moved value the wrong way (seed 5661).
+        {"a stock on the shelf is never worth less than nothing",
+         {sale({.date = "01.05", .partner = "V000001", .lines = {{"A002", 10, 24620.5, 27}}}),
+          sale({.date = "01.06", .partner = "V000002", .lines = {{"A002", 2, 23863.25, 27}}}),
+          transfer({.date = "01.07", .lines = {{"A002", 3, 0, 27}}, .warehouse = "1", .to = "3"}),
+          otherPurchase({.date = "02.02", .partner = "S000001", .lines = {{"A002", 5, 15303.71, 27}}}),
+          otherPurchase({.date = "02.03", .partner = "S000001", .lines = {{"A002", 0.5, 15303.71, 27}}}),
+          transfer({.date = "02.04", .lines = {{"A002", 3, 0, 27}}, .warehouse = "1", .to = "2"})},
+         -1},
     };
     return cases;
 }

@@ -396,6 +396,52 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
     }
 }
 
+// A stock on the shelf is never worth less than nothing, and what the rule writes off is a price
+// difference in the cost of goods sold, so opening + purchases + other movements − cost of
+// goods sold stays the closing value. By hand:
+//  - a debt larger than the receipt: warehouse 1, empty, sends 3 at its typed 19 000 (57 000
+//    owed); 3.5 come in at 15 303.71 (53 562.985): the half piece left is worth 7 651.855, and
+//    the 11 088.87 the goods sent away cost more is the price difference;
+//  - a return to the supplier above the average: 1 at 300.50 and 10 at 10.25 make 11 at 403;
+//    9.5 sold leave 1.5 at 54.95; the piece at 300.50 going back would leave −245.55: the
+//    half piece is worth 0, and the 245.55 the supplier takes back beyond the book's value
+//    is the price difference (the cost of goods sold 348.05 − 245.55 = 102.50).
+// Without the rule the half piece held a negative value, its average below zero, and the next
+// transfer out moved value the wrong way.
+TEST_F(BookPathsTest, AStockOnTheShelfIsNeverWorthLessThanNothing) {
+    articles_ = {"A001", "A002"};
+    setOpening("A001", "1", 0, 0, 0);
+    store("MR-", "03.05", {{"A001", "1", 3, 19000}}, {}, "2");
+    store("BBK", "03.10", {{"A001", "1", 3.5, 15303.71}});
+
+    setOpening("A002", "1", 0, 0, 0);
+    const std::string dear = store("BBK", "04.01", {{"A002", "1", 1, 300.5}});
+    store("BBK", "04.02", {{"A002", "1", 10, 10.25}});
+    store("EBN", "04.03", {{"A002", "1", 9.5, 500}});
+    ASSERT_FALSE(StoreReturnOfLines(td, "BBK", dear, "BEVSZLA", {{10, 1}}, day("04.04")).empty());
+
+    struct Want {
+        const char* article;
+        double quantity, value, average, soldCost;
+    };
+    for (const Want& w : {Want{"A001", 0.5, 7651.855, 15303.71, -11088.87},
+                          Want{"A002", 0.5, 0, 0, 102.5}}) {
+        SCOPED_TRACE(w.article);
+        EXPECT_NEAR(book(w.article, "1", "ZAROMENNY"), w.quantity, 1e-9);
+        EXPECT_NEAR(book(w.article, "1", "ZAROERT"), w.value, 1e-6);
+        EXPECT_NEAR(book(w.article, "1", "ATLAGAR"), w.average, 1e-6);
+        EXPECT_NEAR(book(w.article, "1", "ELABE"), w.soldCost, 1e-6);
+        EXPECT_NEAR(book(w.article, "1", "NYITOERT") + book(w.article, "1", "BESZERT") +
+                        book(w.article, "1", "EGYEBERT") - book(w.article, "1", "ELABE"),
+                    book(w.article, "1", "ZAROERT"), 1e-6);
+    }
+    // The next transfer out moves value out at the average, not in.
+    store("MR-", "03.20", {{"A001", "1", 3, 0}}, {}, "2");
+    EXPECT_NEAR(book("A001", "1", "ZAROERT"), -2.5 * 15303.71, 1e-6);
+    EXPECT_NEAR(book("A001", "2", "ZAROERT"), 57000 + 3 * 15303.71, 1e-6);
+    expectEveryPathAgrees();
+}
+
 // The general storno (the document list's) of either side of a transfer is refused, naming the
 // list to cancel it in, and nothing moves: cancelled alone, the sending side would leave the
 // receiving warehouse holding goods from nothing. The transfer list's pair storno then takes

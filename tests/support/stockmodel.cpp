@@ -139,8 +139,12 @@ std::map<std::string, StockFigures> StockModel::replay(
         //  - the part of any other issue beyond the stock (a return to the supplier too: what
         //    the stock held leaves with all its value, as when the return just empties it) left
         //    the warehouse with a value it did not have: the warehouse owes it, its value goes
-        //    below 0 by it, and the receipt into it adds its value beyond what covers oversold
+        //    below 0 by it, and a receipt into it adds its value beyond what covers oversold
         //    sales, so that no value is made or lost by a transfer;
+        //  - a stock on the shelf is never worth less than nothing, so no average goes below
+        //    0: a receipt that leaves it owing more than it brought settles the debt, the stock
+        //    worth its quantity at the receipt's cost, and a return to the supplier above the
+        //    average leaves 0 (the difference is a price difference, out of the book's value);
         //  - values and averages are not rounded; quantities are kept to the thousandth they
         //    are typed in, so a remainder of binary arithmetic below it is no stock (an
         //    average worked over it, value by a quantity of 1e-16, would be any number).
@@ -164,15 +168,16 @@ std::map<std::string, StockFigures> StockModel::replay(
                 // From an empty stock the value stays what it was: what other issues left owed
                 // below 0 is still owed.
                 s.V = s.Z > 0 ? s.V - q * cost : (Z > 0 ? 0 : s.V);
-            } else if (isOther(k)) {
-                s.V -= q * cost;
-                if (s.Z <= 0 && s.V > 0) s.V = 0;
-            } else if (s.Z >= 0) {
-                s.V = s.Z > 0 ? s.V - q * cost : 0;
+            } else if (s.Z > 0) {
+                // What is left on the shelf is never worth less than nothing (a return to the
+                // supplier above the average would leave that).
+                s.V = std::max(0.0, s.V - q * cost);
+            } else if (s.Z == 0) {
+                s.V = 0;
             } else {
-                // A return to the supplier beyond the stock: what the stock held leaves with
-                // all its value (as one that just empties it), the rest at the return's price,
-                // owed until a receipt fills it.
+                // Beyond the stock: what the stock held leaves with all its value (as an issue
+                // that just empties it), the rest at the issue's cost, owed until a receipt
+                // fills it.
                 s.V = (Z > 0 ? 0 : s.V) - (q - (Z > 0 ? Z : 0)) * cost;
             }
             if (k == StockKind::SupplierReturn) {
@@ -212,6 +217,9 @@ std::map<std::string, StockFigures> StockModel::replay(
                 s.V += (q - covered) * cost;
             else
                 s.V = s.Z > 0 ? (Z >= 0 ? s.V + q * cost : s.Z * cost) : 0;
+            // A stock on the shelf worth less than nothing (a debt larger than the receipt):
+            // the receipt settles it, what is left is worth its quantity at the receipt's cost.
+            if (s.Z > 0 && s.V < 0) s.V = s.Z * cost;
             if (s.Z > 0)
                 s.A = s.V / s.Z;
             else if (k != StockKind::CustomerReturn || s.A == 0)
