@@ -148,22 +148,10 @@ TEST_F(HeaderCheckRulesTest, DocumentsStillInEntryCountInNeitherCashNorAdvances)
     ASSERT_NE(advances, "");
 
     test::EntryStore sale(td), advance(td);
-    sale.begin("EBN");
-    sale.pickCustomer("V000001");
-    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-             {"TELJKELT", "2026.03.10"}, {"FIZMOD", "1"}, {"BRUTTO", "1270"}})
-        sale.set(column, value);
-    sale.header.Post();
-    sale.header.Edit();
-    sale.line("A001", 1, 1000);
-    advance.begin("EBE");
-    advance.pickCustomer("V000001");
-    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-             {"TELJKELT", "2026.03.10"}, {"ELOLEG", "5000"}, {"BRUTTO", "5000"},
-             {"ELOLEGBESZ", "0"}})
-        advance.set(column, value);
-    advance.header.Post();
-    advance.header.Edit();
+    test::OpenDraft(sale, "EBN", "V000001", "2026.03.10", {{"A001", 1, 1000}},
+                    {{"FIZMOD", "1"}, {"BRUTTO", "1270"}});
+    test::OpenDraft(advance, "EBE", "V000001", "2026.03.10", {},
+                    {{"ELOLEG", "5000"}, {"BRUTTO", "5000"}, {"ELOLEGBESZ", "0"}});
     EXPECT_EQ(MonthlyCash(td, "V000001", "2026.03.25"), cash);
     EXPECT_EQ(OpenAdvanceNotice(td, "EBE", "V000001"), advances);
     advance.leave();

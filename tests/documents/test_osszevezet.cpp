@@ -194,13 +194,8 @@ TEST_F(DocumentMatchingTest, AReturnStillInEntryTakesNothingBack) {
     const std::string stored = docs.returnAll("EBS", returned, "2026.03.03");
     const std::string open = docs.store({.type = "EBS", .date = "2026.03.02"}, {{"A001", 3, 1000}});
     test::EntryStore entry(td);
-    entry.begin("VBS");
-    entry.pickCustomer("V000001");
-    entry.set("TELJKELT", "2026.03.04");
-    entry.set("ALAPBIZSZ", open);
-    entry.header.Post();
-    entry.header.Edit();
-    entry.line("A001", 3, 1000);
+    test::OpenDraft(entry, "VBS", "V000001", "2026.03.04", {{"A001", 3, 1000}},
+                    {{"ALAPBIZSZ", open}});
     EXPECT_EQ(prepare(notes), 2);
     EXPECT_EQ(listed(), (Rows{"EBS " + returned, "VBS " + stored}));
     entry.leave();

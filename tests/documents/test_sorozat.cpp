@@ -615,16 +615,9 @@ TEST_F(SeriesFromStoredInvoicesTest, DocumentsStillInEntryAreNeitherPrototypesNo
     const Lines stored = prototypes();
     ASSERT_NE(std::find(stored.begin(), stored.end(), euro), stored.end());
     test::EntryStore invoice(td), eb0(td);
-    for (const auto& [entry, type] : {std::pair{&invoice, "EBN"}, std::pair{&eb0, "EB0"}}) {
-        entry->begin(type);
-        entry->pickCustomer("S000001");
-        for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-                 {"TELJKELT", "2026.06.02"}, {"PROJECT", "7"}, {"JUZER", "ADM"}})
-            entry->set(column, value);
-        entry->header.Post();
-        entry->header.Edit();
-        entry->line("S001", 1, 500);
-    }
+    for (const auto& [entry, type] : {std::pair{&invoice, "EBN"}, std::pair{&eb0, "EB0"}})
+        test::OpenDraft(*entry, type, "S000001", "2026.06.02", {{"S001", 1, 500}},
+                        {{"PROJECT", "7"}, {"JUZER", "ADM"}});
     EXPECT_EQ(prototypes(), stored);
     db::Query drafts(td.db1, "q_drafts");
     OpenSeriesDrafts(drafts, "ADM");

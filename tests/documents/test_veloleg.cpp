@@ -626,14 +626,8 @@ TEST_F(AdvanceListTest, AnAdvanceStillInEntryIsNotPending) {
         {.type = "EBE", .date = "2026.03.01", .columns = {{"ELOLEG", "12700.5"}}}, {});
     td.LoginUserCode = "ADM";
     test::EntryStore entry(td);
-    entry.begin("EBE");
-    entry.pickCustomer("V000001");
-    for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-             {"TELJKELT", "2026.03.10"}, {"ELOLEG", "5000"}, {"BRUTTO", "5000"},
-             {"ELOLEGBESZ", "0"}})
-        entry.set(column, value);
-    entry.header.Post();
-    entry.header.Edit();
+    test::OpenDraft(entry, "EBE", "V000001", "2026.03.10", {},
+                    {{"ELOLEG", "5000"}, {"BRUTTO", "5000"}, {"ELOLEGBESZ", "0"}});
     db::Statement pending(td.db1, kPendingAdvancesSql);
     pending.setParam("tipus", std::string("EBE"));
     pending.open();

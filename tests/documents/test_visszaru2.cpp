@@ -194,13 +194,8 @@ TEST_F(ReturnDocTest, AReturnStillInEntryElsewhereIsNoEarlierReturn) {
         {.type = "EBN", .date = "2026.11.02", .payMode = "1"}, {{"A001", 10, 1000.5}});
     td.LoginUserCode = "ADM";
     test::EntryStore elsewhere(td);
-    elsewhere.begin("VBN");
-    elsewhere.pickCustomer("V000001");
-    elsewhere.set("TELJKELT", "2026.11.03");
-    elsewhere.set("ALAPBIZSZ", invoice);
-    elsewhere.header.Post();
-    elsewhere.header.Edit();
-    elsewhere.line("A001", 4, 1000.5);
+    test::OpenDraft(elsewhere, "VBN", "V000001", "2026.11.03", {{"A001", 4, 1000.5}},
+                    {{"ALAPBIZSZ", invoice}});
     ASSERT_TRUE(start("EBN", invoice));
     EXPECT_EQ(st.EarlierReturns, 0);
     EXPECT_EQ(giveBack(10, "10"), std::nullopt);

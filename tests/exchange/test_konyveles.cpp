@@ -157,22 +157,10 @@ TEST_F(KonyvelesTest, DocumentsStillInEntryAreHandedOverNowhere) {
     cashReceipt(sale, 12700);
     settings.to = core::TodayText();
     EntryStore other(td);
-    other.begin("EBN");
-    other.pickCustomer("V000002");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        other.set(column, "2026.03.11");
-    other.header.Post();
-    other.header.Edit();
-    other.line("A001", 2, 1234.5);
+    OpenDraft(other, "EBN", "V000002", "2026.03.11", {{"A001", 2, 1234.5}});
     EntryStore advance(td);
-    advance.begin("EBE");
-    advance.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        advance.set(column, "2026.03.12");
-    advance.set("ALAPBIZSZ", sale);
-    advance.header.Post();
-    advance.header.Edit();
-    advance.line("A001", 1.5, 3333.33);
+    OpenDraft(advance, "EBE", "V000001", "2026.03.12", {{"A001", 1.5, 3333.33}},
+              {{"ALAPBIZSZ", sale}});
     const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
     const auto sheets = sheetsOf(r.file);
     EXPECT_EQ(sheets.at("Bank"), Lines{kItemHeader});

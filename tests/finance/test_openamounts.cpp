@@ -578,20 +578,10 @@ TEST_F(OpenAmountTest, ADocumentStillInEntryIsOnNoListOfWhatIsOwed) {
     ASSERT_EQ(lists(), expected);
 
     test::EntryStore saleDraft(td);
-    saleDraft.begin("EBN");
-    saleDraft.pickCustomer("V000001");
-    saleDraft.set("FIZHATIDO", today);
-    // The header written as the entry writes it when the header panel is left.
-    saleDraft.header.Post();
-    saleDraft.header.Edit();
-    saleDraft.line("A001", 1, 5000);
+    test::OpenDraft(saleDraft, "EBN", "V000001", today, {{"A001", 1, 5000}});
     test::EntryStore purchaseDraft(td);
-    purchaseDraft.begin("BBK");
-    purchaseDraft.pickCustomer("V000001");
-    purchaseDraft.set("SZAMLASZAM", supplierNumber);
-    purchaseDraft.header.Post();
-    purchaseDraft.header.Edit();
-    purchaseDraft.line("B001", 1, 3000);
+    test::OpenDraft(purchaseDraft, "BBK", "V000001", today, {{"B001", 1, 3000}},
+                    {{"SZAMLASZAM", supplierNumber}});
     EXPECT_EQ(lists(), expected);
     purchaseDraft.set("SZAMLASZAM", "SZ-ENTRY");
     purchaseDraft.header.Post();

@@ -274,12 +274,7 @@ TEST_F(StoredJournalTest, AnAdvanceInvoiceCountsItsValue) {
 TEST_F(StoredJournalTest, ASaleStillInEntryIsNotJournalled) {
     const std::string stored = docs.store({}, {{"A001", 1, 1000}});
     test::EntryStore draft(td);
-    draft.begin("EBN");
-    draft.pickCustomer("V000001");
-    // The header written as the entry writes it when the header panel is left.
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("A001", 2, 1000);
+    test::OpenDraft(draft, "EBN", "V000001", core::TodayText(), {{"A001", 2, 1000}});
     ASSERT_EQ(journal.Run(thisYear({{"EBN", true}})), "");
     Rows rows;
     db::Query& q = journal.Rows();

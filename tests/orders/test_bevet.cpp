@@ -159,13 +159,8 @@ TEST_F(ReceiptListTest, AnInvoiceLeavesAReturnStillInEntryToItsDesk) {
     note("N1");
     returnOf("R1", "N1");
     test::EntryStore entry(td);
-    entry.begin("SBS");
-    entry.pickCustomer("S000001");
-    entry.set("TELJKELT", "2026.06.02");
-    entry.set("ALAPBIZSZ", no("N1"));
-    entry.header.Post();
-    entry.header.Edit();
-    entry.line("A001", 1, 500);
+    test::OpenDraft(entry, "SBS", "S000001", "2026.06.02", {{"A001", 1, 500}},
+                    {{"ALAPBIZSZ", no("N1")}});
     ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {no("N1")}});
     EXPECT_EQ(versions("BBS"), Lines{"N1 1 N/N [-> BBK K99]"});
     const std::string draft = entry.doc.tempNumber;

@@ -175,14 +175,8 @@ TEST_F(StockAnalysisTest, FiguresPerArticle) {
 // consumption is the stored documents' alone.
 TEST_F(StockAnalysisTest, ASaleStillInEntryIsNoConsumption) {
     test::EntryStore entry(td);
-    entry.begin("EBK");
-    entry.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
-        entry.set(column, "2026.06.01");
-    entry.header.Post();
-    entry.header.Edit();
-    entry.line("A001", 40, 1000);
-    entry.line("B002", 2.5, 1000, 1, "3");
+    test::OpenDraft(entry, "EBK", "V000001", "2026.06.01",
+                    {{"A001", 40, 1000}, {"B002", 2.5, 1000, "3"}});
     StockAnalysis analysis(td);
     EXPECT_EQ(analysis.Run(filters(), weeks(26)), 4);
     EXPECT_EQ(column("select trim(ARUKOD) || ' ' || cast(FOGYAS * 1000 as integer) from " +

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "reports/arres.h"
+#include "storedhistory.h"
 #include "test_arresfixture.h"
-#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/worktable.h"
 #include "reports/bizorakt.h"
+#include "storedhistory.h"
 #include "test_bizoraktfixture.h"
-#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {

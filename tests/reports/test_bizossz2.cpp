@@ -11,8 +11,8 @@
 
 #include "platform/db/query.h"
 #include "reports/bizossz2.h"
+#include "storedhistory.h"
 #include "test_bizossz2fixture.h"
-#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {

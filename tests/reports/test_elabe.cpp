@@ -14,7 +14,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "reports/elabe.h"
-#include "test_draftentry.h"
+#include "storedhistory.h"
 #include "test_elabefixture.h"
 
 namespace zerib::reports {

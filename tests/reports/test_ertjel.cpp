@@ -233,15 +233,8 @@ TEST_F(ErtjelTest, ASaleStillInEntryCountsNowhere) {
     stock({"K1", "A001", 10, 250});
     move({"EBN", "2026.03.10", "K1", "A001", 3, 400});
     EntryStore draft(td);
-    draft.begin("EBN");
-    draft.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, "2026.03.12");
-    draft.set("KESZLIRANY", "-1");
-    // The header written as the entry writes it when the header panel is left.
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("A001", 2, 400, 1, "K1");
+    OpenDraft(draft, "EBN", "V000001", "2026.03.12", {{"A001", 2, 400, "K1"}},
+              {{"KESZLIRANY", "-1"}});
     prepare();
     EXPECT_EQ(compute(march()), (std::map<std::string, Row>{{"A001", {10, 0, 3, 7, 250, 750}}}));
     draft.leave();

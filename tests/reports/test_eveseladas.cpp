@@ -12,7 +12,6 @@
 #include "platform/db/errors.h"
 #include "reports/eveseladas.h"
 #include "storedhistory.h"
-#include "test_draftentry.h"
 #include "test_periodsalesfixture.h"
 
 namespace zerib::test {

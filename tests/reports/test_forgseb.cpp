@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reports/forgseb.h"
-#include "test_draftentry.h"
+#include "storedhistory.h"
 #include "test_forgsebfixture.h"
 
 namespace zerib::test {

@@ -18,7 +18,7 @@
 #include "platform/text/utf8.h"
 #include "reports/kvtdij.h"
 #include "reports/naplo.h"
-#include "test_draftentry.h"
+#include "storedhistory.h"
 
 namespace zerib::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/db/query.h"
 #include "reports/nemvevo.h"
-#include "test_draftentry.h"
+#include "storedhistory.h"
 #include "test_elabefixture.h"
 
 namespace zerib::reports {

@@ -14,8 +14,8 @@
 #include "core/worktable.h"
 #include "reports/premium.h"
 #include "reports/ugynokforg.h"
+#include "storedhistory.h"
 #include "test_agentfixture.h"
-#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {

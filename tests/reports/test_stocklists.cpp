@@ -15,7 +15,6 @@
 #include "reports/nehezen.h"
 #include "reports/rkeszlista.h"
 #include "storedhistory.h"
-#include "test_draftentry.h"
 
 namespace zerib::test {
 namespace {

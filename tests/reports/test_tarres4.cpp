@@ -6,7 +6,7 @@
 #include "hostileconditions.h"
 #include "platform/db/statement.h"
 #include "reports/tarres4.h"
-#include "test_draftentry.h"
+#include "storedhistory.h"
 #include "test_tarres4fixture.h"
 
 namespace zerib::test {

@@ -13,7 +13,6 @@
 #include "reports/tervelemzes.h"
 #include "storedhistory.h"
 #include "tempdir.h"
-#include "test_draftentry.h"
 #include "test_tervfixture.h"
 
 namespace zerib::test {

@@ -208,14 +208,8 @@ TEST_F(MovementCardHistoryTest, ASaleStillInEntryIsNoMovement) {
     const auto& h = history;
     const Rows b001 = {"NyK@1 100", "EBN " + h.janAlfa + "@1 20", "EBN " + h.febInvoiced + "@1 8"};
     EntryStore draft(td);
-    draft.begin("EBN");
-    draft.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, day("03.12"));
-    draft.set("KESZLIRANY", "-1");
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("B001", 2.5, 1234.56, 1, "1");
+    OpenDraft(draft, "EBN", "V000001", day("03.12"), {{"B001", 2.5, 1234.56}},
+              {{"KESZLIRANY", "-1"}});
     for (const int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
         Rows rows = run("B001", {.kind = kind});

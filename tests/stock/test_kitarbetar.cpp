@@ -129,13 +129,7 @@ TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {
     exec("UPDATE ARU SET GYARISZAMOS = 'N' WHERE KOD = 'B001'");
     // A reservation left in entry at another desk is none to work on yet.
     EntryStore draft(td);
-    draft.begin("EBF");
-    draft.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, day("03.03"));
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("A001", 2, 1000);
+    OpenDraft(draft, "EBF", "V000001", day("03.03"), {{"A001", 2, 1000}});
     for (bool serialOnly : {true, false}) {
         std::vector<std::string> statement = stock::ReservationDocumentsStatement();
         stock::SetSerialOnly(statement, serialOnly);

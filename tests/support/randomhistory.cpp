@@ -2504,24 +2504,16 @@ class Runner {
                 }
                 // The other desk types its sale and leaves it in entry.
                 auto draft = std::make_unique<EntryStore>(*otherDesk);
-                draft->begin("EBN");
-                draft->pickCustomer(e.partner);
-                for (const auto& [column, value] : std::vector<std::pair<const char*, std::string>>{
-                         {"FIZMOD", "2"},
-                         {"TELJKELT", day(e.date)},
-                         {"SZAMLAKELT", day(e.date)},
-                         {"AFAKELT", day(e.date)},
-                         {"FIZHATIDO", day(e.date)},
-                         {"BIZKELT", core::TodayText()},
-                         {"KESZLIRANY", "-1"},
-                         {"TELEPHELY", otherDesk->SiteCode},
-                         {"EV", otherDesk->WorkingYear}})
-                    draft->set(column, value);
-                // The header written as the entry writes it when the header panel is left: the
-                // draft stands in the database with its customer and days, as a stored sale would.
-                draft->header.Post();
-                draft->header.Edit();
-                for (const Line& l : e.lines) draft->line(l.article, l.quantity, l.price);
+                std::vector<DraftLine> lines;
+                for (const Line& l : e.lines) lines.push_back({l.article, l.quantity, l.price});
+                // The draft stands in the database with its customer and days, as a stored sale
+                // would; its document date is the day it is typed.
+                OpenDraft(*draft, "EBN", e.partner, day(e.date), lines,
+                          {{"FIZMOD", "2"},
+                           {"BIZKELT", core::TodayText()},
+                           {"KESZLIRANY", "-1"},
+                           {"TELEPHELY", otherDesk->SiteCode},
+                           {"EV", otherDesk->WorkingYear}});
                 // Here the invoice is cancelled: its storno recomputes the article.
                 std::string storno;
                 core::StornoDocument(td, base.type, base.number, nullptr, core::StornoQuestion::Ask,

@@ -365,6 +365,21 @@ void EntryStore::leave() {
     doc.takenVersions.clear();
 }
 
+void OpenDraft(EntryStore& draft, const std::string& type, const std::string& customer,
+               const std::string& date, const std::vector<DraftLine>& lines,
+               const std::vector<std::pair<std::string, std::string>>& columns) {
+    draft.begin(type);
+    draft.pickCustomer(customer);
+    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
+        draft.set(column, date);
+    for (const auto& [column, value] : columns) draft.set(column.c_str(), value);
+    draft.header.Post();
+    draft.header.Edit();
+    const double rate = draft.header.FieldByName("ARFOLYAM").AsFloat();
+    for (const DraftLine& l : lines)
+        draft.line(l.article, l.quantity, l.price, rate == 0 ? 1 : rate, l.warehouse);
+}
+
 StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
     settleNumberingSession(td, "ADMIN");
     // The working year as login takes it: the company's current one.

@@ -110,6 +110,24 @@ class EntryStore {
     core::StockServices savedStock_;
 };
 
+// A line of a document left in entry: a list price in the header's currency at 27 %.
+struct DraftLine {
+    std::string article;
+    double quantity = 0;
+    double price = 0;
+    std::string warehouse = "1";
+};
+
+// A document left in entry, at this desk or another, as the entry writes it: the type begun for
+// the customer picked in the header panel, every date of it (fulfilment, invoice, VAT, due and
+// document date) on the day given, further header columns as typed, the header written under
+// its temporary number as when the header panel is left, its lines written as they are typed at
+// the header's exchange rate. Until the store numbers it, no list may count it. Left open: the
+// caller leaves it (draft.leave()).
+void OpenDraft(EntryStore& draft, const std::string& type, const std::string& customer,
+               const std::string& date, const std::vector<DraftLine>& lines,
+               const std::vector<std::pair<std::string, std::string>>& columns = {});
+
 // A line as typed in the entry: a list price in the header's currency at a VAT rate, priced as
 // the line entry prices it (EntryStore::line). A line with a discount takes the article's VAT
 // instead, less the line's discount (percent); every line less the header's (ENGEDSZAZ2).

@@ -355,12 +355,8 @@ TEST_F(AfalistaStoredTest, SitesAndPaymentModesAreBoundConditions) {
 TEST_F(AfalistaStoredTest, ADocumentStillInEntryIsNotListed) {
     const std::string sale = docs.store({.date = may("10")}, {{"A001", 2, 1000}});
     EntryStore draft(td);
-    draft.begin("EBN");
-    draft.pickCustomer("V000002");
-    for (const char* date : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO"})
-        draft.set(date, may("11"));
-    draft.set("AFAHONAP", month());
-    draft.line("A001", 0.51, 3148.48);
+    OpenDraft(draft, "EBN", "V000002", may("11"), {{"A001", 0.51, 3148.48}},
+              {{"AFAHONAP", month()}});
     expectRows(listed(mayChoices({"EBN"})), {{"EBN", sale, "27", 2000, 540, 2540}});
     draft.leave();
 }

@@ -115,18 +115,12 @@ std::string EkaerTest::storeVersion(const Document& doc, const std::string& numb
 }
 
 void EkaerTest::writeDraft(EntryStore& draft, const Document& doc) {
-    draft.begin(doc.type);
-    draft.pickCustomer(doc.customer);
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, day(doc.date));
-    draft.set("DEVIZANEM", doc.currency);
-    draft.set("ARFOLYAM", std::to_string(doc.rate));
-    draft.set("TELEPHELY", doc.site);
-    // The header written as the entry writes it when the header panel is left.
-    draft.header.Post();
-    draft.header.Edit();
-    for (const Line& l : doc.lines)
-        draft.line(l.article, l.quantity, l.price, doc.rate, l.warehouse);
+    std::vector<DraftLine> lines;
+    for (const Line& l : doc.lines) lines.push_back({l.article, l.quantity, l.price, l.warehouse});
+    OpenDraft(draft, doc.type, doc.customer, day(doc.date), lines,
+              {{"DEVIZANEM", doc.currency},
+               {"ARFOLYAM", std::to_string(doc.rate)},
+               {"TELEPHELY", doc.site}});
 }
 
 taxreporting::EkaerInput EkaerTest::input(const std::vector<std::string>& numbers) const {

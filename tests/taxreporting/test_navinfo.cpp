@@ -226,13 +226,7 @@ TEST_F(NavinfoExportTest, ASeriesDraftIsNoInvoiceOfTheExport) {
 // invoices' (the draft has no invoice number until its store).
 TEST_F(NavinfoExportTest, AnInvoiceStillInEntryIsNoInvoiceOfTheExport) {
     EntryStore draft(td);
-    draft.begin("EBN");
-    draft.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, day("01.02"));
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("NIA1", 1.5, 1000.5);
+    OpenDraft(draft, "EBN", "V000001", day("01.02"), {{"NIA1", 1.5, 1000.5}});
     const pugi::xml_document doc = exportOf(byDate(day("01.01"), yearEnd()));
     const pugi::xml_node root = doc.child("szamlak");
     EXPECT_EQ(value(root, "export_szla_db"), "13");

@@ -802,14 +802,7 @@ TEST_F(NavXml, AModificationStillInEntryCountsInNoChain) {
                     {.article = "K001", .quantity = 2, .price = 500, .vatPercent = 5}});
     const std::string day = core::TodayText();
     test::EntryStore draft(td);
-    draft.begin("VBN");
-    draft.pickCustomer("V000001");
-    for (const char* column : {"TELJKELT", "SZAMLAKELT", "AFAKELT", "FIZHATIDO", "BIZKELT"})
-        draft.set(column, day);
-    draft.set("ALAPBIZSZ", invoice);
-    draft.header.Post();
-    draft.header.Edit();
-    draft.line("A001", 1, 4000.5);
+    test::OpenDraft(draft, "VBN", "V000001", day, {{"A001", 1, 4000.5}}, {{"ALAPBIZSZ", invoice}});
     const std::string credit = docs.correct("EBN", invoice, 10, "1", day);
     ASSERT_FALSE(credit.empty());
     EXPECT_EQ(taxreporting::CollectInvoiceChain(td, "EBN", credit).DocList, "EBN;" + invoice + "*");
