@@ -244,14 +244,15 @@ double priceDifference(double difference) {
 // was, 0 once the stock is emptied); any other issue (a transfer, a shortage, a return to the
 // supplier) moves all its quantity at its cost, so the receiving side and the warehouse's
 // movements see the whole of it, and the warehouse carries the value it owes (negative) until
-// a receipt fills it. An issue that just empties the stock leaves 0, and a stock on the shelf
-// never holds a negative value: where it would (a debt larger than the receipt that brings the
-// stock above zero, a return to the supplier above the average), it is worth its quantity at
-// the receipt's cost, or nothing, and the difference goes into the cost of goods sold. So going
-// below zero makes or loses no value, whatever the order of the lines: opening + purchases +
-// other movements − cost of goods sold stays the closing value, and no average goes below
-// zero. The average changes only through receipts, so an issue's recorded average is the cost
-// it moved at.
+// the receipt that brings it back to zero or above: what is left is then worth its quantity at
+// that receipt's cost, and what the owed value differs from what the receipts brought for it
+// is a price difference in the cost of goods sold. An issue that just empties the stock leaves
+// 0, and a stock on the shelf never holds a negative value (a return to the supplier above the
+// average leaves 0, the difference again in the cost of goods sold). So going below zero makes
+// or loses no value, whatever the order of the lines: opening + purchases + other movements −
+// cost of goods sold stays the closing value, and no average goes below zero or beyond what
+// the goods on the shelf cost. The average changes only through receipts, so an issue's
+// recorded average is the cost it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
     const PostedLine l = readLine(Line);
     const double Q = l.Q, P = l.P, K = l.K;
@@ -309,13 +310,14 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
         closing = bookQuantity(Z + m);
         // What covers a sale's oversold quantity went into its cost (or, for a return, just
         // cancels it); the rest comes in at u onto what the row holds, a value other issues
-        // left owed below zero included. A stock on the shelf is never worth less than
-        // nothing: where the warehouse owed more than the receipt brings, the receipt settles
-        // the debt, what is left is worth its quantity at u, and the rest of the debt is a
-        // price difference in the cost of goods sold (an average worked over it would be
-        // below zero, and every issue after it would move value the wrong way).
+        // left owed below zero included. The receipt that brings a stock below zero back to
+        // zero or above settles what the warehouse owed: what is left on the shelf is worth
+        // its quantity at u, and what the goods sent away cost less or more than the goods
+        // that replaced them is a price difference in the cost of goods sold. (Worked into
+        // the goods left, the difference of many pieces would fall on the few left: an
+        // average of any size, below zero too, at which every later issue would move value.)
         const double owed = V + (m - covered) * cost;
-        value = closing > 0 && owed < 0 ? closing * cost : owed;
+        value = Z <= 0 && closing >= 0 ? closing * cost : owed;
         soldCost += priceDifference(owed - value);
         if (closing > 0)
             average = value / closing;

@@ -1067,6 +1067,16 @@ const std::vector<FixedCase>& fixedCases() {
           otherPurchase({.date = "02.03", .partner = "S000001", .lines = {{"A002", 0.5, 15303.71, 27}}}),
           transfer({.date = "02.04", .lines = {{"A002", 3, 0, 27}}, .warehouse = "1", .to = "2"})},
          -1},
+        // Warehouse 2 sends 8.5 it does not have at 3 500, and the goods sent back to it
+        // arrive at a dearer average, three transfers in one day: the last one brings it back
+        // above zero and settles the debt, the half piece left worth what it cost, not the
+        // whole price difference of the goods sent away (seed 5840; an average of 10 216).
+        {"the receipt that brings a stock back above zero settles what it owed",
+         {transfer({.date = "10.26", .lines = {{"B002", 8.5, 0, 27}}, .warehouse = "2", .to = "1"}),
+          transfer({.date = "12.14", .lines = {{"B002", 2, 0, 27}, {"B002", 3, 0, 27}}, .warehouse = "1", .to = "2"}),
+          transfer({.date = "12.14", .lines = {{"B002", 3, 0, 27}, {"A001", 3, 0, 27}}, .warehouse = "1", .to = "2"}),
+          transfer({.date = "12.14", .lines = {{"B002", 1, 0, 27}}, .warehouse = "1", .to = "2"})},
+         -1},
     };
     return cases;
 }

@@ -359,8 +359,11 @@ TEST_F(BookPathsTest, ATransferArrivesAtTheSendersCost) {
 // sender's average, and the sender owes that value until a receipt fills it: warehouse 2 holds
 // 4 at 100, a receipt of 10 at 160 dated 10 March, a transfer of 6 to warehouse 1 dated 5 March
 // (stored after the receipt, back-dated, or before it). By hand: warehouse 1 has 6 at 600;
-// warehouse 2 goes to -2 owing 200, then the 10 at 1 600 make 8 at 1 400 (175 each): 2 000
-// together, as much as came in; warehouse 2's opening + purchases + transfers is its closing.
+// warehouse 2 goes to -2 owing 200, then the 10 at 1 600 settle it: the 8 left are worth what
+// they cost, 1 280 (160 each), and the 2 pieces that replaced those sent away at 100 cost 120
+// more, a price difference in warehouse 2's cost of goods sold: 600 + 1 280 + 120 = 2 000, as
+// much as came in; warehouse 2's opening + purchases + transfers − cost of goods sold is its
+// closing.
 TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
     struct Case {
         const char* name;
@@ -382,9 +385,9 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
         }
         const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600}, {"ATLAGAR", 100},
                                 {"EGYEBMENNY", 6}, {"EGYEBERT", 600}, {"TULELAD", 0}};
-        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1400},    {"ATLAGAR", 175},
+        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1280},    {"ATLAGAR", 160},
                                 {"BESZMENNY", 10},  {"BESZERT", 1600},    {"EGYEBMENNY", -6},
-                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 0}};
+                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 120}};
         for (const auto& [warehouse, want] : {std::pair{"1", want1}, std::pair{"2", want2}})
             for (const auto& [column, value] : want)
                 EXPECT_NEAR(book(c.article, warehouse, column), value, 1e-9)
@@ -396,23 +399,31 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
     }
 }
 
-// A stock on the shelf is never worth less than nothing, and what the rule writes off is a price
-// difference in the cost of goods sold, so opening + purchases + other movements − cost of
-// goods sold stays the closing value. By hand:
+// A stock on the shelf is worth what its goods cost, never less than nothing, and what the
+// rule writes off is a price difference in the cost of goods sold, so opening + purchases +
+// other movements − cost of goods sold stays the closing value. By hand:
 //  - a debt larger than the receipt: warehouse 1, empty, sends 3 at its typed 19 000 (57 000
 //    owed); 3.5 come in at 15 303.71 (53 562.985): the half piece left is worth 7 651.855, and
-//    the 11 088.87 the goods sent away cost more is the price difference;
+//    the 11 088.87 the goods sent away cost more is the price difference, taken off the cost of
+//    goods sold (worked into the half piece, it was worth −3 437.015, an average below zero);
+//  - a debt paid by dearer goods: 8.5 sent at 3 500 (29 750 owed); 5 and 4 come in at
+//    3 873.13: the half piece left is worth 1 936.565, and the 3 171.605 the goods that replaced
+//    those sent away cost more is the price difference, added to the cost of goods sold
+//    (worked into the half piece, it was worth 5 108.17, an average of 10 216.34);
 //  - a return to the supplier above the average: 1 at 300.50 and 10 at 10.25 make 11 at 403;
 //    9.5 sold leave 1.5 at 54.95; the piece at 300.50 going back would leave −245.55: the
 //    half piece is worth 0, and the 245.55 the supplier takes back beyond the book's value
 //    is the price difference (the cost of goods sold 348.05 − 245.55 = 102.50).
-// Without the rule the half piece held a negative value, its average below zero, and the next
-// transfer out moved value the wrong way.
-TEST_F(BookPathsTest, AStockOnTheShelfIsNeverWorthLessThanNothing) {
-    articles_ = {"A001", "A002"};
+TEST_F(BookPathsTest, AStockOnTheShelfIsWorthWhatItsGoodsCost) {
+    articles_ = {"A001", "A002", "B001"};
     setOpening("A001", "1", 0, 0, 0);
     store("MR-", "03.05", {{"A001", "1", 3, 19000}}, {}, "2");
     store("BBK", "03.10", {{"A001", "1", 3.5, 15303.71}});
+
+    setOpening("B001", "1", 0, 0, 0);
+    store("MR-", "03.05", {{"B001", "1", 8.5, 3500}}, {}, "2");
+    store("BBK", "03.10", {{"B001", "1", 5, 3873.13}});
+    store("BBK", "03.11", {{"B001", "1", 4, 3873.13}});
 
     setOpening("A002", "1", 0, 0, 0);
     const std::string dear = store("BBK", "04.01", {{"A002", "1", 1, 300.5}});
@@ -425,6 +436,7 @@ TEST_F(BookPathsTest, AStockOnTheShelfIsNeverWorthLessThanNothing) {
         double quantity, value, average, soldCost;
     };
     for (const Want& w : {Want{"A001", 0.5, 7651.855, 15303.71, -11088.87},
+                          Want{"B001", 0.5, 1936.565, 3873.13, 3171.605},
                           Want{"A002", 0.5, 0, 0, 102.5}}) {
         SCOPED_TRACE(w.article);
         EXPECT_NEAR(book(w.article, "1", "ZAROMENNY"), w.quantity, 1e-9);

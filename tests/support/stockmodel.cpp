@@ -140,11 +140,12 @@ std::map<std::string, StockFigures> StockModel::replay(
         //    the stock held leaves with all its value, as when the return just empties it) left
         //    the warehouse with a value it did not have: the warehouse owes it, its value goes
         //    below 0 by it, and a receipt into it adds its value beyond what covers oversold
-        //    sales, so that no value is made or lost by a transfer;
-        //  - a stock on the shelf is never worth less than nothing, so no average goes below
-        //    0: a receipt that leaves it owing more than it brought settles the debt, the stock
-        //    worth its quantity at the receipt's cost, and a return to the supplier above the
-        //    average leaves 0 (the difference is a price difference, out of the book's value);
+        //    sales, until the receipt that brings the quantity back to 0 or above: that one
+        //    settles the debt, what is left worth its quantity at that receipt's cost (what the
+        //    goods sent away and those that replaced them differ by is a price difference, out
+        //    of the book's value);
+        //  - a stock on the shelf is never worth less than nothing: a return to the supplier
+        //    above the average leaves 0;
         //  - values and averages are not rounded; quantities are kept to the thousandth they
         //    are typed in, so a remainder of binary arithmetic below it is no stock (an
         //    average worked over it, value by a quantity of 1e-16, would be any number).
@@ -213,13 +214,12 @@ std::map<std::string, StockFigures> StockModel::replay(
             s.T = round3(s.T - covered);
             const double Z = s.Z;
             s.Z = round3(s.Z + q);
-            if (s.V < 0)
-                s.V += (q - covered) * cost;
+            // Below 0 the receipts pay what the warehouse owes; the one that brings it back to
+            // 0 or above settles it: what is left is worth its quantity at that receipt's cost.
+            if (Z <= 0 && s.Z >= 0)
+                s.V = s.Z * cost;
             else
-                s.V = s.Z > 0 ? (Z >= 0 ? s.V + q * cost : s.Z * cost) : 0;
-            // A stock on the shelf worth less than nothing (a debt larger than the receipt):
-            // the receipt settles it, what is left is worth its quantity at the receipt's cost.
-            if (s.Z > 0 && s.V < 0) s.V = s.Z * cost;
+                s.V += (q - covered) * cost;
             if (s.Z > 0)
                 s.A = s.V / s.Z;
             else if (k != StockKind::CustomerReturn || s.A == 0)
