@@ -20,16 +20,18 @@ namespace zerib::documents {
 
 namespace {
 
-constexpr const char* kLongTextExists =
-    "Select count(*) From FORGFEJDUMA Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
-    "VERZIO = :verzio";
+// The long text typed under the temporary number goes to the stored key, and a next version
+// without one of its own takes its previous version's; neither where the stored key has one.
 constexpr const char* kMoveLongText =
     "Update FORGFEJDUMA Set TIPUS = :tipus, BIZONYLAT = :bizonylat, VERZIO = :verzio Where "
-    "TIPUS = :old_tipus And BIZONYLAT = :old_bizonylat And VERZIO = :old_verzio";
+    "TIPUS = :tipus And BIZONYLAT = :old_bizonylat And VERZIO = :verzio and not exists (Select "
+    "1 From FORGFEJDUMA D Where D.TIPUS = :tipus And D.BIZONYLAT = :bizonylat And D.VERZIO = "
+    ":verzio)";
 constexpr const char* kCopyPreviousLongText =
     "insert into forgfejduma (tipus, bizonylat, duma, verzio, aktiv) select tipus, bizonylat, "
     "duma, :verzio, 'I' from forgfejduma where tipus = :tipus and bizonylat = :bizonylat and "
-    "verzio = :elozo";
+    "verzio = :elozo and not exists (Select 1 From FORGFEJDUMA D Where D.TIPUS = :tipus And "
+    "D.BIZONYLAT = :bizonylat And D.VERZIO = :verzio)";
 constexpr const char* kActivateStoredLines =
     "update forgsor set aktiv = 'I' where tipus = :tipus and bizonylat = :bizonylat and verzio "
     "= :verzio";
@@ -87,13 +89,6 @@ void bindKey(db::Statement& s, const StoredKey& key) {
     s.setParam("tipus", key.tipus);
     s.setParam("bizonylat", key.bizonylat);
     s.setParam("verzio", key.verzio);
-}
-
-std::int64_t countOf(db::Statement& s) {
-    s.open();
-    const std::int64_t n = s.fetch() ? s.value(0).asInteger() : 0;
-    s.close();
-    return n;
 }
 
 // The table's column names, read once per connection.
@@ -238,23 +233,10 @@ std::vector<double> SpreadEndItems(const std::vector<double>& quantities,
 }
 
 void MoveLongText(core::Td& td, const StoredKey& key) {
-    db::Statement exists(td.db1, kLongTextExists);
-    bindKey(exists, key);
-    if (countOf(exists) > 0) return;
-    db::Statement temporary(td.db1, kLongTextExists);
-    temporary.setParam("tipus", key.tipus);
-    temporary.setParam("bizonylat", key.tempNumber);
-    temporary.setParam("verzio", key.verzio);
-    if (countOf(temporary) > 0) {
-        db::Statement move(td.db1, kMoveLongText);
-        bindKey(move, key);
-        move.setParam("old_tipus", key.tipus);
-        move.setParam("old_bizonylat", key.tempNumber);
-        move.setParam("old_verzio", key.verzio);
-        move.execute();
-        return;
-    }
-    if (key.verzio <= 1) return;
+    db::Statement move(td.db1, kMoveLongText);
+    bindKey(move, key);
+    move.setParam("old_bizonylat", key.tempNumber);
+    if (move.execute().rowsAffected() > 0 || key.verzio <= 1) return;
     db::Statement copy(td.db1, kCopyPreviousLongText);
     bindKey(copy, key);
     copy.setParam("elozo", key.verzio - 1);

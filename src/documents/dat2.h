@@ -90,9 +90,27 @@ struct LineOwner {
     int version = 0;
 };
 
-// The column of a line dataset carrying the sending line's recorded cost (see
-// CostLineToCounters).
-inline constexpr const char* kSendingCostColumn = "SENDING_ATLAGAR";
+// What the posting rule reads of a line, its header, its type and its article's kind. Texts
+// are trimmed; the flags are true for "I" unless named otherwise.
+struct PostedLine {
+    std::string type, number, baseNumber, article, warehouse, pairedType;
+    std::string date, entered, time;  // TELJKELT, BIZKELT, BIZTIME: its place in the replay
+    int version = 0;
+    int lineNo = 0;
+    double Q = 0;  // MENNYISEG
+    double P = 0;  // NETTOAR
+    double K = 0;  // the type's KKESZLET: +1 into the book stock, -1 out of it, 0 none
+    bool customer = false, supplier = false, other = false, stockKept = false;
+    bool tartozikNo = false;  // TARTOZIK "N"
+    bool oneForOne = false;   // PARCSINAL "S": the paired document repeats the lines
+    std::string stockKind;    // the article kind's KESZLETES as stored
+    std::string cancelMark;   // the header's STORNOJEL ("N": neither cancelled nor cancelling)
+    std::string correction;   // the line's HELYESBITO ("M": replaced by a correction)
+    // The sending line's cost, when it was read with the line (none: no sending line); else
+    // it is looked up when needed.
+    bool sendingCostRead = false;
+    std::optional<double> sendingCost;
+};
 
 class Td2 {
   public:
@@ -102,9 +120,14 @@ class Td2 {
 
     core::Td& d;
 
-    // The lines of a stored document version that count in the book stock, with the columns
-    // of their header, type and article kind that the posting rules read by name.
-    db::Query q_keszletbiz{d.db1, "q_keszletbiz"};
+    // The lines of a stored document version in force of a booked type, in line order, with
+    // what the posting rule reads of their header, type and article kind (read once for the
+    // document) and the cost the paired type's line of the same number, version and line
+    // number recorded (a one-for-one receipt moves at it; no line of another type is written
+    // while a document posts, so the cost read here is the one recorded). A line whose
+    // article has no ARU row, or whose kind no SZ_JELLEG row, is not among them.
+    std::vector<PostedLine> ReadPostedLines(std::string_view Tipus, std::string_view Bizonylat,
+                                            int Verzio);
 
     // ---- book stock (dat2stock.cpp)
     // Posts every line of a stored version into the book stock of its article and its line's
@@ -125,10 +148,10 @@ class Td2 {
                             const TStockCounters& Rec);
 
     // ---- the posting rule (dat2stockrules.cpp)
-    // The line is the current row of a dataset with the columns TIPUS, BIZONYLAT, VERZIO,
-    // ALAPBIZSZ, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTOAR, VEVOI, SZALLITOI, EGYEB,
-    // TARTOZIK, KODPARJA, KKESZLET and KESZLETES (PARCSINAL when present), as q_keszletbiz
-    // has them.
+    // The line is a PostedLine, or the current row of a dataset with the columns TIPUS,
+    // BIZONYLAT, VERZIO, ALAPBIZSZ, TETELSOR, ARUKOD, RAKTAR, MENNYISEG, NETTOAR, VEVOI,
+    // SZALLITOI, EGYEB, TARTOZIK, KODPARJA, KKESZLET and KESZLETES (PARCSINAL, TELJKELT,
+    // BIZKELT and BIZTIME when present).
     //
     // Goods leave at the average (a return to a supplier at its own price); goods come in at
     // their price, the receiving side of a one-for-one pair at the cost its sending line moved
@@ -136,12 +159,12 @@ class Td2 {
     // the return takes that cost off the cost of goods sold. With WriteBack the line gets the
     // average after it (FORGSOR.ATLAGAR) and the cost it moved at (NETTOAR2).
     void PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack);
+    void PostLineToCounters(const PostedLine& Line, TStockCounters& Rec, bool WriteBack);
 
     // The rule without the write-back: the average after the line and the cost it moved at,
-    // for the caller to record. A dataset with the column SENDING_ATLAGAR carries the sending
-    // line's cost of a one-for-one pair with the line (NULL: no sending line), read when the
-    // dataset was opened; without it the cost is looked up when the rule needs it.
+    // for the caller to record.
     LineCostPrice CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec);
+    LineCostPrice CostLineToCounters(const PostedLine& Line, TStockCounters& Rec);
 
     // Records what a line moved at (FORGSOR.ATLAGAR and NETTOAR2).
     void WriteLineCostPrice(const LineOwner& Doc, int LineNo, const LineCostPrice& Moved);

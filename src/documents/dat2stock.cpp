@@ -54,23 +54,33 @@ TStockCounters lockAndRead(core::Td& d, const std::string& article, const std::s
     return Rec;
 }
 
-std::string trimmed(const db::Dataset& row, const char* column) {
-    return text::trim(row.FieldByName(column).AsString());
-}
-
 // Where a document stands in the replay's order of lines (the rebuild's order): fulfilment
 // date, document date, document time, direction, type, number.
 struct ReplayPosition {
     std::string teljkelt, bizkelt, biztime, tipus, bizonylat;
     int kkeszlet = 0;
 
-    static ReplayPosition Of(const db::Dataset& row) {
-        return {
-            trimmed(row, "TELJKELT"),  trimmed(row, "BIZKELT"),
-            trimmed(row, "BIZTIME"),   trimmed(row, "TIPUS"),
-            trimmed(row, "BIZONYLAT"), static_cast<int>(row.FieldByName("KKESZLET").AsInteger())};
+    static ReplayPosition Of(const PostedLine& line) {
+        return {line.date, line.entered, line.time, line.type, line.number,
+                static_cast<int>(line.K)};
     }
 };
+
+// A stored version in force of a booked type, with what the posting rule reads of it and of
+// its type, once for the document.
+constexpr const char* kPostedHeader =
+    "Select F.TELJKELT, F.ALAPBIZSZ, F.BIZKELT, F.STORNOJEL, F.BIZTIME, B.VEVOI, B.SZALLITOI, "
+    "B.EGYEB, B.TARTOZIK, B.KODPARJA, B.KKESZLET, B.PARCSINAL From FORGFEJ F Join SZ_BIZTIP B "
+    "On B.KOD = F.TIPUS Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = "
+    ":verzio and F.AKTIV = 'I' and B.KONYVELNI = 'I'";
+// Its lines with their article's kind, and the cost the paired type's line of the same number,
+// version and line number recorded (NULL: no such line).
+constexpr const char* kPostedLines =
+    "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, "
+    "(Select Coalesce(P.ATLAGAR, 0) From FORGSOR P Where P.TIPUS = :kodparja and P.BIZONYLAT = "
+    "S.BIZONYLAT and P.VERZIO = S.VERZIO and P.TETELSOR = S.TETELSOR) From FORGSOR S Join ARU "
+    "A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and "
+    "S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio Order By S.TETELSOR";
 
 // The articles and warehouses of the booked lines the replay takes after a position, found in
 // one look over the later documents: a look per article and warehouse of a document would read
@@ -167,7 +177,56 @@ void writeCostPrices(Td2& d2, const LineOwner& doc, const std::pair<std::string,
     for (const MovedLine& l : lines) d2.WriteLineCostPrice(doc, l.lineNo, l.price);
 }
 
+std::string textAt(const db::Statement& q, std::size_t column) {
+    return q.value(column).isNull() ? std::string() : text::trim(q.value(column).asString());
+}
+
 }  // namespace
+
+std::vector<PostedLine> Td2::ReadPostedLines(std::string_view Tipus, std::string_view Bizonylat,
+                                             int Verzio) {
+    db::Statement header(d.db1, kPostedHeader);
+    bindVersion(header, Tipus, Bizonylat, Verzio);
+    header.open();
+    if (!header.fetch()) return {};
+    PostedLine document;
+    document.type = text::trim(Tipus);
+    document.number = text::trim(Bizonylat);
+    document.version = Verzio;
+    document.date = textAt(header, 0);
+    document.baseNumber = textAt(header, 1);
+    document.entered = textAt(header, 2);
+    document.cancelMark = textAt(header, 3);
+    document.time = textAt(header, 4);
+    document.customer = textAt(header, 5) == "I";
+    document.supplier = textAt(header, 6) == "I";
+    document.other = textAt(header, 7) == "I";
+    document.tartozikNo = textAt(header, 8) == "N";
+    document.pairedType = textAt(header, 9);
+    document.K = header.value(10).isNull() ? 0 : header.value(10).asDouble();
+    document.oneForOne = textAt(header, 11) == "S";
+    header.close();
+
+    db::Statement lines(d.db1, kPostedLines);
+    bindVersion(lines, Tipus, Bizonylat, Verzio);
+    lines.setParam("kodparja", document.pairedType);
+    lines.open();
+    std::vector<PostedLine> posted;
+    while (lines.fetch()) {
+        PostedLine& l = posted.emplace_back(document);
+        l.lineNo = static_cast<int>(lines.value(0).asInteger());
+        l.article = textAt(lines, 1);
+        l.warehouse = textAt(lines, 2);
+        l.Q = lines.value(3).isNull() ? 0 : lines.value(3).asDouble();
+        l.P = lines.value(4).isNull() ? 0 : lines.value(4).asDouble();
+        l.correction = textAt(lines, 5);
+        l.stockKind = textAt(lines, 6);
+        l.stockKept = l.stockKind == "I";
+        l.sendingCostRead = true;
+        if (!lines.value(7).isNull()) l.sendingCost = lines.value(7).asDouble();
+    }
+    return posted;
+}
 
 void InitStockCounters(TStockCounters& Rec, double Qty, double Value, double DefaultAvg) {
     Rec = TStockCounters{};
@@ -204,29 +263,22 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
                                     int Verzio) {
     if (!core::ReadStockPostingType(d, Tipus).Booked) return;
     db::Transaction tx(d.db1);
-    core::Td::OpenQueryParams(q_keszletbiz, {"tipus", "bizonylat", "verzio"}, false,
-                              {db::Value(Tipus), db::Value(Bizonylat), db::Value(Verzio)});
+    const std::vector<PostedLine> lines = ReadPostedLines(Tipus, Bizonylat, Verzio);
 
     // An increment is right only where the document is the newest movement of its article
     // and warehouse. A cancelled or cancelling document, a new version (the old one's posting
     // must go), a line replaced by a correction or a document dated before a movement already
     // booked leaves its articles as the replay of their year gives them, in every warehouse:
     // a transfer carries a changed cost on into its receiving warehouse.
-    const auto key = [this] {
-        return std::pair{trimmed(q_keszletbiz, "ARUKOD"), trimmed(q_keszletbiz, "RAKTAR")};
-    };
+    const auto key = [](const PostedLine& l) { return std::pair{l.article, l.warehouse}; };
     const bool otherVersions = HasOtherVersions(d, Tipus, Bizonylat, Verzio);
     std::map<std::pair<std::string, std::string>, TStockCounters> records;
     std::map<std::string, std::string> replays;  // article and its kind
-    std::optional<ReplayPosition> position;
-    for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next()) {
-        const auto [article, warehouse] = key();
-        if (!position) position = ReplayPosition::Of(q_keszletbiz);
-        if (trimmed(q_keszletbiz, "STORNOJEL") == "N" && !otherVersions &&
-            trimmed(q_keszletbiz, "HELYESBITO") != "M")
-            records.try_emplace({article, warehouse});
+    for (const PostedLine& l : lines) {
+        if (l.cancelMark == "N" && !otherVersions && l.correction != "M")
+            records.try_emplace(key(l));
         else
-            replays.try_emplace(article, trimmed(q_keszletbiz, "KESZLETES"));
+            replays.try_emplace(l.article, l.stockKind);
     }
 
     // Every stock row of the document's articles is locked before the first line is posted,
@@ -241,19 +293,16 @@ void Td2::PostStoredDocumentToStock(std::string_view Tipus, std::string_view Biz
     for (const auto& [article, kind] : replays) articles.insert(article);
     for (const std::string& article : articles) core::LockArticleStockRows(d, article);
     const auto later = records.empty() ? std::set<std::pair<std::string, std::string>>()
-                                       : LaterMovedRows(d, *position);
+                                       : LaterMovedRows(d, ReplayPosition::Of(lines.front()));
     for (auto& [row, Rec] : records) {
         Rec = lockAndRead(d, row.first, row.second);
         if (later.contains(row)) replays.try_emplace(row.first, std::string());
     }
     std::erase_if(records, [&](const auto& r) { return replays.contains(r.first.first); });
     std::map<std::pair<std::string, std::string>, std::vector<MovedLine>> moved;
-    for (q_keszletbiz.First(); !q_keszletbiz.Eof(); q_keszletbiz.Next())
-        if (auto it = records.find(key()); it != records.end())
-            moved[it->first].push_back(
-                {static_cast<int>(q_keszletbiz.FieldByName("TETELSOR").AsInteger()),
-                 CostLineToCounters(q_keszletbiz, it->second)});
-    q_keszletbiz.Close();
+    for (const PostedLine& l : lines)
+        if (auto it = records.find(key(l)); it != records.end())
+            moved[it->first].push_back({l.lineNo, CostLineToCounters(l, it->second)});
 
     const LineOwner doc{std::string(Tipus), std::string(Bizonylat), Verzio};
     for (const auto& [row, lines] : moved) writeCostPrices(*this, doc, row, lines);

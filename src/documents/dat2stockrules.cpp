@@ -55,25 +55,6 @@ constexpr const char* kBaseReceiptSpreadCost =
     "S.BIZONYLAT = :bizonylat and S.ARUKOD = :arukod and S.RAKTAR = :raktar and "
     "F.AKTIV = 'I' Order By Iif(S.TETELSOR = :tetelsor, 0, 1), S.TETELSOR";
 
-// What the rule reads of the line, its header, its type and its article's kind. Texts are
-// trimmed; the flags are true for "I" unless named otherwise.
-struct PostedLine {
-    std::string type, number, baseNumber, article, warehouse, pairedType;
-    std::string date, entered, time;  // TELJKELT, BIZKELT, BIZTIME: its place in the replay
-    int version = 0;
-    int lineNo = 0;
-    double Q = 0;  // MENNYISEG
-    double P = 0;  // NETTOAR
-    double K = 0;  // the type's KKESZLET: +1 into the book stock, -1 out of it, 0 none
-    bool customer = false, supplier = false, other = false, stockKept = false;
-    bool tartozikNo = false;  // TARTOZIK "N"
-    bool oneForOne = false;   // PARCSINAL "S": the paired document repeats the lines
-    // The sending line's cost, when the dataset read it with the line (a NULL column: no
-    // sending line); without the column it is looked up when needed.
-    bool sendingCostRead = false;
-    std::optional<double> sendingCost;
-};
-
 std::string textOf(const db::Dataset& line, const char* column) {
     return text::trim(line.FieldByName(column).AsString());
 }
@@ -105,10 +86,6 @@ PostedLine readLine(const db::Dataset& line) {
     l.stockKept = textOf(line, "KESZLETES") == "I";
     l.tartozikNo = textOf(line, "TARTOZIK") == "N";
     l.oneForOne = optionalTextOf(line, "PARCSINAL") == "S";
-    if (const db::Field* f = line.FindField(kSendingCostColumn)) {
-        l.sendingCostRead = true;
-        if (!f->IsNull()) l.sendingCost = f->AsFloat();
-    }
     return l;
 }
 
@@ -254,7 +231,10 @@ double priceDifference(double difference) {
 // the goods on the shelf cost. The average changes only through receipts, so an issue's
 // recorded average is the cost it moved at.
 LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& Rec) {
-    const PostedLine l = readLine(Line);
+    return CostLineToCounters(readLine(Line), Rec);
+}
+
+LineCostPrice Td2::CostLineToCounters(const PostedLine& l, TStockCounters& Rec) {
     const double Q = l.Q, P = l.P, K = l.K;
     const double Z = Rec[ZAROMENNY], V = Rec[ZAROERT], A = Rec[ATLAGAR], T = Rec[TULELAD];
     const double m = K * Q;
@@ -346,11 +326,12 @@ LineCostPrice Td2::CostLineToCounters(const db::Dataset& Line, TStockCounters& R
 }
 
 void Td2::PostLineToCounters(const db::Dataset& Line, TStockCounters& Rec, bool WriteBack) {
+    PostLineToCounters(readLine(Line), Rec, WriteBack);
+}
+
+void Td2::PostLineToCounters(const PostedLine& Line, TStockCounters& Rec, bool WriteBack) {
     const LineCostPrice moved = CostLineToCounters(Line, Rec);
-    if (!WriteBack) return;
-    WriteLineCostPrice({textOf(Line, "TIPUS"), textOf(Line, "BIZONYLAT"),
-                        static_cast<int>(Line.FieldByName("VERZIO").AsInteger())},
-                       static_cast<int>(Line.FieldByName("TETELSOR").AsInteger()), moved);
+    if (WriteBack) WriteLineCostPrice({Line.type, Line.number, Line.version}, Line.lineNo, moved);
 }
 
 void Td2::WriteLineCostPrice(const LineOwner& Doc, int LineNo, const LineCostPrice& Moved) {

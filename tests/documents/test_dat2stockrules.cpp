@@ -75,15 +75,12 @@ class PostingRuleTest : public test::Dat2StockTest {
             }
             storeDocument(c.type, number, {c.line}, "N", base);
 
-            db::Query& line = d2.q_keszletbiz;
-            core::Td::OpenQueryParams(line, {"tipus", "bizonylat", "verzio"}, false,
-                                      {db::Value(c.type), db::Value(number), db::Value(1)});
-            ASSERT_EQ(line.RecordCount(), 1);
+            const std::vector<documents::PostedLine> lines = d2.ReadPostedLines(c.type, number, 1);
+            ASSERT_EQ(lines.size(), 1u);
             documents::TStockCounters rec = test::toRecord(c.before);
             rec[documents::TStockCounters::NYITOMENNY] = 7;
             rec[21] = 3;
-            d2.PostLineToCounters(line, rec, true);
-            line.Close();
+            d2.PostLineToCounters(lines.front(), rec, true);
 
             test::expectCounters(rec, c.after, c.name);
             EXPECT_EQ(rec[documents::TStockCounters::NYITOMENNY], 7);

@@ -602,6 +602,8 @@ void Dataset::EnableControls() {
                                      static_cast<unsigned>(Pending::Row) |
                                      static_cast<unsigned>(Pending::Rows))))
         forEachObserver([&](DatasetObserver& o) { o.rowsChanged(*this); });
+    else if (Active() && (pending & static_cast<unsigned>(Pending::Moved)))
+        forEachObserver([&](DatasetObserver& o) { o.rowChanged(*this); });
 }
 
 void Dataset::notifyActiveChanged() {
@@ -611,7 +613,7 @@ void Dataset::notifyStateChanged() {
     notify(Pending::State, [&](DatasetObserver& o) { o.stateChanged(*this); });
 }
 void Dataset::notifyRowChanged() {
-    notify(Pending::Row, [&](DatasetObserver& o) { o.rowChanged(*this); });
+    notify(Pending::Moved, [&](DatasetObserver& o) { o.rowChanged(*this); });
 }
 void Dataset::notifyRowsChanged() {
     bookmarkIndex_.clear();

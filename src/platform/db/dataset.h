@@ -175,8 +175,9 @@ class ValidatorSuspension {
 // controls are disabled (DisableControls) observers hear nothing but controlsDisabled; the
 // last EnableControls sends controlsEnabled and then, in summary, what happened meanwhile:
 // layoutChanged when fields changed, then activeChanged when the dataset was opened or closed
-// (re-read everything), otherwise rowsChanged when its rows, its current row or its state
-// changed. The dataset's events run whether controls are disabled or not.
+// (re-read everything), otherwise rowsChanged when its rows, a row's values or its state
+// changed, otherwise rowChanged when only its current row moved. The dataset's events run
+// whether controls are disabled or not.
 class DatasetObserver {
   public:
     virtual ~DatasetObserver() = default;
@@ -394,7 +395,8 @@ class Dataset {
         State = 2,
         Row = 4,
         Rows = 8,
-        Layout = 16
+        Layout = 16,
+        Moved = 32  // the current row moved, nothing else
     };
 
     void ensureActive() const;

@@ -36,7 +36,9 @@ class DataSource : public QObject, private db::DatasetObserver {
 
 // A control's binding to a data source. It follows the source to its dataset and observes
 // that dataset; the control overrides the notifications it needs. While the dataset's
-// controls are disabled the control hears nothing; afterwards refresh() runs.
+// controls are disabled the control hears nothing; afterwards it hears the summary of what
+// happened meanwhile (nothing when nothing did), so a walk over the rows that changes none
+// costs the control one move, not a reload.
 class DataLink : public db::DatasetObserver {
   public:
     explicit DataLink(QObject* control);
@@ -55,7 +57,6 @@ class DataLink : public db::DatasetObserver {
     // Everything may have changed: the control reads all it shows again.
     virtual void refresh() = 0;
 
-    void controlsEnabled(db::Dataset&) override { refresh(); }
     void datasetDestroyed(db::Dataset&) override;
 
   private:

@@ -656,7 +656,18 @@ TEST_F(DatasetTest, ObserversFollowAndDisabledControlsHearOnlyASummary) {
     EXPECT_FALSE(q->ControlsDisabled());
     q->EnableControls();  // one too many does no harm
     EXPECT_FALSE(q->ControlsDisabled());
-    EXPECT_EQ(r.log, (Log{"disabled", "enabled", "rows"}));
+    // Only the current row moved: one move, no reload of the rows.
+    EXPECT_EQ(r.log, (Log{"disabled", "enabled", "row 5"}));
+
+    r.log.clear();
+    q->DisableControls();
+    q->First();
+    q->Edit();
+    q->FieldByName("NEV").SetAsString("y");
+    q->Post();
+    q->Next();
+    q->EnableControls();
+    EXPECT_EQ(r.log, (Log{"disabled", "update", "enabled", "rows"}));
 
     r.log.clear();
     q->DisableControls();
