@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "altproc.h"
 #include "dat.h"
@@ -83,6 +84,15 @@ double CashDiscountAmount(double Payable, double Percent, bool Forint) {
 double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bool Forint) {
     const double payable = Gross - Advance;
     return payable - CashDiscountAmount(payable, Percent, Forint);
+}
+
+bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
+                    double Bruttoert, double Advance, double CashDiscountPercent) {
+    const std::string currency = text::toUpper(text::trim(Currency));
+    const bool forint = currency.empty() || currency == "HUF" || currency == "FT";
+    const double open = std::fabs(PayableAfterCashDiscount(
+        AskedGross(DocType, Currency, Brutto, Bruttoert), Advance, CashDiscountPercent, forint));
+    return forint ? open < kForintSettledTolerance : open <= kForeignSettledTolerance;
 }
 
 std::string AskedGrossSql(const std::string& Header) {

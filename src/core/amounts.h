@@ -67,6 +67,16 @@ std::string AskedGrossSql(const std::string& Header);
 // and the figure of a row read.
 double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,
                   double Bruttoert);
+// What may stay open on a settled document: 3 forints, 0.009 in any other currency.
+inline constexpr double kForintSettledTolerance = 3.0;
+inline constexpr double kForeignSettledTolerance = 0.009;
+// Whether a document is settled as it is stored (FORGFEJ.SZAMLAJEL "T"): what it asks
+// (AskedGross), its advance and cash discount (percent) taken off, is less than the forint
+// tolerance, or within the tolerance of another currency, so that the open balance's mark and
+// the letters both call it settled (a final invoice its advances cover, a document of a forint
+// or two); a document of exactly 3 forints is left to the payments, as the letters remind of it.
+bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
+                    double Bruttoert, double Advance, double CashDiscountPercent);
 // A format mask of Total places ("," counting among them) with Decimals places after the
 // point: NumberFormatMask(12, 2, true, true) is "##,###,##0.00".
 std::string NumberFormatMask(int Total, int Decimals, bool LeadingZero, bool Thousands);

@@ -177,7 +177,9 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
             setNumberBizfelwrite(header, "ENGEDMENY", t.HufDiscountTotal);
         }
         setNumberBizfelwrite(header, "BRUTTOFT", forints.gross);
-        if (numberOf(header, "ELOLEG") == numberOf(header, "BRUTTO")) {
+        if (core::SettledAtStore(docType, currency, numberOf(header, "BRUTTO"),
+                                 numberOf(header, "BRUTTOERT"), numberOf(header, "ELOLEG"),
+                                 numberOf(header, "SCONTO"))) {
             setText(header, "SZAMLAJEL", "T");
             setText(header, "PAROSKELT", today);
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "platform/db/query.h"
@@ -92,9 +93,9 @@ inline constexpr const char* kq_pkiadasZ =
 inline constexpr std::string_view kNothingPaid = "E";
 inline constexpr std::string_view kPartlyPaid = "R";
 inline constexpr std::string_view kSettled = "T";
-// What may stay open on a settled document: 3 forints, 0.009 in any other currency.
-inline constexpr double kForintSettledTolerance = 3.0;
-inline constexpr double kForeignSettledTolerance = 0.009;
+// What may stay open on a settled document: the core's tolerances, which the stores follow too.
+using core::kForeignSettledTolerance;
+using core::kForintSettledTolerance;
 
 // The header rows of a document (every version), locked for the rest of the caller's unit of
 // work by whatever settles it.

@@ -98,8 +98,9 @@ TEST_F(StoreWritesTest, HeaderAmountsOfOrdinaryAndAdvanceDocuments) {
     EXPECT_DOUBLE_EQ(invoice.FieldByName("NETTOFT").AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(invoice.FieldByName("BRUTTOFT").AsFloat(), 1270);
     EXPECT_DOUBLE_EQ(invoice.FieldByName("ENGEDMENY").AsFloat(), 10);
-    // Cash is paid to fives: 1270 stays, and an advance of 1272 no longer covers it exactly.
-    EXPECT_TRUE(invoice.FieldByName("SZAMLAJEL").AsString().empty());
+    // Cash is paid to fives: 1270 stays; an advance of 1272 leaves 2 forints owed back, less
+    // than a settled document may keep: settled as stored, as its first payment would mark it.
+    EXPECT_EQ(invoice.FieldByName("SZAMLAJEL").AsString(), "T");
 }
 
 TEST(StoreSpread, EndItemsRaiseThePurchasePricesByTheirShare) {

@@ -1077,6 +1077,14 @@ const std::vector<FixedCase>& fixedCases() {
           transfer({.date = "12.14", .lines = {{"B002", 3, 0, 27}, {"A001", 3, 0, 27}}, .warehouse = "1", .to = "2"}),
           transfer({.date = "12.14", .lines = {{"B002", 1, 0, 27}}, .warehouse = "1", .to = "2"})},
          -1},
+        // A sale whose discount takes it to −1 Ft asks less than a settled document may keep:
+        // it was stored unmarked, so the offsetting, the credit-limit list and the debt panel
+        // stated its forint while the open balance's mark and the letters call it settled
+        // (seed 8233).
+        {"a document stored asking less than the settled tolerance is settled",
+         {sale({.date = "12.14", .partner = "V000001", .lines = {{"B001", 0.203, 769.35, 27}},
+                .items = {{"ENG", "-", "157.49"}}})},
+         -1},
     };
     return cases;
 }
