@@ -21,14 +21,16 @@ constexpr const char* kSelectFreeStock =
     "select RAKTARON, FOGLALVA, RAKTARON - FOGLALVA SZABAD From KESZLET Where KESZLET.ARUKOD = "
     ":arukod and KESZLET.RAKTAR = :raktar";
 
-// Each stored line's article and warehouse with what the line checks read of them. An article
-// is kept in stock unless its kind names a kind that says it is not.
+// Each stored line's article and warehouse with what the line checks read of them, looked up
+// once for each article and warehouse, not for each line. An article is kept in stock unless
+// its kind names a kind that says it is not.
 constexpr const char* kSelectDocumentLineLookups =
-    "Select Distinct S.ARUKOD, S.RAKTAR, A.KOD ARU, A.JELLEG, J.KOD JELLEGKOD, J.KESZLETES, "
-    "K.RAKTARON - K.FOGLALVA SZABAD, R.KOD RAKTARKOD, R.TELEPHELY, R.NEV, R.KACAT From FORGSOR "
-    "S Left Join ARU A On A.KOD = S.ARUKOD Left Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join "
-    "KESZLET K On K.ARUKOD = S.ARUKOD and K.RAKTAR = S.RAKTAR Left Join SZ_RAKTAR R On R.KOD = "
-    "S.RAKTAR Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
+    "Select D.ARUKOD, D.RAKTAR, A.KOD ARU, A.JELLEG, J.KOD JELLEGKOD, J.KESZLETES, "
+    "K.RAKTARON - K.FOGLALVA SZABAD, R.KOD RAKTARKOD, R.TELEPHELY, R.NEV, R.KACAT From (Select "
+    "Distinct S.ARUKOD, S.RAKTAR From FORGSOR S Where S.TIPUS = :tipus and S.BIZONYLAT = "
+    ":bizonylat and S.VERZIO = :verzio) D Left Join ARU A On A.KOD = D.ARUKOD Left Join "
+    "SZ_JELLEG J On J.KOD = A.JELLEG Left Join KESZLET K On K.ARUKOD = D.ARUKOD and K.RAKTAR = "
+    "D.RAKTAR Left Join SZ_RAKTAR R On R.KOD = D.RAKTAR";
 
 std::string number(const char* mask, double value) {
     return text::formatFloat(mask, value);

@@ -35,7 +35,9 @@ constexpr const char* kCopyPreviousLongText =
 constexpr const char* kActivateStoredLines =
     "update forgsor set aktiv = 'I' where tipus = :tipus and bizonylat = :bizonylat and verzio "
     "= :verzio";
-// A line without quantity passes no price to its pair.
+// A line without quantity passes no price to its pair. The lines are copied as they are read:
+// each copied row is the same in any order, and an ordered copy walks the key's index row by
+// row, several times the cost of the copy.
 constexpr const char* kPairedLinesOfTransfer =
     "insert into forgsor (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
     "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, KTSGKOD, KTSGHELY, ATAD, NETTO, "
@@ -49,8 +51,7 @@ constexpr const char* kPairedLinesOfTransfer =
     "iif(:inaktiv = 'I', 'N', S.AKTIV), S.ARUNEV, S.ARUNEV2, S.ENGERT "
     "from FORGSOR S join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = S.BIZONYLAT and "
     "F.VERZIO = S.VERZIO "
-    "where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio "
-    "order by S.TETELSOR";
+    "where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
 constexpr const char* kProductLine =
     "insert into forgsor (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, "
     "INPUTAR, ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, KTSGKOD, KTSGHELY, ATAD, NETTO, "

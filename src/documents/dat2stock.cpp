@@ -74,13 +74,14 @@ constexpr const char* kPostedHeader =
     "On B.KOD = F.TIPUS Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = "
     ":verzio and F.AKTIV = 'I' and B.KONYVELNI = 'I'";
 // Its lines with their article's kind, and the cost the paired type's line of the same number,
-// version and line number recorded (NULL: no such line).
+// version and line number recorded (NULL: no such line). Read unordered and put in line order
+// here: an ordered read walks the key's index row by row, several times the cost of the read.
 constexpr const char* kPostedLines =
     "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, "
     "(Select Coalesce(P.ATLAGAR, 0) From FORGSOR P Where P.TIPUS = :kodparja and P.BIZONYLAT = "
     "S.BIZONYLAT and P.VERZIO = S.VERZIO and P.TETELSOR = S.TETELSOR) From FORGSOR S Join ARU "
     "A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and "
-    "S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio Order By S.TETELSOR";
+    "S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
 
 // The articles and warehouses of the booked lines the replay takes after a position, found in
 // one look over the later documents: a look per article and warehouse of a document would read
@@ -225,6 +226,7 @@ std::vector<PostedLine> Td2::ReadPostedLines(std::string_view Tipus, std::string
         l.sendingCostRead = true;
         if (!lines.value(7).isNull()) l.sendingCost = lines.value(7).asDouble();
     }
+    std::ranges::sort(posted, {}, &PostedLine::lineNo);
     return posted;
 }
 

@@ -197,17 +197,12 @@ bool Tbizfelfm::checkDocumentLines() {
     const bool beyondStock =
         td_.CegValue("LEHETMINUS") == "I" || bizfelfields::field(q_forgfej, "HELYESBITO") == "H";
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
-    // Every line's look-ups in one transaction, as the store reads them; a failing line stays
-    // the current one.
-    db::Transaction lines(td_.db1);
+    // The walk only reads (the connection's shared reading transaction serves it, as the
+    // store's checks); a failing line stays the current one.
     const LineWalk walk(*this);
-    for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
-        if ((!belowMinimum && !CheckMinimumPrice()) || (!beyondStock && lineBeyondFreeStock())) {
-            lines.commit();
+    for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next())
+        if ((!belowMinimum && !CheckMinimumPrice()) || (!beyondStock && lineBeyondFreeStock()))
             return false;
-        }
-    }
-    lines.commit();
     q_forgsor.Locate("TETELSOR", current);
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "bizfelfm.h"
 #include "core/altproc.h"
@@ -266,10 +267,13 @@ void Tbizfelfm::checkStoreLines() {
         td_.CegValue("LEHETMINUS") == "I" || bizfelfields::field(q_forgfej, "HELYESBITO") == "H";
     const std::string secondCustomer = bizfelfields::field(q_forgfej, "UGYFELKOD3");
     const auto current = q_forgsor.FieldByName("TETELSOR").AsInteger();
-    // Every line's look-ups in one transaction: a read of its own for each would cost a
-    // synchronous commit apiece on a long document. A refusal takes back what the loop wrote.
+    // The lines take the second customer's discount in one transaction: a write of its own
+    // for each would cost a synchronous commit apiece on a long document, and a refusal takes
+    // back what the loop wrote. Without a second customer the walk only reads, through the
+    // connection's shared reading transaction.
     {
-        db::Transaction lines(td_.db1);
+        std::optional<db::Transaction> lines;
+        if (!secondCustomer.empty()) lines.emplace(td_.db1);
         const LineWalk walk(*this);
         for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next()) {
             if (!belowMinimum && !CheckMinimumPrice()) refuseStore({});
@@ -295,7 +299,7 @@ void Tbizfelfm::checkStoreLines() {
             }
             q_forgsor.EnableControls();
         }
-        lines.commit();
+        if (lines) lines->commit();
     }
     q_forgsor.Locate("TETELSOR", current);
     if (DocTypeCode == "EBS" && !yesBizfelfmstore("A dátumokat ellenőrizte?"))

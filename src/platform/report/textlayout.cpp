@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <memory>
+#include <unordered_map>
+
 #include "platform/ui/qtext.h"
 
 namespace zerib::report {
@@ -25,8 +28,40 @@ const QImage& measuringDevice() {
     return device;
 }
 
-QFontMetricsF metrics(const Font& font) {
-    return QFontMetricsF(toQFont(font), &measuringDevice());
+// A font's measures, made once per thread: building the Qt font and its metrics looks the font
+// up in the font database, which costs more than measuring a short text. The widths of the
+// texts measured in a font are kept too (a run of documents measures the same labels on every
+// page); the set is dropped whole when it grows large. Measuring is a function of the text and
+// the font, so a kept width is the width measured again.
+struct MeasuredFont {
+    std::string family;
+    double size = 0;
+    bool bold = false, italic = false, underline = false;
+    QFont qfont;
+    QFontMetricsF metrics;
+    double lineHeight = 0, ascent = 0;
+    std::unordered_map<std::string, double> widths;
+
+    explicit MeasuredFont(const Font& f)
+        : family(f.family), size(f.size), bold(f.bold), italic(f.italic),
+          underline(f.underline), qfont(toQFont(f)), metrics(qfont, &measuringDevice()),
+          lineHeight(metrics.lineSpacing() * kToLayout), ascent(metrics.ascent() * kToLayout) {}
+    // The colour does not change a measure.
+    bool measures(const Font& f) const {
+        return f.size == size && f.bold == bold && f.italic == italic &&
+               f.underline == underline && f.family == family;
+    }
+};
+
+constexpr std::size_t kKeptWidths = 8192;
+
+MeasuredFont& measured(const Font& font) {
+    // Never destroyed: a Qt font must not outlive the application, which ends before the
+    // thread's own objects do.
+    thread_local auto& fonts = *new std::vector<std::unique_ptr<MeasuredFont>>();
+    for (auto& m : fonts)
+        if (m->measures(font)) return *m;
+    return *fonts.emplace_back(std::make_unique<MeasuredFont>(font));
 }
 
 std::vector<std::string_view> splitAtBreaks(std::string_view text) {
@@ -57,22 +92,27 @@ QFont toQFont(const Font& font) {
 }
 
 double lineHeight(const Font& font) {
-    return metrics(font).lineSpacing() * kToLayout;
+    return measured(font).lineHeight;
 }
 
 double ascent(const Font& font) {
-    return metrics(font).ascent() * kToLayout;
+    return measured(font).ascent;
 }
 
 double textWidth(std::string_view text, const Font& font) {
-    return metrics(font).horizontalAdvance(ui::qs(text)) * kToLayout;
+    MeasuredFont& m = measured(font);
+    if (auto it = m.widths.find(std::string(text)); it != m.widths.end()) return it->second;
+    const double width = m.metrics.horizontalAdvance(ui::qs(text)) * kToLayout;
+    if (m.widths.size() >= kKeptWidths) m.widths.clear();
+    m.widths.emplace(text, width);
+    return width;
 }
 
 std::vector<std::string> breakLines(std::string_view text, const Font& font, double width,
                                     bool wordWrap) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;
-    QFont qfont = toQFont(font);
+    const QFont& qfont = measured(font).qfont;
     for (std::string_view part : splitAtBreaks(text)) {
         if (!wordWrap || part.empty()) {
             lines.emplace_back(part);

@@ -200,6 +200,7 @@ void DBGrid::addColumn(std::string_view fieldName, std::string_view title, int w
     }
     columns_.push_back({std::string(fieldName), std::string(title), true});
     widths_.push_back({std::max(width, 0), 0, 0});
+    laidOut_ = false;
     reload();
 }
 
@@ -215,6 +216,7 @@ void DBGrid::clearColumns() {
     ownColumns_ = false;
     columns_.clear();
     widths_.clear();
+    laidOut_ = false;
     reload();
 }
 
@@ -319,7 +321,10 @@ void DBGrid::reload() {
             if (const db::Field* f = c.title.empty() ? ds->FindField(c.fieldName) : nullptr)
                 c.title = f->DisplayLabel();
     model_->reset();
-    applyColumnLayout();
+    // A closed dataset has no rows to fit the columns to, and its rows fitted them while it
+    // was open: columns of the grid's own keep the widths they were given.
+    const db::Dataset* ds = dataSet();
+    if (!(ownColumns_ && laidOut_ && ds && !ds->Active())) applyColumnLayout();
     followDataset();
 }
 
@@ -502,6 +507,7 @@ void DBGrid::applyColumnLayout() {
         QTableView::setColumnWidth(i, width);
         setColumnHidden(i, !columns_[at].visible);
     }
+    laidOut_ = true;
     applyingLayout_ = nested;
 }
 

@@ -136,6 +136,7 @@ class DBGrid : public QTableView, public DataLink {
     std::vector<ColumnWidth> widths_;  // per column, in pixels
     bool ownColumns_ = false;
     bool applyingLayout_ = false;
+    bool laidOut_ = false;  // the widths of the columns as they stand were applied
     bool multiSelect_ = false;
     bool rowSelect_ = false;
     bool following_ = false;
