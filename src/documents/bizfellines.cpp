@@ -14,16 +14,14 @@ namespace zerib::documents {
 
 namespace {
 
-// The line sums of one version in entry, the currency amounts rounded line by line.
+// The line sums of one version in entry that are added up as read: the pieces, the list value
+// and the discount in the currency rounded line by line, the weight. The net and the VAT are
+// worked out of each line below.
 constexpr const char* kSelectEntryLineSums =
     "Select Sum(F.MENNYISEG) COLLI, "
     "Sum(Round(F.INPUTAR, :kerekdev) * F.MENNYISEG) DEVLISTA, "
     "Sum(Round(Round(F.INPUTAR, :kerekdev) * (F.ENGEDMENY / 100), :kerekdev) * F.MENNYISEG) "
     "DEVENG, "
-    "Sum(Round(Round(F.INPUTAR, :kerekdev) * (100 - F.ENGEDMENY) / 100, :kerekdev) * "
-    "F.MENNYISEG) DEVNETTO, "
-    "Sum(Round(Round(Round(F.INPUTAR, :kerekdev) * (100 - F.ENGEDMENY) / 100, :kerekdev) * "
-    "F.MENNYISEG * F.AFASZORZO, :kerekdev)) DEVAFA, "
     "Sum(A.BSULY * F.MENNYISEG) BRUTTOSULY "
     "From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
     "Where F.TIPUS = :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
