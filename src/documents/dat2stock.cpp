@@ -82,6 +82,17 @@ constexpr const char* kPostedLines =
     "S.BIZONYLAT and P.VERZIO = S.VERZIO and P.TETELSOR = S.TETELSOR) From FORGSOR S Join ARU "
     "A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and "
     "S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
+// The same lines where the paired type has no line of the number and version (the paired
+// document of a store is written after the document's posting): no line's look-up would find
+// one.
+constexpr const char* kPostedLinesWithoutPair =
+    "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, "
+    "Cast(Null As Double Precision) From FORGSOR S Join ARU A On A.KOD = S.ARUKOD Join "
+    "SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and "
+    "S.VERZIO = :verzio";
+constexpr const char* kPairedLineExists =
+    "Select First 1 1 From FORGSOR Where TIPUS = :kodparja and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio";
 
 // The articles and warehouses of the booked lines the replay takes after a position, found in
 // one look over the later documents: a look per article and warehouse of a document would read
@@ -208,9 +219,16 @@ std::vector<PostedLine> Td2::ReadPostedLines(std::string_view Tipus, std::string
     document.oneForOne = textAt(header, 11) == "S";
     header.close();
 
-    db::Statement lines(d.db1, kPostedLines);
+    db::Statement paired(d.db1, kPairedLineExists);
+    paired.setParam("kodparja", document.pairedType);
+    paired.setParam("bizonylat", Bizonylat);
+    paired.setParam("verzio", Verzio);
+    paired.open();
+    const bool pairedLines = paired.fetch();
+    paired.close();
+    db::Statement lines(d.db1, pairedLines ? kPostedLines : kPostedLinesWithoutPair);
     bindVersion(lines, Tipus, Bizonylat, Verzio);
-    lines.setParam("kodparja", document.pairedType);
+    if (pairedLines) lines.setParam("kodparja", document.pairedType);
     lines.open();
     std::vector<PostedLine> posted;
     while (lines.fetch()) {
