@@ -76,20 +76,20 @@ constexpr const char* kPostedHeader =
 // Its lines with their article's kind, and the cost the paired type's line of the same number,
 // version and line number recorded (NULL: no such line). Read unordered and put in line order
 // here: an ordered read walks the key's index row by row, several times the cost of the read.
-constexpr const char* kPostedLines =
-    "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, "
+const std::string kPostedLineColumns =
+    "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, ";
+const std::string kPostedLinesOfVersion =
+    " From FORGSOR S Join ARU A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Where "
+    "S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
+const std::string kPostedLines =
+    kPostedLineColumns +
     "(Select Coalesce(P.ATLAGAR, 0) From FORGSOR P Where P.TIPUS = :kodparja and P.BIZONYLAT = "
-    "S.BIZONYLAT and P.VERZIO = S.VERZIO and P.TETELSOR = S.TETELSOR) From FORGSOR S Join ARU "
-    "A On A.KOD = S.ARUKOD Join SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and "
-    "S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio";
+    "S.BIZONYLAT and P.VERZIO = S.VERZIO and P.TETELSOR = S.TETELSOR)" + kPostedLinesOfVersion;
 // The same lines where the paired type has no line of the number and version (the paired
 // document of a store is written after the document's posting): no line's look-up would find
 // one.
-constexpr const char* kPostedLinesWithoutPair =
-    "Select S.TETELSOR, S.ARUKOD, S.RAKTAR, S.MENNYISEG, S.NETTOAR, S.HELYESBITO, J.KESZLETES, "
-    "Cast(Null As Double Precision) From FORGSOR S Join ARU A On A.KOD = S.ARUKOD Join "
-    "SZ_JELLEG J On J.KOD = A.JELLEG Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and "
-    "S.VERZIO = :verzio";
+const std::string kPostedLinesWithoutPair =
+    kPostedLineColumns + "Cast(Null As Double Precision)" + kPostedLinesOfVersion;
 constexpr const char* kPairedLineExists =
     "Select First 1 1 From FORGSOR Where TIPUS = :kodparja and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "documents/dat2.h"
@@ -21,6 +22,25 @@ double numberOf(const db::Query& q, const char* name) {
 }
 
 }  // namespace
+
+void MarkSettledAtStore(db::Query& header, std::string_view docType, const std::string& day) {
+    const auto param = [&header](const char* name) -> const db::Param* {
+        const db::Param* p = header.Params().FindParam(name);
+        return p && !p->IsNull() ? p : nullptr;
+    };
+    const auto number = [&param](const char* name) {
+        const db::Param* p = param(name);
+        return p ? p->AsFloat() : 0.0;
+    };
+    const db::Param* currency = param("DEVIZANEM");
+    if (!core::SettledAtStore(docType, currency ? currency->AsString() : std::string(),
+                              number("BRUTTO"), number("BRUTTOERT"), number("ELOLEG"),
+                              number("SCONTO")))
+        return;
+    for (const auto& [name, value] : {std::pair{"SZAMLAJEL", std::string("T")},
+                                      std::pair{"PAROSKELT", day}})
+        if (db::Param* p = header.Params().FindParam(name)) p->SetValue(db::Value(value));
+}
 
 double HandlingCostPercent(const EditorText& header) {
     const std::optional<std::string> cost = header ? header("KEZKOLTSEG") : std::nullopt;

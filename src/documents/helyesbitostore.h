@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "documents/bizfellines.h"
 #include "documents/helyesbito.h"
@@ -35,6 +36,11 @@ inline constexpr const char* kInsertHandlingCost =
     "Insert Into FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, DEVIZANEM, ELOJEL, ARFOLYAM, SZAZALEK, "
     "FTERTEK, ERTEK, FAKTOR, AFAKULCS, AFASZORZO) Values (:tipus, :bizonylat, 1, 'KK', "
     ":devizanem, '-', :arfolyam, :szazalek, :ftertek, :ertek, :faktor, :afakulcs, :afaszorzo)";
+
+// The header statement of a correction or a return, its parameters filled, marked settled as
+// it is stored (SZAMLAJEL "T", PAROSKELT the day given) where what it asks is below what a
+// settled document may keep open (core::SettledAtStore), as the entry store marks its own.
+void MarkSettledAtStore(db::Query& header, std::string_view docType, const std::string& day);
 
 // The handling-cost percentage the header's DBE_KEZKOLTSEG gives: 0 without the edit or text.
 double HandlingCostPercent(const EditorText& header);

@@ -60,11 +60,6 @@ std::string paramText(db::Query& q, const char* name) {
     return p && !p->IsNull() ? text::trim(p->AsString()) : std::string();
 }
 
-double paramNumber(db::Query& q, const char* name) {
-    const db::Param* p = q.Params().FindParam(name);
-    return p && !p->IsNull() ? p->AsFloat() : 0;
-}
-
 void setParam(db::Query& q, const char* name, const db::Value& value) {
     if (db::Param* p = q.Params().FindParam(name)) p->SetValue(value);
 }
@@ -185,13 +180,7 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     setParam(u, "ATAD", db::Value(0));
     setParam(u, "AKTIV", db::Value(std::string("I")));
     if (!edited(form, "ELOLEG")) setParam(u, "ELOLEG", db::Value(0));
-    // A document that asks less than a settled one may keep open is settled as stored.
-    if (core::SettledAtStore(st.orig.OrigDocTypeCode, paramText(u, "DEVIZANEM"),
-                             paramNumber(u, "BRUTTO"), paramNumber(u, "BRUTTOERT"),
-                             paramNumber(u, "ELOLEG"), paramNumber(u, "SCONTO"))) {
-        setParam(u, "SZAMLAJEL", db::Value(std::string("T")));
-        setParam(u, "PAROSKELT", db::Value(today));
-    }
+    MarkSettledAtStore(u, st.orig.OrigDocTypeCode, today);
     setParam(u, "EV", db::Value(td.WorkingYear));
     setParam(u, "AFAKELT", db::Value(fulfilment));
     setParam(u, "AFAHONAP", db::Value(firstChars(fulfilment, 7)));

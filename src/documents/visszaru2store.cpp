@@ -161,13 +161,7 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     setParam(u, "KESZLIRANY", db::Value(-st.SourceStockDirection));
     setParam(u, "RKESZLET", db::Value(-st.SourceStockDirection));
     if (!edited(form, "ELOLEG")) setParam(u, "ELOLEG", db::Value(0));
-    // A document that asks less than a settled one may keep open is settled as stored.
-    if (core::SettledAtStore(st.ReturnTypeCode, paramText(u, "DEVIZANEM"), paramNumber(u, "BRUTTO"),
-                             paramNumber(u, "BRUTTOERT"), paramNumber(u, "ELOLEG"),
-                             paramNumber(u, "SCONTO"))) {
-        setParam(u, "SZAMLAJEL", db::Value(std::string("T")));
-        setParam(u, "PAROSKELT", db::Value(today));
-    }
+    MarkSettledAtStore(u, st.ReturnTypeCode, today);
     setParam(u, "EV", db::Value(td.WorkingYear));
     setParam(u, "AFAKELT", db::Value(fulfilment));
     setParam(u, "AFAHONAP", db::Value(firstChars(fulfilment, 7)));

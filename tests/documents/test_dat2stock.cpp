@@ -5,12 +5,14 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/stockservices.h"
 #include "dat2stockfixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 
 using namespace zerib;
 using documents::TStockCounters;
@@ -72,6 +74,27 @@ TEST_F(DocumentPostingTest, LinesOfADocumentFollowEachOther) {
     test::expectCounters(test::toRecord(book("A001", "1")),
                          {10, 31000, 3100, 151000, 0, 20, 62000, 50, 200000}, "after the purchase");
     EXPECT_EQ(row("A001", "1")->second, 40) << "NYITOMENNY";
+}
+
+// The lines post in the order of their numbers, not in the order they were written: a line
+// typed between two others is written last with a number between theirs. Renumbered by hand
+// here, as the fixture writes its lines by hand: the second line written becomes line 10.
+TEST_F(DocumentPostingTest, LinesPostInTheOrderOfTheirNumbers) {
+    storeDocument("TB+", "B3", {{"A001", "2", 5, 100}, {"A001", "2", 5, 300}});
+    for (const auto& [from, to] : {std::pair{10, 30}, std::pair{20, 10}, std::pair{30, 20}}) {
+        db::Statement renumber(td.db1,
+                               "UPDATE FORGSOR SET TETELSOR = :uj WHERE TIPUS = 'TB+' AND "
+                               "BIZONYLAT = 'B3' AND TETELSOR = :regi");
+        renumber.setParam("uj", to);
+        renumber.setParam("regi", from);
+        renumber.execute();
+    }
+    d2.PostStoredDocumentToStock("TB+", "B3", 1);
+    // Line 10 (5 at 300) came first into the empty row, line 20 (5 at 100) after it.
+    EXPECT_NEAR(lineRecord("TB+", "B3", 10).atlagar, 300, 1e-9);
+    EXPECT_NEAR(lineRecord("TB+", "B3", 20).atlagar, 200, 1e-9);
+    test::expectCounters(test::toRecord(book("A001", "2")), {10, 2000, 200, 0, 0, 10, 2000},
+                         "both receipts");
 }
 
 TEST_F(DocumentPostingTest, OneForOnePairArrivesAtTheSendersCost) {

@@ -393,7 +393,7 @@ class Dataset {
         None = 0,
         Active = 1,
         State = 2,
-        Row = 4,
+        Row = 4,  // a value of a row changed
         Rows = 8,
         Layout = 16,
         Moved = 32  // the current row moved, nothing else
