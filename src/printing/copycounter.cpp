@@ -62,7 +62,8 @@ CopyCounter::~CopyCounter() {
     thread_.join();
 }
 
-int CopyCounter::claim(const std::string& type, const std::string& number, int version) {
+CopyCounter::Counted CopyCounter::claim(const std::string& type, const std::string& number,
+                                        int version) {
     finish();
     if (!thread_.joinable()) {
         worker_ = std::make_unique<Worker>();
@@ -79,7 +80,7 @@ int CopyCounter::claim(const std::string& type, const std::string& number, int v
         busy_ = true;
     }
     std::exception_ptr failure;
-    int counted = 0;
+    Counted counted;
     Worker& w = *worker_;
     try {
         w.attach(td_.db1.settings());
@@ -164,18 +165,21 @@ void CopyCounter::rethrowFailure() {
     if (failure) std::rethrow_exception(failure);
 }
 
-int CopyCounter::raise(db::Connection& connection) {
+CopyCounter::Counted CopyCounter::raise(db::Connection& connection) {
     db::Statement raise(connection, raiseSql_);
     raise.setParam("tipus", type_);
     raise.setParam("bizonylat", number_);
     raise.execute();
-    db::Statement count(connection, kPrintCountByVersionSql);
+    db::Statement count(connection, kPrintCountByNumberSql);
     count.setParam("tipus", type_);
     count.setParam("bizonylat", number_);
-    count.setParam("verzio", version_);
     count.open();
-    const int counted = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
-    count.close();
+    Counted counted;
+    for (bool first = true; count.fetch(); first = false) {
+        const int n = static_cast<int>(count.value(0).asInteger());
+        if (first) counted.firstOfNumber = n;
+        if (count.value(1).asInteger() == version_) counted.ofVersion = n;
+    }
     return counted;
 }
 

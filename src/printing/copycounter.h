@@ -18,11 +18,14 @@ namespace zerib::printing {
 // The printed-copy counter of a run printing many documents, on a connection of its own.
 //
 // A copy is counted in a transaction of its own, as RaisePrintCounter counts it, but taken
-// before the sheet is made: the raise holds the document's rows, so a second workstation
+// before the sheet goes out: the raise holds the document's rows, so a second workstation
 // printing the same document waits for it and reads the count with this copy in it, and two
-// sheets never carry the same copy. The reads that make the sheet run on the session's
-// connection, where the uncommitted raise does not show, so the sheet prints the count as it
-// stood before this copy, as a count raised after the print would have it.
+// sheets never carry the same copy. The sheet is made from the session's connection before
+// the raise and prints the count as it stood before this copy, as a count raised after the
+// print would have it; the print routine compares the counts the raise leaves with those the
+// sheet read and makes the sheet again when another copy was counted in between. (A read of
+// the rows on the session's connection while the raise is open would make the engine write
+// the counter's page out first, a disk wait in the print's path.)
 //
 // Under forced writes a commit and a transaction's start wait for the disk (the database
 // header, the row's page, the transaction page). The counter's own thread commits while the
@@ -36,10 +39,14 @@ class CopyCounter {
     CopyCounter(const CopyCounter&) = delete;
     CopyCounter& operator=(const CopyCounter&) = delete;
 
+    // The counts a claim leaves, as its transaction sees them (this copy included).
+    struct Counted {
+        int ofVersion = 0;      // of the version given
+        int firstOfNumber = 0;  // of the first row by type and number
+    };
     // Raises the printed copies of every stored version of the document by one, waiting while
-    // another workstation holds its rows, and keeps the raise open. Returns the count of the
-    // version given as this transaction sees it (this copy included).
-    int claim(const std::string& type, const std::string& number, int version);
+    // another workstation holds its rows, and keeps the raise open.
+    Counted claim(const std::string& type, const std::string& number, int version);
     // The claimed copy goes out: its raise commits on the counter's thread.
     void commitClaim();
     // Waits until the claimed copy's commit is over (starting it if it was not); raises what
@@ -61,7 +68,7 @@ class CopyCounter {
     void rethrowFailure();
     void workerLoop();
     // The raise and the count it leaves, in the transaction the connection has open.
-    int raise(db::Connection& connection);
+    Counted raise(db::Connection& connection);
 
     core::Td& td_;
     std::string raiseSql_;

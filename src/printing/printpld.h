@@ -23,9 +23,10 @@ inline constexpr const char* kCustomerCopiesSql =
     "FORGFEJ.TIPUS = :tipus And FORGFEJ.BIZONYLAT = :bizonylat";
 inline constexpr const char* kDocTypeCustomerSql = "Select VEVOI From SZ_BIZTIP Where KOD = :kod";
 // The print counter a layout's own header read: the first row by type and number, or the
-// printed version.
+// printed version. The copy counter reads its counts with the first text, so that its first
+// row is the row the print routine reads.
 inline constexpr const char* kPrintCountByNumberSql =
-    "Select NYOMTPELD From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat";
+    "Select NYOMTPELD, VERZIO From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat";
 inline constexpr const char* kPrintCountByVersionSql =
     "Select NYOMTPELD From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
     "VERZIO = :verzio";

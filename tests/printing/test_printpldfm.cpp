@@ -321,14 +321,14 @@ TEST_F(PrintDialogTest, TwoDesksPrintingOneInvoiceAtOnceNeverPrintTheSameCopy) {
 
     {
         CopyCounter desk(other);
-        EXPECT_EQ(desk.claim("EBN", "E000121", 1), 1);
+        EXPECT_EQ(desk.claim("EBN", "E000121", 1).ofVersion, 1);
         desk.settle();
     }
     const std::string afterTheOther = printed("E000121");
     EXPECT_EQ(storedCount("EBN", "E000121"), 2);
 
     CopyCounter desk(other);
-    EXPECT_EQ(desk.claim("EBN", "E000120", 1), 1);
+    EXPECT_EQ(desk.claim("EBN", "E000120", 1).ofVersion, 1);
     std::thread otherDesk([&desk] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         desk.settle();

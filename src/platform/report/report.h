@@ -71,7 +71,9 @@ class Report {
     std::function<void(Report&)> beforePrint;
     // Runs once the pages of a print job are made, just before they go to the printer (or
     // to the file chosen in its place); a run without pages sends nothing and runs none.
-    std::function<void(Report&)> beforeOutput;
+    // False: what the pages show changed since they were made (the hook has set the report's
+    // fields to what it found), so they are made once more, and it runs again before they go.
+    std::function<bool(Report&)> beforeOutput;
     // Runs when a print job to the printer has finished (also one started from the preview
     // window), never after a preview or a PDF. A layout whose after-print work must also be
     // callable directly keeps it in a method of its own and points this at it.

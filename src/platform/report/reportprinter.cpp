@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <optional>
+
 #include "platform/ui/dialogs.h"
 #include "render.h"
 #include "report.h"
@@ -101,12 +103,19 @@ void ReportPrinter::deliver(const PreparedReport& pages,
     // A run without pages (no rows, not printed when empty) sends no job, and nothing was
     // printed that the after-print event could count.
     if (pages.pages.empty()) return;
-    if (report_.beforeOutput) report_.beforeOutput(report_);
+    std::optional<PreparedReport> remade;
+    if (report_.beforeOutput && !report_.beforeOutput(report_)) {
+        remade = report_.prepare();
+        if (remade->pages.empty()) return;
+        // What it found the first time is in the pages now.
+        report_.beforeOutput(report_);
+    }
+    const PreparedReport& out = remade ? *remade : pages;
     // A file written in place of the job is the printed copy: it counts as one.
     if (file)
-        writePdf(pages, *file);
+        writePdf(out, *file);
     else
-        printPages(pages, printer());
+        printPages(out, printer());
     if (report_.afterPrint) report_.afterPrint(report_);
 }
 

@@ -17,7 +17,10 @@ DocumentLayout::DocumentLayout(core::Td& td_, std::string className, Traits trai
     page = report::PageSetup::a4();
     beforePrint = [this](report::Report&) { QuickRepBeforePrint(); };
     beforeOutput = [this](report::Report&) {
-        if (ClaimedCount && countsCopies_ && !IsPreview) ClaimedCount->commitClaim();
+        if (!ClaimedCount || !countsCopies_ || IsPreview) return true;
+        if (!ClaimedCount->claimed() && ClaimCopy && !ClaimCopy()) return false;
+        ClaimedCount->commitClaim();
+        return true;
     };
     afterPrint = [this](report::Report&) { QuickRepAfterPrint(); };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +50,14 @@ class DocumentLayout : public report::Report {
     bool ShowDiscount = false;
     bool ShowSupplierCodes = false;
     bool ShowPrices = true;
-    // Set by a print routine that took the printed copy's count before the run (the layout
-    // counts copies): the count commits as the pages go out and the after-print event waits
-    // for it instead of raising the counter itself.
+    // Set by a print routine that counts the printed copy as the pages go out (the layout
+    // counts copies): once the pages are made, ClaimCopy takes the count on ClaimedCount;
+    // false when another copy was counted since the sheet's figures were read, and the routine
+    // has set the fields to the count it took, so the pages are made once more. The count
+    // commits as the pages go out and the after-print event waits for it instead of raising
+    // the counter itself.
     CopyCounter* ClaimedCount = nullptr;
+    std::function<bool()> ClaimCopy;
 
     bool selectsByVersion() const { return selectsByVersion_; }
     bool countsCopies() const { return countsCopies_; }

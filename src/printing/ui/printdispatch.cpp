@@ -75,6 +75,7 @@ int PrintDispatcher::PrintDocument(const std::string& type, const std::string& n
 
 PrintDispatcher::ClaimGuard::~ClaimGuard() {
     layout.ClaimedCount = nullptr;
+    layout.ClaimCopy = nullptr;
     // On the way out of a failed print: the copy that did not go out is taken back; what
     // failed is reported by the print.
     try {
@@ -97,20 +98,18 @@ bool PrintDispatcher::printPass(const DispatchRow& row, const std::string& type,
         if (className.empty()) return true;
     }
     DocumentLayout& layout = layoutOf(className);
-    // A printed copy is counted before its sheet is made (see CopyCounter): a second
-    // workstation printing the same document meanwhile waits, and prints the next copy.
-    // Inside a transaction of the session the copy is raised in it, as the layout raises it:
-    // the counter's connection would neither see nor be let at what that transaction holds.
+    // A printed copy is counted once its sheet is made, before it goes out (see CopyCounter):
+    // a second workstation printing the same document meanwhile waits, and prints the next
+    // copy. Inside a transaction of the session the copy is raised in it, as the layout raises
+    // it: the counter's connection would neither see nor be let at what that transaction holds.
     const bool claims = !preview && row.action != DispatchAction::Matrix && layout.countsCopies() &&
                         !td_.db1.activeTransaction();
     ClaimGuard guard{counter_, layout};
     if (claims) {
-        const int counted = counter_.claim(type, number, version_);
         layout.ClaimedCount = &counter_;
-        // Another workstation counted a copy since the header was read: the sheet prints
-        // the count with it.
-        const db::Field* before = header_.FindField("NYOMTPELD");
-        if (!before || before->AsInteger() + 1 != counted) OpenHeader(type, number, version_);
+        layout.ClaimCopy = [this, &row, &type, &number, copy, &layout] {
+            return claimCopy(row, type, number, copy, layout);
+        };
     }
     layout.DocTypeCode = type;
     layout.DocNumber = number;
@@ -181,6 +180,24 @@ void PrintDispatcher::printMatrix(DocumentLayout& layout, bool preview,
     // Confirmed: one printed copy, counted as the layout counts a page print.
     layout.IsPreview = false;
     layout.QuickRepAfterPrint();
+}
+
+bool PrintDispatcher::claimCopy(const DispatchRow& row, const std::string& type,
+                                const std::string& number, int copy, DocumentLayout& layout) {
+    const CopyCounter::Counted counted = counter_.claim(type, number, version_);
+    // The sheet was made from the rows as they stood before this claim, which holds them
+    // now: it stands when the counts it read are the claim's less this copy.
+    const db::Field* before = header_.FindField("NYOMTPELD");
+    const bool header = before && before->AsInteger() + 1 == counted.ofVersion;
+    const int stored =
+        (row.header == HeaderQuery::ByNumber ? counted.firstOfNumber : counted.ofVersion) - 1;
+    const bool previous = (row.fields & SetsPreviousPrintCount) == 0 ||
+                          layout.PreviousPrintCount == stored - copy;
+    if (header && previous) return true;
+    // Another workstation counted a copy meanwhile: the sheet is made again with it.
+    OpenHeader(type, number, version_);
+    if ((row.fields & SetsPreviousPrintCount) != 0) layout.PreviousPrintCount = stored - copy;
+    return false;
 }
 
 int PrintDispatcher::previousPrintCount(const DispatchRow& row, const std::string& type,

@@ -57,6 +57,10 @@ class PrintDispatcher {
     void printMatrix(DocumentLayout& layout, bool preview, const PrintOptions& options);
     int previousPrintCount(const DispatchRow& row, const std::string& type,
                            const std::string& number, int copy);
+    // Counts the copy once its sheet is made; false when the sheet must be made again with
+    // the count it took (the layout's fields set to it).
+    bool claimCopy(const DispatchRow& row, const std::string& type, const std::string& number,
+                   int copy, DocumentLayout& layout);
     DocumentLayout& layoutOf(const std::string& className);
 
     // Takes back a claimed copy whose print ended without going out.

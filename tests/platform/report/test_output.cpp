@@ -242,6 +242,29 @@ TEST_F(OutputTest, PrintingRunsTheAfterPrintEventOncePerJob) {
     EXPECT_EQ(r->afterPrintRuns, 2);
 }
 
+// The hook before output finds that what the pages show has changed (another copy counted
+// meanwhile): the pages are made once more with what it set, and those go out, once.
+TEST_F(OutputTest, PagesMadeAgainWhenTheHookBeforeOutputFindsThemOutdated) {
+    RowSet rows = SampleInvoice::lines(3);
+    auto r = invoice(rows);
+    r->comment = "Első példány";
+    int asked = 0;
+    r->beforeOutput = [&](Report&) {
+        if (++asked > 1) return true;
+        r->comment = "Második példány";
+        return false;
+    };
+    auto pdf = dir_ / "ujra.pdf";
+    ReportPrinter printer(*r);
+    printToFile(printer, pdf);
+    EXPECT_EQ(printer.print(), RunResult::Completed);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(r->afterPrintRuns, 1);
+    const std::string text = test::pdfText(pdf);
+    EXPECT_NE(text.find("Második példány"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Első példány"), std::string::npos) << text;
+}
+
 TEST_F(OutputTest, NothingToPrintSendsNoJobAndCountsNoCopy) {
     RowSet rows = SampleInvoice::lines(0);
     auto r = invoice(rows);
