@@ -11,8 +11,8 @@ namespace zerib::printing {
 
 std::vector<std::string> EszamlaLinesSql() {
     return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD",
-            "FROM FORGSOR, ARU",
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            std::string("FROM ") + kLinesWithArticles,
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND " + kLineHasArticle,
             "ORDER BY FORGSOR.TETELSOR"};
 }
 

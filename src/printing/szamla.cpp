@@ -44,8 +44,8 @@ std::vector<std::string> BaseDocumentDateSql() {
 // The sum decides, so no single line's row order does: the document's goods have weight.
 std::vector<std::string> LineWeightSql() {
     return {"SELECT SUM(IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) * FORGSOR.MENNYISEG) SULY",
-            "FROM FORGSOR, ARU", "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."),
-            "AND ARU.KOD = FORGSOR.ARUKOD"};
+            std::string("FROM ") + kLinesWithArticles,
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."), std::string("AND ") + kLineHasArticle};
 }
 
 std::vector<std::string> SerialNumbersSql() {
@@ -89,8 +89,8 @@ std::vector<std::string> SzamlaLinesSql(bool environmentalFee, std::string_view 
             "  IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) BSULY,",
             "  IIF(ARU.SZKOD IS NULL OR ARU.SZKOD = '', '.', ARU.SZKOD) SZKOD,",
             "  IIF(ARU.NAME IS NULL OR ARU.NAME = '', '.', ARU.NAME) NAME,",
-            lineColumns(environmentalFee) + " FROM FORGSOR, ARU",
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND ARU.KOD = FORGSOR.ARUKOD",
+            lineColumns(environmentalFee) + " FROM " + kLinesWithArticles,
+            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND " + kLineHasArticle,
             std::string(orderBy)};
 }
 
