@@ -19,8 +19,8 @@ std::vector<std::string> ReceiptLinesSql(const DocKey& key, bool withSupplierCod
     return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
             std::string("  ARU.GYARIKOD, ARU.RAKFOHELY, ARU.RAKHELY") +
                 (withSupplierCode ? ", ARU.SZKOD" : ""),
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> ReceiptEndValueItemsSql(const DocKey& key) {

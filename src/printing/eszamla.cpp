@@ -11,8 +11,8 @@ namespace zerib::printing {
 
 std::vector<std::string> EszamlaLinesSql() {
     return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD",
-            std::string("FROM ") + kLinesWithArticles,
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND " + kLineHasArticle,
+            LinesWithArticles(),
+            LinesWithArticlesWhere(DocKey{}),
             "ORDER BY FORGSOR.TETELSOR"};
 }
 

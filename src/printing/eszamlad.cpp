@@ -36,8 +36,8 @@ std::vector<std::string> EszamladLinesSql() {
             "  CAST(" + net + " * F.MENNYISEG + " + vat + " AS DOUBLE PRECISION) BRUTTOERT,",
             "  CAST(" + net + " + " + rounded(net + " * F.AFASZORZO") +
                 " AS DOUBLE PRECISION) BRUTTOAR",
-            "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD",
-            "WHERE " + DocKeyCondition(DocKey{}, "F."),
+            LinesWithArticles("F", "A"),
+            LinesWithArticlesWhere(DocKey{}, "F", "A"),
             "ORDER BY F.TETELSOR"};
 }
 

@@ -22,11 +22,11 @@ std::vector<std::string> ExpszamlaLinesSql(const DocKey& key, std::string_view o
             "  ARU.KSHKOD, ARU.EREDET,",
             "  CAST(" + price + " AS DOUBLE PRECISION) DEVIZAAR,",
             "  CAST(" + price + " * FORGSOR.MENNYISEG AS DOUBLE PRECISION) DEVIZAERT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
+            LinesWithArticles(),
             "JOIN FORGFEJ ON FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = "
             "FORGSOR.BIZONYLAT",
             "  AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."),
+            LinesWithArticlesWhere(key),
             "ORDER BY " + std::string(order)};
 }
 

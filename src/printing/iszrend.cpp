@@ -26,7 +26,7 @@ std::string ImportOrderLinesOrderBy(int lineOrder) {
 std::vector<std::string> ImportOrderLinesSql(const DocKey& key, int lineOrder) {
     return {"SELECT F.ARUKOD, F.MENNYISEG, F.ENGEDMENY, F.INPUTAR, F.ARUNEV, F.ARUNEV2,",
             "  F.TETELSOR, A.GYARIKOD, A.SZKOD, A.NAME",
-            "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD", "WHERE " + DocKeyCondition(key, "F."),
+            LinesWithArticles("F", "A"), LinesWithArticlesWhere(key, "F", "A"),
             ImportOrderLinesOrderBy(lineOrder)};
 }
 

@@ -36,14 +36,15 @@ struct DocKey {
 // by prefix, e.g. "FORGSOR."), with the parameters of DocKey.
 std::string DocKeyCondition(const DocKey& key, std::string_view prefix = {});
 
-// A document's lines joined to their articles, for the FROM and the WHERE of a layout's read
-// (with DocKeyCondition on "FORGSOR."): the lines are read by the document's key first and
-// each line's article by its code, and only lines whose article exists are kept, as a join of
-// equals keeps them. Joined as equals, the engine takes a small article file first and reads,
-// for each article, every line ever stored of it: a print that slows with the history.
-inline constexpr const char* kLinesWithArticles =
-    "FORGSOR LEFT JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD";
-inline constexpr const char* kLineHasArticle = "ARU.KOD IS NOT NULL";
+// A document's lines joined to their articles, the FROM and the WHERE of a layout's read: the
+// lines are read by the document's key first and each line's article by its code, and only
+// lines whose article exists are kept, as a join of equals keeps them. Joined as equals, the
+// engine takes a small article file first and reads, for each article, every line ever stored
+// of it: a print that slows with the history.
+// Aliases, when given, name the two tables in both.
+std::string LinesWithArticles(std::string_view lines = {}, std::string_view articles = {});
+std::string LinesWithArticlesWhere(const DocKey& key, std::string_view lines = {},
+                                   std::string_view articles = {});
 
 // A printed caption's line break, and a row added to a caption of several rows.
 inline constexpr const char* kCaptionLineEnd = "\r\n";

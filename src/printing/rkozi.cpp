@@ -19,9 +19,9 @@ std::vector<std::string> StockRequestHeaderSql(const DocKey& key) {
 std::vector<std::string> TransferLinesSql(const DocKey& key) {
     return {
         "SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.RAKFOHELY, ARU.RAKHELY, SZ_RAKTAR.NEV AS RAKTARNEV",
-        "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
+        LinesWithArticles(),
         "  LEFT JOIN SZ_RAKTAR ON SZ_RAKTAR.KOD = FORGSOR.RAKTAR",
-        "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+        LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> TransferListPriceSql() {

@@ -44,8 +44,7 @@ std::vector<std::string> BaseDocumentDateSql() {
 // The sum decides, so no single line's row order does: the document's goods have weight.
 std::vector<std::string> LineWeightSql() {
     return {"SELECT SUM(IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) * FORGSOR.MENNYISEG) SULY",
-            std::string("FROM ") + kLinesWithArticles,
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR."), std::string("AND ") + kLineHasArticle};
+            LinesWithArticles(), LinesWithArticlesWhere(DocKey{})};
 }
 
 std::vector<std::string> SerialNumbersSql() {
@@ -89,8 +88,8 @@ std::vector<std::string> SzamlaLinesSql(bool environmentalFee, std::string_view 
             "  IIF(ARU.BSULY IS NULL, 0, ARU.BSULY) BSULY,",
             "  IIF(ARU.SZKOD IS NULL OR ARU.SZKOD = '', '.', ARU.SZKOD) SZKOD,",
             "  IIF(ARU.NAME IS NULL OR ARU.NAME = '', '.', ARU.NAME) NAME,",
-            lineColumns(environmentalFee) + " FROM " + kLinesWithArticles,
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND " + kLineHasArticle,
+            lineColumns(environmentalFee) + " " + LinesWithArticles(),
+            LinesWithArticlesWhere(DocKey{}),
             std::string(orderBy)};
 }
 

@@ -20,8 +20,8 @@ std::vector<std::string> SzamladLinesSql(bool byArticleGroup) {
             "  ARU.ENERGOSZT,",
             "  CAST(FORGSOR.INPUTAR * (1 - COALESCE(FORGSOR.ENGEDMENY, 0) / 100)",
             "    * (1 - COALESCE(FORGFEJ.ENGEDSZAZ2, 0) / 100) AS DOUBLE PRECISION) NETEGYAR",
-            std::string("FROM ") + kLinesWithArticles + ", FORGFEJ",
-            "WHERE " + DocKeyCondition(DocKey{}, "FORGSOR.") + " AND " + kLineHasArticle,
+            LinesWithArticles() + ", FORGFEJ",
+            LinesWithArticlesWhere(DocKey{}),
             "AND FORGFEJ.TIPUS = FORGSOR.TIPUS AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",
             "AND FORGFEJ.VERZIO = FORGSOR.VERZIO",
             byArticleGroup ? "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};

@@ -14,8 +14,8 @@ std::vector<std::string> SupplierOrderHeaderSql(const DocKey& key) {
 std::vector<std::string> SupplierOrderLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.GYARIKOD, ARU.SZKOD, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG,",
             "  ARU.KSHNEV, ARU.KSHKOD, ARU.MUBIZKOTEL",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> SupplierContactSql() {
@@ -30,8 +30,8 @@ std::vector<std::string> QuotationRequestHeaderSql(const DocKey& key) {
 
 std::vector<std::string> QuotationRequestLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.GYARIKOD",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::string CertificateMarkText(std::string_view stored) {

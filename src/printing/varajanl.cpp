@@ -6,8 +6,8 @@ namespace zerib::printing {
 
 std::vector<std::string> QuoteLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.GYARIKOD, ARU.SZKOD, ARU.ENERGOSZT, ARU.TERFOGAT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> QuoteCustomerSql() {

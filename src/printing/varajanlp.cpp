@@ -21,8 +21,8 @@ bool isFile(const std::filesystem::path& path) {
 std::vector<std::string> PictureQuoteLinesSql(const DocKey& key, bool withDescriptions) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.GYARIKOD, ARU.SZKOD, ARU.KEPNEV, ARU.ENERGOSZT,",
             withDescriptions ? "  ARU.TERFOGAT, ARU.LEIRASNEV" : "  ARU.TERFOGAT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::filesystem::path QuotePictureFile(const std::string& pictureFolder,

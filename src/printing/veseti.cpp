@@ -13,8 +13,8 @@ std::vector<std::string> EsetiHeaderSql(const DocKey& key) {
 
 std::vector<std::string> EsetiLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.ARUKOD"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.ARUKOD"};
 }
 
 std::vector<std::string> EsetiDocTypeSql() {

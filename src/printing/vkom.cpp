@@ -14,8 +14,8 @@ std::vector<std::string> PickingHeaderSql(const DocKey& key) {
 std::vector<std::string> PickingLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.RAKFOHELY, ARU.RAKHELY, ARU.GYARIKOD,",
             "  ARU.CSOPORT1, ARU.BSULY, ARU.SZKOD, ARU.TERFOGAT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY ARU.CSOPORT1, FORGSOR.ARUKOD"};
 }
 
 std::vector<std::string> PickingCommentLines(const std::string& comment,

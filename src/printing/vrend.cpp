@@ -16,8 +16,8 @@ std::vector<std::string> OrderHeaderSql(const DocKey& key) {
 
 std::vector<std::string> OrderLinesSql(const DocKey& key) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.SZKOD, ARU.TERFOGAT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."), "ORDER BY FORGSOR.TETELSOR"};
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key), "ORDER BY FORGSOR.TETELSOR"};
 }
 
 std::vector<std::string> OrderCustomerSql() {

@@ -18,8 +18,8 @@ std::vector<std::string> DeliveryNoteHeaderSql(const DocKey& key) {
 
 std::vector<std::string> DeliveryNoteLinesSql(const DocKey& key, std::string_view edition) {
     return {"SELECT FORGSOR.*, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD, ARU.SZKOD, ARU.TERFOGAT",
-            "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD",
-            "WHERE " + DocKeyCondition(key, "FORGSOR."),
+            LinesWithArticles(),
+            LinesWithArticlesWhere(key),
             edition == "KRB" ? "ORDER BY FORGSOR.ARUKOD" : "ORDER BY FORGSOR.TETELSOR"};
 }
 
