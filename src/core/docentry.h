@@ -57,6 +57,15 @@ std::string StoredNumberCondition(std::string_view numberColumn);
 // aliased so: active and no longer under its temporary number.
 std::string StoredVersionCondition(std::string_view headerAlias);
 
+// A document's lines joined to their articles, the FROM of a read of one document's lines
+// (aliases, when given, name the two tables), and the condition its WHERE adds: the lines are
+// read by the document's key first and each line's article by its code, and only the lines
+// whose article exists are kept, the rows of a join of equals. Joined as equals, the engine
+// takes a small article file first and reads, for each article, every line ever stored of it:
+// a read that slows with the history.
+std::string LinesWithArticles(std::string_view lines = {}, std::string_view articles = {});
+std::string LineHasArticle(std::string_view articles = {});
+
 // Stores a new document of the type with nothing but its header: the final number drawn from
 // the type's own counter (SZ_BIZTIP.SORSZAM) by the company's mask, the header written as the
 // first, active version, in one transaction. The number; "-1" when none could be drawn (then

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
 #include "core/editmode.h"
 
 // Invoices not tied to goods movement (services, overheads and other costs): one FORGFEJ row
@@ -160,11 +161,12 @@ inline constexpr const char* kqd_ktgszamla_forgsor1 =
 // The forint sums of the lines with an article: the net and VAT each line carries, so that
 // the header's forint totals are the sums of its lines' figures.
 // (Rounded through the millionth, as core::DecimalRoundSql says why.)
-inline constexpr const char* kq_ktgszamla_forintsums =
+inline const std::string kq_ktgszamla_forintsums =
     "SELECT ROUND(ROUND(SUM(F.NETTO), 6), :kerek) HUFNETTO, "
-    "ROUND(ROUND(SUM(F.AFA), 6), :kerek) HUFAFA "
-    "FROM FORGSOR F JOIN ARU A ON A.KOD = F.ARUKOD "
-    "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
+    "ROUND(ROUND(SUM(F.AFA), 6), :kerek) HUFAFA " +
+    core::LinesWithArticles("F", "A") +
+    " WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio AND " +
+    core::LineHasArticle("A");
 
 inline constexpr const char* kKtgBadQuantity = "Hibás mennyiség";
 inline constexpr const char* kKtgDeleteLineQuestion = "Biztos, hogy törli a sort?";

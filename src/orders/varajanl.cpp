@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -172,7 +173,7 @@ const char* const kVarajanlLineSql =
 const char* const kVarajanlOrderTypeSql =
     "Select KOD, SORSZAM, RKESZMEZO, RKESZLET From Sz_Biztip Where kod = :kod";
 
-const char* const kVarajanlCustomerFileSql =
+const std::string kVarajanlCustomerFileSql =
     "Select FORGSOR.TETELSOR/10 SORSZAM, FORGSOR.ARUKOD ARUKOD, ARU.GYARIKOD GYARIKOD, ARU.NEV "
     "ARUNEV, ARU.NEV2 ARUNEV2, FORGSOR.MENNYISEG MENNYISEG, ARU.M_EGYSEG MEGYSEG, Cast( "
     "FORGSOR.INPUTAR as integer) EGYSEGAR, FORGSOR.ENGEDMENY/100 ENGEDMENY, Cast( "
@@ -180,9 +181,10 @@ const char* const kVarajanlCustomerFileSql =
     "NETTOERTEK, Cast( FORGSOR.NETTOAR * (1+FORGSOR.AFASZORZO) as integer) BRUTTOAR, Cast( "
     "FORGSOR.MENNYISEG * FORGSOR.NETTOAR * (1+FORGSOR.AFASZORZO) as integer) BRUTTOERTEK, cast "
     "(coalesce(KESZLET.RAKTARON, 0) - coalesce(KESZLET.FOGLALVA, 0) as integer) SZABAD_KESZLET "
-    "FROM FORGSOR join ARU on ARU.KOD = FORGSOR.ARUKOD left join KESZLET on KESZLET.ARUKOD = "
-    "ARU.KOD and KESZLET.RAKTAR = FORGSOR.RAKTAR WHERE FORGSOR.TIPUS = :TIPUS AND "
-    "FORGSOR.BIZONYLAT = :BIZONYLAT AND FORGSOR.VERZIO = :VERZIO ORDER BY FORGSOR.TETELSOR";
+    + core::LinesWithArticles() +
+    " left join KESZLET on KESZLET.ARUKOD = ARU.KOD and KESZLET.RAKTAR = FORGSOR.RAKTAR WHERE "
+    "FORGSOR.TIPUS = :TIPUS AND FORGSOR.BIZONYLAT = :BIZONYLAT AND FORGSOR.VERZIO = :VERZIO "
+    "AND " + core::LineHasArticle() + " ORDER BY FORGSOR.TETELSOR";
 
 const std::vector<documents::DocListSortChoice>& VarajanlSortChoices() {
     static const std::vector<documents::DocListSortChoice> choices = {

@@ -34,7 +34,7 @@ extern const char* const kVarajanlOrderTypeSql;
 // The lines of a quote version as the customer's file holds them (parameters TIPUS,
 // BIZONYLAT, VERZIO). A line whose article has no stock row in its warehouse is listed with
 // no free stock.
-extern const char* const kVarajanlCustomerFileSql;
+extern const std::string kVarajanlCustomerFileSql;
 
 const std::vector<documents::DocListSortChoice>& VarajanlSortChoices();
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "platform/db/query.h"
 #include "platform/sheet/workbook.h"
 #include "platform/text/floatformat.h"
@@ -12,12 +13,13 @@
 
 namespace zerib::orders {
 
-const char* const kVarajanlXlsLinesSql =
+const std::string kVarajanlXlsLinesSql =
     "Select S.ARUKOD, S.ARUNEV, S.ARUNEV2, S.INPUTAR, S.ENGEDMENY, S.NETTOAR, S.MENNYISEG, "
     "A.SZKOD, A.KSHKOD, A.KEPNEV, cast(coalesce(K.RAKTARON, 0) - coalesce(K.FOGLALVA, 0) as "
-    "integer) SZABAD_KESZLET From FORGSOR S join ARU A on A.KOD = S.ARUKOD left join KESZLET K "
-    "on K.ARUKOD = A.KOD and K.RAKTAR = S.RAKTAR Where S.TIPUS = :tipus And S.BIZONYLAT = "
-    ":bizonylat And S.VERZIO = :verzio Order by S.TETELSOR";
+    "integer) SZABAD_KESZLET " + core::LinesWithArticles("S", "A") +
+    " left join KESZLET K on K.ARUKOD = A.KOD and K.RAKTAR = S.RAKTAR Where S.TIPUS = :tipus "
+    "And S.BIZONYLAT = :bizonylat And S.VERZIO = :verzio And " + core::LineHasArticle("A") +
+    " Order by S.TETELSOR";
 const char* const kVarajanlXlsCustomerGroupSql = "Select CSOPORT From UGYFEL Where KOD = :kod";
 const char* const kVarajanlXlsBarcodesSql =
     "SELECT VONALKOD FROM ARUEAN WHERE ARUKOD= :arukod ORDER BY VONALKOD";

@@ -19,7 +19,7 @@ namespace zerib::orders {
 // The lines of the quote version with their articles and the free stock of the line's
 // warehouse (parameters tipus, bizonylat, verzio). A line whose article has no stock row there
 // is written with no free stock.
-extern const char* const kVarajanlXlsLinesSql;
+extern const std::string kVarajanlXlsLinesSql;
 // The customer's group (parameter kod).
 extern const char* const kVarajanlXlsCustomerGroupSql;
 // The article's barcodes (parameter arukod).

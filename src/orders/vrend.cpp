@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -44,10 +45,11 @@ const std::vector<std::string>& VrendHeaderSql() {
     return sql;
 }
 
-const char* const kVrendLineSql =
-    "Select S.*, S.MENNYISEG MARADEK, S.NETTOAR * (1+S.AFASZORZO) BRUTTOAR, A.RAKFOHELY, A.NEV2 "
-    "From FORGSOR S, ARU A Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = "
-    ":verzio and A.KOD = S.ARUKOD Order by S.TETELSOR";
+const std::string kVrendLineSql =
+    "Select S.*, S.MENNYISEG MARADEK, S.NETTOAR * (1+S.AFASZORZO) BRUTTOAR, A.RAKFOHELY, A.NEV2 " +
+    core::LinesWithArticles("S", "A") +
+    " Where S.TIPUS = :tipus and S.BIZONYLAT = :bizonylat and S.VERZIO = :verzio and " +
+    core::LineHasArticle("A") + " Order by S.TETELSOR";
 
 const char* const kVrendDocTypesSql =
     "select KOD, RKESZMEZO, SORSZAM, RKESZLET from sz_biztip where kod = :kod1 or kod = :kod2 or "

@@ -27,7 +27,7 @@ inline constexpr std::size_t kVrendLocalLine = 4;
 inline constexpr std::size_t kVrendOrderLine = 5;
 // The lines of the header's version with the article's storage row and second name
 // (parameters tipus, bizonylat, verzio).
-extern const char* const kVrendLineSql;
+extern const std::string kVrendLineSql;
 
 // The rows of the list's four document types (parameters kod1 to kod4): the numbering of the
 // type a reservation or a merge makes is read from them.

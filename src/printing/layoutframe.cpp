@@ -31,21 +31,10 @@ std::string DocKeyCondition(const DocKey& key, std::string_view prefix) {
            "V.BIZONYLAT = :bizonylat)";
 }
 
-std::string LinesWithArticles(std::string_view lines, std::string_view articles) {
-    const auto named = [](std::string_view alias) {
-        return alias.empty() ? std::string() : " " + std::string(alias);
-    };
-    const std::string line = lines.empty() ? "FORGSOR" : std::string(lines);
-    const std::string article = articles.empty() ? "ARU" : std::string(articles);
-    return "FROM FORGSOR" + named(lines) + " LEFT JOIN ARU" + named(articles) + " ON " + article +
-           ".KOD = " + line + ".ARUKOD";
-}
-
 std::string LinesWithArticlesWhere(const DocKey& key, std::string_view lines,
                                    std::string_view articles) {
     const std::string line = lines.empty() ? "FORGSOR" : std::string(lines);
-    const std::string article = articles.empty() ? "ARU" : std::string(articles);
-    return "WHERE " + DocKeyCondition(key, line + ".") + " AND " + article + ".KOD IS NOT NULL";
+    return "WHERE " + DocKeyCondition(key, line + ".") + " AND " + core::LineHasArticle(articles);
 }
 
 std::vector<std::string> HeaderRowSql(const DocKey& key) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/docentry.h"
 #include "platform/db/value.h"
 
 namespace zerib::db {
@@ -36,13 +37,9 @@ struct DocKey {
 // by prefix, e.g. "FORGSOR."), with the parameters of DocKey.
 std::string DocKeyCondition(const DocKey& key, std::string_view prefix = {});
 
-// A document's lines joined to their articles, the FROM and the WHERE of a layout's read: the
-// lines are read by the document's key first and each line's article by its code, and only
-// lines whose article exists are kept, as a join of equals keeps them. Joined as equals, the
-// engine takes a small article file first and reads, for each article, every line ever stored
-// of it: a print that slows with the history.
-// Aliases, when given, name the two tables in both.
-std::string LinesWithArticles(std::string_view lines = {}, std::string_view articles = {});
+// The WHERE of a layout's read of its document's lines with their articles
+// (core::LinesWithArticles, with the same aliases when given).
+using core::LinesWithArticles;
 std::string LinesWithArticlesWhere(const DocKey& key, std::string_view lines = {},
                                    std::string_view articles = {});
 

@@ -4,6 +4,7 @@
 
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "core/sqlname.h"
 #include "platform/db/statement.h"
 #include "printing/matrixnoteparts.h"
@@ -32,9 +33,9 @@ std::string ChainTableInsertSql(const std::string& table) {
            "FORGSOR.NETTOAR, FORGSOR.MENNYISEG, FORGSOR.AFAKULCS, FORGSOR.AFASZORZO, "
            "FORGSOR.ENGEDMENY, FORGSOR.TETELSOR, FORGSOR.EAN, '', ARU.KSHKOD, ARU.M_EGYSEG, '', "
            "ARU.SZKOD, ARU.CS_EGYSEG, ARU.CS_EGYSEG2, ARU.CS_EGYSEG3, ARU.RAKFOHELY "
-           "FROM FORGSOR JOIN ARU ON ARU.KOD = FORGSOR.ARUKOD "
-           "WHERE FORGSOR.TIPUS = :tipus AND FORGSOR.BIZONYLAT = :bizonylat "
-           "AND FORGSOR.VERZIO = :verzio";
+           + core::LinesWithArticles() +
+           " WHERE FORGSOR.TIPUS = :tipus AND FORGSOR.BIZONYLAT = :bizonylat "
+           "AND FORGSOR.VERZIO = :verzio AND " + core::LineHasArticle();
 }
 
 std::string ChainTablePartnerSql(const std::string& table) {

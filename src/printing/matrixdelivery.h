@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "printing/matrixnoteparts.h"
 
 namespace zerib::core {
@@ -30,11 +31,12 @@ inline constexpr const char* kDiscountedLinesSql =
     "select Count(*) NEMNULLA from FORGSOR where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio and ENGEDMENY <> 0";
 // The lines of customers other than the chains, with their articles' columns.
-inline constexpr const char* kDeliveryLinesSql =
+inline const std::string kDeliveryLinesSql =
     "Select FORGSOR.* , ARU.M_EGYSEG, ARU.RAKFOHELY, ARU.RAKHELY, ARU.GYARIKOD, ARU.CSOPORT1, "
-    "'' ARUEAN, ARU.KSHKOD, ARU.SZKOD, ARU.CS_EGYSEG, ARU.CS_EGYSEG2, ARU.CS_EGYSEG3 "
-    "From FORGSOR, ARU Where FORGSOR.TIPUS = :tipus and FORGSOR.BIZONYLAT = :bizonylat and "
-    "FORGSOR.VERZIO = :verzio and ARU.KOD = FORGSOR.ARUKOD";
+    "'' ARUEAN, ARU.KSHKOD, ARU.SZKOD, ARU.CS_EGYSEG, ARU.CS_EGYSEG2, ARU.CS_EGYSEG3 " +
+    core::LinesWithArticles() +
+    " Where FORGSOR.TIPUS = :tipus and FORGSOR.BIZONYLAT = :bizonylat and "
+    "FORGSOR.VERZIO = :verzio and " + core::LineHasArticle();
 inline constexpr const char* kLineNumberOrder = " Order by FORGSOR.TETELSOR";
 inline constexpr const char* kStoragePlaceOrder = " Order by ARU.RAKFOHELY, FORGSOR.ARUNEV";
 

@@ -44,9 +44,11 @@ void acceptSerial(const std::vector<ReservedLine>& lines, const std::string& art
 
 }  // namespace
 
-const char* const ReservationLinesSql =
-    "SELECT S.MENNYISEG, S.ARUKOD, A.NEV, A.NEV2, A.GYARISZAMOS FROM FORGSOR S, ARU A WHERE "
-    "S.TIPUS= 'EBF' AND S.BIZONYLAT= :bizonylat AND S.VERZIO = :verzio AND A.KOD = S.ARUKOD";
+const std::string ReservationLinesSql =
+    "SELECT S.MENNYISEG, S.ARUKOD, A.NEV, A.NEV2, A.GYARISZAMOS " +
+    core::LinesWithArticles("S", "A") +
+    " WHERE S.TIPUS= 'EBF' AND S.BIZONYLAT= :bizonylat AND S.VERZIO = :verzio AND " +
+    core::LineHasArticle("A");
 const char* const BarcodeArticlesSql = "Select ARUKOD From ARUEAN Where VONALKOD = :ean";
 
 std::vector<std::string> ReservationDocumentsStatement() {

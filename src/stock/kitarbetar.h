@@ -20,7 +20,7 @@ inline constexpr std::size_t ReservationSerialLine = 5;
 void SetSerialOnly(std::vector<std::string>& lines, bool serialOnly);
 
 // The lines of one reservation version: parameters bizonylat and verzio.
-extern const char* const ReservationLinesSql;
+extern const std::string ReservationLinesSql;
 // "Select ARUKOD From ARUEAN Where VONALKOD = :ean"
 extern const char* const BarcodeArticlesSql;
 
