@@ -11,41 +11,18 @@ namespace zerib::printing {
 
 namespace {
 
-// A transaction started ahead for the next copy ends when no copy came for this long: an open
+// A transaction left open for the next copy ends when no copy came for this long: an open
 // transaction keeps the engine from clearing old record versions.
 constexpr auto kIdleEnd = std::chrono::seconds(3);
 
-bool sameDatabase(const db::ConnectionSettings& a, const db::ConnectionSettings& b) {
-    return a.database == b.database && a.user == b.user && a.password == b.password &&
-           a.role == b.role && a.lockTimeoutSeconds == b.lockTimeoutSeconds;
-}
-
 }  // namespace
 
-// What only the counter's thread touches.
+// What only the counter's thread touches while it has a job; the caller's thread uses it only
+// while the counter's thread is idle.
 struct CopyCounter::Worker {
-    db::Connection connection;
-    db::ConnectionSettings used;
-    std::unique_ptr<db::Transaction> transaction;
+    explicit Worker(db::Connection& c) : transaction(c) {}
+    db::SideTransaction transaction;
     bool holdsClaim = false;  // the transaction holds a raise not yet committed
-
-    void endTransactionQuietly() noexcept {
-        try {
-            transaction.reset();  // rolled back: nothing was raised in it
-        } catch (...) {
-        }
-    }
-    void attach(const db::ConnectionSettings& settings) {
-        if (connection.isConnected() && sameDatabase(used, settings)) return;
-        endTransactionQuietly();
-        if (connection.isConnected()) connection.disconnect();
-        // The session's database already has the forced writes it should have.
-        db::ConnectionSettings s = settings;
-        s.forcedWrites.reset();
-        connection.setSettings(s);
-        connection.connect();
-        used = settings;
-    }
 };
 
 CopyCounter::CopyCounter(core::Td& td) : td_(td), raiseSql_(td.qu_forgfejpld.SQL().Text()) {}
@@ -66,7 +43,7 @@ CopyCounter::Counted CopyCounter::claim(const std::string& type, const std::stri
                                         int version) {
     finish();
     if (!thread_.joinable()) {
-        worker_ = std::make_unique<Worker>();
+        worker_ = std::make_unique<Worker>(td_.db1);
         thread_ = std::thread([this] { workerLoop(); });
     }
     type_ = type;
@@ -83,15 +60,14 @@ CopyCounter::Counted CopyCounter::claim(const std::string& type, const std::stri
     Counted counted;
     Worker& w = *worker_;
     try {
-        w.attach(td_.db1.settings());
         // A raise that waited for another workstation's copy is refused when that one
         // commits: a new transaction raises the count with its copy in.
-        counted = core::RepeatAfterLockConflicts(w.connection, [&] {
-            if (!w.transaction) w.transaction = std::make_unique<db::Transaction>(w.connection);
+        counted = core::RepeatAfterLockConflicts(td_.db1, [&] {
+            if (!w.transaction.isActive()) w.transaction.start();
             try {
-                return raise(w.connection);
+                return raise(w.transaction);
             } catch (...) {
-                w.endTransactionQuietly();
+                w.transaction.rollbackQuietly();
                 throw;
             }
         });
@@ -165,12 +141,14 @@ void CopyCounter::rethrowFailure() {
     if (failure) std::rethrow_exception(failure);
 }
 
-CopyCounter::Counted CopyCounter::raise(db::Connection& connection) {
-    db::Statement raise(connection, raiseSql_);
+CopyCounter::Counted CopyCounter::raise(db::SideTransaction& transaction) {
+    db::Statement raise(td_.db1, raiseSql_);
+    raise.runIn(&transaction);
     raise.setParam("tipus", type_);
     raise.setParam("bizonylat", number_);
     raise.execute();
-    db::Statement count(connection, kPrintCountByNumberSql);
+    db::Statement count(td_.db1, kPrintCountByNumberSql);
+    count.runIn(&transaction);
     count.setParam("tipus", type_);
     count.setParam("bizonylat", number_);
     count.open();
@@ -191,7 +169,7 @@ void CopyCounter::workerLoop() {
             if (busy_ || w.holdsClaim) continue;
             busy_ = true;
             lock.unlock();
-            w.endTransactionQuietly();
+            w.transaction.rollbackQuietly();
             lock.lock();
             busy_ = false;
             changed_.notify_all();
@@ -205,21 +183,14 @@ void CopyCounter::workerLoop() {
         try {
             switch (job) {
                 case Job::Commit:
+                    // The commit's disk waits and the next transaction's start (the commit
+                    // goes on as a new transaction) fall into the caller's painting.
                     w.holdsClaim = false;
-                    w.transaction->commit();
-                    w.transaction.reset();
-                    // Started now, while the caller paints: the next copy's raise does not
-                    // wait for the disk. A start that fails here is met again by the next
-                    // claim, which raises it.
-                    try {
-                        w.transaction = std::make_unique<db::Transaction>(w.connection);
-                    } catch (...) {
-                        w.endTransactionQuietly();
-                    }
+                    w.transaction.commitRetaining();
                     break;
                 case Job::Rollback:
                     w.holdsClaim = false;
-                    w.transaction.reset();
+                    w.transaction.rollback();
                     break;
                 default:
                     break;
@@ -227,7 +198,7 @@ void CopyCounter::workerLoop() {
         } catch (...) {
             failure = std::current_exception();
             w.holdsClaim = false;
-            w.endTransactionQuietly();
+            w.transaction.rollbackQuietly();
         }
         lock.lock();
         failure_ = failure;
@@ -235,11 +206,7 @@ void CopyCounter::workerLoop() {
         changed_.notify_all();
     }
     lock.unlock();
-    w.endTransactionQuietly();
-    try {
-        if (w.connection.isConnected()) w.connection.disconnect();
-    } catch (...) {
-    }
+    w.transaction.rollbackQuietly();
     lock.lock();
     busy_ = false;
     changed_.notify_all();

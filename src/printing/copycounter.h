@@ -15,7 +15,7 @@ class Td;
 
 namespace zerib::printing {
 
-// The printed-copy counter of a run printing many documents, on a connection of its own.
+// The printed-copy counter of a run printing many documents.
 //
 // A copy is counted in a transaction of its own, as RaisePrintCounter counts it, but taken
 // before the sheet goes out: the raise holds the document's rows, so a second workstation
@@ -23,15 +23,17 @@ namespace zerib::printing {
 // sheets never carry the same copy. The sheet is made from the session's connection before
 // the raise and prints the count as it stood before this copy, as a count raised after the
 // print would have it; the print routine compares the counts the raise leaves with those the
-// sheet read and makes the sheet again when another copy was counted in between. (A read of
-// the rows on the session's connection while the raise is open would make the engine write
-// the counter's page out first, a disk wait in the print's path.)
+// sheet read and makes the sheet again when another copy was counted in between.
 //
-// Under forced writes a commit and a transaction's start wait for the disk (the database
-// header, the row's page, the transaction page). The counter's own thread commits while the
-// caller paints the sheet and starts the next transaction after it, so the disk's waits fall
-// into the painting; the caller waits for the commit before the print is over, so the count
-// is in the database, for this session and every other, when the copy is out.
+// The raise runs in a transaction beside the session's own on the session's attachment
+// (db::SideTransaction): through an attachment of its own it would take the document's pages
+// from the session's page cache and give them back changed, each a wait on the other
+// attachment and on the disk. Under forced writes a commit and a transaction's start wait for
+// the disk (the database header, the row's page, the transaction page): the counter's own
+// thread commits while the caller paints the sheet and the commit goes on as the next copy's
+// transaction, so the disk's waits fall into the painting; the caller waits for the commit
+// before the print is over, so the count is in the database, for this session and every
+// other, when the copy is out.
 class CopyCounter {
   public:
     explicit CopyCounter(core::Td& td);
@@ -67,8 +69,8 @@ class CopyCounter {
     void waitIdle(std::unique_lock<std::mutex>& lock);
     void rethrowFailure();
     void workerLoop();
-    // The raise and the count it leaves, in the transaction the connection has open.
-    Counted raise(db::Connection& connection);
+    // The raise and the count it leaves, in the counter's transaction.
+    Counted raise(db::SideTransaction& transaction);
 
     core::Td& td_;
     std::string raiseSql_;

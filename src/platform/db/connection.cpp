@@ -178,6 +178,7 @@ Connection::~Connection() {
     }
     // A statement that outlives its connection must not call back into it.
     for (auto* s : std::vector<Statement*>(statements_)) s->connectionGone();
+    for (auto* t : std::vector<SideTransaction*>(sides_)) t->connectionGone();
 }
 
 void Connection::setSettings(ConnectionSettings settings) {
@@ -206,6 +207,7 @@ void Connection::disconnect() {
     clearStatementCache();
     fb::releaseQuietly(sharedRead_, true);
     sharedReaders_ = 0;
+    for (auto* t : sides_) t->connectionClosing();
     forgetSchema(*this);
     // Whatever was not committed is lost with the attachment; the transaction objects learn it.
     for (Transaction* t = active_; t; t = t->parent_) {
@@ -505,6 +507,77 @@ void Transaction::end(bool commit) {
     }
     fb::call([&] { tra->rollback(&st); });
     tra.forget();
+}
+
+// ---- SideTransaction ----
+
+void Connection::registerSide(SideTransaction* t) {
+    sides_.push_back(t);
+}
+
+void Connection::unregisterSide(SideTransaction* t) {
+    sides_.erase(std::remove(sides_.begin(), sides_.end(), t), sides_.end());
+}
+
+SideTransaction::SideTransaction(Connection& connection) : conn_(&connection) {
+    conn_->registerSide(this);
+}
+
+SideTransaction::~SideTransaction() {
+    rollbackQuietly();
+    if (conn_) conn_->unregisterSide(this);
+}
+
+void SideTransaction::start() {
+    if (!conn_ || !conn_->attachment())
+        throw DatabaseError("Nincs kapcsolat az adatbázissal: " + (conn_ ? conn_->name() : ""));
+    std::lock_guard lock(mutex_);
+    if (tra_) throw DatabaseError("A tranzakció már nyitva van.");
+    const auto tpb = fb::writeTpb(conn_->settings().lockTimeoutSeconds);
+    fb::Status st;
+    tra_ = fb::call([&] {
+        return fb::Handle<ITransaction>(conn_->attachment()->startTransaction(
+            &st, static_cast<unsigned>(tpb.size()), tpb.data()));
+    });
+}
+
+bool SideTransaction::isActive() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(tra_);
+}
+
+ITransaction* SideTransaction::handle() const {
+    std::lock_guard lock(mutex_);
+    return tra_.get();
+}
+
+void SideTransaction::commitRetaining() {
+    std::lock_guard lock(mutex_);
+    if (!tra_) throw DatabaseError("A tranzakció már lezárult.");
+    fb::Status st;
+    fb::call([&] { tra_->commitRetaining(&st); });
+}
+
+void SideTransaction::rollback() {
+    std::lock_guard lock(mutex_);
+    if (!tra_) return;
+    fb::Status st;
+    fb::call([&] { tra_->rollback(&st); });
+    tra_.forget();
+}
+
+void SideTransaction::rollbackQuietly() noexcept {
+    std::lock_guard lock(mutex_);
+    fb::releaseQuietly(tra_, false);
+}
+
+void SideTransaction::connectionClosing() noexcept {
+    rollbackQuietly();
+}
+
+void SideTransaction::connectionGone() noexcept {
+    rollbackQuietly();
+    conn_ = nullptr;
 }
 
 }  // namespace zerib::db

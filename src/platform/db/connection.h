@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace zerib::db {
 
 class Statement;
 class Transaction;
+class SideTransaction;
 struct PreparedStatement;
 
 struct ConnectionSettings {
@@ -112,6 +114,8 @@ class Connection {
     void endSharedRead();
     void registerStatement(Statement* s);
     void unregisterStatement(Statement* s);
+    void registerSide(SideTransaction* t);
+    void unregisterSide(SideTransaction* t);
     std::size_t cachedStatementCount() const;
 
   private:
@@ -130,6 +134,7 @@ class Connection {
     struct Cache;
     std::unique_ptr<Cache> cache_;
     std::vector<Statement*> statements_;
+    std::vector<SideTransaction*> sides_;
     // Reads outside an explicit transaction share one read-only, read-committed transaction
     // instead of starting and committing one each: every statement still sees what was
     // committed when it runs, but the engine starts one transaction for many reads (a start
@@ -169,6 +174,47 @@ class Transaction {
     fb::Handle<Firebird::ITransaction> tra_;
     std::string savepoint_;
     bool active_ = true;
+};
+
+// A write transaction on the connection's attachment beside the transaction its statements run
+// in by themselves: a statement joins it only when given it (Statement::runIn), so the
+// session's reads and writes go on as before while it is open, and it touches no page through
+// another attachment (with the embedded engine each attachment has its own page cache, and a
+// page one of them changed is written to the disk before another may read it).
+//
+// It is started and used on the connection's own thread. Ending it (commit, rollback) takes
+// only the engine's handle, under the transaction's own lock, so another thread may end it
+// while the connection's thread goes on: the engine runs one call of an attachment at a time.
+// A connection that closes rolls back what is still open in it; a start after that opens a new
+// one on the connection as it is then. A cursor opened in it is closed before it ends.
+class SideTransaction {
+  public:
+    explicit SideTransaction(Connection& connection);
+    ~SideTransaction();  // rolls back what is open
+    SideTransaction(const SideTransaction&) = delete;
+    SideTransaction& operator=(const SideTransaction&) = delete;
+
+    // Starts it (read committed, wait, with the connection's lock timeout); one is not open.
+    void start();
+    bool isActive() const;
+    // Commits the work and goes on as a new transaction on the same handle (the engine's
+    // commit retaining), so that the next work waits for no start of its own.
+    void commitRetaining();
+    // Ends it; nothing to do when none is open. The engine's refusal propagates.
+    void rollback();
+    // Ends it without raising.
+    void rollbackQuietly() noexcept;
+
+    // For the layer's own use: the engine transaction statements run in; the connection
+    // closing, or going.
+    Firebird::ITransaction* handle() const;
+    void connectionClosing() noexcept;
+    void connectionGone() noexcept;
+
+  private:
+    Connection* conn_;
+    mutable std::mutex mutex_;
+    fb::Handle<Firebird::ITransaction> tra_;
 };
 
 }  // namespace zerib::db

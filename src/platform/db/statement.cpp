@@ -238,6 +238,10 @@ ITransaction* Statement::transactionForRun(bool readOnly, fb::Handle<ITransactio
     shared = false;
     if (!conn_ || !conn_->isConnected())
         throw DatabaseError("Nincs kapcsolat az adatbázissal: " + (conn_ ? conn_->name() : ""));
+    if (side_) {
+        if (ITransaction* t = side_->handle()) return t;
+        throw DatabaseError("A tranzakció már lezárult.");
+    }
     if (Transaction* t = conn_->activeTransaction()) return t->handle();
     if (readOnly && !readsMonitoringTables(parsed_.sql)) {
         shared = true;

@@ -14,6 +14,7 @@
 namespace zerib::db {
 
 class Connection;
+class SideTransaction;
 class Transaction;
 struct PreparedStatement;
 
@@ -84,6 +85,11 @@ class Statement {
 
     StatementKind kind();
 
+    // Runs every later execute() and open() in the given side transaction instead of the
+    // connection's own (nullptr: back to the connection's own). The transaction must be open
+    // when the statement runs, and outlive its open cursor.
+    void runIn(SideTransaction* side) { side_ = side; }
+
     // Runs a statement that returns no cursor; the result tells the rows it changed when
     // asked. A SELECT runs and its rows are dropped.
     ExecResult execute();
@@ -128,6 +134,7 @@ class Statement {
     void releasePrepared();
 
     Connection* conn_;
+    SideTransaction* side_ = nullptr;
     std::string text_;
     ParsedSql parsed_;
     std::vector<Value> params_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,74 @@ TEST(Transactions, LockedRowTimesOutAsADeadlock) {
         EXPECT_EQ(e.engineCode(), ServerSqlError);
         EXPECT_NE(e.serverMessage().find("deadlock"), std::string::npos) << e.serverMessage();
     }
+}
+
+// A side transaction holds its rows beside the connection's own work, which goes on committing
+// by itself; another thread commits it while the connection reads, and the commit goes on as
+// the next transaction on the same handle.
+TEST(SideTransactions, HoldRowsBesideTheConnectionsOwnWorkAndCommitFromAnotherThread) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto a = db.connect("a");
+    auto b = db.connect("b");
+    SideTransaction side(*a);
+    side.start();
+    Statement rename(*a, "UPDATE SZ_THELY SET NEV = :nev WHERE KOD = '01'");
+    rename.runIn(&side);
+    rename.setParam("nev", "Oldalt");
+    EXPECT_EQ(rename.execute(), 1);
+
+    Statement(*a, "UPDATE SZ_THELY SET NEV = 'Saját' WHERE KOD = '02'").execute();
+    EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Saját'"), 1);
+    EXPECT_EQ(count(*a, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Oldalt'"), 0);
+    auto s = db.settings();
+    s.lockTimeoutSeconds = 1;
+    Connection late("late");
+    late.setSettings(s);
+    late.connect();
+    EXPECT_THROW(Statement(late, "UPDATE SZ_THELY SET NEV = 'Más' WHERE KOD = '01'").execute(),
+                 EngineError);
+
+    std::thread([&side] { side.commitRetaining(); }).join();
+    EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Oldalt'"), 1);
+    ASSERT_TRUE(side.isActive());
+    rename.setParam("nev", "Visszavont");
+    EXPECT_EQ(rename.execute(), 1);
+    std::thread([&side] { side.rollback(); }).join();
+    EXPECT_FALSE(side.isActive());
+    EXPECT_EQ(column(*b, "SELECT NEV FROM SZ_THELY WHERE KOD = '01'"),
+              std::vector<std::string>{"Oldalt"});
+    EXPECT_THROW(rename.execute(), DatabaseError);
+}
+
+// A connection that closes rolls back the side transaction left open in it and detaches (an
+// open transaction would keep the attachment in the engine); the next start opens one on the
+// connection as it is then.
+TEST(SideTransactions, ClosingTheConnectionRollsBackWhatIsLeftOpen) {
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto b = db.connect("b");
+    const char* const kOthers =
+        "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+        "MON$ATTACHMENT_ID <> CURRENT_CONNECTION";
+    {
+        auto a = db.connect("a");
+        SideTransaction side(*a);
+        side.start();
+        Statement rename(*a, "UPDATE SZ_THELY SET NEV = 'Elveszett' WHERE KOD = '01'");
+        rename.runIn(&side);
+        rename.execute();
+        EXPECT_EQ(count(*b, kOthers), 1);
+        a->disconnect();
+        EXPECT_FALSE(side.isActive());
+        EXPECT_EQ(count(*b, kOthers), 0);
+        EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Elveszett'"), 0);
+
+        a->connect();
+        side.start();
+        rename.execute();
+        side.commitRetaining();
+        EXPECT_EQ(count(*b, "SELECT COUNT(*) FROM SZ_THELY WHERE NEV = 'Elveszett'"), 1);
+    }
+    EXPECT_EQ(count(*b, kOthers), 0);
 }
 
 // Reads outside a transaction share one engine transaction until a schema change; each still
