@@ -53,10 +53,8 @@ Field& Dataset::Fields(int index) const {
 }
 
 int Dataset::FieldIndexByName(std::string_view name) const {
-    auto u = upperAscii(name);
-    for (std::size_t i = 0; i < fieldOrder_.size(); ++i)
-        if (fieldOrder_[i]->upperName_ == u) return static_cast<int>(i);
-    return -1;
+    const auto found = fieldIndex_.find(upperAscii(name));
+    return found == fieldIndex_.end() ? -1 : found->second;
 }
 
 Field* Dataset::FindField(std::string_view name) const {
@@ -95,9 +93,12 @@ void Dataset::CreateFields() {
 
 void Dataset::reindexFields() {
     fieldOrder_.clear();
+    fieldIndex_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = static_cast<int>(i);
         fieldOrder_.push_back(fields_[i].get());
+        // The first of two fields of one name is the one found, as in a walk of the list.
+        fieldIndex_.emplace(fields_[i]->upperName_, static_cast<int>(i));
     }
 }
 

@@ -426,6 +426,7 @@ class Dataset {
     DatasetState state_ = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;  // owned, in index order
     std::vector<Field*> fieldOrder_;
+    std::unordered_map<std::string, int> fieldIndex_;  // by the name in upper case
     std::vector<Field*> columnFields_;  // the field fed by each result column
     std::vector<bool> coerceColumn_;    // the column's values need converting
     bool layoutBound_ = false;

@@ -259,7 +259,8 @@ std::unique_ptr<Statement> Query::newStatement() {
 
 std::vector<FieldDef> Query::describe() {
     auto s = newStatement();
-    describedColumns_ = fieldDefsOf(s->fields());
+    describedInfo_ = s->fields();
+    describedColumns_ = fieldDefsOf(describedInfo_);
     describedText_ = s->sql();
     describedConnection_ = conn_;
     return describedColumns_;
@@ -285,10 +286,14 @@ void Query::loadRows() {
     executed_.reset();
     s->open();
     // The same text may give other columns after a schema change (a work table made again):
-    // bind them anew, so that no value lands in the field of another column.
-    if (auto columns = fieldDefsOf(s->fields()); !sameColumns(columns, describedColumns_)) {
-        describedColumns_ = columns;
-        bindFields(columns);
+    // bind them anew, so that no value lands in the field of another column. The engine's
+    // description is compared first: mostly it is the one the fields were bound from.
+    if (const std::vector<FieldInfo>& info = s->fields(); info != describedInfo_) {
+        describedInfo_ = info;
+        if (auto columns = fieldDefsOf(info); !sameColumns(columns, describedColumns_)) {
+            describedColumns_ = columns;
+            bindFields(columns);
+        }
     }
     while (s->fetch()) addRow(s->takeRow());
 }

@@ -168,6 +168,7 @@ class Query : public Dataset {
     std::string describedText_;  // the text the bound fields were described from
     Connection* describedConnection_ = nullptr;
     std::vector<FieldDef> describedColumns_;  // what that description found
+    std::vector<FieldInfo> describedInfo_;    // the engine's columns it was made of
     // The statement of the last ExecSQL, kept so that RowsAffected can still ask for its count.
     std::unique_ptr<Statement> executed_;
     Dataset* master_ = nullptr;

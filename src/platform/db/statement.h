@@ -30,6 +30,7 @@ struct FieldInfo {
     int scale = 0;
     int charLength = 0;  // declared length in characters for texts
     bool nullable = true;
+    bool operator==(const FieldInfo&) const = default;
 };
 
 // The engine's type of a prepared statement. Procedure is also a block (EXECUTE BLOCK
