@@ -344,6 +344,30 @@ TEST_F(PrintDialogTest, TwoDesksPrintingOneInvoiceAtOnceNeverPrintTheSameCopy) {
     EXPECT_EQ(storedCount("EBN", "E000120"), 2);
 }
 
+// The copy's count waits in a transaction of the session's connection between prints; a
+// connection closed and opened again between two prints lets it go (the connection detaches,
+// no attachment stays behind) and the next copy is counted on the new one.
+TEST_F(PrintDialogTest, ACopyPrintedAfterTheConnectionWasOpenedAgainIsCountedToo) {
+    store("EBN", "E000130", "5.7.8.99");
+    toPdf("Tqrszamla");
+    form.CopyCount = 1;
+    db::Connection watcher("watcher");
+    watcher.setSettings(database.settings());
+    watcher.connect();
+    const auto attachments = [&watcher] {
+        return test::count(watcher,
+                           "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+                           "MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    };
+    const auto before = attachments();
+    form.PrintDocument("EBN", "E000130", false, 1);
+    EXPECT_EQ(storedCount("EBN", "E000130"), 1);
+    td.db1.reconnect();
+    EXPECT_EQ(attachments(), before);
+    form.PrintDocument("EBN", "E000130", false, 1);
+    EXPECT_EQ(storedCount("EBN", "E000130"), 2);
+}
+
 TEST_F(PrintDialogTest, SupplierCodePanelKeepsItsLastStateForOtherTypes) {
     store("BBS", "B000001");
     store("EBN", "E000105");
