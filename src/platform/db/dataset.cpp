@@ -79,7 +79,10 @@ Field& Dataset::AddField(std::string name, FieldType type, int size, FieldKind k
     Field& f = *fields_.back();
     f.declared_ = true;
     if (size > 0) f.SetSize(size);
-    reindexFields();
+    // The new field comes last: the others keep their places.
+    f.index_ = static_cast<int>(fields_.size()) - 1;
+    fieldOrder_.push_back(&f);
+    fieldIndex_.emplace(f.upperName_, f.index_);
     // A data field changes what the statement's columns bind to.
     if (kind == FieldKind::Data) layoutBound_ = false;
     notifyLayoutChanged();
