@@ -52,18 +52,28 @@ std::string StoredVersionCondition(std::string_view headerAlias) {
     return alias + ".AKTIV = 'I' and " + StoredNumberCondition(alias + ".BIZONYLAT");
 }
 
+std::string LinesNamed(std::string_view lines) {
+    return lines.empty() ? std::string("FORGSOR") : std::string(lines);
+}
+
+namespace {
+
+std::string articlesNamed(std::string_view articles) {
+    return articles.empty() ? std::string("ARU") : std::string(articles);
+}
+
+}  // namespace
+
 std::string LinesWithArticles(std::string_view lines, std::string_view articles) {
-    const auto named = [](std::string_view alias) {
+    const auto aliased = [](std::string_view alias) {
         return alias.empty() ? std::string() : " " + std::string(alias);
     };
-    const std::string line = lines.empty() ? "FORGSOR" : std::string(lines);
-    const std::string article = articles.empty() ? "ARU" : std::string(articles);
-    return "FROM FORGSOR" + named(lines) + " LEFT JOIN ARU" + named(articles) + " ON " + article +
-           ".KOD = " + line + ".ARUKOD";
+    return "FROM FORGSOR" + aliased(lines) + " LEFT JOIN ARU" + aliased(articles) + " ON " +
+           articlesNamed(articles) + ".KOD = " + LinesNamed(lines) + ".ARUKOD";
 }
 
 std::string LineHasArticle(std::string_view articles) {
-    return (articles.empty() ? std::string("ARU") : std::string(articles)) + ".KOD IS NOT NULL";
+    return articlesNamed(articles) + ".KOD IS NOT NULL";
 }
 
 std::string StoreNewDocumentHeader(Td& td, std::string_view docType) {

@@ -65,6 +65,8 @@ std::string StoredVersionCondition(std::string_view headerAlias);
 // a read that slows with the history.
 std::string LinesWithArticles(std::string_view lines = {}, std::string_view articles = {});
 std::string LineHasArticle(std::string_view articles = {});
+// The name the lines go by in that FROM: the alias, else the table's name.
+std::string LinesNamed(std::string_view lines = {});
 
 // Stores a new document of the type with nothing but its header: the final number drawn from
 // the type's own counter (SZ_BIZTIP.SORSZAM) by the company's mask, the header written as the

@@ -33,8 +33,8 @@ std::string DocKeyCondition(const DocKey& key, std::string_view prefix) {
 
 std::string LinesWithArticlesWhere(const DocKey& key, std::string_view lines,
                                    std::string_view articles) {
-    const std::string line = lines.empty() ? "FORGSOR" : std::string(lines);
-    return "WHERE " + DocKeyCondition(key, line + ".") + " AND " + core::LineHasArticle(articles);
+    return "WHERE " + DocKeyCondition(key, core::LinesNamed(lines) + ".") + " AND " +
+           core::LineHasArticle(articles);
 }
 
 std::vector<std::string> HeaderRowSql(const DocKey& key) {

@@ -207,7 +207,7 @@ void Connection::disconnect() {
     clearStatementCache();
     fb::releaseQuietly(sharedRead_, true);
     sharedReaders_ = 0;
-    for (auto* t : sides_) t->connectionClosing();
+    for (auto* t : sides_) t->rollbackQuietly();
     forgetSchema(*this);
     // Whatever was not committed is lost with the attachment; the transaction objects learn it.
     for (Transaction* t = active_; t; t = t->parent_) {
@@ -569,10 +569,6 @@ void SideTransaction::rollback() {
 void SideTransaction::rollbackQuietly() noexcept {
     std::lock_guard lock(mutex_);
     fb::releaseQuietly(tra_, false);
-}
-
-void SideTransaction::connectionClosing() noexcept {
-    rollbackQuietly();
 }
 
 void SideTransaction::connectionGone() noexcept {

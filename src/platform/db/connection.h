@@ -205,10 +205,8 @@ class SideTransaction {
     // Ends it without raising.
     void rollbackQuietly() noexcept;
 
-    // For the layer's own use: the engine transaction statements run in; the connection
-    // closing, or going.
+    // For the layer's own use: the engine transaction statements run in; the connection going.
     Firebird::ITransaction* handle() const;
-    void connectionClosing() noexcept;
     void connectionGone() noexcept;
 
   private:
