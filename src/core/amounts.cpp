@@ -86,19 +86,14 @@ double PayableAfterCashDiscount(double Gross, double Advance, double Percent, bo
     return payable - CashDiscountAmount(payable, Percent, Forint);
 }
 
-namespace {
-
-// No currency or HUF, in any letter case: what the finance readers count in forints.
-bool forintCurrency(std::string_view Currency) {
+bool IsForintCurrency(std::string_view Currency) {
     const std::string currency = upperAscii(text::trim(Currency));
     return currency.empty() || currency == "HUF";
 }
 
-}  // namespace
-
 bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
                     double Bruttoert, double Advance, double CashDiscountPercent) {
-    const bool forint = forintCurrency(Currency);
+    const bool forint = IsForintCurrency(Currency);
     const double open = std::fabs(PayableAfterCashDiscount(
         AskedGross(DocType, Currency, Brutto, Bruttoert), Advance, CashDiscountPercent, forint));
     return forint ? open < kForintSettledTolerance : open <= kForeignSettledTolerance;
@@ -112,7 +107,7 @@ std::string AskedGrossSql(const std::string& Header) {
 
 double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,
                   double Bruttoert) {
-    const bool forintValued = forintCurrency(Currency) || DocType == "EBJ" || DocType == "EBI";
+    const bool forintValued = IsForintCurrency(Currency) || DocType == "EBJ" || DocType == "EBI";
     return forintValued ? Brutto : Bruttoert;
 }
 

@@ -26,6 +26,10 @@ LineAmounts ForintLineAmounts(double quantity, double netPrice, double vatRate, 
 // the currency's decimals, as the printed lines, the tax lists and the header state them.
 double CurrencyNetPrice(double listPrice, double discountPct, double headerDiscountPct);
 
+// A document, desk or account in forints: no currency, or HUF in any letter case (blanks
+// aside). Every reader of amounts takes forints by this one rule.
+bool IsForintCurrency(std::string_view Currency);
+
 // The decimals of a document type's amounts in a currency, from the own-company row in force
 // (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; "HUF"
 // (exactly) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and

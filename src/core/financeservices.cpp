@@ -1,6 +1,7 @@
 #include "financeservices.h"
 
 #include "altproc.h"
+#include "amounts.h"
 #include "dat.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -20,8 +21,7 @@ double OpenBalance(Td& td, std::string_view docType, std::string_view docNumber,
 
 double OffsetBalanceRate(Td& td, std::string_view offsetNumber, std::string_view itemKind,
                          std::string_view currency) {
-    const std::string c = text::trim(currency);
-    if (c.empty() || c == "HUF") return 1;
+    if (IsForintCurrency(currency)) return 1;
     db::Statement s(td.db1, kOffsetSideRate);
     s.setParam("kind", std::string(itemKind));
     s.setParam("number", std::string(offsetNumber));

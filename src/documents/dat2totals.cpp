@@ -5,7 +5,6 @@
 #include "core/amounts.h"
 #include "dat2.h"
 #include "documents/bizfellines.h"
-#include "masterdata/arak.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -150,7 +149,7 @@ void Td2::UpdateDocumentTotals(std::string_view Tipus, std::string_view Bizonyla
     // BRUTTO is the gross payable in the document's own currency, as the entry store writes
     // it: the forint gross for a forint document, the currency gross (BRUTTOERT) otherwise.
     const std::string currency = text::trim(q_forgsorsum.FieldByName("DEVIZANEM").AsString());
-    const bool forint = masterdata::IsForintCurrency(currency);
+    const bool forint = core::IsForintCurrency(currency);
     // The end-value items the version carries (freight, charges, later discounts) count in its
     // totals as the entry store counts them.
     const int currencyDecimals =
@@ -210,8 +209,7 @@ void Td2::UpdateCurrencyDocumentTotals(std::string_view Tipus, std::string_view 
     const std::string code =
         found && !currency.value(0).isNull() ? currency.value(0).asString() : std::string();
     currency.close();
-    if (found && !masterdata::IsForintCurrency(code))
-        UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
+    if (found && !core::IsForintCurrency(code)) UpdateDocumentTotals(Tipus, Bizonylat, Verzio);
 }
 
 }  // namespace zerib::documents

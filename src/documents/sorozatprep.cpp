@@ -14,7 +14,6 @@
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "documents/sorozat.h"
-#include "masterdata/arak.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
@@ -134,7 +133,7 @@ DraftPricing draftPricing(Td& td, db::Query& insert, const std::string& type,
     const db::Param& decimals = insert.ParamByName("KEREKNETTO");
     pricing.header.K = decimals.IsNull() ? 0 : static_cast<int>(decimals.AsInteger());
     const std::string currency = text::trim(insert.ParamByName("DEVIZANEM").AsString());
-    if (masterdata::IsForintCurrency(currency)) return pricing;
+    if (core::IsForintCurrency(currency)) return pricing;
     pricing.currency = true;
     if (const std::optional<double> drawn = core::FindExchangeRate(td, currency, date))
         set(insert, "ARFOLYAM", *drawn);

@@ -218,8 +218,7 @@ BankDaySums ComputeBankDaySums(core::Td& td, std::string_view BankKod, std::stri
 }
 
 int BankDecimals(std::string_view Devizanem) {
-    const std::string c = trimmed(Devizanem);
-    return c.empty() || c == "HUF" ? 0 : 3;
+    return core::IsForintCurrency(Devizanem) ? 0 : 3;
 }
 
 bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurrency) {

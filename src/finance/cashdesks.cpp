@@ -26,8 +26,7 @@ std::string CashDesk::ComboText() const {
 }
 
 bool CashDesk::IsForint() const {
-    const std::string currency = text::trim(Devizanem);
-    return currency.empty() || currency == "HUF";
+    return core::IsForintCurrency(Devizanem);
 }
 
 void OpenOfferedCashDesks(db::Query& q, const core::Td& td) {
@@ -58,8 +57,7 @@ std::vector<CashDesk> OfferedCashDesks(core::Td& td) {
 }
 
 int DeskDecimals(std::string_view Devizanem) {
-    const std::string currency = text::trim(Devizanem);
-    return currency.empty() || currency == "HUF" ? 0 : 3;
+    return core::IsForintCurrency(Devizanem) ? 0 : 3;
 }
 
 std::string DeskAmountMask(std::string_view Devizanem) {

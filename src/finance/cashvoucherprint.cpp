@@ -1,6 +1,7 @@
 #include "finance/cashvoucherprint.h"
 
 #include "core/altprocwords.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "platform/db/query.h"
@@ -94,11 +95,6 @@ bool ShowsAccountColumn(core::Td& td) {
     return text::trim(td.q_ceg.FieldByName("KOD").AsString()) == "VANTU";
 }
 
-bool IsForint(std::string_view Devizanem) {
-    const std::string code = text::trim(Devizanem);
-    return code.empty() || code == "HUF";
-}
-
 std::string VoucherAmount(double value) {
     return text::formatFloat(kVoucherAmountMask, value);
 }
@@ -109,7 +105,7 @@ std::string VoucherNumberLine(const CashVoucherLine& line) {
 
 std::string VoucherCurrencyPhrase(bool receipt, std::string_view Devizanem) {
     const std::string currency =
-        IsForint(Devizanem) ? std::string("forintot") : text::trim(Devizanem) + " -t";
+        core::IsForintCurrency(Devizanem) ? std::string("forintot") : text::trim(Devizanem) + " -t";
     return receipt ? currency + " az alábbiak szerint kell bevételezni:" : currency;
 }
 
@@ -121,7 +117,7 @@ std::string VoucherStornoLabel(std::string_view Stornojel, bool formLayout) {
 }
 
 std::string VoucherTotalInWords(double total, std::string_view Devizanem) {
-    return core::AmountToWords(IsForint(Devizanem) ? 0 : 2, total);
+    return core::AmountToWords(core::IsForintCurrency(Devizanem) ? 0 : 2, total);
 }
 
 CashVoucherTexts MakeCashVoucherTexts(const std::string& company, const CashVoucherLine& first,

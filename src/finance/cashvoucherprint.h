@@ -75,8 +75,6 @@ CashVoucherTotal ReadCashVoucherTotal(core::Td& td, const std::string& PTipus,
 std::string VoucherCompanyLine(core::Td& td);
 bool ShowsAccountColumn(core::Td& td);
 
-// A blank currency is the forint.
-bool IsForint(std::string_view Devizanem);
 std::string VoucherAmount(double value);
 std::string VoucherNumberLine(const CashVoucherLine& line);
 std::string VoucherCurrencyPhrase(bool receipt, std::string_view Devizanem);

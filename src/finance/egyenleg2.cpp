@@ -27,11 +27,6 @@ constexpr const char* kCurrencyMask = "###,###,###,##0.00";
 
 using Params = std::vector<std::pair<std::string, db::Value>>;
 
-bool isForint(std::string_view currency) {
-    const std::string trimmed = text::trim(currency);
-    return trimmed.empty() || trimmed == "HUF";
-}
-
 std::string currencyOrForint(std::string_view currency) {
     const std::string trimmed = text::trim(currency);
     return trimmed.empty() ? "HUF" : trimmed;
@@ -419,7 +414,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             const double ertek = items.value("ERTEK").asDouble();
             const double sconto = core::CountedItemDiscount(fieldText(invoices, "STORNOJEL"),
                                                             items.value("SCONTO").asDouble());
-            const double shown = isForint(currency) ? roundedForint(ertek) : ertek;
+            const double shown = core::IsForintCurrency(currency) ? roundedForint(ertek) : ertek;
             if (items.value("TARTOZIK").asString() == "I") {
                 ie += ertek;
                 is += sconto;
@@ -436,8 +431,9 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
         }
         items.close();
 
-        const double rawGross = isForint(currency) ? invoices.FieldByName("BRUTTO").AsFloat()
-                                                   : invoices.FieldByName("BRUTTOERT").AsFloat();
+        const double rawGross = core::IsForintCurrency(currency)
+                                    ? invoices.FieldByName("BRUTTO").AsFloat()
+                                    : invoices.FieldByName("BRUTTOERT").AsFloat();
         // A cancelled invoice owes nothing of its own (what was paid on it stays owed back); the
         // advance deducted and the cash discount let go are paid by no item.
         const double gross = cancelled ? 0 : rawGross;
@@ -445,11 +441,12 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             cancelled ? 0
                       : rawGross - core::PayableAfterCashDiscount(
                                        rawGross, invoices.FieldByName("ELOLEG").AsFloat(),
-                                       invoices.FieldByName("SCONTO").AsFloat(), isForint(currency));
+                                       invoices.FieldByName("SCONTO").AsFloat(),
+                                       core::IsForintCurrency(currency));
         const bool debitSide = fieldText(invoices, "TARTOZIK") == "I";
         double dr = debitSide ? gross : advance;
         double cr = debitSide ? advance : gross;
-        if (isForint(currency)) {
+        if (core::IsForintCurrency(currency)) {
             dr = roundedForint(dr);
             cr = roundedForint(cr);
         }
@@ -490,7 +487,7 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             row.fizhatido = D;
             row.devizanem = currencyOrForint(currency);
             row.szla_arfolyam = invoices.FieldByName("ARFOLYAM").AsFloat();
-            const double owed = RoundOpenAmount(isForint(currency), (dr - cr) - paid);
+            const double owed = RoundOpenAmount(core::IsForintCurrency(currency), (dr - cr) - paid);
             auto writeRow = [&] {
                 row.bind(insert);
                 insert.execute();

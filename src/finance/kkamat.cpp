@@ -219,8 +219,8 @@ KkamatOutcome LateInterestList::Build(const KkamatParams& params) {
                 return rows.value(column).isNull() ? 0.0 : rows.value(column).asDouble();
             };
             const std::string currency = text::trim(rows.value(7).asString());
-            const double owed = core::PayableAfterCashDiscount(
-                amount(4), amount(5), amount(6), currency.empty() || currency == "HUF");
+            const double owed = core::PayableAfterCashDiscount(amount(4), amount(5), amount(6),
+                                                               core::IsForintCurrency(currency));
             // What no item shows paid was settled on the day the invoice was marked settled.
             double itemsPaid = 0;
             for (const KkamatPayment& p : payments) itemsPaid += p.Amount;

@@ -67,10 +67,6 @@ constexpr const char* kLettersOrder =
 constexpr const char* kLettersStoredUnsettled =
     " and (forgfej.szamlajel = 'E' or forgfej.szamlajel = 'R' or forgfej.szamlajel = ' ' or "
     "forgfej.szamlajel = '' or forgfej.szamlajel is null)";
-bool isForint(std::string_view currency) {
-    const std::string trimmed = text::trim(currency);
-    return trimmed.empty() || trimmed == "HUF";
-}
 
 double roundedForint(double x) {
     return static_cast<double>(core::RoundHalfAway(x));
@@ -117,13 +113,15 @@ std::string insertSql(const std::string& table, const std::vector<core::WorkTabl
 
 bool LetterAmountOpen(std::string_view currency, double difference) {
     const double open = std::fabs(difference);
-    return isForint(currency) ? open >= kForintSettledTolerance : open > kForeignSettledTolerance;
+    return core::IsForintCurrency(currency) ? open >= kForintSettledTolerance
+                                            : open > kForeignSettledTolerance;
 }
 
 std::string LetterSettlementState(std::string_view currency, std::string_view dueDate,
                                   std::string_view lastPayment, double dr, double cr, double ie,
                                   double ne) {
-    if (LetterAmountOpen(currency, RoundOpenAmount(isForint(currency), (dr - cr) - (ie - ne))))
+    if (LetterAmountOpen(currency,
+                         RoundOpenAmount(core::IsForintCurrency(currency), (dr - cr) - (ie - ne))))
         return ie - ne != 0 ? "R" : "E";
     return lastPayment > dueDate ? "H" : "T";
 }
@@ -234,7 +232,7 @@ LetterOutcome LetterRun::Build(const LetterSelection& s,
     for (const Invoice& inv : invoices) {
         const double ie = inv.ie, ne = inv.ne;
         const std::string& last = inv.last;
-        const bool forint = isForint(inv.devizanem);
+        const bool forint = core::IsForintCurrency(inv.devizanem);
         const double gross = forint ? inv.brutto : inv.bruttoert;
         // The advance deducted and the cash discount let go: neither is paid by an item.
         const double advance =

@@ -7,7 +7,6 @@
 #include "core/amounts.h"
 #include "core/financeservices.h"
 #include "core/stornolinks.h"
-#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -328,13 +327,13 @@ std::optional<DocumentGross> SettledDocumentGross(core::Td& td, std::string_view
     doc.Devizanem =
         s.value("DEVIZANEM").isNull() ? "" : text::trim(s.value("DEVIZANEM").asString());
     const db::Value& gross =
-        s.value(masterdata::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
+        s.value(core::IsForintCurrency(doc.Devizanem) ? "BRUTTO" : "BRUTTOERT");
     doc.Gross = gross.isNull() ? 0 : gross.asDouble();
     const auto number = [&s](const char* name) {
         return s.value(name).isNull() ? 0.0 : s.value(name).asDouble();
     };
     doc.CashDiscount = core::CashDiscountAmount(doc.Gross - number("ELOLEG"), number("SCONTO"),
-                                                masterdata::IsForintCurrency(doc.Devizanem));
+                                                core::IsForintCurrency(doc.Devizanem));
     s.close();
     return doc;
 }

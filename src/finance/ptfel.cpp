@@ -36,11 +36,6 @@ std::string trimmed(const db::Dataset& row, const char* field) {
     return text::trim(row.FieldByName(field).AsString());
 }
 
-bool isForintCurrency(std::string_view currency) {
-    const std::string c = text::trim(currency);
-    return c.empty() || c == kForint;
-}
-
 // The first amount of the entry that is no amount, with why; empty when all are amounts.
 std::string cashAmountRefusal(const CashEntry& e) {
     std::string why = core::AmountTextRefusal(e.Ertek);
@@ -319,7 +314,7 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
     double gross = doc.Brutto;
     double discount = 0;  // let go by the invoice, not paid
     if (const auto stored = SettledDocumentGross(P.td(), type.Kod, doc.Bizonylat)) {
-        if (!isForintCurrency(stored->Devizanem)) gross = stored->Gross;
+        if (!core::IsForintCurrency(stored->Devizanem)) gross = stored->Gross;
         discount = stored->CashDiscount;
     }
     const double balance = P.OpenBalance(type.Kod, doc.Bizonylat, false, false);
@@ -331,16 +326,16 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
     if (type.Kod.starts_with("X") && !text::trim(doc.Komment).empty())
         p.Szoveg += ", " + text::trim(doc.Komment);
     const std::string docCurrency =
-        isForintCurrency(doc.Devizanem) ? kForint : text::trim(doc.Devizanem);
+        core::IsForintCurrency(doc.Devizanem) ? kForint : text::trim(doc.Devizanem);
     const std::string deskCurrency =
-        isForintCurrency(desk.Devizanem) ? kForint : text::trim(desk.Devizanem);
+        core::IsForintCurrency(desk.Devizanem) ? kForint : text::trim(desk.Devizanem);
     p.Conversion = docCurrency != deskCurrency;
     return p;
 }
 
 Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const CashDesk& desk,
                              std::string_view Ertek, std::string_view Date) {
-    const bool forintDocument = isForintCurrency(DocCurrency);
+    const bool forintDocument = core::IsForintCurrency(DocCurrency);
     const std::string currency =
         forintDocument ? text::trim(desk.Devizanem) : text::trim(DocCurrency);
     const std::string date = text::trim(Date).empty() ? core::TodayText() : text::trim(Date);

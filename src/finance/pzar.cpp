@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/cashvoucherletters.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
-#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -151,7 +151,7 @@ ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
         const double direction = text::trim(q.value("PTIPUS").asString()) == kCashReceipt ? 1 : -1;
         net += direction * sign * std::fabs(q.value("NETTOFT").asDouble());
         // Net and gross both in forints: a currency document's BRUTTO is in its currency.
-        const bool forint = masterdata::IsForintCurrency(
+        const bool forint = core::IsForintCurrency(
             q.value("DEVIZANEM").isNull() ? "" : q.value("DEVIZANEM").asString());
         gross += direction * sign * std::fabs(q.value(forint ? "BRUTTO" : "BRUTTOFT").asDouble());
     }

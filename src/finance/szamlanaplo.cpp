@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/taxtypes.h"
@@ -41,7 +42,7 @@ double advanceForints(core::Td& td, const db::Dataset& row) {
     const double advance = row.FieldByName("ELOLEG").AsFloat();
     if (advance == 0) return 0;
     const std::string currency = text::trim(row.FieldByName("DEVIZANEM").AsString());
-    if (currency.empty() || currency == "HUF") return advance;
+    if (core::IsForintCurrency(currency)) return advance;
     const core::DocumentAmounts amounts =
         core::ReadDocumentAmounts(td, text::trim(row.FieldByName("TIPUS").AsString()),
                                   row.FieldByName("BIZONYLAT").AsString(),

@@ -61,8 +61,8 @@ void SearchOpenInvoices(db::Query& q_szamla, const OpenInvoiceSearch& search) {
 }
 
 std::string OpenInvoiceAmountMask(const db::Query& q_szamla) {
-    const bool foreign =
-        !q_szamla.IsEmpty() && !IsForint(q_szamla.FieldByName("DEVIZANEM").AsString());
+    const bool foreign = !q_szamla.IsEmpty() &&
+                         !core::IsForintCurrency(q_szamla.FieldByName("DEVIZANEM").AsString());
     return core::NumberFormatMask(12, foreign ? 3 : 0, true, true);
 }
 

@@ -12,7 +12,6 @@
 #include "core/financeservices.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
-#include "masterdata/arak.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -141,7 +140,7 @@ SettleListing ListSettling(core::Td& td, std::string_view Ugyfelkod, std::string
         // What its items must add up to: its gross less its advance and its discount.
         const double owed = core::PayableAfterCashDiscount(
                                 d.Bruttoert, numberOf(docs, "ELOLEG"), numberOf(docs, "SCONTO"),
-                                masterdata::IsForintCurrency(text::trim(Devizanem))) *
+                                core::IsForintCurrency(text::trim(Devizanem))) *
                             signOf(d.Tartozik);
         d.Text = SettleDocumentLine(d.Tipus, textOf(docs, "SZAMLAJEL"), textOf(docs, "SZAMLAKELT"),
                                     d.Szamlaszam, owed);

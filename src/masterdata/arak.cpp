@@ -130,14 +130,9 @@ std::string PriceColumnName(core::Td& td, std::string_view column) {
     return name;
 }
 
-bool IsForintCurrency(std::string_view currency) {
-    const std::string code = text::toUpper(text::trim(currency));
-    return code.empty() || code == "HUF";
-}
-
 CurrencyPurchase ConvertCurrencyPurchase(core::Td& td, std::string_view currency,
                                          std::string_view validFrom, double currencyPurchase) {
-    if (IsForintCurrency(currency)) return {1.0, currencyPurchase};
+    if (core::IsForintCurrency(currency)) return {1.0, currencyPurchase};
     // A currency price before the currency's first rate is worth nothing yet in forints.
     const double rate = core::FindExchangeRate(td, currency, validFrom).value_or(0.0);
     return {rate, rate * currencyPurchase};

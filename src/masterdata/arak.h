@@ -58,9 +58,6 @@ std::string DocTypePriceColumn(core::Td& td, std::string_view docType);
 // The display name of a price column (SZ_ARFORMA.NEV); empty when it has none.
 std::string PriceColumnName(core::Td& td, std::string_view column);
 
-// Forint rows: an empty currency or "HUF".
-bool IsForintCurrency(std::string_view currency);
-
 // The rate and the forint list price of a currency purchase price.
 struct CurrencyPurchase {
     double rate = 0;          // ARFOLYAM

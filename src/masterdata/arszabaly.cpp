@@ -5,6 +5,7 @@
 
 #include "arak.h"
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/dataset.h"
 
@@ -68,7 +69,7 @@ void onDevbeszar(core::Td& td, db::Field& f) {
     put(rows, "ARFOLYAM", p.rate);
     put(rows, "BESZLISTA",
         p.purchaseList == 0 ? 0.0 : roundedAsShown(rows, "BESZLISTA", p.purchaseList));
-    if (td.FirmPriceMultiplier && !IsForintCurrency(text(rows, "DEVIZANEM")))
+    if (td.FirmPriceMultiplier && !core::IsForintCurrency(text(rows, "DEVIZANEM")))
         put(rows, "DEVSZORZO", p.rate);
 }
 

@@ -4,13 +4,13 @@
 #include <map>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/replication.h"
 #include "core/usermessage.h"
 #include "documents/dat2.h"
-#include "masterdata/arak.h"
 #include "orders/szrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -197,7 +197,7 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
             // entered whole.
             const double docShare = (100 - c.discount) / 100;
             double p = (qs * ps + qe * pe) / qn, list = p / docShare;
-            if (!masterdata::IsForintCurrency(c.currency)) {
+            if (!core::IsForintCurrency(c.currency)) {
                 const double ls = column(s, "INPUTAR").asDouble() *
                                   (1 - column(s, "ENGEDMENY").asDouble() / 100);
                 list = (qs * ls + qe * le) / qn;

@@ -9,12 +9,14 @@
 
 #include "core/altproc.h"
 #include "core/altprocamount.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/financeservices.h"
 #include "core/storno.h"
 #include "documents/bizfelcustomer.h"
 #include "documents/szbrkorr.h"
 #include "finance/bankfel.h"
+#include "finance/cashdesks.h"
 #include "finance/egyenleg2.h"
 #include "finance/egyenlegkozlo.h"
 #include "finance/hitelkeret.h"
@@ -168,6 +170,27 @@ class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
 // An overpaid customer invoice is owed to the partner and an overpaid supplier invoice is owed
 // by him: each is offered on the side its open amount belongs to and settled to 0; what is
 // left is the balance document, which stays open for what it states.
+// Whether an amount is in forints is one rule for every reader: the open balance takes what a
+// forint document asks (BRUTTO) where a desk or an account rounds it to whole forints, so a
+// currency one reader took for forints and another for a foreign one (a code typed in small
+// letters, blanks around it) would leave a document owing a different amount on each list.
+TEST(ForintRule, EveryReaderTakesTheSameCurrenciesForForints) {
+    const struct {
+        const char* currency;
+        bool forint;
+    } cases[] = {{"", true},     {"   ", true},  {"HUF", true},  {" HUF ", true}, {"huf", true},
+                 {"Huf ", true}, {"EUR", false}, {"eur", false}, {"FT", false},   {"HUFF", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("currency '") + c.currency + "'");
+        EXPECT_EQ(core::IsForintCurrency(c.currency), c.forint);
+        // The open balance's asked amount: BRUTTO of a forint document, else BRUTTOERT.
+        EXPECT_EQ(core::AskedGross("VSZ", c.currency, 1005, 1003.4), c.forint ? 1005 : 1003.4);
+        EXPECT_EQ(finance::DeskDecimals(c.currency), c.forint ? 0 : 3);
+        EXPECT_EQ(finance::BankDecimals(c.currency), c.forint ? 0 : 3);
+        EXPECT_EQ((finance::CashDesk{.Devizanem = c.currency}.IsForint()), c.forint);
+    }
+}
+
 TEST_F(OpenAmountTest, OffsettingSettlesEachDocumentOnItsOpenAmountsSide) {
     const std::string overpaid = invoice("EBN", 10000);  // 12 700 gross
     const std::string unpaid = invoice("EBN", 10000);    // 12 700

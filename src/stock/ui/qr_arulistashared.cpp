@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/query.h"
 #include "platform/report/datasource.h"
@@ -86,8 +87,7 @@ std::string ArticleListLayout::column(const char* field) const {
 }
 
 std::string SalePriceMask(const std::string& currency) {
-    const std::string code = text::trim(currency);
-    return code.empty() || code == "HUF" ? "###,###,###" : "##,##0.##";
+    return core::IsForintCurrency(currency) ? "###,###,###" : "##,##0.##";
 }
 
 }  // namespace zerib::stock
