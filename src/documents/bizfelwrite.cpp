@@ -118,11 +118,6 @@ std::string textOf(const db::Dataset& header, const char* name) {
     return f ? text::trim(f->AsString()) : std::string();
 }
 
-std::string firstChars(const std::string& value, std::size_t count) {
-    const std::u32string chars = text::decodeUtf8(value);
-    return chars.size() <= count ? value : text::encodeUtf8(chars.substr(0, count));
-}
-
 std::vector<std::string> listItems(const std::string& list) {
     std::vector<std::string> items;
     std::string item;
@@ -374,7 +369,7 @@ void SettleAdvances(core::Td& td, const StoredKey& key, const std::string& advan
         remaining -= take;
         db::Statement update(td.db1, kAdvanceDeducted);
         update.setParam("elolegbesz", a.deducted + take);
-        update.setParam("sors", firstChars(sorsText, 20) + key.bizonylat + ",");
+        update.setParam("sors", text::leftChars(sorsText, 20) + key.bizonylat + ",");
         update.setParam("tipus", advanceType);
         update.setParam("bizonylat", a.number);
         update.setParam("verzio", a.version);

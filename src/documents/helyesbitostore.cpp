@@ -42,6 +42,28 @@ void MarkSettledAtStore(db::Query& header, std::string_view docType, const std::
         if (db::Param* p = header.Params().FindParam(name)) p->SetValue(db::Value(value));
 }
 
+namespace draftstore {
+
+std::optional<std::string> edited(const CorrectionStoreForm& form, const char* field) {
+    return form.header ? form.header(field) : std::nullopt;
+}
+
+std::string paramText(db::Query& q, const char* name) {
+    const db::Param* p = q.Params().FindParam(name);
+    return p && !p->IsNull() ? text::trim(p->AsString()) : std::string();
+}
+
+double paramNumber(db::Query& q, const char* name) {
+    const db::Param* p = q.Params().FindParam(name);
+    return p && !p->IsNull() ? p->AsFloat() : 0;
+}
+
+void setParam(db::Query& q, const char* name, const db::Value& value) {
+    if (db::Param* p = q.Params().FindParam(name)) p->SetValue(value);
+}
+
+}  // namespace draftstore
+
 double HandlingCostPercent(const EditorText& header) {
     const std::optional<std::string> cost = header ? header("KEZKOLTSEG") : std::nullopt;
     return cost ? core::ParseNumberDef(text::trim(*cost), 0) : 0;

@@ -87,6 +87,24 @@ struct CorrectionStoreForm {
     std::function<void()> showTotals;
 };
 
+// What the stores of a draft against a stored document (the correction, the return) share.
+namespace draftstore {
+// What the checks settled for the writes and the files.
+struct StorePlan {
+    double percent = 0;
+    bool reportOnline = false;
+    bool reportedByHand = false;
+};
+// A header field as the form shows it; none without a form.
+std::optional<std::string> edited(const CorrectionStoreForm& form, const char* field);
+// A parameter of the header's generated update: its text trimmed, its number; empty or 0 where
+// the statement has no such parameter or it is null.
+std::string paramText(db::Query& q, const char* name);
+double paramNumber(db::Query& q, const char* name);
+// Set only where the statement has the parameter.
+void setParam(db::Query& q, const char* name, const db::Value& value);
+}  // namespace draftstore
+
 // Steps through the whole store; true once the correction is stored (st.Stored set). A check
 // that stops, a refused number or a failure in the transaction leaves the draft under its
 // temporary number as it was.

@@ -44,30 +44,10 @@ constexpr const char* kDraftArticles =
     "Select ARUKOD, RAKTAR, Min(TETELSOR) ELSO From FORGSOR Where TIPUS = :tipus And BIZONYLAT "
     "= :bizonylat And VERZIO = 1 Group By ARUKOD, RAKTAR Order By 3";
 
-// What the checks settled for the writes and the files.
-struct StorePlan {
-    double percent = 0;
-    bool reportOnline = false;
-    bool reportedByHand = false;
-};
-
-std::optional<std::string> edited(const CorrectionStoreForm& form, const char* field) {
-    return form.header ? form.header(field) : std::nullopt;
-}
-
-std::string paramText(db::Query& q, const char* name) {
-    const db::Param* p = q.Params().FindParam(name);
-    return p && !p->IsNull() ? text::trim(p->AsString()) : std::string();
-}
-
-void setParam(db::Query& q, const char* name, const db::Value& value) {
-    if (db::Param* p = q.Params().FindParam(name)) p->SetValue(value);
-}
-
-std::string firstChars(const std::string& value, std::size_t count) {
-    const std::u32string chars = text::decodeUtf8(value);
-    return chars.size() <= count ? value : text::encodeUtf8(chars.substr(0, count));
-}
+using draftstore::edited;
+using draftstore::paramText;
+using draftstore::setParam;
+using draftstore::StorePlan;
 
 // Steps 1 to 6: each refusal is said and stops the store.
 bool checkStore(core::Td& td, CorrectionState& st, const CorrectionStoreForm& form,
@@ -88,7 +68,7 @@ bool checkStore(core::Td& td, CorrectionState& st, const CorrectionStoreForm& fo
                 st.OrigFulfilment + ")");
             return false;
         }
-        if (sums.BRUTTO < 0 && firstChars(date, 7) != firstChars(core::TodayText(), 7))
+        if (sums.BRUTTO < 0 && text::leftChars(date, 7) != text::leftChars(core::TodayText(), 7))
             core::showUserMessage(kCorrectionVatFallsToday);
     }
     if (const auto reason = edited(form, "INDOK"); reason && text::trim(*reason).empty()) {
@@ -183,7 +163,7 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     MarkSettledAtStore(u, st.orig.OrigDocTypeCode, today);
     setParam(u, "EV", db::Value(td.WorkingYear));
     setParam(u, "AFAKELT", db::Value(fulfilment));
-    setParam(u, "AFAHONAP", db::Value(firstChars(fulfilment, 7)));
+    setParam(u, "AFAHONAP", db::Value(text::leftChars(fulfilment, 7)));
     setParam(u, "SORSZAM", db::Value(drawn));
     setParam(u, "VERZIO", db::Value(1));
     u.ExecSQL();

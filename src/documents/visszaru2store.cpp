@@ -41,34 +41,11 @@ constexpr const char* kInsertReturnHandlingCost =
     "FTERTEK, ERTEK, FAKTOR, AFAKULCS, AFASZORZO) Values (:tipus, :bizonylat, 1, 'KK', "
     ":devizanem, '-', :arfolyam, :szazalek, :ftertek, :ertek, -1, :afakulcs, :afaszorzo)";
 
-struct StorePlan {
-    double percent = 0;
-    bool reportOnline = false;
-    bool reportedByHand = false;
-};
-
-std::optional<std::string> edited(const CorrectionStoreForm& form, const char* field) {
-    return form.header ? form.header(field) : std::nullopt;
-}
-
-std::string paramText(db::Query& q, const char* name) {
-    const db::Param* p = q.Params().FindParam(name);
-    return p && !p->IsNull() ? text::trim(p->AsString()) : std::string();
-}
-
-double paramNumber(db::Query& q, const char* name) {
-    const db::Param* p = q.Params().FindParam(name);
-    return p && !p->IsNull() ? p->AsFloat() : 0;
-}
-
-void setParam(db::Query& q, const char* name, const db::Value& value) {
-    if (db::Param* p = q.Params().FindParam(name)) p->SetValue(value);
-}
-
-std::string firstChars(const std::string& value, std::size_t count) {
-    const std::u32string chars = text::decodeUtf8(value);
-    return chars.size() <= count ? value : text::encodeUtf8(chars.substr(0, count));
-}
+using draftstore::edited;
+using draftstore::paramNumber;
+using draftstore::paramText;
+using draftstore::setParam;
+using draftstore::StorePlan;
 
 bool checkStore(core::Td& td, ReturnState& st, ReturnQueries& q, const CorrectionStoreForm& form,
                 StorePlan& plan) {
@@ -164,7 +141,7 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     MarkSettledAtStore(u, st.ReturnTypeCode, today);
     setParam(u, "EV", db::Value(td.WorkingYear));
     setParam(u, "AFAKELT", db::Value(fulfilment));
-    setParam(u, "AFAHONAP", db::Value(firstChars(fulfilment, 7)));
+    setParam(u, "AFAHONAP", db::Value(text::leftChars(fulfilment, 7)));
     setParam(u, "VERSION", db::Value(td.ProgramVersion));
     setParam(u, "BRUTTOSULY", db::Value(core::RoundDecimals(2, t.BRUTTOSULY)));
     setParam(u, "SORSZAM", db::Value(drawn));
