@@ -10,6 +10,7 @@
 #include "core/doclock.h"
 #include "core/replication.h"
 #include "core/usermessage.h"
+#include "documents/bizfellines.h"
 #include "documents/dat2.h"
 #include "orders/szrend.h"
 #include "platform/db/connection.h"
@@ -32,10 +33,9 @@ const char* const kVrendMergeCombine =
     "Update FORGSOR Set MENNYISEG = :mennyiseg, INPUTAR = :inputar, ENGEDMENY = :engedmeny, "
     "NETTOAR = :nettoar, NETTO = :netto, AFA = :afa, BRUTTO = :brutto Where TIPUS = :tipus AND "
     "BIZONYLAT = :bizonylat AND TETELSOR = :tetelsor";
-const char* const kVrendMergeTotals =
-    "Update FORGFEJ Set KOMMENT = :komment, VEGKOMMENT = :vegkomment, NETTOERT = :nettoert, "
-    "NETTOFT = :nettoft, BRUTTO = :brutto, BRUTTOFT = :bruttoft, EREDET = :eredet Where TIPUS = "
-    ":tipus And BIZONYLAT = :bizonylat";
+const char* const kVrendMergeTexts =
+    "Update FORGFEJ Set KOMMENT = :komment, VEGKOMMENT = :vegkomment, EREDET = :eredet Where "
+    "TIPUS = :tipus And BIZONYLAT = :bizonylat";
 const char* const kVrendMergeRetireOrders =
     "UPDATE FORGFEJ Set AKTIV = 'N' ,RENDELESSZ = :qprendelessz ,FOGLALT = :qpfoglalt ,SORS = "
     ":qpsors Where TIPUS= :qptipus and AKTIV='I' and bizonylat in";
@@ -135,12 +135,11 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     return MergeCurrencyRefusal(c.currency, currency);
 }
 
-struct Totals {
-    double net = 0, gross = 0;
-};
-
-// The new document's lines from the source lines, combined as the mode says.
-Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& number,
+// The new document's lines from the source lines, combined as the mode says. A line copied
+// keeps the amounts its store gave it; a combined line's net and VAT are those the entry gives
+// a line (core::ForintLineAmounts at the new header's forint decimals), so that the header's
+// totals, the VAT breakdown and every later rewrite of the totals sum the same figures.
+void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& number,
                   const Collected& c, MergeLineMode mode) {
     db::Statement source(td.db1, withNumbers(kVrendMergeSourceLines, c.numbers.size(),
                                              " order by bizonylat, tetelsor"));
@@ -156,14 +155,13 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
             if (fields[i].name == name) return row[i];
         return db::Value();
     };
-    Totals totals;
+    const int decimals = documents::ReadHeaderForintDecimals(td, {r.type, number, 1});
     db::Statement candidate(td.db1, kVrendMergeCandidate);
     db::Statement combine(td.db1, kVrendMergeCombine);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::vector<db::Value>& s = rows[i];
         const double qs = column(s, "MENNYISEG").asDouble();
         const double ps = column(s, "NETTOAR").asDouble();
-        const double rate = column(s, "AFASZORZO").asDouble();
         candidate.setParam("tipus", r.type);
         candidate.setParam("bizonylat", number);
         candidate.setParam("arukod", column(s, "ARUKOD"));
@@ -203,23 +201,20 @@ Totals writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& n
                 list = (qs * ls + qe * le) / qn;
                 p = c.rate * list * docShare;
             }
-            const double net = qn * p;
+            const core::LineAmounts amounts = core::ForintLineAmounts(qn, p, rateE, decimals);
             combine.setParam("mennyiseg", qn);
             combine.setParam("nettoar", p);
             combine.setParam("engedmeny", 0.0);
             combine.setParam("inputar", list);
-            combine.setParam("netto", net);
-            combine.setParam("afa", net * rateE);
-            combine.setParam("brutto", net + net * rateE);
+            combine.setParam("netto", amounts.net);
+            combine.setParam("afa", amounts.vat);
+            combine.setParam("brutto", amounts.net + amounts.vat);
             combine.setParam("tipus", r.type);
             combine.setParam("bizonylat", number);
             combine.setParam("tetelsor", tetelsor);
             combine.execute();
         }
-        totals.net += qs * ps;
-        totals.gross += qs * ps + static_cast<double>(core::RoundHalfAway(rate * qs * ps));
     }
-    return totals;
 }
 
 // Everything the merge writes, inside the caller's transaction; NoDocNumber when no number
@@ -256,20 +251,18 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
                 {"SZERZODES", db::Value(c.contracts)},
                 {"SORSZAM", db::Value(counter)}});
     if (r.afterHeader) r.afterHeader();
-    const Totals totals = writeLines(td, r, number, c, mode);
-    db::Statement sums(td.db1, kVrendMergeTotals);
-    sums.setParam("komment", text::leftChars(c.comments, 255));
-    sums.setParam("vegkomment",
-                  text::leftChars("Alapbizonylat(ok): " + r.type + " " + c.list, 255));
-    sums.setParam("nettoert", totals.net);
-    sums.setParam("nettoft", totals.net);
-    sums.setParam("brutto", totals.gross);
-    sums.setParam("bruttoft", totals.gross);
-    sums.setParam("eredet", c.origins);
-    sums.setParam("tipus", r.type);
-    sums.setParam("bizonylat", number);
-    sums.execute();
-    documents::Td2(td).UpdateCurrencyDocumentTotals(r.type, number, 1);
+    writeLines(td, r, number, c, mode);
+    db::Statement texts(td.db1, kVrendMergeTexts);
+    texts.setParam("komment", text::leftChars(c.comments, 255));
+    texts.setParam("vegkomment",
+                   text::leftChars("Alapbizonylat(ok): " + r.type + " " + c.list, 255));
+    texts.setParam("eredet", c.origins);
+    texts.setParam("tipus", r.type);
+    texts.setParam("bizonylat", number);
+    texts.execute();
+    // The totals are the sums of the new document's own lines, as every document's header
+    // states them (a currency one's in its currency too).
+    documents::Td2(td).UpdateDocumentTotals(r.type, number, 1);
     db::Statement retire(
         td.db1, withNumbers(r.reservation ? kVrendMergeRetireReservations : kVrendMergeRetireOrders,
                             c.numbers.size()));

@@ -27,7 +27,7 @@ extern const char* const kVrendMergeHeaderOfVersion;
 extern const char* const kVrendMergeSourceLines;
 extern const char* const kVrendMergeCandidate;
 extern const char* const kVrendMergeCombine;
-extern const char* const kVrendMergeTotals;
+extern const char* const kVrendMergeTexts;
 extern const char* const kVrendMergeRetireOrders;
 extern const char* const kVrendMergeRetireReservations;
 extern const char* const kVrendMergeRetireLines;
@@ -55,8 +55,8 @@ struct OrderMergeResult {
 // second customer, a different final discount, another currency or too many origins refuse the
 // merge (the user is told); the answer "Nem" stops it. Otherwise one transaction draws the number,
 // writes the new header (a copy of the last selected version), its lines combined as chosen (a
-// combined line gets the summed quantity at the weighted price with its amounts recomputed), the
-// totals and retires the sources with their lines. Every lock taken is released in every outcome; a
+// combined line gets the summed quantity at the weighted price, its amounts those the entry gives
+// a line), the totals as the sums of its own lines and retires the sources with their lines. Every lock taken is released in every outcome; a
 // database error rolls everything back and reaches the caller.
 OrderMergeResult MergeCustomerOrders(core::Td& td, const OrderMergeRequest& Request);
 

@@ -87,27 +87,27 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
         std::string totals;  // net and gross
     };
     const Case cases[] = {
-        // 2 x 100 + 3 x 101 = 503 at 100.60; VAT 135.81. The gross total takes each source
-        // line's VAT rounded: 54 + 82 (81.81) + 14 (13.50) = 150 over 553 net.
+        // 2 x 100 + 3 x 101 = 503 at 100.60; its VAT 136 (135.81), rounded as the entry rounds
+        // a line's. The totals are the new lines' own: 553 net, 639 + 64 = 703 gross.
         {"within 1, gaps kept",
          1,
          0,
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 101}, {"A002", "1", 1, 50}},
-         {"10 A001 1 5.00 x 100.60 l100.60 d0.00 = 503.00 + 135.81 = 638.81 I",
+         {"10 A001 1 5.00 x 100.60 l100.60 d0.00 = 503.00 + 136.00 = 639.00 I",
           "30 A002 1 1.00 x 50.00 l50.00 d0.00 = 50.00 + 14.00 = 64.00 I"},
          "553.00/553.00 703.00/703.00"},
         // The entry prices each line less the final discount of 10 %, to the whole forint: 90
         // and 91 (90.90). 2 x 90 + 3 x 91 = 453 at 90.60, VAT 122.31; the list price
-        // back-computed from the final discount: 90.60 / 0.9 = 100.67. Gross: 180 + 49 (48.60)
-        // + 273 + 74 (73.71) = 576.
+        // back-computed from the final discount: 90.60 / 0.9 = 100.67. Gross: 453 + 122
+        // (122.31) = 575, the merged line's own, where the sources' VAT came to 49 + 74.
         {"within 1, final discount",
          1,
          10,
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 101}},
-         {"10 A001 1 5.00 x 90.60 l100.67 d0.00 = 453.00 + 122.31 = 575.31 I"},
-         "453.00/453.00 576.00/576.00"},
+         {"10 A001 1 5.00 x 90.60 l100.67 d0.00 = 453.00 + 122.00 = 575.00 I"},
+         "453.00/453.00 575.00/575.00"},
         // 200 + 54, 306 + 83 (82.62); the lines kept as the store wrote them.
         {"more than 1 apart",
          1,
@@ -117,13 +117,13 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
           "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + 83.00 = 389.00 I"},
          "506.00/506.00 643.00/643.00"},
-        // 506 / 5 = 101.20; VAT 136.62.
+        // 506 / 5 = 101.20; VAT 137 (136.62).
         {"averaged whatever the prices",
          2,
          0,
          {{"A001", "1", 2, 100}},
          {{"A001", "1", 3, 102}},
-         {"10 A001 1 5.00 x 101.20 l101.20 d0.00 = 506.00 + 136.62 = 642.62 I"},
+         {"10 A001 1 5.00 x 101.20 l101.20 d0.00 = 506.00 + 137.00 = 643.00 I"},
          "506.00/506.00 643.00/643.00"},
         {"never combined",
          3,
@@ -155,6 +155,14 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
                                    no(b) + "," + no(a) + ",\r"});
         EXPECT_EQ(made.message, "2 db rendelést összevontunk\rAz új bizonylatszám: " + made.number);
         EXPECT_EQ(linesOf("EBR", made.number), c.lines);
+        // The header states what its lines add up to, the figure any later rewrite of its
+        // totals gives.
+        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) as numeric(9,2)) || ' ' || "
+                         "cast(F.BRUTTOFT - sum(S.BRUTTO) as numeric(9,2)) from FORGFEJ F join "
+                         "FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT where "
+                         "F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
+                         made.number + "' group by F.NETTOFT, F.BRUTTOFT"),
+                  Lines{"0.00 0.00"});
         // The header is the last selected one's (comment k1 of the first written), texts
         // gathered in selection order, each once.
         EXPECT_EQ(headerOf("EBR", made.number),
