@@ -35,9 +35,6 @@ struct Invoice {
 std::string textOfRlb(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
-double numberOfRlb(const db::Value& v) {
-    return v.isNull() ? 0.0 : v.asDouble();
-}
 
 std::vector<Invoice> selectInvoices(core::Td& td, const NtaxFilters& filters) {
     const NtaxCondition condition = NtaxFilterCondition(NtaxSelection::Rlb, filters);

@@ -21,11 +21,6 @@ namespace zerib::masterdata {
 
 namespace {
 
-double number(const db::Dataset& rows, std::string_view column) {
-    const db::Field* f = rows.FindField(column);
-    return f ? f->AsFloat() : 0.0;
-}
-
 // A write that fires the column's rule; a column the row lacks is left alone.
 void put(db::Dataset& rows, std::string_view column, double value) {
     if (db::Field* f = rows.FindField(column)) f->SetAsFloat(value);

@@ -732,12 +732,13 @@ class TwoWaySites : public SiteChanges {
                          "= '" +
                              invoice + "' AND VERZIO = 1 AND TETELSOR = 10"),
                       "M");
-            if (cancel)
+            if (cancel) {
                 EXPECT_EQ(at(*site,
                              "SELECT STORNOBIZ FROM FORGFEJ WHERE TIPUS = 'EBN' AND "
                              "BIZONYLAT = '" +
                                  invoice + "'"),
                           storno);
+            }
         }
         figuresSameAtBothSites("'A001', 'A002', 'B001'", false);
         readFiguresSameAtBothSites();
