@@ -94,9 +94,13 @@ bool IsForintCurrency(std::string_view Currency) {
 bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
                     double Bruttoert, double Advance, double CashDiscountPercent) {
     const bool forint = IsForintCurrency(Currency);
-    const double open = std::fabs(PayableAfterCashDiscount(
-        AskedGross(DocType, Currency, Brutto, Bruttoert), Advance, CashDiscountPercent, forint));
-    return forint ? open < kForintSettledTolerance : open <= kForeignSettledTolerance;
+    const double open = PayableAfterCashDiscount(
+        AskedGross(DocType, Currency, Brutto, Bruttoert), Advance, CashDiscountPercent, forint);
+    return WithinSettledTolerance(forint, open);
+}
+
+bool WithinSettledTolerance(bool Forint, double Open) {
+    return std::fabs(Open) <= (Forint ? kForintSettledTolerance : kForeignSettledTolerance);
 }
 
 std::string AskedGrossSql(const std::string& Header) {

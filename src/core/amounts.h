@@ -74,11 +74,14 @@ double AskedGross(std::string_view DocType, std::string_view Currency, double Br
 // What may stay open on a settled document: 3 forints, 0.009 in any other currency.
 inline constexpr double kForintSettledTolerance = 3.0;
 inline constexpr double kForeignSettledTolerance = 0.009;
+// Whether what stays open of a document (either way) is within what a settled one may keep:
+// at most the tolerance of its currency. Every reader that calls a document settled or open
+// asks this one rule: the open balance's mark, the statement, the reminder and the balance
+// notice, the store's own mark.
+bool WithinSettledTolerance(bool Forint, double Open);
 // Whether a document is settled as it is stored (FORGFEJ.SZAMLAJEL "T"): what it asks
-// (AskedGross), its advance and cash discount (percent) taken off, is less than the forint
-// tolerance, or within the tolerance of another currency, so that the open balance's mark and
-// the letters both call it settled (a final invoice its advances cover, a document of a forint
-// or two); a document of exactly 3 forints is left to the payments, as the letters remind of it.
+// (AskedGross), its advance and cash discount (percent) taken off, is within the tolerance
+// (WithinSettledTolerance): a final invoice its advances cover, a document of a forint or two.
 bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
                     double Bruttoert, double Advance, double CashDiscountPercent);
 // A format mask of Total places ("," counting among them) with Decimals places after the

@@ -246,7 +246,7 @@ std::string fieldText(const db::Query& q, std::string_view name) {
 std::string StatementSettlementState(std::string_view dueDate, std::string_view lastPayment,
                                      std::string_view currency, double dr, double cr, double paidDr,
                                      double paidCr) {
-    const bool forint = currency == "HUF";
+    const bool forint = core::IsForintCurrency(currency);
     const double paid = paidDr - paidCr;
     const double open = RoundOpenAmount(forint, (dr - cr) - paid);
     if (PaymentMark(forint, open, paid != 0) != kSettled) return paid != 0 ? "R" : "E";

@@ -112,9 +112,7 @@ std::string insertSql(const std::string& table, const std::vector<core::WorkTabl
 }  // namespace
 
 bool LetterAmountOpen(std::string_view currency, double difference) {
-    const double open = std::fabs(difference);
-    return core::IsForintCurrency(currency) ? open >= kForintSettledTolerance
-                                            : open > kForeignSettledTolerance;
+    return !core::WithinSettledTolerance(core::IsForintCurrency(currency), difference);
 }
 
 std::string LetterSettlementState(std::string_view currency, std::string_view dueDate,

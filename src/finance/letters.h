@@ -42,8 +42,9 @@ struct LetterOutcome {
     int Written = 0;   // rows written
 };
 
-// The smallest open difference of an invoice that counts as unsettled: 3 forints, or above
-// the finance module's tolerance in any other currency. A blank currency is forint.
+// Whether an invoice's open difference leaves it unsettled: beyond what a settled document may
+// keep (core::WithinSettledTolerance: 3 forints, 0.009 in any other currency), as the open
+// balance's mark judges it. A blank currency is forint.
 bool LetterAmountOpen(std::string_view currency, double difference);
 
 // "E", "R", "H" or "T" of an invoice: open (LetterAmountOpen) gives "R" when anything was

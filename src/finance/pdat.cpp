@@ -107,9 +107,8 @@ double TP::OpenBalance(std::string_view Tipus, std::string_view Bizonylat, bool 
         core::CountedItemDiscount(stornojel, Q_poldal.FieldByName("SCONTO").AsFloat());
     const double sign = number("ELOJEL");
     const std::string currency = text("DEVIZANEM");
-    const std::string trimmedCurrency = text::trim(currency);
-    const bool forint = currency == "HUF";
-    const bool foreign = !forint && !trimmedCurrency.empty();
+    const bool forint = core::IsForintCurrency(currency);
+    const bool foreign = !forint;
 
     double balance = 0;
     if (cancelling) {
@@ -276,8 +275,7 @@ double RoundOpenAmount(bool Forint, double Amount) {
 }
 
 std::string_view PaymentMark(bool Forint, double Open, bool AnythingPaid) {
-    const double tolerance = Forint ? kForintSettledTolerance : kForeignSettledTolerance;
-    if (std::fabs(Open) <= tolerance) return kSettled;
+    if (core::WithinSettledTolerance(Forint, Open)) return kSettled;
     return AnythingPaid ? kPartlyPaid : kNothingPaid;
 }
 

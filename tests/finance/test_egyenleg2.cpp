@@ -89,7 +89,7 @@ TEST(StatementSettlementState, ToleranceByCurrencyAndLatePayment) {
         {"HUF", 10000, 0, 0, 0, "", "E"},
         {"EUR", 100, 0, 99.99, 0, "2026.03.10", "R"},
         {"EUR", 100, 0, 99.995, 0, "2026.03.10", "T"},
-        {"", 10000, 0, 9998, 0, "2026.03.10", "R"},
+        {"", 10000, 0, 9998, 0, "2026.03.10", "T"},  // a blank currency is forint
         {"HUF", 0, 10000, 0, 10000, "2026.03.10", "T"},
         // A payment on one side and a refund on the other cancel: nothing counted.
         {"HUF", 10000, 0, 500, 500, "2026.03.10", "E"},
@@ -184,8 +184,9 @@ TEST_F(StatementTest, RowsStatesDaysAndAmountsPerInvoice) {
     }
 }
 
-// An invoice without a currency counts in forints at the strict tolerance.
-TEST_F(StatementTest, BlankCurrencyCountsInForintsStrictly) {
+// An invoice without a currency counts in forints, judged as every reader of amounts judges a
+// forint one (2 forints open: settled), as the open balance, the reminder and the notice do.
+TEST_F(StatementTest, BlankCurrencyCountsInForints) {
     // Only old data leaves a header's currency empty: no store writes it, nor such an item.
     FinDoc blank;
     blank.bizonylat = "0000007";
@@ -200,7 +201,7 @@ TEST_F(StatementTest, BlankCurrencyCountsInForintsStrictly) {
     paid.devizanem = "";
     addItem(paid);
     EXPECT_EQ(statement.Build(all()).Invoices, 1);
-    EXPECT_EQ(rows(), std::vector<std::string>{"0000007 A PP+ R 0 200 0 999800 0"});
+    EXPECT_EQ(rows(), std::vector<std::string>{"0000007 A PP+ T 0 200 0 999800 0"});
 }
 
 TEST_F(StatementTest, SelectionAsOfPayerGroupsAndMarks) {

@@ -50,8 +50,8 @@ class ReminderTest : public test::FinanceFixture {
 
 }  // namespace
 
-// The open difference counts in the invoice's own currency: 3 forints, or above the finance
-// module's 0.009 in any other.
+// The open difference counts in the invoice's own currency: beyond 3 forints, or beyond 0.009 in
+// any other, as the open balance's mark judges it (exactly 3 forints is settled there too).
 TEST(ReminderSettlementState, OpenDifferenceByCurrency) {
     struct Case {
         const char* currency;
@@ -62,8 +62,10 @@ TEST(ReminderSettlementState, OpenDifferenceByCurrency) {
     const Case cases[] = {
         {"HUF", 10000, 0, 9998, 0, "2026.03.10", "T"},  // 2 forints: settled
         {"HUF", 10000, 0, 9998, 0, "2026.03.21", "H"},  // settled, paid after the due date
-        {"HUF", 10000, 0, 9997, 0, "2026.03.10", "R"},  // exactly 3: reminded
-        {"HUF", 3, 0, 0, 0, "", "E"},                   // exactly 3, nothing paid
+        {"HUF", 10000, 0, 9997, 0, "2026.03.10", "T"},  // exactly 3: settled
+        {"HUF", 10000, 0, 9996, 0, "2026.03.10", "R"},  // 4: reminded
+        {"HUF", 3, 0, 0, 0, "", "T"},                   // exactly 3, nothing paid
+        {"HUF", 4, 0, 0, 0, "", "E"},
         {"", 10000, 0, 9998, 0, "2026.03.10", "T"},     // blank currency is forint
         {"EUR", 100, 0, 97.5, 0, "2026.03.10", "R"},    // a euro invoice owing 2.50
         {"EUR", 2.5, 0, 0, 0, "", "E"},
@@ -87,16 +89,17 @@ TEST_F(ReminderTest, OpenInvoicesDueByTheLimitWithTheirPayments) {
     payBank("EBN", n3, 97.5, "2026.03.10", "B-1", 97.5 * 400);
     const std::string n4 = invoice(100, "EUR");  // owes 0.005 euro
     payBank("EBN", n4, 99.995, "2026.03.10", "B-2", 99.995 * 400);
-    const std::string n5 = invoice(3);  // exactly 3, nothing paid
+    const std::string n5 = invoice(4);  // 4, nothing paid
+    invoice(3);                          // exactly 3: settled as it is stored
     storeDocument({.gross = 7000, .due = "2026.05.02"});
 
     LetterOutcome out = reminders.Build(selection());
-    EXPECT_EQ(out.Invoices, 5);
+    EXPECT_EQ(out.Invoices, 6);
     EXPECT_EQ(out.Written, 3);
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           n1 + " V000001 R 1000000 400000 50000 650000 HUF 2026.03.10",
                           n3 + " V000001 R 10000 9750 0 250 EUR 2026.03.10",
-                          n5 + " V000001 E 300 0 0 300 HUF "}));
+                          n5 + " V000001 E 400 0 0 400 HUF "}));
 
     // Cleared check (the maker's user): every invoice stored as unsettled is listed.
     // Old data: marks written before the payment state was kept, the two settled ones open.

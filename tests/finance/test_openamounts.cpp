@@ -21,6 +21,7 @@
 #include "finance/egyenlegkozlo.h"
 #include "finance/hitelkeret.h"
 #include "finance/kkamat.h"
+#include "finance/letters.h"
 #include "finance/komp.h"
 #include "finance/pegyenleg.h"
 #include "finance/pleir.h"
@@ -188,6 +189,34 @@ TEST(ForintRule, EveryReaderTakesTheSameCurrenciesForForints) {
         EXPECT_EQ(finance::DeskDecimals(c.currency), c.forint ? 0 : 3);
         EXPECT_EQ(finance::BankDecimals(c.currency), c.forint ? 0 : 3);
         EXPECT_EQ((finance::CashDesk{.Devizanem = c.currency}.IsForint()), c.forint);
+    }
+}
+
+// Whether a document is settled is one rule for every reader: the open balance's mark, the
+// statement, the reminder and the balance notice, and the store's own mark of a document that
+// asks next to nothing. A customer overpaid by exactly 3 forints was settled on the open balance
+// and reminded of -3 in the letters.
+TEST(SettledRule, EveryReaderJudgesWhatStaysOpenAlike) {
+    const struct {
+        const char* currency;
+        double open;
+        bool settled;
+    } cases[] = {{"HUF", 2, true},     {"HUF", 3, true},      {"HUF", -3, true},
+                 {"HUF", 4, false},    {"HUF", -4, false},    {"", 3, true},
+                 {"", 4, false},       {"EUR", 0.009, true},  {"EUR", -0.009, true},
+                 {"EUR", 0.01, false}, {"EUR", -0.01, false}, {"EUR", 2.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.currency + "' " + std::to_string(c.open));
+        const bool forint = core::IsForintCurrency(c.currency);
+        EXPECT_EQ(finance::PaymentMark(forint, c.open, true) == finance::kSettled, c.settled);
+        EXPECT_EQ(finance::LetterAmountOpen(c.currency, c.open), !c.settled);
+        const std::string letter =
+            finance::LetterSettlementState(c.currency, "2026.03.20", "", c.open, 0, 0, 0);
+        EXPECT_EQ(letter == "T", c.settled) << letter;
+        const std::string statement =
+            finance::StatementSettlementState("2026.03.20", "", c.currency, c.open, 0, 0, 0);
+        EXPECT_EQ(statement == "T", c.settled) << statement;
+        EXPECT_EQ(core::SettledAtStore("EBN", c.currency, c.open, c.open, 0, 0), c.settled);
     }
 }
 
