@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
@@ -33,14 +34,14 @@ constexpr const char* kRetireHeader =
 constexpr const char* kNewHeader =
     "insert into Forgfej (TIPUS, BIZONYLAT, VERZIO, UGYFELNEV, UGYFELVARO, NETTOFT, BRUTTO, "
     "TELJKELT, UGYFELKOD, UGYFELIRSZ, UGYFELUTCA, KOMMENT, AKTIV, JUZER, BIZKELT, BIZTIME, EV, "
-    "DEVIZANEM, NYOMTPELD, DEFAULT_AR, AJANLATSZ, VEGKOMMENT, NETTOERT, BRUTTOFT) values (:tipus, "
-    ":bizonylat, 1, :ugyfelnev, :ugyfelvaro, :nettoft, :brutto, :ma, :ugyfelkod, :ugyfelirsz, "
-    ":ugyfelutca, :komment, 'I', :juzer, :ma, :ido, :ev, :devizanem, 1, :default_ar, "
-    ":ajanlatsz, :vegkomment, :nettoert, :bruttoft)";
+    "DEVIZANEM, NYOMTPELD, DEFAULT_AR, AJANLATSZ, VEGKOMMENT, NETTOERT, BRUTTOFT, KEREKINPUT, "
+    "KEREKNETTO) values (:tipus, :bizonylat, 1, :ugyfelnev, :ugyfelvaro, :nettoft, :brutto, :ma, "
+    ":ugyfelkod, :ugyfelirsz, :ugyfelutca, :komment, 'I', :juzer, :ma, :ido, :ev, :devizanem, 1, "
+    ":default_ar, :ajanlatsz, :vegkomment, :nettoert, :bruttoft, :kerekinput, :kereknetto)";
 constexpr const char* kQuotationHeader =
     "Select UGYFELNEV, UGYFELVARO, NETTOFT, BRUTTO, UGYFELKOD, UGYFELIRSZ, UGYFELUTCA, KOMMENT, "
-    "DEVIZANEM, DEFAULT_AR, NETTOERT, BRUTTOFT From FORGFEJ Where TIPUS = :tipus and "
-    "BIZONYLAT = :bizonylat and VERZIO = :verzio";
+    "DEVIZANEM, DEFAULT_AR, NETTOERT, BRUTTOFT, KEREKINPUT, KEREKNETTO From FORGFEJ Where TIPUS "
+    "= :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 constexpr const char* kLineNumbers =
     "Select TETELSOR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
     ":verzio Order by TETELSOR";
@@ -128,15 +129,16 @@ std::string drawNumber(core::Td& td, const std::string& counter, const std::stri
     return number;
 }
 
-// A line of the merged document with the amounts it is stored with.
+// A line of the merged document.
 struct MergedLine {
     int tetelsor = 0;
     std::map<std::string, db::Value> values;  // by column name
     double quantity() const { return values.at("MENNYISEG").asDouble(); }
     double price() const { return values.at("NETTOAR").asDouble(); }
-    double net() const { return quantity() * price(); }
-    double vat() const {
-        return static_cast<double>(core::RoundHalfAway(net() * values.at("AFASZORZO").asDouble()));
+    // Its net and VAT as the entry writes a line's.
+    core::LineAmounts amounts(int decimals) const {
+        return core::ForintLineAmounts(quantity(), price(), values.at("AFASZORZO").asDouble(),
+                                       decimals);
     }
 };
 
@@ -191,11 +193,6 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
         comment += text::trim(row.KOMMENT) + " ";
     }
     const std::vector<MergedLine> lines = mergeLines(td, request.type, numbers);
-    double net = 0, gross = 0;
-    for (const MergedLine& line : lines) {
-        net += line.net();
-        gross += line.net() + line.vat();
-    }
     const std::string number = drawNumber(td, counter, request.type);
     if (number == core::NoDocNumber) return number;
     const SupplierHeader& partner = request.selected.back();
@@ -212,10 +209,13 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
     header.setParam("komment", text::leftChars(comment, 255));
     header.setParam("vegkomment",
                     text::leftChars("Alapbizonylat(ok): " + request.type + " " + list, 255));
-    header.setParam("nettoft", net);
-    header.setParam("nettoert", net);
-    header.setParam("brutto", gross);
-    header.setParam("bruttoft", gross);
+    // The totals follow from the lines (below); the decimals of its amounts are those the
+    // entry gives a new document of the type.
+    for (const char* total : {"nettoft", "nettoert", "brutto", "bruttoft"})
+        header.setParam(total, 0.0);
+    const int decimals = core::RoundingDecimals(td, "HUF", request.type);
+    header.setParam("kerekinput", core::RoundingDecimals(td, partner.DEVIZANEM, request.type));
+    header.setParam("kereknetto", decimals);
     header.setParam("ma", core::TodayText());
     header.setParam("ido", nowTime());
     header.setParam("juzer", td.LoginUserCode);
@@ -229,12 +229,14 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
         insert.setParam("bizonylat", number);
         for (const auto& [name, value] : line.values) insert.setParam(name, value);
         insert.setParam("TETELSOR", line.tetelsor);
-        insert.setParam("NETTO", line.net());
-        insert.setParam("AFA", line.vat());
-        insert.setParam("BRUTTO", line.net() + line.vat());
+        const core::LineAmounts amounts = line.amounts(decimals);
+        insert.setParam("NETTO", amounts.net);
+        insert.setParam("AFA", amounts.vat);
+        insert.setParam("BRUTTO", amounts.net + amounts.vat);
         insert.execute();
     }
-    documents::Td2(td).UpdateCurrencyDocumentTotals(request.type, number, 1);
+    // The totals as every document's header states them: the sums of its lines' own amounts.
+    documents::Td2(td).UpdateDocumentTotals(request.type, number, 1);
     db::Statement headers(td.db1, kRetireMergedHeaders);
     db::Statement sourceLines(td.db1, kRetireMergedLines);
     for (const std::string& source : numbers) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/codetables.h"
 #include "core/customerlookups.h"
@@ -37,16 +38,16 @@ const char* const kSzrendbeoInsertHeader =
     "UGYFELVARO, UGYFELUTCA, UGYFELKER, UGYFELKOZTER, UGYFELKOZJEL, UGYFELHSZ, UGYFELEP, "
     "UGYFELLH, UGYFELEM, UGYFELAJTO, UGYFELADO, UGYFELADOALANY, TELJKELT, FIZMOD, FIZHATIDO, "
     "DEVIZANEM, AKTIV, DEFAULT_AR, KOMMENT, EV, TELEPHELY, BIZKELT, BIZTIME, ARFOLYAM, JUZER, "
-    "VERSION, AFAS) Values (:tipus, :bizonylat, :verzio, :ugyfelkod, :ugyfelnev, :irszam, :varos, "
-    ":utca, :kerulet, :kozter, :kozjel, :hsz, :epulet, :lepcsohaz, :emelet, :ajto, :adoszam, "
-    ":adoalany, :teljkelt, :fizmod, :fizhatido, :devizanem, 'N', :default_ar, 'Bekonvertált "
-    "adatok', :ev, :telephely, :bizkelt, :biztime, :arfolyam, :juzer, :version, :afas)";
+    "VERSION, AFAS, KEREKINPUT, KEREKNETTO) Values (:tipus, :bizonylat, :verzio, :ugyfelkod, "
+    ":ugyfelnev, :irszam, :varos, :utca, :kerulet, :kozter, :kozjel, :hsz, :epulet, :lepcsohaz, "
+    ":emelet, :ajto, :adoszam, :adoalany, :teljkelt, :fizmod, :fizhatido, :devizanem, 'N', "
+    ":default_ar, 'Bekonvertált adatok', :ev, :telephely, :bizkelt, :biztime, :arfolyam, :juzer, "
+    ":version, :afas, :kerekinput, :kereknetto)";
 const char* const kSzrendbeoInsertLine =
     "INSERT INTO FORGSOR (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, ARUNEV, ARUNEV2, "
-    "MENNYISEG, INPUTAR, ENGEDMENY, ENGERT, NETTOAR, NETTO, AFASZORZO, AFAKULCS, BRUTTO, AKTIV) "
-    "VALUES (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, :arukod, :arunev, :arunev2, "
-    ":mennyiseg, "
-    ":inputar, 0, 0, :nettoar, :netto, :afaszorzo, :afakulcs, :brutto, 'N')";
+    "MENNYISEG, INPUTAR, ENGEDMENY, ENGERT, NETTOAR, NETTO, AFASZORZO, AFAKULCS, AFA, BRUTTO, "
+    "AKTIV) VALUES (:tipus, :bizonylat, :verzio, :tetelsor, :raktar, :arukod, :arunev, :arunev2, "
+    ":mennyiseg, :inputar, 0, 0, :nettoar, :netto, :afaszorzo, :afakulcs, :afa, :brutto, 'N')";
 const char* const kSzrendbeoStoreHeader =
     "UPDATE FORGFEJ SET BIZONYLAT = :ujbiz ,NETTOERT = :nettoert ,NETTOFT = :nettoft ,BRUTTOERT "
     "= :bruttoert ,BRUTTOFT = :bruttoft ,BRUTTO = :brutto ,AKTIV = 'I' Where TIPUS = :tipus and "
@@ -64,6 +65,9 @@ const char* const kSzrendbeoImportedLines =
     "and VERZIO = :verzio";
 
 namespace {
+
+// The decimals of the imported amounts, in forints and in the currency.
+constexpr int kDecimals = 2;
 
 const char* const kPartnerCodeItem = "ARUIKOD";
 const char* const kBadQuantity = "értelmezhetetlen mennyiseg";
@@ -309,13 +313,17 @@ class Run {
         double unitHuf, netHuf, vatHuf, grossHuf, netCurrency;
     };
     // Raises text::ConversionError for a figure beyond what can be rounded.
+    // The line's net and VAT as the entry writes a line's (core::ForintLineAmounts) at the
+    // import's decimals, its forint price rounded to them first.
     Amounts lineAmounts(double quantity, double price, double multiplier) const {
         Amounts a{};
-        a.unitHuf = core::RoundDecimals(2, price * rate_);
-        a.netHuf = core::RoundDecimals(2, a.unitHuf * quantity);
-        a.vatHuf = core::RoundDecimals(2, a.netHuf * multiplier);
+        a.unitHuf = core::RoundDecimals(kDecimals, price * rate_);
+        const core::LineAmounts forints =
+            core::ForintLineAmounts(quantity, a.unitHuf, multiplier, kDecimals);
+        a.netHuf = forints.net;
+        a.vatHuf = forints.vat;
         a.grossHuf = a.netHuf + a.vatHuf;
-        a.netCurrency = core::RoundDecimals(2, price * quantity);
+        a.netCurrency = core::RoundDecimals(kDecimals, price * quantity);
         return a;
     }
 
@@ -343,6 +351,7 @@ class Run {
         s.setParam("netto", netHuf);
         s.setParam("afaszorzo", multiplier);
         s.setParam("afakulcs", vatCode);
+        s.setParam("afa", vatHuf);
         s.setParam("brutto", grossHuf);
         s.execute();
         lineNumber_ += 10;
@@ -372,6 +381,10 @@ class Run {
         s.setParam("juzer", td_.LoginUserCode);
         s.setParam("version", td_.ProgramVersion);
         s.setParam("afas", in_.VatFlag);
+        // The import works its amounts out at kDecimals, in forints and in the currency; the
+        // header says so, so that every reader that sums its lines again gets its figures.
+        s.setParam("kerekinput", kDecimals);
+        s.setParam("kereknetto", kDecimals);
         s.execute();
         return true;
     }
@@ -520,7 +533,8 @@ std::string StoreSzrendbeo(core::Td& td, const std::string& docType, const Szren
     db::Statement lines(td.db1, kSzrendbeoActivateLines);
     bindKey(lines, docType, number);
     lines.execute();
-    documents::Td2(td).UpdateCurrencyDocumentTotals(docType, number, 1);
+    // The totals as every document's header states them: the sums of its lines' own amounts.
+    documents::Td2(td).UpdateDocumentTotals(docType, number, 1);
     transaction.commit();
     return number;
 }

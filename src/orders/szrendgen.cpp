@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/sqlname.h"
@@ -12,6 +13,7 @@
 #include "core/worktable.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
+#include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -47,19 +49,16 @@ constexpr const char* kSzrendgenVat =
 constexpr const char* kSzrendgenHeader =
     "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, RENDELESSZ, TELJKELT, BIZKELT, BIZTIME, EV, "
     "AKTIV, UGYFELKOD, UGYFELNEV, UGYFELIRSZ, UGYFELVARO, UGYFELUTCA, RAKTAR, EREDET, VERSION, "
-    "STORNOJEL, NETTOERT, NETTOFT, BRUTTO, BRUTTOFT, JUZER, TELEPHELY, RKESZLET, DEFAULT_AR) "
-    "values (:tipus, :bizonylat, 1, :bizonylat, :ma, :ma, :biztime, :ev, 'I', :ugyfelkod, "
-    ":ugyfelnev, :ugyfelirsz, :ugyfelvaro, :ugyfelutca, :raktar, 'GEN', :version, 'N', 0, 0, 0, "
-    "0, :juzer, :telephely, :rkeszlet, :default_ar)";
+    "STORNOJEL, NETTOERT, NETTOFT, BRUTTO, BRUTTOFT, JUZER, TELEPHELY, RKESZLET, DEFAULT_AR, "
+    "DEVIZANEM, ARFOLYAM, KEREKINPUT, KEREKNETTO) values (:tipus, :bizonylat, 1, :bizonylat, "
+    ":ma, :ma, :biztime, :ev, 'I', :ugyfelkod, :ugyfelnev, :ugyfelirsz, :ugyfelvaro, :ugyfelutca, "
+    ":raktar, 'GEN', :version, 'N', 0, 0, 0, 0, :juzer, :telephely, :rkeszlet, :default_ar, "
+    ":devizanem, :arfolyam, :kerekinput, :kereknetto)";
 constexpr const char* kSzrendgenLine =
     "insert into Forgsor (TIPUS, BIZONYLAT, VERZIO, TETELSOR, RAKTAR, ARUKOD, MENNYISEG, INPUTAR, "
     "ENGEDMENY, NETTOAR, ATLAGAR, AFAKULCS, AFASZORZO, AKTIV, ARUNEV, ARUNEV2, NETTO, AFA, "
     "BRUTTO) values (:tipus, :bizonylat, 1, :tetelsor, :raktar, :arukod, :mennyiseg, :inputar, "
     "0, :nettoar, 0, :afakulcs, :afaszorzo, 'I', :arunev, :arunev2, :netto, :afa, :brutto)";
-constexpr const char* kSzrendgenTotals =
-    "Update FORGFEJ Set NETTOERT = :nettoert, NETTOFT = :nettoft, BRUTTOERT = :bruttoert, "
-    "BRUTTOFT = :bruttoft, BRUTTO = :brutto, ARFOLYAM = :arfolyam, DEVIZANEM = :devizanem "
-    "Where TIPUS = :tipus And BIZONYLAT = :bizonylat And VERZIO = 1";
 
 // The work table: article code and amounts in the schema's own domains.
 std::vector<core::WorkTableColumn> worksheetColumns() {
@@ -533,6 +532,12 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     header.setParam("telephely", td_.SiteCode);
     header.setParam("rkeszlet", type.RKESZLET);
     header.setParam("default_ar", type.DEFAULT_AR);
+    header.setParam("devizanem", Request.Currency);
+    header.setParam("arfolyam", Request.Rate);
+    // The decimals of its amounts as the entry gives a new document of the type.
+    const int forintDecimals = core::RoundingDecimals(td_, "HUF", Request.DocType);
+    header.setParam("kerekinput", core::RoundingDecimals(td_, Request.Currency, Request.DocType));
+    header.setParam("kereknetto", forintDecimals);
     header.execute();
 
     documents::PriceQueries prices(td_);
@@ -540,7 +545,6 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     db::Statement line(td_.db1, kSzrendgenLine);
     db::Statement rows(td_.db1, "select ARUKOD, NEV, NEV2, RENDELNI from " + table_ +
                                     " where RENDELNI > 0 order by ARUKOD");
-    double netCurrency = 0, grossCurrency = 0, net = 0, gross = 0;
     int item = 0;
     rows.open();
     while (rows.fetch()) {
@@ -561,9 +565,9 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
         const std::string& vatCode = articleVat.Code;
         const double vatRate = articleVat.Rate;
         const double unitNet = inputPrice * Request.Rate;
-        const double lineNet = unitNet * quantity;
-        const double lineVat = vatRate * lineNet;
-        const auto lineGross = static_cast<double>(core::RoundHalfAway(lineNet + lineVat));
+        // The line's net and VAT as the entry writes a line's.
+        const core::LineAmounts amounts =
+            core::ForintLineAmounts(quantity, unitNet, vatRate, forintDecimals);
         line.setParam("tipus", Request.DocType);
         line.setParam("bizonylat", number);
         line.setParam("tetelsor", item += 10);
@@ -576,31 +580,16 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
         line.setParam("afaszorzo", vatRate);
         line.setParam("arunev", rows.value(1));
         line.setParam("arunev2", rows.value(2));
-        line.setParam("netto", lineNet);
-        line.setParam("afa", lineVat);
-        line.setParam("brutto", lineGross);
+        line.setParam("netto", amounts.net);
+        line.setParam("afa", amounts.vat);
+        line.setParam("brutto", amounts.net + amounts.vat);
         line.execute();
-        netCurrency += inputPrice * quantity;
-        grossCurrency += inputPrice * quantity * (1 + vatRate);
-        net += lineNet;
-        gross += lineGross;
     }
     rows.close();
 
-    // A forint order's currency totals are its forint totals; another currency's are the
-    // lines' currency amounts, rounded to the cent.
-    const bool forint = Request.Currency == "HUF";
-    db::Statement totals(td_.db1, kSzrendgenTotals);
-    totals.setParam("nettoert", forint ? net : core::RoundDecimals(2, netCurrency));
-    totals.setParam("bruttoert", forint ? gross : core::RoundDecimals(2, grossCurrency));
-    totals.setParam("nettoft", net);
-    totals.setParam("bruttoft", gross);
-    totals.setParam("brutto", forint ? gross : core::RoundDecimals(2, grossCurrency));
-    totals.setParam("arfolyam", Request.Rate);
-    totals.setParam("devizanem", Request.Currency);
-    totals.setParam("tipus", Request.DocType);
-    totals.setParam("bizonylat", number);
-    totals.execute();
+    // The totals as every document's header states them: the sums of its lines' own amounts,
+    // in forints and in its currency.
+    documents::Td2(td_).UpdateDocumentTotals(Request.DocType, number, 1);
 
     db::Statement forget(td_.db1, kSzrendgenForgetSaved);
     forget.setParam("tmpname", table_);

@@ -139,7 +139,10 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
     };
     const std::string today = core::TodayText();
     // A line the merge copies keeps its source's discount value, which the line entry writes
-    // as 0 on a line without discount; a line it combines gets its own 0 too.
+    // as 0 on a line without discount; a line it combines gets its own 0 too. Every line's net
+    // and VAT are those the entry gives it at the type's purchase decimals (2 here), as its
+    // source line was entered: 50 x 27 % is 13.50, 609 x 27 % is 164.43, not whole forints;
+    // the header states their sums.
     const Case cases[] = {
         {"prices within 1",
          {{"A1", {{"A001", "1", 4, 100}}}, {"A2", {{"A001", "1", 6, 100.5}, {"A002", "1", 1, 50}}}},
@@ -148,8 +151,8 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          "",
          false,
          {"10 A001 1 10.00 x 100.00 = 1000.00 + 270.00 = 1270.00 e0.00 I",
-          "30 A002 1 1.00 x 50.00 = 50.00 + 14.00 = 64.00 e0.00 I"},
-         "S000002 HUF 1050.00/1050.00 1334.00/1334.00 [k1 k2 ] [Alapbizonylat(ok): BBR A1,A2,] "
+          "30 A002 1 1.00 x 50.00 = 50.00 + 13.50 = 63.50 e0.00 I"},
+         "S000002 HUF 1050.00/1050.00 1333.50/1333.50 [k1 k2 ] [Alapbizonylat(ok): BBR A1,A2,] "
          "ADM "
          "2026 I 1 1",
          {}},
@@ -162,8 +165,8 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          false,
          {"10 A001 1 4.00 x 100.00 = 400.00 + 108.00 = 508.00 e0.00 I",
           "20 A001 2 1.00 x 100.00 = 100.00 + 27.00 = 127.00 e0.00 I",
-          "30 A001 1 6.00 x 101.50 = 609.00 + 164.00 = 773.00 e0.00 I"},
-         "S000001 HUF 1109.00/1109.00 1408.00/1408.00 [k2 k1 ] [Alapbizonylat(ok): BBR B2,B1,] "
+          "30 A001 1 6.00 x 101.50 = 609.00 + 164.43 = 773.43 e0.00 I"},
+         "S000001 HUF 1109.00/1109.00 1408.43/1408.43 [k2 k1 ] [Alapbizonylat(ok): BBR B2,B1,] "
          "ADM "
          "2026 I 1 1",
          {}},

@@ -229,9 +229,10 @@ TEST_F(SzrendbeoTest, ASecondRunReplacesTheFirstAndTheStoreNumbersAndActivatesIt
     const std::string number = StoreSzrendbeo(td, "BBR", second);
     EXPECT_EQ(number, "2600001");
     EXPECT_EQ(headers("BBR"), Lines{"2600001 I"});
+    // A forint order states its forints in its currency columns too: the sums of its lines.
     EXPECT_EQ(column("select NETTOERT || ' ' || NETTOFT || ' ' || BRUTTO || ' ' || BRUTTOFT "
                      "from FORGFEJ where TIPUS = 'BBR' and BIZONYLAT = '2600001'"),
-              Lines{"39.38000000000000 39.39000000000000 50.03000000000000 50.03000000000000"});
+              Lines{"39.39000000000000 39.39000000000000 50.03000000000000 50.03000000000000"});
     EXPECT_EQ(column("select count(*) || ' ' || min(AKTIV) from FORGSOR where TIPUS = 'BBR' and "
                      "BIZONYLAT = '2600001'"),
               Lines{"3 I"});

@@ -223,32 +223,65 @@ TEST_F(ProposalTest, CompletedOrderIsReadBackWithItsStockCounters) {
     EXPECT_NE(next, number);
 }
 
+// A currency order's lines at the rate typed, each line's net and VAT as the entry writes a
+// line's at the type's purchase decimals (2 here), the header the sums of its lines in forints
+// and in the currency. 10 x 2.37 EUR at 393.4567 is 10 x 932.492379 = 9 324.92 net, 2 517.73
+// VAT (9 324.92 x 27 % = 2 517.7284), 11 842.65 gross; 23.70 EUR net, 6.40 EUR VAT (6.399).
 TEST_F(ProposalTest, ForeignCurrencyOrderHasCurrencyAndForintTotals) {
-    exec(
-        "insert into AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, DEVBESZAR, ARFOLYAM, BESZAR) "
-        "values ('B001', '2026.01.01', 'AKÁRKI', 'EUR', 2.5, 400, 1000)");
-    exec("update KESZLET set V_RENDELT = 110 where ARUKOD = 'B001'");
-    ProposalWorksheet sheet(td);
-    ProposalInput in = input(ProposalNeed::CustomerOrders);
-    in.Groups = {"VEG"};
-    sheet.Compute(in);
-    ASSERT_EQ(rows(sheet), Lines{"B001 10/10"});
-    CompletionRequest r;
-    r.DocType = "BIR";
-    r.Supplier = supplier("S000002");
-    r.Currency = "EUR";
-    r.Rate = 400;
-    const std::string number = sheet.Complete(r);
-    EXPECT_EQ(column("select INPUTAR || ' ' || NETTOAR || ' ' || NETTO || ' ' || BRUTTO from "
-                     "FORGSOR where TIPUS = 'BIR' and BIZONYLAT = '" +
-                     number + "'"),
-              Lines{"2.500000000000000 1000.000000000000 10000.00000000000 12700.00000000000"});
-    EXPECT_EQ(header("BIR", number,
-                     "cast(NETTOERT * 100 as integer) || ' ' || cast(BRUTTOERT * 100 as integer) "
-                     "|| ' ' || cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || "
-                     "' ' || cast(BRUTTO * 100 as integer) || ' ' || cast(ARFOLYAM as integer) "
-                     "|| ' ' || DEVIZANEM"),
-              "2500 3175 10000 12700 3175 400 EUR");
+    struct Case {
+        const char* name;
+        double price, rate;
+        std::string line, header;
+    };
+    const Case cases[] = {
+        {"whole figures", 2.5, 400, "2.5000 1000.0000 10000.00 + 2700.00 = 12700.00",
+         "25.00 31.75 10000.00 12700.00 31.75 400.0000 EUR 2 2"},
+        {"a four-decimal rate", 2.37, 393.4567, "2.3700 932.4924 9324.92 + 2517.73 = 11842.65",
+         "23.70 30.10 9324.92 11842.65 30.10 393.4567 EUR 2 2"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 10 more ordered by customers than each earlier proposal ordered from the supplier.
+        exec("update KESZLET set V_RENDELT = " + std::to_string(100 + 10 * (n + 1)) +
+             " where ARUKOD = 'B001'");
+        // The supplier's price of the article: master data no routine of this test makes.
+        exec("delete from AR where ARUKOD = 'B001'");
+        exec("insert into AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, DEVBESZAR, ARFOLYAM, BESZAR) "
+             "values ('B001', '2026.01.0" +
+             std::to_string(++n) + "', 'AKÁRKI', 'EUR', " + std::to_string(c.price) + ", " +
+             std::to_string(c.rate) + ", 1000)");
+        ProposalWorksheet sheet(td);
+        ProposalInput in = input(ProposalNeed::CustomerOrders);
+        in.Groups = {"VEG"};
+        sheet.Compute(in);
+        ASSERT_EQ(rows(sheet), Lines{"B001 10/10"});
+        CompletionRequest r;
+        r.DocType = "BIR";
+        r.Supplier = supplier("S000002");
+        r.Currency = "EUR";
+        r.Rate = c.rate;
+        const std::string number = sheet.Complete(r);
+        EXPECT_EQ(column("select cast(INPUTAR as numeric(9,4)) || ' ' || cast(NETTOAR as "
+                         "numeric(9,4)) || ' ' || cast(NETTO as numeric(9,2)) || ' + ' || "
+                         "cast(AFA as numeric(9,2)) || ' = ' || cast(BRUTTO as numeric(9,2)) "
+                         "from FORGSOR where TIPUS = 'BIR' and BIZONYLAT = '" +
+                         number + "'"),
+                  Lines{c.line});
+        // Stored at their decimals, not merely shown so.
+        EXPECT_EQ(column("select count(*) from FORGSOR where TIPUS = 'BIR' and BIZONYLAT = '" +
+                         number +
+                         "' and (abs(NETTO - cast(NETTO as numeric(9,2))) > 0.000001 or "
+                         "abs(AFA - cast(AFA as numeric(9,2))) > 0.000001)"),
+                  Lines{"0"});
+        EXPECT_EQ(header("BIR", number,
+                         "cast(NETTOERT as numeric(9,2)) || ' ' || cast(BRUTTOERT as "
+                         "numeric(9,2)) || ' ' || cast(NETTOFT as numeric(9,2)) || ' ' || "
+                         "cast(BRUTTOFT as numeric(9,2)) || ' ' || cast(BRUTTO as "
+                         "numeric(9,2)) || ' ' || cast(ARFOLYAM as numeric(9,4)) || ' ' || "
+                         "DEVIZANEM || ' ' || KEREKINPUT || ' ' || KEREKNETTO"),
+                  c.header);
+    }
 }
 
 TEST_F(ProposalTest, FailureAfterTheHeaderLeavesNothing) {
