@@ -135,10 +135,13 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
     return MergeCurrencyRefusal(c.currency, currency);
 }
 
-// The new document's lines from the source lines, combined as the mode says. A line copied
-// keeps the amounts its store gave it; a combined line's net and VAT are those the entry gives
-// a line (core::ForintLineAmounts at the new header's forint decimals), so that the header's
-// totals, the VAT breakdown and every later rewrite of the totals sum the same figures.
+// The new document's lines from the source lines, combined as the mode says. A forint line
+// copied keeps the amounts its store gave it. Every line of a currency merge is priced at the
+// new document's rate (the last order's) as the entry prices a line (documents::PriceLine: what
+// it asks in the currency less the final discount, at the rate, to the forint decimals), for
+// its sources may have been ordered at other rates. A line's net and VAT are those the entry
+// gives a line (core::ForintLineAmounts at the new header's forint decimals), so that the
+// header's totals, the VAT breakdown and every later rewrite of the totals sum the same figures.
 void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& number,
                   const Collected& c, MergeLineMode mode) {
     db::Statement source(td.db1, withNumbers(kVrendMergeSourceLines, c.numbers.size(),
@@ -158,10 +161,32 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
     const int decimals = documents::ReadHeaderForintDecimals(td, {r.type, number, 1});
     db::Statement candidate(td.db1, kVrendMergeCandidate);
     db::Statement combine(td.db1, kVrendMergeCombine);
+    const bool forint = core::IsForintCurrency(c.currency);
+    const double docShare = (100 - c.discount) / 100;
+    // A currency line priced at the new document's rate by the entry's own rule.
+    documents::HeaderPricing pricing;
+    pricing.E2 = c.discount;
+    pricing.R = c.rate;
+    pricing.K = decimals;
+    pricing.currencyDecimals = forint ? decimals : core::RoundingDecimals(td, c.currency, r.type);
+    const auto atNewRate = [&](double list, double discount) {
+        documents::LinePrices line;
+        line.INPUTAR = list;
+        line.ENGEDMENY = discount;
+        documents::PriceLine(line, pricing, false);
+        return line;
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::vector<db::Value>& s = rows[i];
         const double qs = column(s, "MENNYISEG").asDouble();
-        const double ps = column(s, "NETTOAR").asDouble();
+        // What the source line asks in the document's currency, its own discount off.
+        const double ls =
+            column(s, "INPUTAR").asDouble() * (1 - column(s, "ENGEDMENY").asDouble() / 100);
+        // Its forint net price in the new document.
+        const double ps = forint ? column(s, "NETTOAR").asDouble()
+                                 : atNewRate(column(s, "INPUTAR").asDouble(),
+                                             column(s, "ENGEDMENY").asDouble())
+                                       .NETTOAR;
         candidate.setParam("tipus", r.type);
         candidate.setParam("bizonylat", number);
         candidate.setParam("arukod", column(s, "ARUKOD"));
@@ -179,27 +204,33 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
         candidate.close();
         if (mode == MergeLineMode::Separate || !found ||
             (mode == MergeLineMode::SamePrice && std::fabs(pe - ps) > 1 + 1e-9)) {
-            insertCopy(td, "FORGSOR", fields, s,
-                       {{"TIPUS", db::Value(r.type)},
-                        {"BIZONYLAT", db::Value(number)},
-                        {"VERZIO", db::Value(1)},
-                        {"TETELSOR", db::Value(static_cast<int>(10 * (i + 1)))}});
+            std::map<std::string, db::Value> changes = {
+                {"TIPUS", db::Value(r.type)},
+                {"BIZONYLAT", db::Value(number)},
+                {"VERZIO", db::Value(1)},
+                {"TETELSOR", db::Value(static_cast<int>(10 * (i + 1)))}};
+            if (!forint) {
+                const db::Value vat = column(s, "AFASZORZO");
+                const core::LineAmounts amounts =
+                    core::ForintLineAmounts(qs, ps, vat.isNull() ? 0 : vat.asDouble(), decimals);
+                changes["NETTOAR"] = db::Value(ps);
+                changes["NETTO"] = db::Value(amounts.net);
+                changes["AFA"] = db::Value(amounts.vat);
+                changes["BRUTTO"] = db::Value(amounts.net + amounts.vat);
+            }
+            insertCopy(td, "FORGSOR", fields, s, changes);
         } else {
             const double qn = qs + qe;
             // The prices are averaged in the currency the lines were ordered in. A forint
             // order's net prices are its own; its list price goes back from the final discount.
-            // A currency order's lines were priced at their orders' rates: the list price is the
-            // average of what they ask in the currency, and the forint net price that at the new
-            // document's rate (the last order's), unrounded as the entry prices a line without a
-            // discount of its own, so that the merged line's forints are those of one order
-            // entered whole.
-            const double docShare = (100 - c.discount) / 100;
+            // A currency order's list price is the average of what its lines ask in the
+            // currency (at its decimals), and its forint net price that at the new document's
+            // rate, so that the merged line's forints are those of one order entered whole.
             double p = (qs * ps + qe * pe) / qn, list = p / docShare;
-            if (!core::IsForintCurrency(c.currency)) {
-                const double ls = column(s, "INPUTAR").asDouble() *
-                                  (1 - column(s, "ENGEDMENY").asDouble() / 100);
-                list = (qs * ls + qe * le) / qn;
-                p = c.rate * list * docShare;
+            if (!forint) {
+                const documents::LinePrices priced = atNewRate((qs * ls + qe * le) / qn, 0);
+                list = priced.INPUTAR;
+                p = priced.NETTOAR;
             }
             const core::LineAmounts amounts = core::ForintLineAmounts(qn, p, rateE, decimals);
             combine.setParam("mennyiseg", qn);

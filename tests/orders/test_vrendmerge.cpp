@@ -179,21 +179,36 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
     }
 }
 
-// A euro merge averages what the lines ask in euros: 2.5 × 10.00 EUR ordered at 400 and
-// 1.5 × 10.00 EUR at 410 are 4 × 10.00 EUR, 40.00 EUR net and 50.80 EUR gross at 27 %; its
-// forints at the new document's rate (the last order's, 410): 4 100 a piece, 16 400 net. With
-// 9.50 EUR at one rate of 400 the header states the 38.00 EUR its sources add up to.
-TEST_F(OrderMergeTest, ACurrencyMergeAveragesInTheCurrencyItWasOrderedIn) {
+// A euro merge prices every line at the new document's rate (the last order's) as the entry
+// prices a line: what it asks in euros at the rate, to the whole forint. Averaged, 2.5 x 10.00
+// EUR ordered at 400 and 1.5 x 10.00 EUR at 410 are 4 x 10.00 EUR, 40.00 EUR net and 50.80 EUR
+// gross at 27 %, 4 100 a piece; each on its own line, the first is priced at 410 too. At
+// 390.4850 and 401.3745, 10.34 EUR is 4 150 (4 150.21); the euro VAT is each line's to the cent:
+// 11.17 (11.1672) on one line, 6.98 (6.9795) and 4.19 (4.1877) on two. With 9.50 EUR at one
+// rate of 400 the header states the 38.00 EUR its sources add up to.
+TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
     struct Case {
         const char* name;
+        MergeLineMode mode;
         double price, firstRate, secondRate;
-        std::string line, totals;
+        Lines lines;
+        std::string totals;
     };
     const Case cases[] = {
-        {"two rates", 10, 400, 410, "10 A001 1 4.00 x 4100.00 l10.0000 d0.00 = 16400.00",
+        {"two rates", MergeLineMode::Averaged, 10, 400, 410,
+         {"10 A001 1 4.00 x 4100.00 l10.0000 d0.00 = 16400.00"}, "40.0000 50.8000"},
+        {"two rates, separate lines", MergeLineMode::Separate, 10, 400, 410,
+         {"10 A001 1 2.50 x 4100.00 l10.0000 d0.00 = 10250.00",
+          "20 A001 1 1.50 x 4100.00 l10.0000 d0.00 = 6150.00"},
          "40.0000 50.8000"},
-        {"one rate", 9.5, 400, 400, "10 A001 1 4.00 x 3800.00 l9.5000 d0.00 = 15200.00",
-         "38.0000 48.2600"},
+        {"four-decimal rates", MergeLineMode::Averaged, 10.34, 390.4850, 401.3745,
+         {"10 A001 1 4.00 x 4150.00 l10.3400 d0.00 = 16600.00"}, "41.3600 52.5300"},
+        {"four-decimal rates, separate lines", MergeLineMode::Separate, 10.34, 390.4850, 401.3745,
+         {"10 A001 1 2.50 x 4150.00 l10.3400 d0.00 = 10375.00",
+          "20 A001 1 1.50 x 4150.00 l10.3400 d0.00 = 6225.00"},
+         "41.3600 52.5300"},
+        {"one rate", MergeLineMode::Averaged, 9.5, 400, 400,
+         {"10 A001 1 4.00 x 3800.00 l9.5000 d0.00 = 15200.00"}, "38.0000 48.2600"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -206,19 +221,27 @@ TEST_F(OrderMergeTest, ACurrencyMergeAveragesInTheCurrencyItWasOrderedIn) {
                  .lines = {{.quantity = quantity, .price = c.price}},
                  .currency = "EUR",
                  .rate = rate});
-        const OrderMergeResult made = MergeCustomerOrders(td, request("EBR", {a, b}, 2));
+        const OrderMergeResult made =
+            MergeCustomerOrders(td, request("EBR", {a, b}, static_cast<int>(c.mode)));
         ASSERT_FALSE(made.number.empty());
         const Lines lines = column(
             "select TETELSOR || ' ' || ARUKOD || ' ' || RAKTAR || ' ' || cast(MENNYISEG as "
             "numeric(9,2)) || ' x ' || cast(NETTOAR as numeric(9,2)) || ' l' || cast(INPUTAR as "
             "numeric(9,4)) || ' d' || cast(ENGEDMENY as numeric(9,2)) || ' = ' || cast(NETTO as "
             "numeric(9,2)) from FORGSOR where TIPUS = 'EBR' and BIZONYLAT = '" +
-            made.number + "'");
-        EXPECT_EQ(lines, Lines{c.line});
+            made.number + "' order by TETELSOR");
+        EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(column("select cast(NETTOERT as numeric(9,4)) || ' ' || cast(BRUTTO as "
                          "numeric(9,4)) from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT = '" +
                          made.number + "'"),
                   Lines{c.totals});
+        // The forint totals are what the lines state.
+        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) as numeric(9,2)) || ' ' || "
+                         "cast(F.BRUTTOFT - sum(S.BRUTTO) as numeric(9,2)) from FORGFEJ F join "
+                         "FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT where "
+                         "F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
+                         made.number + "' group by F.NETTOFT, F.BRUTTOFT"),
+                  Lines{"0.00 0.00"});
     }
 }
 

@@ -24,11 +24,80 @@ double shareOf(double quantity, double share) {
     return TypedShareOf(quantity, share);
 }
 
+// Half away from zero to whole units, with a hair's tolerance for the binary residue of
+// a product whose decimals make a half.
+double wholeUnits(double x) {
+    const double r = std::floor(std::fabs(x) + 0.5 + 1e-7);
+    return x < 0 ? -r : r;
+}
+
 }  // namespace
 
 void OrderModel::ordered(const std::string& key, const std::string& date,
-                         std::vector<OrderLine> lines) {
-    sources_[key] = {date, std::move(lines)};
+                         std::vector<OrderLine> lines, const std::string& currency, double rate) {
+    sources_[key] = {date, std::move(lines), currency, rate};
+}
+
+void OrderModel::merged(const std::string& made, const std::string& date,
+                        const std::vector<std::string>& sources, bool combine) {
+    if (sources.empty()) return;
+    const OrderSource& last = sources_[sources.back()];
+    OrderSource into{date, {}, last.currency, last.rate};
+    const bool forint = into.currency == "HUF";
+    std::vector<std::string> byNumber = sources;
+    std::sort(byNumber.begin(), byNumber.end());
+    // The quantity-weighted sums of the lines each line of the new order is made of, by its
+    // place in the new order.
+    struct Weighted {
+        int parts = 0;
+        double price = 0, netPrice = 0, currencyNet = 0;
+    };
+    std::map<std::size_t, Weighted> sums;
+    for (const std::string& s : byNumber) {
+        for (OrderLine& l : sources_[s].lines) {
+            if (l.left > 0.0005) {
+                auto same = std::find_if(into.lines.begin(), into.lines.end(),
+                                         [&](const OrderLine& m) { return keyOf(m) == keyOf(l); });
+                if (!combine || same == into.lines.end()) {
+                    same = into.lines.insert(into.lines.end(), l);
+                    same->left = 0;
+                }
+                same->left += l.left;
+                Weighted& w = sums[static_cast<std::size_t>(same - into.lines.begin())];
+                ++w.parts;
+                w.price += l.left * l.price * (1 - l.discount / 100);
+                w.netPrice += l.left * l.netPrice;
+                w.currencyNet += l.left * l.currencyNet;
+            }
+            l.left = 0;
+        }
+    }
+    for (auto& [at, w] : sums) {
+        OrderLine& l = into.lines[at];
+        if (w.parts > 1) {
+            l.price = w.price / l.left;
+            l.discount = 0;
+            // What the combined line asks in the currency, to the cent as a list price is.
+            l.currencyNet = wholeUnits(100 * w.currencyNet / l.left) / 100;
+            if (forint) l.netPrice = w.netPrice / l.left;
+        }
+        // In a currency each line is priced at the new order's rate as a line is entered, to
+        // the whole forint.
+        if (!forint) l.netPrice = wholeUnits(into.rate * l.currencyNet);
+    }
+    sources_[made] = std::move(into);
+}
+
+std::pair<double, double> OrderModel::forintTotals(const std::string& key) const {
+    const auto it = sources_.find(key);
+    if (it == sources_.end()) return {0, 0};
+    double net = 0, vat = 0;
+    for (const OrderLine& l : it->second.lines) {
+        const double lineNet = wholeUnits(l.left * l.netPrice);
+        net += lineNet;
+        vat += wholeUnits(lineNet * l.vat);
+    }
+    return {net, net + vat};
 }
 
 void OrderModel::reservedByHand(const std::string& order, const std::string& reservation,

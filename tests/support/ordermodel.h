@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zerib::test::history {
@@ -19,18 +20,39 @@ struct OrderLine {
     // The price it was asked at as typed (the lines made of it copy it): a line of a document
     // made of it takes this line before any other of its article.
     double price = 0, discount = 0;
+    // An order's line as it states itself per unit, worked out from what was typed: its forint
+    // net price at the order's forint decimals, its price less its discount in the order's
+    // currency, and its VAT multiplier.
+    double netPrice = 0, currencyNet = 0, vat = 0;
 };
 
 // An order ("EBR number") or a reservation ("EBF number") and what stands of it.
 struct OrderSource {
     std::string date;  // the order's fulfilment date, "yyyy.mm.dd"
     std::vector<OrderLine> lines;
+    // The order's currency and rate as typed (a forint order's rate 1).
+    std::string currency = "HUF";
+    double rate = 1;
 };
 
 class OrderModel {
   public:
     // An order entered with the lines typed.
-    void ordered(const std::string& key, const std::string& date, std::vector<OrderLine> lines);
+    void ordered(const std::string& key, const std::string& date, std::vector<OrderLine> lines,
+                 const std::string& currency = "HUF", double rate = 1);
+    // The standing orders `sources` (in the order they were selected) merged into the new order
+    // `made`, dated `date`, its header the last source's (its currency and rate): what each
+    // source still asks for, in the order of the sources' numbers and their own lines, is the
+    // new order's; with `combine` the lines of one article and warehouse are one line asking
+    // their sum at the quantity-weighted price (a forint order's of the forint net prices, a
+    // currency order's of the currency prices, at the new order's rate), its VAT the first
+    // one's. The sources ask for nothing from then on.
+    void merged(const std::string& made, const std::string& date,
+                const std::vector<std::string>& sources, bool combine);
+    // The order's forint net and gross as its lines state them: each line's net its quantity at
+    // its net price and its VAT that net at its rate, each to the whole forint (an order is the
+    // customer's), summed.
+    std::pair<double, double> forintTotals(const std::string& key) const;
     // The order reserved by hand: each line at `share` of what it still asks for (at three
     // decimals, as the entry offers the base's lines), the rest kept as the order's remainder.
     void reservedByHand(const std::string& order, const std::string& reservation, double share);

@@ -79,6 +79,7 @@
 #include "orders/ui/qrmegjott4.h"
 #include "orders/vrend.h"
 #include "orders/vrendconv.h"
+#include "orders/vrendmerge.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -611,6 +612,76 @@ bool drawConsignmentEvent(std::uint64_t seed, int index, const std::vector<Event
     return true;
 }
 
+// ---- customer orders merged, drawn from a stream of its own (the events of a seed that draws
+// none stay as they were): a customer with an order standing orders again now and then (in its
+// currency, at times an article it asks for), and two or three standing orders of one
+// customer, mostly of one currency, are merged into one new order, its lines combined at the
+// averaged price or each on its own. An order stands until merged, reserved whole by hand or its
+// remainder dropped.
+bool drawMergeEvent(std::uint64_t seed, int index, const std::vector<Event>& events, Event& e) {
+    Draw d(seed * 5000011ULL + static_cast<std::uint64_t>(index) * 49979687ULL + 71);
+    if (!d.chance(0.1)) return false;
+    std::vector<int> standing;
+    std::set<int> gone;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k) {
+        const Event& x = events[k];
+        if (x.act == Act::Order || x.act == Act::Merge) standing.push_back(k);
+        if (x.act == Act::Merge) {
+            gone.insert(x.target);
+            gone.insert(x.more.begin(), x.more.end());
+        }
+        if ((x.act == Act::DropRemainder && x.into.empty()) ||
+            (x.act == Act::Reserve && x.byHand && x.share >= 1))
+            gone.insert(x.target);
+    }
+    std::erase_if(standing, [&gone](int k) { return gone.count(k) > 0; });
+    if (standing.empty()) return false;
+    // Now and then the customer's orders of both currencies are selected: the merge refuses.
+    const bool anyCurrency = d.chance(0.15);
+    std::map<std::string, std::vector<int>> of;
+    for (const int k : standing)
+        of[events[k].partner + (anyCurrency ? "" : (events[k].euro ? " EUR" : " HUF"))].push_back(
+            k);
+    std::vector<const std::vector<int>*> two;
+    for (const auto& [customer, orders] : of)
+        if (orders.size() > 1) two.push_back(&orders);
+    if (two.empty() || d.chance(0.25)) {
+        const Event& like = events[standing[d.upTo(static_cast<int>(standing.size()))]];
+        e.act = Act::Order;
+        e.partner = like.partner;
+        e.euro = like.euro;
+        if (e.euro) e.rate = drawRate(d);
+        const int lines = 1 + d.upTo(3);
+        for (int l = 0; l < lines; ++l) {
+            Line line = drawLine(d, e.euro);
+            if (line.article == "S001") line.article = "A001";
+            e.lines.push_back(line);
+        }
+        if (!like.lines.empty() && d.chance(0.5)) {
+            // The article the customer asks for again, at a rate the line entry keeps for it.
+            Line& first = e.lines.front();
+            first.article = like.lines.front().article;
+            if (first.code.empty())
+                first.vat = first.article == "K001" ? 5 : (first.vat == 5 ? 27 : first.vat);
+        }
+        return true;
+    }
+    std::vector<int> from = *two[d.upTo(static_cast<int>(two.size()))];
+    std::shuffle(from.begin(), from.end(), std::mt19937_64(seed + index));
+    from.resize(std::min<std::size_t>(from.size(), 2 + d.upTo(2)));
+    std::sort(from.begin(), from.end());
+    e.act = Act::Merge;
+    e.target = from.front();
+    e.more.assign(from.begin() + 1, from.end());
+    // The new order is the last selected one's customer and currency.
+    const Event& last = events[from.back()];
+    e.partner = last.partner;
+    e.euro = last.euro;
+    e.rate = last.rate;
+    e.mode = d.chance(0.5) ? 2 : 3;
+    return true;
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -695,6 +766,10 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
         if (roll != kRolls && drawSeveralEvent(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawConversionStorno(seed, i, events, e)) roll = kRolls;
         if (roll != kRolls && drawConsignmentEvent(seed, i, events, e)) roll = kRolls;
+        if (roll != kRolls && drawMergeEvent(seed, i, events, e)) {
+            roll = kRolls;
+            orders.push_back(i);
+        }
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -1007,6 +1082,9 @@ const char* actName(Act a) {
         // ---- consignment
         case Act::Consign: return "consign";
         case Act::ConsignReturn: return "consignReturn";
+        // ---- customer orders merged
+        case Act::Merge:
+            return "mergeOrders";
     }
     return "?";
 }
@@ -1060,6 +1138,7 @@ std::string Describe(const Event& e, int index) {
     if (!e.agent.empty())
         out << ", .agent = " << quoted(e.agent)
             << ", .agentRate = " << text::formatFloat("0.##", e.agentRate);
+    if (e.mode != 0) out << ", .mode = " << e.mode;
     out << "}),";
     return out.str();
 }
@@ -1344,6 +1423,7 @@ class Runner {
                 }
             }
         convertedSources.clear();
+        mergedSources.clear();
         try {
             refusal = act(e);
         } catch (const core::ProcessedMeanwhile& refused) {
@@ -1400,6 +1480,7 @@ class Runner {
                      "event " + std::to_string(i) + " " + conversionMade, 1, 0});
         }
         if (applied) ordersApplied(e, static_cast<int>(i));
+        if (applied && e.act == Act::Merge) mergedTotals(static_cast<int>(i));
         if (applied) checkStep(e, static_cast<int>(i));
         if (applied)
             stockFeed->applied(events, static_cast<int>(i), [this](int event) {
@@ -1430,16 +1511,32 @@ class Runner {
         const std::string own = key(i), target = key(e.target);
         switch (e.act) {
             case Act::Order: {
+                // What each line states per unit as the history model priced what was typed.
+                const ModelDocument* typed =
+                    own.empty() ? nullptr : model->find("EBR", own.substr(own.find(' ') + 1));
                 std::vector<OrderLine> lines;
-                for (const Line& l : e.lines) {
+                for (std::size_t n = 0; n < e.lines.size(); ++n) {
+                    const Line& l = e.lines[n];
                     OrderLine line{l.article, "", l.quantity, l.price, l.discount};
                     for (const Article& a : kArticles)
                         if (l.article == a.code) line.warehouse = a.warehouse;
+                    if (typed && n < typed->lines.size()) {
+                        const ModelLine& m = typed->lines[n];
+                        line.netPrice = m.netPrice;
+                        line.currencyNet = m.inputPrice * (1 - m.discount / 100);
+                        line.vat = m.rate;
+                    }
                     lines.push_back(line);
                 }
-                orderModel.ordered(own, day(e.date), std::move(lines));
+                orderModel.ordered(own, day(e.date), std::move(lines),
+                                   typed ? typed->currency : "HUF",
+                                   typed ? typed->exchangeRate : 1);
                 break;
             }
+            // The merged order is dated the day it is made.
+            case Act::Merge:
+                orderModel.merged(own, core::TodayText(), mergedSources, e.mode == 2);
+                break;
             case Act::Reserve:
                 if (e.byHand)
                     orderModel.reservedByHand(target, own, e.share);
@@ -1943,6 +2040,9 @@ class Runner {
                 return storeMovement(e, "MB-");
             case Act::ConsignReturn:
                 return giveBackConsigned(e);
+            // ---- customer orders merged
+            case Act::Merge:
+                return mergeStanding(e);
         }
         return "unknown";
     }
@@ -2117,10 +2217,60 @@ class Runner {
         }
         return refusal;
     }
-    // The orders and reservations whose remainder the event at the index dropped.
+    // The orders and reservations whose remainder the event at the index dropped (a merge's
+    // sources too: what they asked for is the new order's).
     std::map<int, std::vector<std::string>> dropped;
     // The desk each voucher the history made was written at, by the event's index.
     std::map<int, std::string> voucherDesk;
+
+    // ---- customer orders merged
+
+    // The orders the last merge took (their keys, in the order they were selected).
+    std::vector<std::string> mergedSources;
+
+    // The target order and the further ones selected in the order list in their versions in
+    // force (one no longer in force is not listed) and merged by the list's merge, its question
+    // answered as the event says.
+    std::string mergeStanding(const Event& e) {
+        orders::OrderMergeRequest r;
+        r.type = "EBR";
+        r.counter = FirstValue(td, "select SORSZAM from SZ_BIZTIP where KOD = :t", {{"t", r.type}});
+        std::vector<std::string> keys;
+        for (const DocRef& order : targets(e)) {
+            const int version = currentVersion(order);
+            if (version == 0) continue;
+            r.selected.push_back({order.type, order.number, version});
+            keys.push_back(order.type + " " + order.number);
+        }
+        r.chooseMode = [&e](const std::string&) { return e.mode; };
+        const orders::OrderMergeResult result = orders::MergeCustomerOrders(td, r);
+        if (result.number.empty() || result.number == core::NoDocNumber) return "not merged";
+        made[current] = {r.type, result.number, 1};
+        mergedSources = keys;
+        dropped[current] = keys;
+        return {};
+    }
+
+    // Right after a merge the new order's header states the forint net and gross of its lines
+    // as the order model has them, worked out from what the history typed.
+    void mergedTotals(int i) {
+        const auto it = made.find(i);
+        if (it == made.end()) return;
+        const DocRef& order = it->second;
+        const std::string key = order.type + " " + order.number;
+        const auto [net, gross] = orderModel.forintTotals(key);
+        const auto column = [&](const char* c) {
+            return firstNumber(td,
+                               std::string("select ") + c +
+                                   " from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and VERZIO "
+                                   "= 1",
+                               {{"t", order.type}, {"b", order.number}});
+        };
+        const std::string where = "event " + std::to_string(i) + " " + key;
+        compare(stepBroken, "the merged order's header states the model's net and gross",
+                {{where + " net", column("NETTOFT")}, {where + " gross", column("BRUTTOFT")}},
+                {{where + " net", net}, {where + " gross", gross}}, 0.005);
+    }
 
     // ---- events drawn apart from the rest
     std::string otherAct(const Event& e) {

@@ -7,14 +7,15 @@
 // and final invoices deducting them, delivery notes and their invoices, costs spread onto
 // receipts, transfers, stocktakings, offsettings, payments at the desk and by bank in forints
 // and euro with cash discounts, and stornos of desk vouchers; customer orders reserved and
-// converted in parts; one bank statement or desk voucher paying several documents, several
-// reservations made one document, remainders dropped, a customer who sells to the company too),
-// each applied to a fresh copy of the demo database through the routine the program's forms
-// call. An event the program refuses is a valid outcome: it is recorded and the history goes
-// on. A payment meant to settle and a cash document's automatic voucher are checked right after
-// their step; afterwards the promises are checked: every path that states a figure states the
-// figure the history's own model (historymodel.h) worked out from what the history typed. A broken promise is reported with the seed, both
-// figures and the shortest list of events that still breaks it, printed as the calls to make.
+// converted in parts, a customer's standing orders merged into one; one bank statement or desk
+// voucher paying several documents, several reservations made one document, remainders dropped, a
+// customer who sells to the company too), each applied to a fresh copy of the demo database through
+// the routine the program's forms call. An event the program refuses is a valid outcome: it is
+// recorded and the history goes on. A payment meant to settle and a cash document's automatic
+// voucher are checked right after their step; afterwards the promises are checked: every path that
+// states a figure states the figure the history's own model (historymodel.h) worked out from what
+// the history typed. A broken promise is reported with the seed, both figures and the shortest list
+// of events that still breaks it, printed as the calls to make.
 
 #include <cstdint>
 #include <string>
@@ -91,6 +92,11 @@ enum class Act {
     // consignee's warehouse (`kConsignmentWarehouse`) where it draws one of these
     Consign,        // the lines' goods placed from warehouse `warehouse` at the consignee `to`
     ConsignReturn,  // `share` of the target placement's line `line` given back by the consignee
+    // ---- customer orders merged, drawn from a stream of its own
+    // The target order and the `more` ones of its customer (the last selected gives the new
+    // order's header) merged into one new order through the order list's merge, its lines as
+    // `mode` answers the merge question.
+    Merge,
 };
 
 // The consignee's warehouse the history's set-up adds through the warehouses' code table, and
@@ -150,6 +156,9 @@ struct Event {
     // beside it; empty: none.
     std::string agent{};
     double agentRate = 0;
+    // Merge: the answer to the merge question (orders::MergeLineMode): 2 the lines of one
+    // article and warehouse combined at the averaged price, 3 each line on its own.
+    int mode = 0;
 };
 
 // The events as a fixed case writes them (what Describe prints).
@@ -225,6 +234,10 @@ inline Event dropRemainder(Event e) { return withAct(Act::DropRemainder, std::mo
 // ---- consignment
 inline Event consign(Event e) { return withAct(Act::Consign, std::move(e)); }
 inline Event consignReturn(Event e) { return withAct(Act::ConsignReturn, std::move(e)); }
+// ---- customer orders merged
+inline Event mergeOrders(Event e) {
+    return withAct(Act::Merge, std::move(e));
+}
 
 // The history of the seed: count events, each only where a user could make it.
 std::vector<Event> RandomHistory(std::uint64_t seed, int count);
