@@ -176,6 +176,9 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
         documents::PriceLine(line, pricing, false);
         return line;
     };
+    // What each line of the new document asks in the currency in all, unrounded, by line
+    // number: a line combined again averages what its sources asked, not its rounded price.
+    std::map<int, double> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::vector<db::Value>& s = rows[i];
         const double qs = column(s, "MENNYISEG").asDouble();
@@ -196,19 +199,22 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
         const int tetelsor = found ? static_cast<int>(candidate.value("TETELSOR").asInteger()) : 0;
         const double qe = found ? candidate.value("MENNYISEG").asDouble() : 0;
         const double pe = found ? candidate.value("NETTOAR").asDouble() : 0;
-        // What the line asks in the document's currency, its own discount off.
-        const double le = found ? candidate.value("INPUTAR").asDouble() *
-                                      (1 - candidate.value("ENGEDMENY").asDouble() / 100)
-                                : 0;
+        // What the line asks in the document's currency in all, its own discount off.
+        const double le = !found ? 0
+                          : asked.contains(tetelsor)
+                              ? asked[tetelsor]
+                              : qe * candidate.value("INPUTAR").asDouble() *
+                                    (1 - candidate.value("ENGEDMENY").asDouble() / 100);
         const double rateE = found ? candidate.value("AFASZORZO").asDouble() : 0;
         candidate.close();
         if (mode == MergeLineMode::Separate || !found ||
             (mode == MergeLineMode::SamePrice && std::fabs(pe - ps) > 1 + 1e-9)) {
-            std::map<std::string, db::Value> changes = {
-                {"TIPUS", db::Value(r.type)},
-                {"BIZONYLAT", db::Value(number)},
-                {"VERZIO", db::Value(1)},
-                {"TETELSOR", db::Value(static_cast<int>(10 * (i + 1)))}};
+            const int line = static_cast<int>(10 * (i + 1));
+            asked[line] = qs * ls;
+            std::map<std::string, db::Value> changes = {{"TIPUS", db::Value(r.type)},
+                                                        {"BIZONYLAT", db::Value(number)},
+                                                        {"VERZIO", db::Value(1)},
+                                                        {"TETELSOR", db::Value(line)}};
             if (!forint) {
                 const db::Value vat = column(s, "AFASZORZO");
                 const core::LineAmounts amounts =
@@ -228,7 +234,8 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
             // rate, so that the merged line's forints are those of one order entered whole.
             double p = (qs * ps + qe * pe) / qn, list = p / docShare;
             if (!forint) {
-                const documents::LinePrices priced = atNewRate((qs * ls + qe * le) / qn, 0);
+                asked[tetelsor] = qs * ls + le;
+                const documents::LinePrices priced = atNewRate(asked[tetelsor] / qn, 0);
                 list = priced.INPUTAR;
                 p = priced.NETTOAR;
             }
