@@ -12,6 +12,7 @@
 #include "core/usermessage.h"
 #include "core/worktable.h"
 #include "documents/bizfelprice.h"
+#include "documents/bizfellines.h"
 #include "documents/biztip.h"
 #include "documents/dat2.h"
 #include "platform/db/connection.h"
@@ -535,9 +536,12 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
     header.setParam("devizanem", Request.Currency);
     header.setParam("arfolyam", Request.Rate);
     // The decimals of its amounts as the entry gives a new document of the type.
-    const int forintDecimals = core::RoundingDecimals(td_, "HUF", Request.DocType);
-    header.setParam("kerekinput", core::RoundingDecimals(td_, Request.Currency, Request.DocType));
-    header.setParam("kereknetto", forintDecimals);
+    documents::HeaderPricing pricing;
+    pricing.R = Request.Rate;
+    pricing.K = core::RoundingDecimals(td_, "HUF", Request.DocType);
+    pricing.currencyDecimals = core::RoundingDecimals(td_, Request.Currency, Request.DocType);
+    header.setParam("kerekinput", pricing.currencyDecimals);
+    header.setParam("kereknetto", pricing.K);
     header.execute();
 
     documents::PriceQueries prices(td_);
@@ -564,25 +568,29 @@ std::string ProposalWorksheet::Complete(const CompletionRequest& Request) {
         const ArticleVat articleVat = vat.Of(article);
         const std::string& vatCode = articleVat.Code;
         const double vatRate = articleVat.Rate;
-        const double unitNet = inputPrice * Request.Rate;
-        // The line's net and VAT as the entry writes a line's.
-        const core::LineAmounts amounts =
-            core::ForintLineAmounts(quantity, unitNet, vatRate, forintDecimals);
+        // The line priced, and its net and VAT, as the entry writes a line's.
+        documents::LinePrices priced;
+        priced.INPUTAR = inputPrice;
+        priced.MENNYISEG = quantity;
+        priced.AFAKULCS = vatCode;
+        priced.AFASZORZO = vatRate;
+        documents::PriceLine(priced, pricing, false);
+        documents::ComputeLineAmounts(priced, pricing);
         line.setParam("tipus", Request.DocType);
         line.setParam("bizonylat", number);
         line.setParam("tetelsor", item += 10);
         line.setParam("raktar", lineWarehouse);
         line.setParam("arukod", article);
         line.setParam("mennyiseg", quantity);
-        line.setParam("inputar", inputPrice);
-        line.setParam("nettoar", unitNet);
+        line.setParam("inputar", priced.INPUTAR);
+        line.setParam("nettoar", priced.NETTOAR);
         line.setParam("afakulcs", vatCode);
         line.setParam("afaszorzo", vatRate);
         line.setParam("arunev", rows.value(1));
         line.setParam("arunev2", rows.value(2));
-        line.setParam("netto", amounts.net);
-        line.setParam("afa", amounts.vat);
-        line.setParam("brutto", amounts.net + amounts.vat);
+        line.setParam("netto", priced.NETTO);
+        line.setParam("afa", priced.AFA);
+        line.setParam("brutto", priced.BRUTTO);
         line.execute();
     }
     rows.close();

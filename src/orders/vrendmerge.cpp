@@ -136,12 +136,12 @@ std::string checkAndCollect(core::Td& td, const std::string& type,
 }
 
 // The new document's lines from the source lines, combined as the mode says. A forint line
-// copied keeps the amounts its store gave it. Every line of a currency merge is priced at the
-// new document's rate (the last order's) as the entry prices a line (documents::PriceLine: what
-// it asks in the currency less the final discount, at the rate, to the forint decimals), for
-// its sources may have been ordered at other rates. A line's net and VAT are those the entry
-// gives a line (core::ForintLineAmounts at the new header's forint decimals), so that the
-// header's totals, the VAT breakdown and every later rewrite of the totals sum the same figures.
+// copied keeps its net price. Every line of a currency merge is priced at the new document's
+// rate (the last order's) as the entry prices a line (documents::PriceLine: what it asks in the
+// currency less the final discount, at the rate, to the forint decimals), for its sources may
+// have been ordered at other rates. Every line's net and VAT are those the entry gives a line
+// (core::ForintLineAmounts at the new header's forint decimals), so that the header's totals,
+// the VAT breakdown and every later rewrite of the totals sum the same figures.
 void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& number,
                   const Collected& c, MergeLineMode mode) {
     db::Statement source(td.db1, withNumbers(kVrendMergeSourceLines, c.numbers.size(),
@@ -215,15 +215,15 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
                                                         {"BIZONYLAT", db::Value(number)},
                                                         {"VERZIO", db::Value(1)},
                                                         {"TETELSOR", db::Value(line)}};
-            if (!forint) {
-                const db::Value vat = column(s, "AFASZORZO");
-                const core::LineAmounts amounts =
-                    core::ForintLineAmounts(qs, ps, vat.isNull() ? 0 : vat.asDouble(), decimals);
-                changes["NETTOAR"] = db::Value(ps);
-                changes["NETTO"] = db::Value(amounts.net);
-                changes["AFA"] = db::Value(amounts.vat);
-                changes["BRUTTO"] = db::Value(amounts.net + amounts.vat);
-            }
+            // Its amounts as the entry gives them at the new header's decimals, whatever wrote
+            // its source (an order of another writer, of other decimals).
+            const db::Value vat = column(s, "AFASZORZO");
+            const core::LineAmounts amounts =
+                core::ForintLineAmounts(qs, ps, vat.isNull() ? 0 : vat.asDouble(), decimals);
+            changes["NETTOAR"] = db::Value(ps);
+            changes["NETTO"] = db::Value(amounts.net);
+            changes["AFA"] = db::Value(amounts.vat);
+            changes["BRUTTO"] = db::Value(amounts.net + amounts.vat);
             insertCopy(td, "FORGSOR", fields, s, changes);
         } else {
             const double qn = qs + qe;

@@ -53,11 +53,12 @@ struct OrderMergeResult {
 
 // Fewer than two rows, a version that cannot be locked (the lock's message), a wrong type, a
 // second customer, a different final discount, another currency or too many origins refuse the
-// merge (the user is told); the answer "Nem" stops it. Otherwise one transaction draws the number,
-// writes the new header (a copy of the last selected version), its lines combined as chosen (a
-// combined line gets the summed quantity at the weighted price, its amounts those the entry gives
-// a line), the totals as the sums of its own lines and retires the sources with their lines. Every lock taken is released in every outcome; a
-// database error rolls everything back and reaches the caller.
+// merge (the user is told); the answer "Nem" stops it. Otherwise one transaction draws the
+// number, writes the new header (a copy of the last selected version), its lines combined as
+// chosen (a combined line gets the summed quantity at the weighted price; every line's amounts
+// are those the entry gives a line), the totals as the sums of its own lines, and retires the
+// sources with their lines. Every lock taken is released in every outcome; a database error
+// rolls everything back and reaches the caller.
 OrderMergeResult MergeCustomerOrders(core::Td& td, const OrderMergeRequest& Request);
 
 }  // namespace zerib::orders

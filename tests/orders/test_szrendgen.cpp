@@ -223,10 +223,10 @@ TEST_F(ProposalTest, CompletedOrderIsReadBackWithItsStockCounters) {
     EXPECT_NE(next, number);
 }
 
-// A currency order's lines at the rate typed, each line's net and VAT as the entry writes a
-// line's at the type's purchase decimals (2 here), the header the sums of its lines in forints
-// and in the currency. 10 x 2.37 EUR at 393.4567 is 10 x 932.492379 = 9 324.92 net, 2 517.73
-// VAT (9 324.92 x 27 % = 2 517.7284), 11 842.65 gross; 23.70 EUR net, 6.40 EUR VAT (6.399).
+// A currency order's lines at the rate typed, each line priced and its net and VAT as the entry
+// writes a line's at the type's purchase decimals (2 here), the header the sums of its lines in
+// forints and in the currency. 2.37 EUR at 393.4567 is 932.49 (932.492379); 10 of it 9 324.90
+// net, 2 517.72 VAT (2 517.723), 11 842.62 gross; 23.70 EUR net, 6.40 EUR VAT (6.399).
 TEST_F(ProposalTest, ForeignCurrencyOrderHasCurrencyAndForintTotals) {
     struct Case {
         const char* name;
@@ -236,8 +236,8 @@ TEST_F(ProposalTest, ForeignCurrencyOrderHasCurrencyAndForintTotals) {
     const Case cases[] = {
         {"whole figures", 2.5, 400, "2.5000 1000.0000 10000.00 + 2700.00 = 12700.00",
          "25.00 31.75 10000.00 12700.00 31.75 400.0000 EUR 2 2"},
-        {"a four-decimal rate", 2.37, 393.4567, "2.3700 932.4924 9324.92 + 2517.73 = 11842.65",
-         "23.70 30.10 9324.92 11842.65 30.10 393.4567 EUR 2 2"},
+        {"a four-decimal rate", 2.37, 393.4567, "2.3700 932.4900 9324.90 + 2517.72 = 11842.62",
+         "23.70 30.10 9324.90 11842.62 30.10 393.4567 EUR 2 2"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -245,6 +245,29 @@ TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
     }
 }
 
+// Three euro lines of one article averaged into one average what they all asked: 3 x 4.63,
+// 1.25 x 9.40 and 2.25 x 5.55 EUR are 38.1275 EUR for 6.5, 5.87 (5.8658) a piece, 2 348 Ft at
+// 400; the first two averaged and rounded (6.03) and then the third would give 5.86.
+TEST_F(OrderMergeTest, ALineCombinedAgainAveragesWhatAllItsSourcesAsked) {
+    const Lines labels = {"T1", "T2", "T3"};
+    const double quantities[] = {3, 1.25, 2.25}, prices[] = {4.63, 9.40, 5.55};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        doc({.type = "EBR",
+             .label = labels[i],
+             .lines = {{.quantity = quantities[i], .price = prices[i]}},
+             .currency = "EUR",
+             .rate = 400});
+    const OrderMergeResult made =
+        MergeCustomerOrders(td, request("EBR", labels, static_cast<int>(MergeLineMode::Averaged)));
+    ASSERT_FALSE(made.number.empty());
+    EXPECT_EQ(column("select cast(MENNYISEG as numeric(9,2)) || ' x ' || cast(NETTOAR as "
+                     "numeric(9,2)) || ' l' || cast(INPUTAR as numeric(9,4)) || ' = ' || "
+                     "cast(NETTO as numeric(9,2)) from FORGSOR where TIPUS = 'EBR' and "
+                     "BIZONYLAT = '" +
+                     made.number + "'"),
+              Lines{"6.50 x 2348.00 l5.8700 = 15262.00"});
+}
+
 TEST_F(OrderMergeTest, AReservationMergeLinksItsSourcesByKomissio) {
     write("EBF",
           {{"F1", "V000001", 0, {{"A001", "1", 1, 10}}}, {"F2", "V000001", 0, {{"A001", "1", 1, 10}}}});

@@ -82,7 +82,8 @@ void OrderModel::merged(const std::string& made, const std::string& date,
             if (forint) l.netPrice = w.netPrice / l.left;
         }
         // In a currency each line is priced at the new order's rate as a line is entered, to
-        // the whole forint.
+        // the whole forint (the histories' orders are customers', at 0 forint decimals, and
+        // carry no final discount).
         if (!forint) l.netPrice = wholeUnits(into.rate * l.currencyNet);
     }
     sources_[made] = std::move(into);
