@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "core/amounts.h"
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
@@ -233,8 +234,13 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     set(head, "JUZER", td.LoginUserCode);
     // Locked while its lines are written; the totals unlock it.
     set(head, "FOGLALT", core::DocLockText(td));
-    set(head, "DEVIZANEM", order.Currency.empty() ? std::string("HUF") : order.Currency);
+    const std::string currency = order.Currency.empty() ? std::string("HUF") : order.Currency;
+    set(head, "DEVIZANEM", currency);
     set(head, "ARFOLYAM", 1);
+    // The decimals of its amounts as the entry gives a new document of the type.
+    const int decimals = core::RoundingDecimals(td, "HUF", DocType);
+    set(head, "KEREKINPUT", core::RoundingDecimals(td, currency, DocType));
+    set(head, "KEREKNETTO", decimals);
     set(head, "EV", td.WorkingYear);
     set(head, "DEFAULT_AR", defaultPrice);
     set(head, "AFAS", "I");
@@ -272,9 +278,12 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
             core::showUserMessage(kEdiBadArticleMessage + article.code);
             continue;
         }
-        const double lineNet = p.Quantity * p.NetPrice;
         const double rate = aru.number("ERTEK");
-        const double vat = lineNet * rate;
+        // The line's net and VAT as the entry writes a line's.
+        const core::LineAmounts amounts =
+            core::ForintLineAmounts(p.Quantity, p.NetPrice, rate, decimals);
+        const double lineNet = amounts.net;
+        const double vat = amounts.vat;
         line.Params().ClearValues();
         set(line, "TIPUS", DocType);
         set(line, "BIZONYLAT", number);

@@ -136,7 +136,9 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
                                     {"2", "", "", "BC-9", "2500,5", "1"},
                                     {"3", "", "", "", "10", "1"},
                                     {"4", "5991234000032", "", "", "100.25", "4"}};
-    // 2 × 1000 + 2500.5 + 4 × 100.25 = 4901.5 net at 27 %; weight 2 × 0.5 + 2.6 + 4 × 0.28.
+    // 2 × 1000 + 2500.5 + 4 × 100.25 at 27 %, each line's net and VAT as the entry writes a
+    // customer order's, to the whole forint: 2 000 + 540, 2 501 + 675 (675.27), 401 + 108
+    // (108.27), 4 902 net and 6 225 gross; weight 2 × 0.5 + 2.6 + 4 × 0.28.
     const std::vector<Line> mixedLines = {
         {10, "A001", 1000}, {20, "A002", 2500.5}, {40, "B001", 100.25}};
     struct Case {
@@ -157,24 +159,24 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
          "R-1",
          {"Nincs a tételsorhoz azonosító: 3"},
          mixedLines,
-         4901.5,
-         6224.905,
+         4902,
+         6225,
          4.72},
         {"compact",
          orderXml("R-1", kAlfaGln, mixed, Layout::Compact),
          "R-1",
          {"Nincs a tételsorhoz azonosító: 3"},
          mixedLines,
-         4901.5,
-         6224.905,
+         4902,
+         6225,
          4.72},
         {"decimal point",
          orderXml("R-2", kAlfaGln, {{"1", "", "A002", "", "2500.5", "1"}}),
          "R-2",
          {},
          {{10, "A002", 2500.5}},
-         2500.5,
-         3175.635,
+         2501,
+         3176,
          2.6},
         {"escaped number",
          orderXml("R&amp;3", kAlfaGln, {{"1", "", "A001", "", "1000", "1"}}),
@@ -211,7 +213,7 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
          {"Hibás arukód:NINCS", "Nincs ilyen partnerkód: ZZ", "Nincs ilyen EAN kód: 1234"},
          {{50, "A001", 10}},
          30,
-         38.1,
+         38,
          1.5},
         {"free of charge",
          orderXml("R-7", kAlfaGln, {{"1", "", "A001", "", "0", "5"}}),
@@ -236,7 +238,7 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
           "Hibás ár a(z) 5. tételben: 1e308", "Hibás mennyiség a(z) 6. tételben: "},
          {{70, "A001", 10}},
          20,
-         25.4,
+         25,
          1},
     };
     for (const Case& c : cases) {
