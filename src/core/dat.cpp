@@ -46,13 +46,13 @@ constexpr std::initializer_list<const char*> kLineColumns = {
     "KTSGHELY", "ARUNEV",     "AKTIV",      "ARUNEV2",   "EAN",     "PARUKOD",  "HELYESBITO",
     "ATAD",     "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};
 
-// The header columns a new order version does not take over from the one it follows.
+// The header columns a new order version does not take over from the one it follows. Its
+// amounts' decimals (KEREKINPUT, KEREKNETTO) it does take over: its lines are written at them.
 constexpr std::initializer_list<const char*> kHeaderColumnsNotInOrderVersion = {
-    "NTIPUS",     "PROJECT",       "UGYFELKOD3",   "ELSZTOL",      "ELSZIG",     "ELOLEGMOD",
-    "VERSION",    "ELOLEGEK",      "ALAPTIPUS",    "BONUSZHO",     "ARMODOSIT",  "PENZTAR",
-    "UGYFELKER",  "UGYFELKOZTER",  "UGYFELKOZJEL", "UGYFELHSZ",    "UGYFELEP",   "UGYFELLH",
-    "UGYFELEM",   "UGYFELAJTO",    "SORSZAM",      "GYUJTOSZAMLA", "MEGJELENES", "KEREKINPUT",
-    "KEREKNETTO", "UGYFELADOALANY"};
+    "NTIPUS",    "PROJECT",      "UGYFELKOD3",   "ELSZTOL",   "ELSZIG",       "ELOLEGMOD",
+    "VERSION",   "ELOLEGEK",     "ALAPTIPUS",    "BONUSZHO",  "ARMODOSIT",    "PENZTAR",
+    "UGYFELKER", "UGYFELKOZTER", "UGYFELKOZJEL", "UGYFELHSZ", "UGYFELEP",     "UGYFELLH",
+    "UGYFELEM",  "UGYFELAJTO",   "SORSZAM",      "GYUJTOSZAMLA", "MEGJELENES", "UGYFELADOALANY"};
 // The line columns a new order version does not take over.
 constexpr std::initializer_list<const char*> kLineColumnsNotInOrderVersion = {
     "EAN", "PARUKOD", "ATAD", "EREDET_TIP", "EREDET_BIZ", "EREDET_VER"};

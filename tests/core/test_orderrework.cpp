@@ -35,10 +35,11 @@ class OrderReworkTest : public test::TdFixture {
                const std::vector<OrderLine>& lines) {
         exec(
             "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, EV, BIZKELT, "
-            "TELJKELT, UGYFELKOD, UGYFELNEV, UGYFELKER, FOGLALT, KOMISSIO, SORS) VALUES ('" +
+            "TELJKELT, UGYFELKOD, UGYFELNEV, UGYFELKER, FOGLALT, KOMISSIO, SORS, KEREKINPUT, "
+            "KEREKNETTO) VALUES ('" +
             type + "', '" + number +
             "', 1, 'I', 'N', '2025', '2025.11.01', '2025.11.01', 'V001', " +
-            "'Vevő Kft.', 'XI', 'ADM 2026.01.01 10:00', 'K1', 'régi')");
+            "'Vevő Kft.', 'XI', 'ADM 2026.01.01 10:00', 'K1', 'régi', 0, 0)");
         int item = 0;
         for (const OrderLine& l : lines) {
             db::Statement s(td.db1,
@@ -158,6 +159,18 @@ TEST_F(OrderReworkTest, AFractionalRemainderIsRoundedAsTheEntryRoundsALine) {
     EXPECT_EQ(figures("SELECT NETTOFT, BRUTTOFT, NETTOERT, BRUTTOERT, BRUTTO FROM FORGFEJ WHERE "
                       "TIPUS = 'EBR' AND BIZONYLAT = 'R1' AND VERZIO = 2"),
               (std::vector<double>{135, 171, 135, 171, 171}));
+    // The new version states the decimals its lines were written at: the order's.
+    db::Statement decimals(td.db1,
+                           "SELECT coalesce(cast(KEREKNETTO as varchar(5)), 'none') || ' ' || "
+                           "coalesce(cast(KEREKINPUT as varchar(5)), 'none') FROM FORGFEJ WHERE "
+                           "TIPUS = 'EBR' AND BIZONYLAT = 'R1' ORDER BY VERZIO");
+    decimals.open();
+    std::vector<std::string> stated;
+    while (decimals.fetch()) stated.push_back(decimals.value(0).asString());
+    decimals.close();
+    ASSERT_EQ(stated.size(), 2u);
+    EXPECT_EQ(stated[1], stated[0]);
+    EXPECT_EQ(stated[0], "0 0");
 }
 
 // The order's lines leave the quantity ordered from customers; the rest comes back with the
