@@ -160,17 +160,10 @@ TEST_F(OrderReworkTest, AFractionalRemainderIsRoundedAsTheEntryRoundsALine) {
                       "TIPUS = 'EBR' AND BIZONYLAT = 'R1' AND VERZIO = 2"),
               (std::vector<double>{135, 171, 135, 171, 171}));
     // The new version states the decimals its lines were written at: the order's.
-    db::Statement decimals(td.db1,
-                           "SELECT coalesce(cast(KEREKNETTO as varchar(5)), 'none') || ' ' || "
-                           "coalesce(cast(KEREKINPUT as varchar(5)), 'none') FROM FORGFEJ WHERE "
-                           "TIPUS = 'EBR' AND BIZONYLAT = 'R1' ORDER BY VERZIO");
-    decimals.open();
-    std::vector<std::string> stated;
-    while (decimals.fetch()) stated.push_back(decimals.value(0).asString());
-    decimals.close();
-    ASSERT_EQ(stated.size(), 2u);
-    EXPECT_EQ(stated[1], stated[0]);
-    EXPECT_EQ(stated[0], "0 0");
+    EXPECT_EQ(rows("SELECT coalesce(cast(KEREKNETTO as varchar(5)), 'none') || ' ' || "
+                   "coalesce(cast(KEREKINPUT as varchar(5)), 'none') FROM FORGFEJ WHERE TIPUS = "
+                   "'EBR' AND BIZONYLAT = 'R1' ORDER BY VERZIO"),
+              (Lines{"0 0", "0 0"}));
 }
 
 // The order's lines leave the quantity ordered from customers; the rest comes back with the

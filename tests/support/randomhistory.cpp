@@ -189,6 +189,16 @@ Line drawLine(Draw& d, bool euro) {
     return l;
 }
 
+// One to three lines a customer orders: goods only, a service being no stock to reserve.
+std::vector<Line> drawOrderLines(Draw& d, bool euro) {
+    std::vector<Line> lines(static_cast<std::size_t>(1 + d.upTo(3)));
+    for (Line& line : lines) {
+        line = drawLine(d, euro);
+        if (line.article == "S001") line.article = "A001";
+    }
+    return lines;
+}
+
 // Services at a VAT rate, as an advance invoice asks them.
 Line drawAdvanceLine(Draw& d, bool euro) {
     static const int rates[] = {27, 5, 18};
@@ -651,12 +661,7 @@ bool drawMergeEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
         e.partner = like.partner;
         e.euro = like.euro;
         if (e.euro) e.rate = drawRate(d);
-        const int lines = 1 + d.upTo(3);
-        for (int l = 0; l < lines; ++l) {
-            Line line = drawLine(d, e.euro);
-            if (line.article == "S001") line.article = "A001";
-            e.lines.push_back(line);
-        }
+        e.lines = drawOrderLines(d, e.euro);
         if (!like.lines.empty() && d.chance(0.5)) {
             // The article the customer asks for again, at a rate the line entry keeps for it.
             Line& first = e.lines.front();
@@ -980,13 +985,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
                 e.partner = d.pick(kCustomers);
                 e.euro = d.chance(0.25);
                 if (e.euro) e.rate = drawRate(d);
-                const int lines = 1 + d.upTo(3);
-                for (int l = 0; l < lines; ++l) {
-                    Line line = drawLine(d, e.euro);
-                    // Goods are ordered; a service is no stock to reserve.
-                    if (line.article == "S001") line.article = "A001";
-                    e.lines.push_back(line);
-                }
+                e.lines = drawOrderLines(d, e.euro);
                 orders.push_back(i);
             } else if (roll < 112) {
                 e.act = Act::Reserve;
