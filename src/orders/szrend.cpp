@@ -135,6 +135,19 @@ struct MergedLine {
     std::map<std::string, db::Value> values;  // by column name
     double quantity() const { return values.at("MENNYISEG").asDouble(); }
     double price() const { return values.at("NETTOAR").asDouble(); }
+    // The same VAT code and rate: a quantity ordered at another keeps its own line, so that
+    // each part is taxed as it was ordered.
+    bool sameVat(const MergedLine& other) const {
+        const auto code = [](const MergedLine& l) {
+            const db::Value& v = l.values.at("AFAKULCS");
+            return v.isNull() ? std::string() : text::trim(v.asString());
+        };
+        const auto rate = [](const MergedLine& l) {
+            const db::Value& v = l.values.at("AFASZORZO");
+            return v.isNull() ? 0.0 : v.asDouble();
+        };
+        return code(*this) == code(other) && rate(*this) == rate(other);
+    }
     // Its net and VAT as the entry writes a line's.
     core::LineAmounts amounts(int decimals) const {
         return core::ForintLineAmounts(quantity(), price(), values.at("AFASZORZO").asDouble(),
@@ -163,7 +176,8 @@ std::vector<MergedLine> mergeLines(core::Td& td, const std::string& type,
                 line.values[kMergedColumns[c].name] = source.value(static_cast<int>(c));
             const auto same = std::find_if(merged.begin(), merged.end(), [&](const MergedLine& m) {
                 return m.values.at("ARUKOD").asString() == line.values.at("ARUKOD").asString() &&
-                       m.values.at("RAKTAR").asString() == line.values.at("RAKTAR").asString();
+                       m.values.at("RAKTAR").asString() == line.values.at("RAKTAR").asString() &&
+                       m.sameVat(line);
             });
             if (same != merged.end() && std::fabs(same->price() - line.price()) <= 1 + 1e-9) {
                 same->values["MENNYISEG"] = db::Value(same->quantity() + line.quantity());

@@ -25,9 +25,12 @@ const char* const kVrendMergeHeaderOfVersion =
     "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 const char* const kVrendMergeSourceLines =
     "select * from forgsor where tipus = :tipus and aktiv='I' and bizonylat in";
+// A line of the same article and warehouse at the same VAT: a quantity ordered at another
+// rate or code keeps its own line, so that each part is taxed as it was ordered.
 const char* const kVrendMergeCandidate =
     "Select TETELSOR, MENNYISEG, NETTOAR, INPUTAR, ENGEDMENY, AFASZORZO From FORGSOR Where Tipus "
-    "= :tipus and Bizonylat = :bizonylat and arukod= :arukod and raktar = :raktar Order by "
+    "= :tipus and Bizonylat = :bizonylat and arukod= :arukod and raktar = :raktar and "
+    "coalesce(AFAKULCS, '') = :afakulcs and coalesce(AFASZORZO, 0) = :afaszorzo Order by "
     "TETELSOR";
 const char* const kVrendMergeCombine =
     "Update FORGSOR Set MENNYISEG = :mennyiseg, INPUTAR = :inputar, ENGEDMENY = :engedmeny, "
@@ -194,6 +197,9 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
         candidate.setParam("bizonylat", number);
         candidate.setParam("arukod", column(s, "ARUKOD"));
         candidate.setParam("raktar", column(s, "RAKTAR"));
+        const db::Value code = column(s, "AFAKULCS"), multiplier = column(s, "AFASZORZO");
+        candidate.setParam("afakulcs", code.isNull() ? std::string() : code.asString());
+        candidate.setParam("afaszorzo", multiplier.isNull() ? 0.0 : multiplier.asDouble());
         candidate.open();
         const bool found = candidate.fetch();
         const int tetelsor = found ? static_cast<int>(candidate.value("TETELSOR").asInteger()) : 0;

@@ -170,6 +170,20 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          "ADM "
          "2026 I 1 1",
          {}},
+        // A quantity ordered at another VAT rate keeps its own line: 18 % of 300 is 54, not
+        // the 81 the first line's 27 % would make of it.
+        {"another VAT rate",
+         {{"F1", {{"A001", "1", 2, 100}}},
+          {"F2", {{"A001", "1", 3, 100, 0.18}, {"A001", "1", 1, 100.5}}}},
+         {"HUF", "HUF"},
+         {"F1", "F2"},
+         "",
+         false,
+         {"10 A001 1 3.00 x 100.00 = 300.00 + 81.00 = 381.00 e0.00 I",
+          "20 A001 1 3.00 x 100.00 = 300.00 + 54.00 = 354.00 e0.00 I"},
+         "S000002 HUF 600.00/600.00 735.00/735.00 [k1 k2 ] [Alapbizonylat(ok): BBR F1,F2,] "
+         "ADM 2026 I 1 1",
+         {}},
         {"mixed currencies",
          {{"C1", {{"A001", "1", 1, 10}}}, {"C2", {{"A001", "1", 1, 10}}}},
          {"HUF", "EUR"},

@@ -133,6 +133,17 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
           "20 A001 1 3.00 x 100.00 l100.00 d0.00 = 300.00 + 81.00 = 381.00 I"},
          "500.00/500.00 635.00/635.00"},
+        // A quantity ordered at another VAT rate keeps its own line, taxed as it was ordered:
+        // 18 % of 300 is 54, not the 81 of the first line's 27 %. What was ordered at the first
+        // one's rate is averaged into it: 2 x 100 + 1 x 102 = 302 at 100.67, VAT 82 (81.54).
+        {"another VAT rate",
+         2,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 100, 0.18}, {"A001", "1", 1, 102}},
+         {"10 A001 1 3.00 x 100.67 l100.67 d0.00 = 302.00 + 82.00 = 384.00 I",
+          "20 A001 1 3.00 x 100.00 l100.00 d0.00 = 300.00 + 54.00 = 354.00 I"},
+         "602.00/602.00 738.00/738.00"},
         {"two warehouses",
          2,
          0,

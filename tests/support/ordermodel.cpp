@@ -56,8 +56,12 @@ void OrderModel::merged(const std::string& made, const std::string& date,
     for (const std::string& s : byNumber) {
         for (OrderLine& l : sources_[s].lines) {
             if (l.left > 0.0005) {
+                // A quantity ordered at another VAT keeps its own line, taxed as ordered.
                 auto same = std::find_if(into.lines.begin(), into.lines.end(),
-                                         [&](const OrderLine& m) { return keyOf(m) == keyOf(l); });
+                                         [&](const OrderLine& m) {
+                                             return keyOf(m) == keyOf(l) && m.vat == l.vat &&
+                                                    m.vatCode == l.vatCode;
+                                         });
                 if (!combine || same == into.lines.end()) {
                     same = into.lines.insert(into.lines.end(), l);
                     same->left = 0;

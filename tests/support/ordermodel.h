@@ -24,6 +24,7 @@ struct OrderLine {
     // net price at the order's forint decimals, its price less its discount in the order's
     // currency, and its VAT multiplier.
     double netPrice = 0, currencyNet = 0, vat = 0;
+    std::string vatCode;  // its VAT code ("27", "AM"...)
 };
 
 // An order ("EBR number") or a reservation ("EBF number") and what stands of it.

@@ -1524,6 +1524,7 @@ class Runner {
                         line.netPrice = m.netPrice;
                         line.currencyNet = m.inputPrice * (1 - m.discount / 100);
                         line.vat = m.rate;
+                        line.vatCode = m.code;
                     }
                     lines.push_back(line);
                 }
