@@ -176,17 +176,21 @@ void OpenReferenceLines(core::Td& td, CorrectionState& st, CorrectionQueries& q)
     q.q_forgsor.Open();
     q.q_forgsor.First();
 
-    st.CorrectedBefore.clear();
+    st.CorrectedBefore = LinesCorrectedBefore(td, st.orig);
+}
+
+std::map<int, std::string> LinesCorrectedBefore(core::Td& td, const CorrectionRequest& orig) {
+    std::map<int, std::string> lines;
     db::Statement corrected(td.db1, kSelectLinesCorrectedBy);
-    corrected.setParam("elso", st.orig.FirstInvoiceNumber);
-    corrected.setParam("tipus", st.orig.OrigDocTypeCode);
-    corrected.setParam("bizonylat", st.orig.OrigDocNumber);
-    corrected.setParam("verzio", st.orig.OrigDocVersion);
+    corrected.setParam("elso", orig.FirstInvoiceNumber);
+    corrected.setParam("tipus", orig.OrigDocTypeCode);
+    corrected.setParam("bizonylat", orig.OrigDocNumber);
+    corrected.setParam("verzio", orig.OrigDocVersion);
     corrected.open();
     while (corrected.fetch())
-        st.CorrectedBefore[static_cast<int>(corrected.value(0).asInteger())] =
+        lines[static_cast<int>(corrected.value(0).asInteger())] =
             corrected.value(1).isNull() ? std::string() : text::trim(corrected.value(1).asString());
-    corrected.close();
+    return lines;
 }
 
 void ReadCorrectionCustomer(core::Td& td, CorrectionState& st) {

@@ -231,6 +231,9 @@ std::vector<std::pair<std::string, std::string>> ProposedHeaderValues(core::Td& 
 // The lines of the corrected invoice's version and of its earlier corrections; which of the
 // invoice's lines an earlier correction replaced.
 void OpenReferenceLines(core::Td& td, CorrectionState& st, CorrectionQueries& q);
+// The corrected invoice's lines a standing correction replaced, each with that correction's
+// number (empty when it is not found).
+std::map<int, std::string> LinesCorrectedBefore(core::Td& td, const CorrectionRequest& orig);
 // The customer of the corrected invoice; an inactive or deleted one is said.
 void ReadCorrectionCustomer(core::Td& td, CorrectionState& st);
 // The draft's header: the corrected invoice's header under the temporary number, version 1.

@@ -153,8 +153,9 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     setParam(u, "BRUTTOFT", db::Value(forints.gross));
     // The amount to pay, as the cash voucher pays it: a cash correction's forints rounded to
     // the coin as its invoice's were, so that the pair nets to what was really paid.
-    setParam(u, "BRUTTO", db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"),
-                                                          currency, a.BRUTTO)));
+    setParam(
+        u, "BRUTTO",
+        db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"), currency, a.BRUTTO)));
     setParam(u, "HELYESBITO", db::Value(std::string("H")));
     setParam(u, "VERSION", db::Value(td.ProgramVersion));
     setParam(u, "ATAD", db::Value(0));
@@ -259,6 +260,12 @@ bool StoreCorrection(core::Td& td, CorrectionState& st, CorrectionQueries& q,
             throw Refused{std::move(cancelled)};
         if (auto refused = DraftTakeOffRefusal(td, chain, st.orig.OrigDocTypeCode, st.DraftNumber))
             throw Refused{std::move(*refused)};
+        // A line another workstation's correction replaced since this one was opened stands on
+        // that correction now: replaced again from the invoice, its reversal would take out a
+        // second time what the other one took out.
+        for (const auto& [line, correction] : LinesCorrectedBefore(td, st.orig))
+            if (st.ReplacedLines.contains(line))
+                throw Refused{LineCorrectedBeforeRefusal(st.orig.OrigDocTypeCode, correction)};
         int drawn = 0;
         number = core::NextDocNumber(td, st.type.SORSZAM, st.orig.OrigDocTypeCode, drawn, true,
                                      true, true, 0);

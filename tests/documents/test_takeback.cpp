@@ -58,12 +58,15 @@ class TakeBackTest : public ::testing::Test {
 
     // The step stored through the forms' routines on the workstation; its number, empty when
     // refused.
+    // A credit note's `opened` runs once its form read the invoice, before its line is typed.
     std::string store(core::Td& on, const std::string& invoice, const Step& step,
-                      const std::function<void()>& whileStoring = {}) {
+                      const std::function<void()>& whileStoring = {},
+                      const std::function<void()>& opened = {}) {
         if (!step.giveBack)
             return StoreCorrection(on, "EBN", invoice, 10,
-                                   text::formatFloat("0.###", step.quantity), core::TodayText(), {},
-                                   whileStoring);
+                                   text::formatFloat("0.###", step.quantity), core::TodayText(),
+                                   opened, whileStoring);
+        if (opened) opened();
         try {
             return StoreReturnOfLines(on, "EBN", invoice, "VNAGYKER", {{10, step.quantity}},
                                       day("12.10"), whileStoring);
@@ -114,6 +117,12 @@ TEST_F(TakeBackTest, TheSecondOfTwoWorkstationsReadsWhatTheFirstLeft) {
          "A visszáruzandó mennyiség (2) nem lehet több az eredetiből még nem visszáruzott "
          "mennyiségnél (1)."},
         {"a credit note taking off exactly what a return left", {true, 1.25}, {false, 1.25}, ""},
+        // The other's credit note was opened before the first one replaced the line: its
+        // reversal would take the invoice's 2.5 out a second time.
+        {"two credit notes of one line stored at once",
+         {false, 2},
+         {false, 1.5},
+         "Ezt a sort már helyesbítette a(z) EBN "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,14 +159,20 @@ TEST_F(TakeBackTest, TheSecondOfTwoWorkstationsReadsWhatTheFirstLeft) {
         std::string second = "-";
         std::exception_ptr failure;
         std::promise<void> started;
+        // The other workstation opens its document while the first one's store holds the
+        // invoice, and stores it after.
         const std::string first = store(td, invoice, c.holding, [&] {
             elsewhere = std::thread([&] {
-                started.set_value();
+                bool opened = false;
                 try {
-                    second = store(other, invoice, c.elsewhere);
+                    second = store(other, invoice, c.elsewhere, {}, [&] {
+                        opened = true;
+                        started.set_value();
+                    });
                 } catch (...) {
                     failure = std::current_exception();
                 }
+                if (!opened) started.set_value();
             });
             started.get_future().wait();
         });
@@ -271,11 +286,10 @@ TEST_F(TakeBackTest, AFractionComesBackWholeAndAKeptQuantityKeepsItsPrice) {
     for (const double quantity : {1.653, 1.657, 0.6667}) {
         SCOPED_TRACE(quantity);
         invoice = docs.store(header, {{.article = "B002", .quantity = quantity, .price = 4000}});
-        const std::string back =
-            quantity == 0.6667
-                ? docs.returnAll("EBN", invoice, day("03.03"))
-                : StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, quantity}},
-                                     day("03.03"));
+        const std::string back = quantity == 0.6667
+                                     ? docs.returnAll("EBN", invoice, day("03.03"))
+                                     : StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER",
+                                                          {{10, quantity}}, day("03.03"));
         ASSERT_FALSE(back.empty());
         EXPECT_EQ(returnedOf(back), quantity);
         EXPECT_EQ(left(), 0);
@@ -312,16 +326,16 @@ TEST_F(TakeBackTest, AReturnGivesBackThePriceSoldAtToTheLastDecimal) {
     StoredDocuments docs(td);
     const EntryHeader header = saleOf(day("03.02"));
     const QuietStores quiet(told);
-    invoice = docs.store(
-        header, {{.article = "S001", .quantity = 10, .price = 2.4937}});
+    invoice = docs.store(header, {{.article = "S001", .quantity = 10, .price = 2.4937}});
     const std::string back =
         StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, 4}}, day("03.03"));
     ASSERT_FALSE(back.empty());
     const auto of = [&](const std::string& type, const std::string& number,
                         const std::string& column) {
         return std::stod(FirstValue(td,
-                                    "select " + column + " from FORGSOR where TIPUS = :t and "
-                                    "BIZONYLAT = :b and TETELSOR = 10",
+                                    "select " + column +
+                                        " from FORGSOR where TIPUS = :t and "
+                                        "BIZONYLAT = :b and TETELSOR = 10",
                                     {{"t", type}, {"b", number}}));
     };
     EXPECT_NEAR(of("EBN", invoice, "INPUTAR"), 2.4937, 1e-9);
@@ -390,8 +404,10 @@ TEST_F(TakeBackTest, ASuppliersCreditNoteTakesOffHisOwnPriceNotTheCostSpreadOnto
         const auto lineValue = [&](const std::string& number, const std::string& column,
                                    const std::string& where) {
             return std::stod(FirstValue(td,
-                                        "select " + column + " from FORGSOR where TIPUS = 'BBK' "
-                                        "and BIZONYLAT = :b and " + where,
+                                        "select " + column +
+                                            " from FORGSOR where TIPUS = 'BBK' "
+                                            "and BIZONYLAT = :b and " +
+                                            where,
                                         {{"b", number}}));
         };
         const std::string ofLine = "TETELSOR = " + std::to_string(c.line);
@@ -439,9 +455,9 @@ TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
         const char* discount;
         const char* quantity;
     } cases[] = {
-        {"12.345", "7", "3"},   // half a cent up: 12.35
+        {"12.345", "7", "3"},     // half a cent up: 12.35
         {"10.994", "12.5", "3"},  // less than half a cent off: 10.99
-        {"11.505", "0", "2"},   // no discount of the line, the invoice's still
+        {"11.505", "0", "2"},     // no discount of the line, the invoice's still
     };
     // The euro's amounts to the cent on a customer's documents.
     db::Statement cents(td.db1, "update CEG set KEREKERTDEV = 2");
@@ -453,16 +469,18 @@ TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
     header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "390.6135"}, {"ENGEDSZAZ2", "3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.listPrice);
-        invoice = docs.store(header,
-                             {{.article = "A001", .quantity = 5, .price = 11.5, .discount = 5}});
+        invoice =
+            docs.store(header, {{.article = "A001", .quantity = 5, .price = 11.5, .discount = 5}});
         const std::string credit = StoreRepricedCorrection(
             td, "EBN", invoice, 10, c.quantity, c.listPrice, c.discount, core::TodayText());
         ASSERT_FALSE(credit.empty()) << testing::PrintToString(told);
         const auto value = [&](const std::string& number, const std::string& column,
                                const std::string& where) {
             return std::stod(FirstValue(td,
-                                        "select " + column + " from FORGSOR S where TIPUS = 'EBN' "
-                                        "and BIZONYLAT = :b and " + where,
+                                        "select " + column +
+                                            " from FORGSOR S where TIPUS = 'EBN' "
+                                            "and BIZONYLAT = :b and " +
+                                            where,
                                         {{"b", number}}));
         };
         const auto headerValue = [&](const std::string& number, const std::string& column) {
@@ -487,10 +505,12 @@ TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
         documents::ComputeLineAmounts(typed, pricing);
 
         const std::string replacement = "HELYESBITO = 'H' and MENNYISEG > 0";
-        for (const auto& [column, expected] :
-             {std::pair{"INPUTAR", typed.INPUTAR}, {"ENGEDMENY", typed.ENGEDMENY},
-              {"NETTOAR", typed.NETTOAR}, {"NETTO", typed.NETTO}, {"AFA", typed.AFA},
-              {"BRUTTO", typed.BRUTTO}})
+        for (const auto& [column, expected] : {std::pair{"INPUTAR", typed.INPUTAR},
+                                               {"ENGEDMENY", typed.ENGEDMENY},
+                                               {"NETTOAR", typed.NETTOAR},
+                                               {"NETTO", typed.NETTO},
+                                               {"AFA", typed.AFA},
+                                               {"BRUTTO", typed.BRUTTO}})
             EXPECT_NEAR(value(credit, column, replacement), expected, 1e-9) << column;
         // The correction takes the invoice's line off and puts the typed one on.
         const double net = typed.NETTO - value(invoice, "NETTO", "TETELSOR = 10");
