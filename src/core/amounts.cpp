@@ -56,7 +56,7 @@ int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType
         Td::OpenQueryParams(type, {"kod"}, false, {DocType});
     const bool customerSide = isYes(type.FieldByName("VEVOI"));
     const char* column = nullptr;
-    if (Currency != "HUF")
+    if (!IsForintCurrency(Currency))
         column = customerSide ? "KEREKERTDEV" : "KEREKBEDEV";
     else if (!customerSide)
         column = "KEREKBEHUF";
@@ -91,6 +91,12 @@ bool IsForintCurrency(std::string_view Currency) {
     return currency.empty() || currency == "HUF";
 }
 
+bool SameCurrency(std::string_view A, std::string_view B) {
+    const bool forint = IsForintCurrency(A);
+    if (forint || IsForintCurrency(B)) return forint && IsForintCurrency(B);
+    return upperAscii(text::trim(A)) == upperAscii(text::trim(B));
+}
+
 bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
                     double Bruttoert, double Advance, double CashDiscountPercent) {
     const bool forint = IsForintCurrency(Currency);
@@ -117,7 +123,7 @@ double AskedGross(std::string_view DocType, std::string_view Currency, double Br
 
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
                        std::string_view Currency, double Amount) {
-    if (upperAscii(Currency) != "HUF") return Amount;
+    if (!IsForintCurrency(Currency)) return Amount;
     const db::Value smallestCoin =
         firstValue(td, "SELECT MINIPENZ FROM SZ_KEREKIT WHERE DATUM <= :datum ORDER BY DATUM DESC",
                    "datum", Date);

@@ -29,10 +29,13 @@ double CurrencyNetPrice(double listPrice, double discountPct, double headerDisco
 // A document, desk or account in forints: no currency, or HUF in any letter case (blanks
 // aside). Every reader of amounts takes forints by this one rule.
 bool IsForintCurrency(std::string_view Currency);
+// Two codes of one currency by that rule: both forints, or the same code (blanks and letter
+// case aside).
+bool SameCurrency(std::string_view A, std::string_view B);
 
 // The decimals of a document type's amounts in a currency, from the own-company row in force
-// (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; "HUF"
-// (exactly) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and
+// (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; forints
+// (IsForintCurrency) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and
 // VBY, else KEREKERTHUF. The shared q_sz_biztip is left on the type. A type without a row
 // counts as not customer-side; CEG lacking a column raises a database error.
 int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType);

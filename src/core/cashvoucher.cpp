@@ -83,7 +83,7 @@ CashDocument readDocument(Td& td, std::string_view docType, std::string_view doc
         s.close();
     }
     if (doc.szamlaszam.empty()) doc.szamlaszam = std::string(docNumber);
-    if (doc.devizanem.empty()) doc.devizanem = "HUF";
+    if (IsForintCurrency(doc.devizanem)) doc.devizanem = "HUF";
     return doc;
 }
 
@@ -179,14 +179,14 @@ bool convertForDesk(Td& td, Voucher& voucher, const CashDocument& doc) {
     voucher.deskAmount = voucher.amount;
     const std::string currency = deskCurrency(td, voucher.desk);
     const std::string docCurrency = text::toUpper(doc.devizanem);
-    if (currency == docCurrency) return true;
+    if (SameCurrency(currency, docCurrency)) return true;
     double toForints = 1;
-    if (docCurrency != "HUF") {
+    if (!IsForintCurrency(docCurrency)) {
         toForints = doc.arfolyam;
         if (toForints <= 0) toForints = FindExchangeRate(td, docCurrency, doc.bizkelt).value_or(0);
         if (toForints <= 0) return false;
     }
-    if (currency == "HUF") {
+    if (IsForintCurrency(currency)) {
         voucher.deskAmount = static_cast<double>(
             RoundHalfAway(static_cast<long double>(voucher.amount) * toForints));
         voucher.rate = toForints;
@@ -203,7 +203,7 @@ bool convertForDesk(Td& td, Voucher& voucher, const CashDocument& doc) {
 // worth a line in the cash book.
 bool worthWriting(const Voucher& voucher, const CashDocument& doc) {
     if (voucher.amount == 0) return false;
-    return text::toUpper(doc.devizanem) != "HUF" || std::fabs(voucher.amount) > 2;
+    return !IsForintCurrency(doc.devizanem) || std::fabs(voucher.amount) > 2;
 }
 
 void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std::string& number,
@@ -243,7 +243,7 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     const CashDocType type = readDocType(td, DocType);
     const bool cancelling = doc.stornojel == "S" || doc.stornojel == "X";
     double amount = PayableAfterCashDiscount(doc.brutto, doc.eloleg, doc.sconto,
-                                             text::toUpper(doc.devizanem) == "HUF") *
+                                             IsForintCurrency(doc.devizanem)) *
                     (cancelling ? -1 : 1);
     // A new version takes what is still open: whatever settled the versions it replaces (their
     // cash vouchers, bank items, offsettings) is not taken again.

@@ -231,8 +231,9 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         h.open();
         if (!h.fetch()) return a;
         a.found = true;
+        // Forints by the one rule, stated as their code whatever spelling the header has.
         a.currency = textOf(h.value("DEVIZANEM"));
-        if (a.currency.empty()) a.currency = "HUF";
+        if (IsForintCurrency(a.currency)) a.currency = "HUF";
         a.exchangeRate = numberOr0(h.value("ARFOLYAM"));
         if (a.exchangeRate <= 0 || a.currency == "HUF") a.exchangeRate = 1;
         forintDecimals = static_cast<int>(numberOr0(h.value("KEREKNETTO")));
@@ -254,7 +255,7 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
                                   textOf(h.value("TARTOZIK")) == "I", a.storno);
         h.close();
     }
-    const bool forint = a.currency == "HUF";
+    const bool forint = IsForintCurrency(a.currency);
     // A forint document's amounts in its currency are its forints.
     if (forint) currencyDecimals = forintDecimals;
     // A header without its forint gross states it at its rate.
@@ -346,7 +347,7 @@ void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
         remaining = RoundDecimals(currencyDecimals, remaining - d.grossCurrency);
         d.exchangeRate = d.found ? advance.exchangeRate : a.exchangeRate;
         // A forint invoice deducts forints, whatever currency the advance was invoiced in.
-        const bool forint = a.currency == "HUF";
+        const bool forint = IsForintCurrency(a.currency);
         // The part is split in the currency it is deducted in, weighed by the advance's own
         // gross per rate in that currency: deducting the whole advance gives back to the cent
         // the per-rate amounts it invoiced (its forint grosses, each rounded on its own, would

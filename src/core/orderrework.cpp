@@ -73,7 +73,7 @@ bool versionExists(Td& td, const VersionKey& key) {
 // in the document's currency.
 void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
     const DocumentAmounts amounts = ReadDocumentAmounts(td, key.type, key.number, key.version);
-    const bool forint = amounts.currency == "HUF";
+    const bool forint = IsForintCurrency(amounts.currency);
     db::Statement update(td.db1, kSetTotals);
     update.setParam("aktiv", active);
     update.setParam("nettoert", amounts.sign * amounts.netCurrency);

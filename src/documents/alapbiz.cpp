@@ -1,5 +1,7 @@
 #include "alapbiz.h"
 
+#include "core/amounts.h"
+
 namespace zerib::documents {
 
 namespace {
@@ -97,13 +99,13 @@ std::string ChoiceComment(const std::string& comment, const std::string& baseCom
 }
 
 KeptPrice KeptBasePrice(const KeptPriceInput& in) {
-    const double convertedInput = in.currency != in.baseCurrency && in.rate != 0
+    const double convertedInput = !core::SameCurrency(in.currency, in.baseCurrency) && in.rate != 0
                                       ? in.baseInput * in.baseRate / in.rate
                                       : in.baseInput;
     KeptPrice out{in.baseInput, in.filledNet, in.lineDiscount};
     if (in.keepLineDiscounts && in.takeDocDiscount)
         return {convertedInput, in.baseNet, in.baseLineDiscount};
-    if (in.baseCurrency != "HUF") {
+    if (!core::IsForintCurrency(in.baseCurrency)) {
         out.inputPrice = convertedInput;
         out.netPrice = in.baseInput * in.baseRate;
         if (in.keepLineDiscounts)

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/lockwait.h"
@@ -262,8 +263,9 @@ bool AdvanceFromRequest(const std::string& baseType, const std::string& docType)
 double CopiedNetPrice(const CopiedPrice& p) {
     double net = (1 - p.docDiscountPct / 100) * p.listPrice * (1 - p.discountPct / 100);
     const double rate = p.rate == 0 ? 1 : p.rate;
-    if (p.keepPrices || p.defaultCurrency != "HUF") net = rate * net;
-    if (p.baseCurrency != "HUF" && p.defaultCurrency == "HUF" && rate == 1) net = net * p.baseRate;
+    const bool forint = core::IsForintCurrency(p.defaultCurrency);
+    if (p.keepPrices || !forint) net = rate * net;
+    if (!core::IsForintCurrency(p.baseCurrency) && forint && rate == 1) net = net * p.baseRate;
     return core::RoundDecimals(p.decimals, net);
 }
 

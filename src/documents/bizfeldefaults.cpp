@@ -76,7 +76,7 @@ void SetHeaderDefaults(core::Td& td, db::Dataset& header, EntryState& st, const 
 }
 
 void ApplyForintRate(db::Dataset& header, EntryState& st) {
-    if (header.FieldByName("DEVIZANEM").AsString() != "HUF" ||
+    if (!core::IsForintCurrency(header.FieldByName("DEVIZANEM").AsString()) ||
         header.FieldByName("DEFAULT_AR").AsString().find("DEV") != std::string::npos)
         return;
     header.FieldByName("ARFOLYAM").SetAsFloat(1.0);

@@ -333,13 +333,13 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
 
     // The end-value items (freight, charges, a later discount) are owed in the document's
     // currency as its lines are.
-    const bool forint = h.currency == "HUF";
+    const bool forint = core::IsForintCurrency(h.currency);
     t.PayableTotal =
         forint ? t.HufGrossTotal + t.EndItemsGross : t.DocGrossTotal + t.EndItemsDocGross;
     if (!TypeInList(AdvanceAndRequestTypes, h.docType)) t.PayableTotal -= h.advance;
     t.PayableTotal = core::RoundForPayment(td, h.date, h.payMode, h.currency, t.PayableTotal);
 
-    t.foreign = h.currency != "HUF" && h.currency != "FT";
+    t.foreign = !forint;
     if (t.foreign) {
         t.DiscountShown = t.DocDiscountTotal;
     } else {

@@ -92,15 +92,16 @@ double LookupPrice(core::Td& td, PriceQueries& q, const PriceCustomer& customer,
         if (listed && column(q.q_aruikod, "ENGEDMENY") == 0 &&
             q.q_aruikod.FindField(r.PriceColumn)) {
             const std::string listedCurrency = q.q_aruikod.FieldByName("EDEVIZANEM").AsString();
-            if (r.Currency == "HUF")
+            if (core::IsForintCurrency(r.Currency))
                 price = column(q.q_aruikod, "ELADAR");
-            else if (listedCurrency == r.Currency)
+            else if (core::SameCurrency(listedCurrency, r.Currency))
                 price = column(q.q_aruikod, "ELADARDEV");
             if (price == 0) {
                 if (core::AskChoice(kListedInOtherCurrency, 0, {"Nem", "Igen"}) != 1) return 0;
-                if (r.Currency == "HUF")
-                    price = listedCurrency == r.Currency ? column(q.q_aruikod, "ELADARDEV") * r.Rate
-                                                         : 0;
+                if (core::IsForintCurrency(r.Currency))
+                    price = core::SameCurrency(listedCurrency, r.Currency)
+                                ? column(q.q_aruikod, "ELADARDEV") * r.Rate
+                                : 0;
                 else if (r.Rate != 0)
                     price = column(q.q_aruikod, "ELADAR") / r.Rate;
             }
@@ -119,7 +120,7 @@ double LookupPrice(core::Td& td, PriceQueries& q, const PriceCustomer& customer,
     if (price == 0 && r.PriceColumn == "ELADARDEV" && r.Rate != 0 && !found)
         price = column(q.q_ar, "ELADAR") / r.Rate;
     price = core::RoundForDocType(td, r.Currency, r.DocType, price);
-    if (r.Currency != "HUF" && r.SalesFlag == "I" && r.Rate != 0 && r.PriceColumn != "ELADARDEV" &&
+    if (!core::IsForintCurrency(r.Currency) && r.SalesFlag == "I" && r.Rate != 0 && r.PriceColumn != "ELADARDEV" &&
         !found)
         price = core::RoundForDocType(td, r.Currency, r.DocType, price / r.Rate);
     return price;
@@ -165,8 +166,8 @@ double LineDiscountFor(std::string_view priceColumn, double customerArticleDisco
 }
 
 double ConvertListPrice(double listPrice, std::string_view from, std::string_view to, double rate) {
-    if (from == to) return listPrice;
-    if (from == "HUF") return rate != 0 ? listPrice / rate : listPrice;
+    if (core::SameCurrency(from, to)) return listPrice;
+    if (core::IsForintCurrency(from)) return rate != 0 ? listPrice / rate : listPrice;
     return listPrice * rate;
 }
 

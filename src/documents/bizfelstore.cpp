@@ -21,7 +21,7 @@ std::string whole(double amount) {
 // A forint below one, a currency below one cent, is no difference.
 bool beyondTolerance(const std::string& currency, double excess) {
     constexpr double unsure = 1e-9;  // the binary rest of a rounded difference
-    return excess >= (currency == "HUF" ? 1.0 : 0.01) - unsure;
+    return excess >= (core::IsForintCurrency(currency) ? 1.0 : 0.01) - unsure;
 }
 
 }  // namespace

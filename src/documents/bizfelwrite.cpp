@@ -141,7 +141,10 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
     const std::string today = core::TodayText();
     const std::string payMode = textOf(header, "FIZMOD");
     const std::string currency = textOf(header, "DEVIZANEM");
-    const bool forint = currency == "HUF" || currency == "FT";
+    const bool forint = core::IsForintCurrency(currency);
+    // Forints are stored as their code, whatever spelling the header was given: every reader
+    // takes them alike, and the files other programs read state the code.
+    if (forint) setText(header, "DEVIZANEM", "HUF");
     const db::Field* inputDecimals = header.FindField("KEREKINPUT");
     const int currencyDecimals = !inputDecimals || inputDecimals->IsNull()
                                      ? 2

@@ -276,7 +276,7 @@ CorrectionTotals ComputeCorrectionTotals(core::Td& td, const CorrectionState& st
                                          text::trim(edit("TELJKELT").value_or(st.OrigFulfilment)));
     const CorrectionAmounts a =
         ComputeCorrectionAmounts(ReadCorrectionSums(td, st), percent,
-                                 currency != "HUF" && currency != "FT", vat.rate);
+                                 !core::IsForintCurrency(currency), vat.rate);
     CorrectionTotals t;
     t.costNet = a.CostNet;
     t.costVat = a.CostVat;

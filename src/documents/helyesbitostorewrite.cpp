@@ -125,7 +125,7 @@ void writeHeader(core::Td& td, CorrectionState& st, CorrectionQueries& q,
     const double rate = given > 0 ? given : 1.0;
     const std::string fulfilment = paramText(u, "TELJKELT");
     const HandlingCostVat vat = HandlingCostVatOf(td, paramText(u, "AFAS"), fulfilment);
-    const bool foreign = currency != "HUF" && currency != "FT";
+    const bool foreign = !core::IsForintCurrency(currency);
     const CorrectionAmounts a =
         ComputeCorrectionAmounts(ReadCorrectionSums(td, st), percent, foreign, vat.rate);
     // The handling cost is an end-value item of the draft (it moves with the header's key), in

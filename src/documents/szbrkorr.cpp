@@ -1,6 +1,7 @@
 #include "szbrkorr.h"
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
@@ -66,7 +67,7 @@ std::string PaymentStateText(const std::string& PaidMark) {
 }
 
 std::string CorrectionAmountText(const std::string& Currency, double Amount) {
-    return text::formatFloatGeneral(core::RoundDecimals(Currency == "HUF" ? 0 : 3, Amount));
+    return text::formatFloatGeneral(core::RoundDecimals(core::IsForintCurrency(Currency) ? 0 : 3, Amount));
 }
 
 std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,

@@ -112,7 +112,8 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
         item.execute();
     }
     double grossDoc = 0;
-    if (t.DEVIZANEM != "HUF") {
+    const bool forint = core::IsForintCurrency(t.DEVIZANEM);
+    if (!forint) {
         // Its forints are what its lines and items add up to, as the entry store states a
         // currency invoice's, not its currency gross at the rate.
         const HeaderForints forints = ReadHeaderForints(td, draft);
@@ -130,7 +131,7 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     // The gross payable in the return's own currency, as every document holds it.
     setParam(u, "BRUTTO",
              db::Value(core::RoundForPayment(td, today, paramText(u, "FIZMOD"), t.DEVIZANEM,
-                                             t.DEVIZANEM != "HUF" ? grossDoc : rate * grossDoc)));
+                                             !forint ? grossDoc : rate * grossDoc)));
     setParam(u, "ATAD", db::Value(0));
     setParam(u, "AKTIV", db::Value(std::string("I")));
     // The return moves the goods back: its direction, in both header columns, is the opposite

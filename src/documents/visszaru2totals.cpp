@@ -46,7 +46,7 @@ ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double per
     const double headerDiscount = numberOf(d2.q_forgsorsum, "ENGEDSZAZ2");
     d2.q_forgsorsum.Close();
     const EntryKey key{st.ReturnTypeCode, st.DraftNumber, 1};
-    if (!t.DEVIZANEM.empty() && t.DEVIZANEM != "HUF") {
+    if (!core::IsForintCurrency(t.DEVIZANEM)) {
         // In its currency the lines' own net and VAT at the currency's decimals, as its printed
         // lines and the tax lists state them: what it gives back is their sum to the cent.
         const core::LineAmounts currency = ReadCurrencyLineTotals(
@@ -63,7 +63,7 @@ ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double per
     t.AFA = forints.vat;
     t.BRUTTO = forints.net + forints.vat;
     if (percent != 0) {
-        if (st.Currency != "HUF") {
+        if (!core::IsForintCurrency(st.Currency)) {
             t.CostNetDoc = core::RoundDecimals(2, whole(t.NETTODEV * 100) / 100 * percent / 100);
             t.CostVatDoc = whole(t.AFADEV * percent / 100);
             t.CostNetHuf = t.ARFOLYAM * t.CostNetDoc;

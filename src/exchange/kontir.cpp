@@ -13,6 +13,7 @@
 
 #include "core/altproc.h"
 #include "core/altproccodes.h"
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docamounts.h"
 #include "core/sqlname.h"
@@ -361,7 +362,7 @@ std::vector<Posting> withoutVat(std::vector<Posting> postings) {
 }
 
 bool foreignCurrency(const std::string& currency) {
-    return !currency.empty() && currency != "HUF";
+    return !core::IsForintCurrency(currency);
 }
 
 void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
@@ -385,7 +386,7 @@ void writeXmlDocument(const core::Td& td, XmlLines& x, const Document& d,
     x.raw("</partneradat>");
     x.element("bizonylat_netto", num(kWhole, h.netHuf));
     x.element("bizonylat_brutto", num(kWhole, h.grossHuf));
-    const std::string currency = h.currency.empty() ? "HUF" : h.currency;
+    const std::string currency = core::IsForintCurrency(h.currency) ? "HUF" : h.currency;
     x.element("devizanem", currency);
     if (currency != "HUF") {
         x.element("deviza_bizonylat_netto", num(kForeign, h.netForeign));

@@ -267,7 +267,8 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     if (storno) inv.sign = -inv.sign;
 
     inv.currency = h.trimmed("DEVIZANEM");
-    if (inv.currency.empty() || inv.currency == "FT") inv.currency = "HUF";
+    // Forints by the one rule (an old "FT" among them), reported as their code.
+    if (core::IsForintCurrency(inv.currency) || inv.currency == "FT") inv.currency = "HUF";
     const bool huf = inv.currency == "HUF";
     inv.decimals =
         huf ? static_cast<int>(h.num("KEREKNETTO")) : std::atoi(td.CegValue("KEREKERTDEV").c_str());

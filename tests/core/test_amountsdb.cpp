@@ -27,7 +27,8 @@ TEST_F(AmountsTest, DecimalsByDocumentTypeAndCurrency) {
         {"HUF", "EBK", 1},                     // retail invoice, receipt and their returns
         {"HUF", "VBY", 1}, {"HUF", "BBK", 2},  // a supplier's invoice
         {"HUF", "MR-", 2}, {"EUR", "EBN", 3},
-        {"EUR", "BBK", 4}, {"huf", "EBN", 3},  // only "HUF" itself is the home currency here
+        {"EUR", "BBK", 4}, {"huf", "EBN", 0},  // forints however spelled, as every reader
+        {" HUF", "BBK", 2}, {"", "EBN", 0},    // takes them
         {"HUF", "ZZZ", 2},                     // a type without a row is not customer-side
         {"EUR", "ZZZ", 4},
     };

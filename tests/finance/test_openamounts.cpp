@@ -14,6 +14,7 @@
 #include "core/financeservices.h"
 #include "core/storno.h"
 #include "documents/bizfelcustomer.h"
+#include "documents/bizfelprice.h"
 #include "documents/szbrkorr.h"
 #include "finance/bankfel.h"
 #include "finance/cashdesks.h"
@@ -189,6 +190,36 @@ TEST(ForintRule, EveryReaderTakesTheSameCurrenciesForForints) {
         EXPECT_EQ(finance::DeskDecimals(c.currency), c.forint ? 0 : 3);
         EXPECT_EQ(finance::BankDecimals(c.currency), c.forint ? 0 : 3);
         EXPECT_EQ((finance::CashDesk{.Devizanem = c.currency}.IsForint()), c.forint);
+        // The entry's price conversion: a list price in forints stays as it is.
+        EXPECT_EQ(core::SameCurrency(c.currency, "HUF"), c.forint);
+        EXPECT_EQ(documents::ConvertListPrice(100, c.currency, "HUF", 400),
+                  c.forint ? 100 : 40000);
+    }
+}
+
+// A forint invoice stored with its currency spelled otherwise (small letters, blanks, none)
+// states and owes what one stored as "HUF" does: the store took the spelling for a foreign
+// currency and wrote its amounts at the currency's decimals, which the open balance then read
+// as forints.
+TEST_F(OpenAmountTest, AForintInvoiceOwesOneAmountWhateverItsCurrencysSpelling) {
+    const auto stored = [&](const std::string& currency) {
+        begin("EBN");
+        set("DEVIZANEM", currency);
+        line("A001", 1.5, 10000.37);
+        line("K001", 2, 3302.29);  // at 5 %
+        const std::string number = store().key.bizonylat;
+        return column("SELECT DEVIZANEM || ' ' || cast(NETTOFT as numeric(12, 2)) || ' ' || "
+                      "cast(BRUTTOFT as numeric(12, 2)) || ' ' || cast(BRUTTO as numeric(12, 2)) "
+                      "|| ' ' || cast(BRUTTOERT as numeric(12, 2)) || ' ' || KEREKINPUT FROM "
+                      "FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                      number + "'")
+                   .at(0) +
+               " owes " + text::formatFloat("0.00", P.OpenBalance("EBN", number, false, false));
+    };
+    const std::string asHuf = stored("HUF");
+    for (const char* currency : {"huf", " HUF ", ""}) {
+        SCOPED_TRACE(std::string("currency '") + currency + "'");
+        EXPECT_EQ(stored(currency), asHuf);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bizfelfm.h"
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
 #include "core/dat.h"
@@ -346,7 +347,7 @@ void Tbizfelfm::HeaderDiscountExit(QLineEdit& edit) {
                      bizfelfields::number(line, "INPUTAR") *
                      (1 - bizfelfields::number(line, "ENGEDMENY") / 100) *
                      (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100);
-        if (type_.customerSide() && currency == "HUF" && EntryPhase == "EDIT")
+        if (type_.customerSide() && core::IsForintCurrency(currency) && EntryPhase == "EDIT")
             net = core::RoundDecimals(
                 static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")), net);
         line.FieldByName("NETTOAR").SetAsFloat(net);

@@ -229,7 +229,7 @@ void Tbizfelfm::RepriceAllLines() {
                                            rate * number(line, "INPUTAR") *
                                                (1 - number(line, "ENGEDMENY") / 100) *
                                                (1 - number(q_forgfej, "ENGEDSZAZ2") / 100));
-        if (type_.customerSide() && currency == "HUF")
+        if (type_.customerSide() && core::IsForintCurrency(currency))
             net = core::RoundDecimals(
                 static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), net);
         line.FieldByName("NETTOAR").SetAsFloat(net);
@@ -248,7 +248,7 @@ void Tbizfelfm::ExchangeRateExit() {
                 ConvertListPrice(number(line, "INPUTAR"), from, DefaultCurrency, rate));
         double net = rate * number(line, "INPUTAR") * (1 - number(line, "ENGEDMENY") / 100) *
                      (1 - number(q_forgfej, "ENGEDSZAZ2") / 100);
-        if (type_.customerSide() && currency == "HUF")
+        if (type_.customerSide() && core::IsForintCurrency(currency))
             net = core::RoundDecimals(
                 static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), net);
         line.FieldByName("NETTOAR").SetAsFloat(net);

@@ -6,6 +6,7 @@
 
 #include "bizfelfm.h"
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/codetables.h"
 #include "core/customerlookups.h"
@@ -189,7 +190,7 @@ void Tbizfelfm::checkStorePayment() {
     if (QLineEdit* rate = panelEdit("ARFOLYAM")) {
         if (rate->text().trimmed().isEmpty() || bizfelfields::number(q_forgfej, "ARFOLYAM") <= 0)
             refuseStore("Adja meg az árfolyamot!", rate);
-        if (bizfelfields::field(q_forgfej, "DEVIZANEM") != "HUF" &&
+        if (!core::IsForintCurrency(bizfelfields::field(q_forgfej, "DEVIZANEM")) &&
             bizfelfields::number(q_forgfej, "ARFOLYAM") == 1)
             refuseStore("Devizás bizonylatnál az árfolyam nem lehet 1.", rate);
     }
@@ -345,14 +346,17 @@ void Tbizfelfm::decideOnlineReport() {
 
 void Tbizfelfm::finishStoreHeader() {
     const std::string currency = bizfelfields::field(q_forgfej, "DEVIZANEM");
-    if (TypeInList(DomesticInvoiceTypes, DocTypeCode) && currency != "HUF") {
+    const bool forint = core::IsForintCurrency(currency);
+    if (TypeInList(DomesticInvoiceTypes, DocTypeCode) && !forint) {
         bizfelfields::set(
             q_forgfej, "KOMMENT",
             ForeignListPriceComment(q_forgfej.FieldByName("KOMMENT").AsString(), currency,
                                     bizfelfields::number(q_forgfej, "ARFOLYAM")));
         bizfelfields::set(q_forgfej, "DEVIZANEM", "HUF");
     }
-    if (bizfelfields::field(q_forgfej, "DEVIZANEM") == "HUF") {
+    if (core::IsForintCurrency(bizfelfields::field(q_forgfej, "DEVIZANEM"))) {
+        // Forints are stored as their code, whatever spelling the header was given.
+        bizfelfields::set(q_forgfej, "DEVIZANEM", "HUF");
         if (bizfelfields::number(q_forgfej, "ARFOLYAM") != 1)
             q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(1);
         if (db::Field* decimals = q_forgfej.FindField("KEREKINPUT"))

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "documents/ui/recordeditor.h"
@@ -183,7 +184,7 @@ void Tvisszaru2fm::showOriginalTotals() {
     l_nettoorig->setText(shown(net));
     l_afaorig->setText(shown(gross - net));
     l_bruttoorig->setText(shown(gross));
-    const bool foreign = st.Currency != "HUF" && st.Currency != "FT";
+    const bool foreign = !core::IsForintCurrency(st.Currency);
     l_nettodevorig->setVisible(foreign);
     l_bruttodevorig->setVisible(foreign);
     l_nettodevorig->setText(
