@@ -100,8 +100,8 @@ bool SameCurrency(std::string_view A, std::string_view B) {
 bool SettledAtStore(std::string_view DocType, std::string_view Currency, double Brutto,
                     double Bruttoert, double Advance, double CashDiscountPercent) {
     const bool forint = IsForintCurrency(Currency);
-    const double open = PayableAfterCashDiscount(
-        AskedGross(DocType, Currency, Brutto, Bruttoert), Advance, CashDiscountPercent, forint);
+    const double open = PayableAfterCashDiscount(AskedGross(DocType, Currency, Brutto, Bruttoert),
+                                                 Advance, CashDiscountPercent, forint);
     return WithinSettledTolerance(forint, open);
 }
 

@@ -35,8 +35,8 @@ bool SameCurrency(std::string_view A, std::string_view B);
 
 // The decimals of a document type's amounts in a currency, from the own-company row in force
 // (q_ceg): foreign currencies KEREKERTDEV for customer-side types, else KEREKBEDEV; forints
-// (IsForintCurrency) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY and
-// VBY, else KEREKERTHUF. The shared q_sz_biztip is left on the type. A type without a row
+// (IsForintCurrency) KEREKBEHUF for other types, KEREKERTKPHUF for the retail types EBK, VBK, EBY
+// and VBY, else KEREKERTHUF. The shared q_sz_biztip is left on the type. A type without a row
 // counts as not customer-side; CEG lacking a column raises a database error.
 int RoundingDecimals(Td& td, std::string_view Currency, std::string_view DocType);
 // The statement text of a figure of the engine's binary arithmetic (a product, a sum of stored

@@ -143,7 +143,6 @@ int versionInForce(Td& td, const std::string& type, const std::string& number) {
     return s.fetch() ? static_cast<int>(s.value("VERZIO").asInteger()) : 0;
 }
 
-
 void deductAdvances(Td& td, DocumentAmounts& a, const std::string& advanceType,
                     const std::vector<std::string>& numbers, double deducted, int forintDecimals,
                     int currencyDecimals, const std::string& vatMark, const std::string& vatDate);
@@ -321,8 +320,8 @@ DocumentAmounts ReadDocumentAmounts(Td& td, std::string_view type, std::string_v
         items.close();
     }
     if (options.advancesDeducted && deducted > 0 && !advanceType.empty())
-        deductAdvances(td, a, advanceType, AdvanceNumbersOf(advanceNumbers), deducted, forintDecimals,
-                       currencyDecimals, vatMark, vatDate);
+        deductAdvances(td, a, advanceType, AdvanceNumbersOf(advanceNumbers), deducted,
+                       forintDecimals, currencyDecimals, vatMark, vatDate);
     finish(a, forintDecimals, currencyDecimals);
     return a;
 }

@@ -120,8 +120,8 @@ double LookupPrice(core::Td& td, PriceQueries& q, const PriceCustomer& customer,
     if (price == 0 && r.PriceColumn == "ELADARDEV" && r.Rate != 0 && !found)
         price = column(q.q_ar, "ELADAR") / r.Rate;
     price = core::RoundForDocType(td, r.Currency, r.DocType, price);
-    if (!core::IsForintCurrency(r.Currency) && r.SalesFlag == "I" && r.Rate != 0 && r.PriceColumn != "ELADARDEV" &&
-        !found)
+    if (!core::IsForintCurrency(r.Currency) && r.SalesFlag == "I" && r.Rate != 0 &&
+        r.PriceColumn != "ELADARDEV" && !found)
         price = core::RoundForDocType(td, r.Currency, r.DocType, price / r.Rate);
     return price;
 }

@@ -158,9 +158,9 @@ void SetStoredHeaderAmounts(core::Td& td, db::Dataset& header, const EntryTotals
             // and items' own.
             const double gross =
                 core::RoundDecimals(currencyDecimals, t.DocGrossTotal + t.EndItemsDocGross);
-            setNumberBizfelwrite(header, "NETTOERT",
-                                 core::RoundDecimals(currencyDecimals,
-                                                     t.DocNetTotal + t.EndItemsDocNet));
+            setNumberBizfelwrite(
+                header, "NETTOERT",
+                core::RoundDecimals(currencyDecimals, t.DocNetTotal + t.EndItemsDocNet));
             setNumberBizfelwrite(header, "BRUTTO", gross);
             setNumberBizfelwrite(header, "BRUTTOERT", gross);
             setNumberBizfelwrite(header, "ENGEDMENY", t.DocDiscountTotal);

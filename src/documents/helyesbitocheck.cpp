@@ -274,9 +274,8 @@ CorrectionTotals ComputeCorrectionTotals(core::Td& td, const CorrectionState& st
         percent == 0 ? HandlingCostVat{}
                      : HandlingCostVatOf(td, text::trim(edit("AFAS").value_or(st.HeaderVatMode)),
                                          text::trim(edit("TELJKELT").value_or(st.OrigFulfilment)));
-    const CorrectionAmounts a =
-        ComputeCorrectionAmounts(ReadCorrectionSums(td, st), percent,
-                                 !core::IsForintCurrency(currency), vat.rate);
+    const CorrectionAmounts a = ComputeCorrectionAmounts(
+        ReadCorrectionSums(td, st), percent, !core::IsForintCurrency(currency), vat.rate);
     CorrectionTotals t;
     t.costNet = a.CostNet;
     t.costVat = a.CostVat;

@@ -67,7 +67,8 @@ std::string PaymentStateText(const std::string& PaidMark) {
 }
 
 std::string CorrectionAmountText(const std::string& Currency, double Amount) {
-    return text::formatFloatGeneral(core::RoundDecimals(core::IsForintCurrency(Currency) ? 0 : 3, Amount));
+    return text::formatFloatGeneral(
+        core::RoundDecimals(core::IsForintCurrency(Currency) ? 0 : 3, Amount));
 }
 
 std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,

@@ -23,13 +23,13 @@ TEST_F(AmountsTest, DecimalsByDocumentTypeAndCurrency) {
         int decimals;
     };
     const Case cases[] = {
-        {"HUF", "EBN", 0},                     // a customer invoice in forints
-        {"HUF", "EBK", 1},                     // retail invoice, receipt and their returns
-        {"HUF", "VBY", 1}, {"HUF", "BBK", 2},  // a supplier's invoice
-        {"HUF", "MR-", 2}, {"EUR", "EBN", 3},
-        {"EUR", "BBK", 4}, {"huf", "EBN", 0},  // forints however spelled, as every reader
-        {" HUF", "BBK", 2}, {"", "EBN", 0},    // takes them
-        {"HUF", "ZZZ", 2},                     // a type without a row is not customer-side
+        {"HUF", "EBN", 0},                      // a customer invoice in forints
+        {"HUF", "EBK", 1},                      // retail invoice, receipt and their returns
+        {"HUF", "VBY", 1},  {"HUF", "BBK", 2},  // a supplier's invoice
+        {"HUF", "MR-", 2},  {"EUR", "EBN", 3},
+        {"EUR", "BBK", 4},  {"huf", "EBN", 0},  // forints however spelled, as every reader
+        {" HUF", "BBK", 2}, {"", "EBN", 0},     // takes them
+        {"HUF", "ZZZ", 2},                      // a type without a row is not customer-side
         {"EUR", "ZZZ", 4},
     };
     for (const Case& c : cases) {
@@ -106,8 +106,8 @@ TEST_F(AmountsTest, TheEngineRoundsADecimalHalfUpThroughTheMillionth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.figure);
-        db::Statement s(td.db1, "SELECT " + core::DecimalRoundSql(c.figure, c.places) +
-                                    " FROM RDB$DATABASE");
+        db::Statement s(
+            td.db1, "SELECT " + core::DecimalRoundSql(c.figure, c.places) + " FROM RDB$DATABASE");
         s.open();
         ASSERT_TRUE(s.fetch());
         EXPECT_DOUBLE_EQ(s.value(0).asDouble(), c.rounded);
@@ -117,7 +117,6 @@ TEST_F(AmountsTest, TheEngineRoundsADecimalHalfUpThroughTheMillionth) {
     bare.open();
     ASSERT_TRUE(bare.fetch());
     EXPECT_DOUBLE_EQ(bare.value(0).asDouble(), 3997);  // what the residue does without the step
-
 }
 
 TEST_F(AmountsTest, AdvanceTypeOfBookedSalesTypes) {

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/altproc.h"
@@ -22,8 +22,8 @@
 #include "finance/egyenlegkozlo.h"
 #include "finance/hitelkeret.h"
 #include "finance/kkamat.h"
-#include "finance/letters.h"
 #include "finance/komp.h"
+#include "finance/letters.h"
 #include "finance/pegyenleg.h"
 #include "finance/pleir.h"
 #include "finance/ptfel.h"
@@ -192,8 +192,7 @@ TEST(ForintRule, EveryReaderTakesTheSameCurrenciesForForints) {
         EXPECT_EQ((finance::CashDesk{.Devizanem = c.currency}.IsForint()), c.forint);
         // The entry's price conversion: a list price in forints stays as it is.
         EXPECT_EQ(core::SameCurrency(c.currency, "HUF"), c.forint);
-        EXPECT_EQ(documents::ConvertListPrice(100, c.currency, "HUF", 400),
-                  c.forint ? 100 : 40000);
+        EXPECT_EQ(documents::ConvertListPrice(100, c.currency, "HUF", 400), c.forint ? 100 : 40000);
     }
 }
 
@@ -208,11 +207,12 @@ TEST_F(OpenAmountTest, AForintInvoiceOwesOneAmountWhateverItsCurrencysSpelling) 
         line("A001", 1.5, 10000.37);
         line("K001", 2, 3302.29);  // at 5 %
         const std::string number = store().key.bizonylat;
-        return column("SELECT DEVIZANEM || ' ' || cast(NETTOFT as numeric(12, 2)) || ' ' || "
-                      "cast(BRUTTOFT as numeric(12, 2)) || ' ' || cast(BRUTTO as numeric(12, 2)) "
-                      "|| ' ' || cast(BRUTTOERT as numeric(12, 2)) || ' ' || KEREKINPUT FROM "
-                      "FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
-                      number + "'")
+        return column(
+                   "SELECT DEVIZANEM || ' ' || cast(NETTOFT as numeric(12, 2)) || ' ' || "
+                   "cast(BRUTTOFT as numeric(12, 2)) || ' ' || cast(BRUTTO as numeric(12, 2)) "
+                   "|| ' ' || cast(BRUTTOERT as numeric(12, 2)) || ' ' || KEREKINPUT FROM "
+                   "FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                   number + "'")
                    .at(0) +
                " owes " + text::formatFloat("0.00", P.OpenBalance("EBN", number, false, false));
     };
@@ -480,25 +480,25 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
         Rest rest;                      // what closed the rest before the storno
         std::string cancelled, storno;  // "open mark" of each
         Paid how = Paid::ByBank;
-        bool euro = false;              // 127 EUR at 400 instead of 12 700 Ft
+        bool euro = false;  // 127 EUR at 400 instead of 12 700 Ft
     };
-    const Case cases[] = {{"unpaid", "", Rest::Open, "0 T", "0 T"},
-                          // 5 000 of 12 700 paid: owed back to the customer.
-                          {"partly paid", "5000", Rest::Open, "-5000 R", "0 T"},
-                          {"partly paid, the rest settled", "5000", Rest::Settled, "-5000 R", "0 T"},
-                          {"partly paid, the rest written off", "5000", Rest::WrittenOff, "-5000 R",
-                           "0 T"},
-                          {"unpaid and written off", "", Rest::WrittenOff, "0 T", "0 T"},
-                          // 5 000 paid and 7 700 let go as a cash discount: 5 000 owed back.
-                          {"partly paid by bank, the rest a cash discount", "5000",
-                           Rest::Discounted, "-5000 R", "0 T"},
-                          {"partly paid at the desk, the rest a cash discount", "5000",
-                           Rest::Discounted, "-5000 R", "0 T", Paid::AtTheDesk},
-                          // 50.25 of 127 EUR paid, 76.75 EUR let go: 50.25 EUR owed back.
-                          {"partly paid in euro by bank, the rest a cash discount", "50.25",
-                           Rest::Discounted, "-50 R", "0 T", Paid::ByBank, true},
-                          {"partly paid in euro at the desk, the rest a cash discount", "50.25",
-                           Rest::Discounted, "-50 R", "0 T", Paid::AtTheDesk, true}};
+    const Case cases[] = {
+        {"unpaid", "", Rest::Open, "0 T", "0 T"},
+        // 5 000 of 12 700 paid: owed back to the customer.
+        {"partly paid", "5000", Rest::Open, "-5000 R", "0 T"},
+        {"partly paid, the rest settled", "5000", Rest::Settled, "-5000 R", "0 T"},
+        {"partly paid, the rest written off", "5000", Rest::WrittenOff, "-5000 R", "0 T"},
+        {"unpaid and written off", "", Rest::WrittenOff, "0 T", "0 T"},
+        // 5 000 paid and 7 700 let go as a cash discount: 5 000 owed back.
+        {"partly paid by bank, the rest a cash discount", "5000", Rest::Discounted, "-5000 R",
+         "0 T"},
+        {"partly paid at the desk, the rest a cash discount", "5000", Rest::Discounted, "-5000 R",
+         "0 T", Paid::AtTheDesk},
+        // 50.25 of 127 EUR paid, 76.75 EUR let go: 50.25 EUR owed back.
+        {"partly paid in euro by bank, the rest a cash discount", "50.25", Rest::Discounted,
+         "-50 R", "0 T", Paid::ByBank, true},
+        {"partly paid in euro at the desk, the rest a cash discount", "50.25", Rest::Discounted,
+         "-50 R", "0 T", Paid::AtTheDesk, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.history);
         const std::string type = c.euro ? "EBD" : "EBN";
@@ -527,8 +527,8 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
                 cash.Rate = "400";
             }
             std::string refusal;
-            ASSERT_TRUE(finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr,
-                                               &refusal))
+            ASSERT_TRUE(
+                finance::StoreCashLine(P, desk, cash, core::EditMode::Insert, nullptr, &refusal))
                 << refusal;
         } else if (c.euro) {
             test::StoreCurrencyBankItem(P, type, number, std::stod(c.paid), 400, today,
@@ -543,8 +543,8 @@ TEST_F(OpenAmountTest, AStornoPairOwesOnlyWhatWasPaidOnIt) {
             for (const finance::SettleDocument& d :
                  finance::ListSettling(td, "V000001", "HUF").Documents)
                 if (d.Bizonylat == number) ticked.push_back(d);
-            ASSERT_TRUE(finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", today},
-                                                 ticked));
+            ASSERT_TRUE(
+                finance::SettleDocuments(td, {"V000001", "Alfa Építő Kft.", "HUF", today}, ticked));
         } else if (c.rest == Rest::WrittenOff) {
             const auto found = finance::FindWriteOffInvoice(P, "EBN", invoiceNumber("EBN", number));
             ASSERT_TRUE(found);
@@ -576,27 +576,29 @@ TEST_F(OpenAmountTest, EveryReaderCountsAnAdvanceAsItsOpenBalance) {
         notices.Build(s);
         statement(0);
         const documents::CreditRules rules{true, 0, 0, "30", "60"};
-        return Lines{
-            column("select coalesce(cast(sum(kiadas) as integer), 0) from " +
-                   notices.NoticeWorkTable())
-                .front(),
-            column("select cast(sum(ptartozas) as integer) from " + run.StatementWorkTable() +
-                   " where sorrend <> 'B'")
-                .front(),
-            std::to_string(static_cast<long long>(
-                documents::CustomerDebtsOf(td, "V000001", rules).total))};
+        return Lines{column("select coalesce(cast(sum(kiadas) as integer), 0) from " +
+                            notices.NoticeWorkTable())
+                         .front(),
+                     column("select cast(sum(ptartozas) as integer) from " +
+                            run.StatementWorkTable() + " where sorrend <> 'B'")
+                         .front(),
+                     std::to_string(static_cast<long long>(
+                         documents::CustomerDebtsOf(td, "V000001", rules).total))};
     };
     begin("EBE");
     set("ELOLEG", "100000");
     const std::string unpaid = store().key.bizonylat;
     EXPECT_DOUBLE_EQ(core::OpenBalance(td, "EBE", unpaid, false, false), 100000);
     EXPECT_EQ(totals(), (Lines{"100000", "100000", "100000"}));
-    finance::StoreBankItem(P, [&] {
-        finance::BankEntry paid = bankEntry("EBE", unpaid, "100000");
-        paid.Receipt = true;
-        paid.Payment = false;
-        return paid;
-    }(), std::nullopt);
+    finance::StoreBankItem(
+        P,
+        [&] {
+            finance::BankEntry paid = bankEntry("EBE", unpaid, "100000");
+            paid.Receipt = true;
+            paid.Payment = false;
+            return paid;
+        }(),
+        std::nullopt);
     EXPECT_EQ(totals(), (Lines{"0", "0", "0"}));
 }
 
@@ -805,17 +807,18 @@ class RemainderTest : public OpenAmountTest {
     // The statement's row of the invoice as "state owed" (in cents).
     std::string statementRow(const std::string& number) {
         statement(0);
-        const Lines rows = column(
-            "select szamlajel2 || ' ' || cast(ptartozas * 100 as integer) from " +
-            run.StatementWorkTable() + " where sorrend <> 'B' and trim(bizonylat) = '" + number +
-            "'");
+        const Lines rows =
+            column("select szamlajel2 || ' ' || cast(ptartozas * 100 as integer) from " +
+                   run.StatementWorkTable() + " where sorrend <> 'B' and trim(bizonylat) = '" +
+                   number + "'");
         return rows.empty() ? "" : rows.front();
     }
     // "version mark" of every version of the invoice.
     Lines versionMarks(const std::string& number) {
-        return column("select verzio || ' ' || coalesce(szamlajel, '') from FORGFEJ where TIPUS "
-                      "= 'EBN' and BIZONYLAT = '" +
-                      number + "' order by verzio");
+        return column(
+            "select verzio || ' ' || coalesce(szamlajel, '') from FORGFEJ where TIPUS "
+            "= 'EBN' and BIZONYLAT = '" +
+            number + "' order by verzio");
     }
 };
 
@@ -834,8 +837,7 @@ TEST_F(RemainderTest, ADiscountedRemainderCountsTheEarlierPaymentsOnce) {
             finance::CashEntry rest = cashEntry(number, "7000");
             rest.Sconto = true;
             rest.Brutto = "12700";  // the gross the form shows
-            ASSERT_TRUE(
-                finance::StoreCashLine(P, desk, rest, core::EditMode::Insert, nullptr));
+            ASSERT_TRUE(finance::StoreCashLine(P, desk, rest, core::EditMode::Insert, nullptr));
         } else {
             finance::BankEntry rest = bankEntry("EBN", number, "7000");
             rest.Sconto = true;
