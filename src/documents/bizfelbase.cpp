@@ -176,7 +176,8 @@ void RetireTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken,
         }
         std::string aktiv = "N", foglalt;
         if (supplierOrder && context.isNew) {
-            aktiv = "I";
+            // An order the receipt consumed (its remainder carried over) is retired already.
+            aktiv = context.consumed ? "N" : "I";
             foglalt = version.foglalt;
         }
         if (stockMovement(context.baseType)) aktiv = "I";

@@ -110,11 +110,14 @@ void CheckTakenVersionsHeld(core::Td& td, const std::vector<TakenVersion>& taken
 void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken);
 
 // What the store does with the recorded versions: a base is superseded and unlocked; a
-// supplier order taken over into a new document stays active with the lock it had; a stock
-// movement ("MB") stays active. A derived document is superseded and unlocked.
+// supplier order taken over into a new document stays active with the lock it had, unless
+// the document consumed it (a receipt that carried its remainder over retired it): then it
+// stays retired with the lock it had; a stock movement ("MB") stays active. A derived document
+// is superseded and unlocked.
 struct RetireContext {
     std::string baseType, docType;
     bool isNew = true;
+    bool consumed = false;  // the document's consumption ran on its sources
 };
 // step receives the store's trace word before each kind of write: "q_forgfej1 intez" for a base,
 // "q_forgfejpar1 intez" for a derived document, so that a failure names its step.

@@ -177,8 +177,10 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     }
     if (!doc.takenVersions.empty()) {
         trace = "q_forgfej1 intez";
-        RetireTakenVersions(td, doc.takenVersions, {doc.baseDocType, doc.docType, doc.isNew},
-                            [&trace](const char* step) { trace = step; });
+        RetireTakenVersions(
+            td, doc.takenVersions,
+            {doc.baseDocType, doc.docType, doc.isNew, static_cast<bool>(doc.consumption.consume)},
+            [&trace](const char* step) { trace = step; });
     }
     trace = "KKeszletBiz";
     if (type.booked()) d2.PostStoredDocumentToStock(doc.docType, number, key.verzio);

@@ -11,6 +11,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/dat2.h"
 #include "documents/eladarauto.h"
@@ -384,12 +385,42 @@ bool OneCustomer(const std::vector<std::string>& CustomerCodes) {
                        [&](const std::string& c) { return c == CustomerCodes.front(); });
 }
 
+void CarryOverReceivedOrders(core::Td& td, const std::string& ReceiptType,
+                             const std::string& ReceiptNumber, const documents::TSzelekted& Orders,
+                             const std::string& EntryLock) {
+    // An order another receipt has closed meanwhile is not reduced again: its row stays locked
+    // until the remainders are written.
+    for (const documents::TBizonylatkulcs& key : Orders)
+        core::LockConsumedVersion(td, key.TIPUS, key.BIZONYLAT, key.VERZIO, EntryLock);
+    documents::Td2 d2(td);
+    documents::CarryOverOrderRemainders(d2, ReceiptType, ReceiptNumber, Orders);
+}
+
+core::SourceConsumption ReceiptConsumption(const documents::TSzelekted& Orders) {
+    core::SourceConsumption consumption;
+    consumption.consume = [Orders](core::Td& td, const core::StoringDocument& receipt) {
+        CarryOverReceivedOrders(td, receipt.type, receipt.number, Orders, receipt.baseLock);
+    };
+    return consumption;
+}
+
+void PriceSalesAfterReceipt(documents::Td2& d2, const std::string& ReceiptType,
+                            const std::string& ReceiptNumber) {
+    // Only a home purchase invoice carries the cost that sale prices follow.
+    if (ReceiptType == "BBK") documents::AutoSalePrices(d2, ReceiptType, ReceiptNumber);
+}
+
 void CloseOrdersAgainstReceipt(documents::Td2& d2, const std::string& ReceiptType,
                                const std::string& ReceiptNumber,
                                const documents::TSzelekted& Orders) {
-    documents::CarryOverOrderRemainders(d2, ReceiptType, ReceiptNumber, Orders);
-    // Only a home purchase invoice carries the cost that sale prices follow.
-    if (ReceiptType == "BBK") documents::AutoSalePrices(d2, ReceiptType, ReceiptNumber);
+    core::Td& td = d2.d;
+    // Another workstation that held an order and has finished since is read again.
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Transaction closing(td.db1);
+        CarryOverReceivedOrders(td, ReceiptType, ReceiptNumber, Orders, "");
+        closing.commit();
+    });
+    PriceSalesAfterReceipt(d2, ReceiptType, ReceiptNumber);
 }
 
 bool DocTypeCounter(core::Td& td, const std::string& Type, std::string& Counter) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 #include "documents/rendmarad.h"
 
@@ -66,9 +67,27 @@ struct ArrivalEntry {
 ArrivalEntry ArrivalEntryOf(ArrivalKind Kind, const std::string& ListType);
 // Whether every selected order is of the first one's customer.
 bool OneCustomer(const std::vector<std::string>& CustomerCodes);
-// The receipt stored: what was not received stays open on a new version of each order (one
-// transaction of its own), and a receipt invoice of the home purchases gets automatic sale
-// prices.
+// Inside the caller's transaction, the orders a receipt brought goods for: each version locked
+// and still what the receipt is made of (core::LockConsumedVersion, EntryLock the lock the
+// receipt's entry wrote on it, empty when the entry took none), else core::ProcessedMeanwhile
+// names it before anything is written; then what was not received stays open on a new version
+// of each order and the versions received against are retired
+// (documents::CarryOverOrderRemainders). A failure reaches the caller, whose transaction it
+// undoes.
+void CarryOverReceivedOrders(core::Td& td, const std::string& ReceiptType,
+                             const std::string& ReceiptNumber, const documents::TSzelekted& Orders,
+                             const std::string& EntryLock);
+// What a receipt made of the orders consumes when it is stored: their remainders carried over
+// (CarryOverReceivedOrders) in the store's transaction, so that the receipt and the orders'
+// reduction are stored together or not at all. An order version another receipt closed meanwhile
+// refuses the store.
+core::SourceConsumption ReceiptConsumption(const documents::TSzelekted& Orders);
+// After a receipt was stored: a receipt invoice of the home purchases gets automatic sale prices.
+void PriceSalesAfterReceipt(documents::Td2& d2, const std::string& ReceiptType,
+                            const std::string& ReceiptNumber);
+// A receipt stored without taking the orders (read from a partner's files): the orders closed
+// against it in one transaction of its own (CarryOverReceivedOrders, each order in force and
+// free), then its sale prices (PriceSalesAfterReceipt).
 void CloseOrdersAgainstReceipt(documents::Td2& d2, const std::string& ReceiptType,
                                const std::string& ReceiptNumber,
                                const documents::TSzelekted& Orders);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
+#include "core/doclock.h"
 #include "documents/dat2.h"
 #include "orders/szrend.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "szrendfixture.h"
 
 using namespace zerib;
@@ -407,6 +412,215 @@ TEST_F(SupplierOrderTest, AReceiptIntoTwoWarehousesLeavesEachRemainderInItsOwn) 
               Lines{"10 1 3"});
     EXPECT_EQ(std::stoi(orderedQuantity("A001", "1")), std::stoi(before1) + 3);
     EXPECT_EQ(std::stoi(orderedQuantity("A001", "3")), std::stoi(before3));
+}
+
+// ---- receipts typed from the order list: the orders' remainders carried over in their store
+
+class ReceiptFromOrderTest : public SupplierOrderTest {
+  protected:
+    // A delivery note of the supplier typed in the entry the order list opens at the desk and
+    // stored through the entry store, the order taken as its base at its version in force (as
+    // the base choice takes it), with what the list hands over for it to consume: the order
+    // version the list showed. Its number, kept under the label.
+    std::string receive(core::Td& desk, const std::string& label, const std::string& order,
+                        const std::vector<test::EntryLine>& lines, int listed = 1) {
+        return storeReceipt(desk, label, order, lines,
+                            ReceiptConsumption({{"BBR", order, listed}}));
+    }
+    // The same delivery note stored with nothing to consume.
+    std::string storeReceipt(core::Td& desk, const std::string& label, const std::string& order,
+                             const std::vector<test::EntryLine>& lines,
+                             const core::SourceConsumption& consumption = {}) {
+        // The entry store's session settings log ADM in: the desk's own user types the receipt.
+        const std::string user = desk.LoginUserCode;
+        test::StoredDocuments entry(desk);
+        desk.LoginUserCode = user;
+        const std::string number = entry.store({.type = "BBS",
+                                                .customer = "S000001",
+                                                .baseType = "BBR",
+                                                .baseNumbers = {order},
+                                                .consumption = consumption},
+                                               lines);
+        labelled.add(number, label);
+        return number;
+    }
+    // Another workstation, its own connection to the database, KJ logged in.
+    core::Td& otherDesk() {
+        if (!other_) {
+            other_ = std::make_unique<core::Td>();
+            other_->db1.setSettings(td.db1.settings());
+            other_->db1.connect();
+            other_->LoginUserCode = "KJ";
+            other_->SiteCode = "01";
+            other_->WorkingYear = td.WorkingYear;
+        }
+        return *other_;
+    }
+    // Every column of the statement's rows but those named, as text (NULL as "-"), the
+    // labelled numbers under their labels.
+    Lines everyColumn(const std::string& sql, const std::vector<std::string>& left = {}) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        Lines out;
+        while (s.fetch()) {
+            std::string row;
+            for (std::size_t i = 0; i < s.fieldCount(); ++i) {
+                const std::string& name = s.fields()[i].name;
+                if (std::find(left.begin(), left.end(), name) != left.end()) continue;
+                const db::Value v = s.value(i);
+                row += name + "=" + (v.isNull() ? std::string("-") : v.asString()) + " ";
+            }
+            out.push_back(labelled(row));
+        }
+        s.close();
+        return out;
+    }
+    // What is written of the order: its headers, long texts, lines and line comments.
+    Lines orderRows(const std::string& order) {
+        Lines rows;
+        const std::string key =
+            " where TIPUS = 'BBR' and BIZONYLAT = '" + order + "' order by VERZIO";
+        // The moment a version is written is the clock's, its place in the order of writing
+        // the database's, the number drawn each order's own.
+        for (const Lines& part :
+             {everyColumn("select * from FORGFEJ" + key, {"BIZTIME", "IRASREND", "SORSZAM"}),
+              everyColumn("select VERZIO, AKTIV from FORGFEJDUMA" + key),
+              everyColumn("select * from FORGSOR" + key + ", TETELSOR"),
+              everyColumn("select * from FORGSORDUMA" + key + ", TETELSOR")})
+            rows.insert(rows.end(), part.begin(), part.end());
+        return rows;
+    }
+    // What the receipts wrote and the stock counters say: the delivery notes' headers and lines,
+    // the last number drawn from their counter, what is on order of A001 in warehouse 1.
+    Lines receiptsAndCounters() {
+        return {column("select count(*) from FORGFEJ where TIPUS = 'BBS'").front(),
+                column("select count(*) from FORGSOR where TIPUS = 'BBS'").front(),
+                column("select coalesce(max(UTOLSO), -1) from SORSZAM where FAJTA = (select "
+                       "SORSZAM from SZ_BIZTIP where KOD = 'BBS')")
+                    .front(),
+                orderedQuantity("A001")};
+    }
+
+    std::unique_ptr<core::Td> other_;
+};
+
+// Stored from the list, a receipt writes its order's next version, lines, texts, the retired
+// version's fate and what is on order just as closing the order after the receipt's store wrote
+// them: 10 and 2 of A001 in warehouses 1 and 3 and 3 of A002 ordered, 4 of A001 and 3 of A002
+// received into warehouse 1.
+TEST_F(ReceiptFromOrderTest, TheRemainderIsWhatClosingTheOrderAfterTheStoreWrote) {
+    const std::vector<Line> ordered = {
+        {"A001", "1", 10, 100}, {"A002", "1", 3, 250}, {"A001", "3", 2, 100}};
+    const std::vector<test::EntryLine> received = {
+        {.article = "A001", .quantity = 4, .price = 100},
+        {.article = "A002", .quantity = 3, .price = 250}};
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"A001", "1"}, {"A001", "3"}, {"A002", "1"}};
+    std::vector<Lines> written;
+    std::vector<std::vector<int>> onOrder;
+    for (const bool inTheStore : {false, true}) {
+        SCOPED_TRACE(inTheStore ? "carried over in the store" : "closed after the store");
+        std::vector<int> before;
+        for (const auto& [article, warehouse] : places)
+            before.push_back(std::stoi(orderedQuantity(article, warehouse)));
+        const std::string label = inTheStore ? "N" : "C";
+        const std::string order = supplierDoc("BBR", "order" + label, "S000001", ordered);
+        if (inTheStore) {
+            receive(td, "receipt" + label, order, received);
+        } else {
+            const std::string receipt = storeReceipt(td, "receipt" + label, order, received);
+            documents::Td2 d2(td);
+            CloseOrdersAgainstReceipt(d2, "BBS", receipt, {{"BBR", order, 1}});
+        }
+        Lines rows = orderRows(order);
+        for (std::string& row : rows)
+            for (const std::string& name : {"order" + label, "receipt" + label})
+                for (std::size_t at = row.find(name); at != std::string::npos; at = row.find(name))
+                    row.replace(at, name.size(), name.substr(0, name.size() - 1));
+        written.push_back(rows);
+        std::vector<int> change;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            change.push_back(std::stoi(orderedQuantity(places[i].first, places[i].second)) -
+                             before[i]);
+        onOrder.push_back(change);
+    }
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(onOrder[1], onOrder[0]);
+    EXPECT_EQ(onOrder[1], (std::vector<int>{6, 2, 0}));
+    EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || coalesce(SORS, '') from FORGFEJ "
+                     "where TIPUS = 'BBR' and BIZONYLAT = '" +
+                     no("orderN") + "' order by VERZIO"),
+              (Lines{"1 N -> BBS " + no("receiptN"), "2 I "}));
+}
+
+// A receipt that cannot reduce the order version its list showed stores nothing: no delivery
+// note, no number drawn, the order and what is on order as they were. 10 ordered, 4 received at
+// this desk. Another desk received 3 from the same version first: this desk's entry opens on
+// the remainder the other left (the version in force by then), and the store is refused, for the
+// version the list showed is no longer in force. Or the order's next version cannot be written:
+// the receipt goes with it.
+TEST_F(ReceiptFromOrderTest, AReceiptThatCannotReduceItsOrderStoresNothing) {
+    ddl("create exception E_TEST_CARRIED 'carry-over refused'");
+    const struct {
+        const char* name;
+        bool otherDeskFirst;
+        const char* refusal;  // a trigger's condition refusing what the carry-over writes
+        std::string told;     // with the order's label
+        std::size_t reported;
+    } cases[] = {
+        {"another desk received from the version first", true, nullptr,
+         "A O1 bizonylatot időközben feldolgozták.", 0},
+        // The line's write is reported and tried once more before the store gives up.
+        {"the order's next version cannot be written", false,
+         "for FORGSOR before insert as begin if (new.TIPUS = 'BBR' and new.VERZIO = 2)",
+         "Hiba történt, próbálja újra! Nyomkövető status: alapbiz felhasznalas", 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string label = "O" + std::to_string(++n);
+        const std::string order = supplierDoc("BBR", label, "S000001", {{"A001", "1", 10, 100}});
+        if (c.otherDeskFirst) {
+            receive(otherDesk(), "D" + std::to_string(n), order,
+                    {{.article = "A001", .quantity = 3, .price = 100}});
+            ASSERT_EQ(states("BBR").back(), label + " 2 I/I []  ");
+        }
+        if (c.refusal)
+            ddl(std::string("create or alter trigger T_TEST_CARRIED ") + c.refusal +
+                " then exception E_TEST_CARRIED; end");
+        const Lines orderBefore = orderRows(order), receiptsBefore = receiptsAndCounters();
+        messages.clear();
+        reports.clear();
+        EXPECT_THROW(receive(td, "R" + std::to_string(n), order,
+                             {{.article = "A001", .quantity = 4, .price = 100}}),
+                     SilentAbort);
+        EXPECT_EQ(labelled(messages), Lines{c.told});
+        EXPECT_EQ(reports.size(), c.reported);
+        EXPECT_EQ(orderRows(order), orderBefore);
+        EXPECT_EQ(receiptsAndCounters(), receiptsBefore);
+        if (c.refusal) ddl("drop trigger T_TEST_CARRIED");
+    }
+}
+
+// A receipt read from partner files closes the orders once it is stored: an order version
+// another receipt closed meanwhile is refused, and neither its version nor the one in force now
+// is written again. 10 ordered, 3 received at the other desk first.
+TEST_F(ReceiptFromOrderTest, ClosingAnOrderAnotherReceiptClosedMeanwhileWritesNothing) {
+    const std::string order = supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 10, 100}});
+    receive(otherDesk(), "D1", order, {{.article = "A001", .quantity = 3, .price = 100}});
+    // Read from the supplier's files: the order is no base of it.
+    const std::string receipt = supplierDoc("BBS", "D2", "S000001", {{"A001", "1", 4, 100}});
+    const Lines orderBefore = orderRows(order);
+    const std::string orderedBefore = orderedQuantity("A001");
+    documents::Td2 d2(td);
+    try {
+        CloseOrdersAgainstReceipt(d2, "BBS", receipt, {{"BBR", order, 1}});
+        ADD_FAILURE() << "closed twice";
+    } catch (const core::ProcessedMeanwhile& refused) {
+        EXPECT_EQ(labelled(refused.what()), "A O1 bizonylatot időközben feldolgozták.");
+    }
+    EXPECT_EQ(orderRows(order), orderBefore);
+    EXPECT_EQ(orderedQuantity("A001"), orderedBefore);
 }
 
 }  // namespace

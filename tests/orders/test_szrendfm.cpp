@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +16,10 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
 #include "core/ui/zeribmainfm.h"
+#include "documents/bizfelbase.h"
 #include "documents/docexchange.h"
 #include "orders/ui/szrendfm.h"
+#include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -82,6 +87,45 @@ class SupplierListFormTest : public test::SupplierOrdersFixture {
     static bool columnShown(Tszrendfm& form, const char* field) {
         auto* grid = ui::findControl<ui::DBGrid>(&form, "g_fej");
         return grid->column(grid->columnOfField(field)).visible;
+    }
+    // The entry form opened at the desk stores the receipt it was told to make: the supplier's
+    // delivery note of the lines, made of the bases it was given, through the entry store with
+    // what the list handed over for it to consume. Its number (kept under the label), "-" when
+    // the store refused, is the entry's answer; what it was told is kept. whilePrintAsked runs
+    // once the receipt is stored, while the entry asks whether to print it.
+    void storeInEntry(core::Td& desk, core::PlaceholderForm* entry, const std::string& label,
+                      const std::vector<test::EntryLine>& lines, Lines& told,
+                      const std::function<void()>& whilePrintAsked = {}) {
+        told.clear();
+        for (const char* name :
+             {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode", "ControlModule"})
+            told.push_back(core::ModeText(*entry, name));
+        std::string made = "-";
+        try {
+            // The entry store's session settings log ADM in: the desk's own user types it.
+            const std::string user = desk.LoginUserCode;
+            test::StoredDocuments stored(desk);
+            desk.LoginUserCode = user;
+            made = stored.store({.type = told[0],
+                                 .customer = "S000001",
+                                 .baseType = told[2],
+                                 .baseNumbers = documents::DocNumberList(told[1]),
+                                 .consumption = desk.EntryConsumption},
+                                lines);
+            labelled.add(made, label);
+        } catch (const SilentAbort&) {
+        }
+        if (whilePrintAsked && made != "-") whilePrintAsked();
+        entry->SetModeField("CreatedDocNumber", made);
+        entry->close();
+    }
+    // That store at this desk when its entry form is shown.
+    void entryReceives(const std::string& label, const std::vector<test::EntryLine>& lines,
+                       Lines& told, const std::function<void()>& whilePrintAsked = {}) {
+        test::whenModalShown<core::PlaceholderForm>(
+            [this, label, lines, &told, whilePrintAsked](core::PlaceholderForm* entry) {
+                storeInEntry(td, entry, label, lines, told, whilePrintAsked);
+            });
     }
     // The entry form answers with this number when it is shown; what it was told is kept.
     void entryStores(const std::string& number, Lines& told) {
@@ -243,18 +287,121 @@ TEST_F(SupplierListFormTest, TheArrivalOfGoodsMakesAReceiptAndKeepsTheRemainder)
     click(form, "beszlev");
     EXPECT_EQ(told, (Lines{"BBS", no("O1") + ",", "BBR", "BEVSZLEV"}));
     EXPECT_EQ(states("BBR"), (Lines{"O1 1 I/I []  ", "O2 1 I/I []  "}));
-    // A stored receipt of 4: the order lives on with 6.
-    const std::string d1 = supplierDoc("BBS", "D1", "S000001", {{"A001", "1", 4, 100}});
+    // A receipt of 4 stored by the entry: the order lives on with 6.
     ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", no("O1"), {}));
-    told.clear();
-    entryStores(d1, told);
+    entryReceives("D1", {{.article = "A001", .quantity = 4, .price = 100}}, told);
     click(form, "beszlev");
+    EXPECT_EQ(told, (Lines{"BBS", no("O1") + ",", "BBR", "BEVSZLEV"}));
     EXPECT_EQ(column("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'BBR' and "
                      "BIZONYLAT = '" +
                      no("O1") + "' order by VERZIO"),
               (Lines{"1 N", "2 I"}));
     EXPECT_EQ(orderedQuantity("A001"), "11");
     EXPECT_EQ(shown(form), (Lines{"O1", "O2"}));
+}
+
+// The receipt made from the list and the order's reduction are stored together or not at all.
+// 10 ordered; the entry opened from the list stores a receipt of 4 from the order's first
+// version. While the entry asks about the print, another desk, whose list still shows that
+// version, receives 3 from it: its list refuses, the version being no longer in force, and the
+// order keeps the one remainder of 6. Or the order's next version cannot be written: the receipt
+// is refused with it, and the order stays whole.
+TEST_F(SupplierListFormTest, TheReceiptAndTheOrdersReductionAreStoredTogether) {
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KJ";
+    other.SiteCode = "01";
+    other.WorkingYear = td.WorkingYear;
+    // Each desk has an entry form of its own.
+    core::RegisterFormClass("Tbizfelfm", [this](core::Td& desk) -> ui::Form& {
+        const std::string name = &desk == &td ? "bizfelfm" : "bizfelfm2";
+        return ui::forms().getByName(
+            name, [name] { return std::make_unique<core::PlaceholderForm>(name); });
+    });
+    Tszrendfm& mine = list("BBR");
+    auto theirs = std::make_unique<Tszrendfm>(other);
+    theirs->create();
+    theirs->DocTypeCode = "BBR";
+    theirs->OrderDocTypeCode = "BBR";
+    theirs->ControlModule = "SZREND";
+    // Clicked on the other desk's list as it was read, the arrival of goods on the order: the
+    // entry it opens, when it opens one, stores a receipt of 3 there.
+    const auto otherDeskReceives = [&](const std::string& label, Lines& told) {
+        ASSERT_TRUE(theirs->Headers().Locate("BIZONYLAT", no(label), {}));
+        QTimer entryShown;
+        entryShown.setSingleShot(true);
+        QObject::connect(&entryShown, &QTimer::timeout, [&] {
+            auto* entry = qobject_cast<core::PlaceholderForm*>(QApplication::activeModalWidget());
+            if (entry && entry->objectName() == "bizfelfm2")
+                storeInEntry(other, entry, "B" + label,
+                             {{.article = "A001", .quantity = 3, .price = 100}}, told);
+        });
+        entryShown.start(0);
+        click(*theirs, "beszlev");
+    };
+    ddl("create exception E_TEST_CARRIED 'carry-over refused'");
+    const struct {
+        const char* name;
+        bool otherDesk;       // receives while the print is asked
+        const char* refusal;  // a trigger's condition refusing what the carry-over writes
+        Lines receipts;       // the quantities received against the order
+        Lines versions;       // the order's versions: active, quantity on their active lines
+        int ordered;          // what is on order of A001 in warehouse 1 beyond the order's
+        Lines told;           // what the users are told, the order under its label
+    } cases[] = {
+        {"another desk receives meanwhile",
+         true,
+         nullptr,
+         {"4"},
+         {"1 N 0", "2 I 6"},
+         6,
+         {"A bizonylat: (BBR) O1 /1 már nem aktív. Frissítsen!"}},
+        {"the order's next version cannot be written",
+         false,
+         "for FORGSOR before insert as begin if (new.TIPUS = 'BBR' and new.VERZIO = 2)",
+         {},
+         {"1 I 10"},
+         10,
+         {"Hiba történt, próbálja újra! Nyomkövető status: alapbiz felhasznalas"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string label = "O" + std::to_string(++n);
+        const int before = std::stoi(orderedQuantity("A001"));
+        const std::string order = supplierDoc("BBR", label, "S000001", {{"A001", "1", 10, 100}});
+        if (c.refusal)
+            ddl(std::string("create or alter trigger T_TEST_CARRIED ") + c.refusal +
+                " then exception E_TEST_CARRIED; end");
+        // Both lists show the order's first version.
+        for (Tszrendfm* desk : {&mine, theirs.get()}) {
+            desk->Refresh();
+            ASSERT_TRUE(desk->Headers().Locate("BIZONYLAT", order, {}));
+        }
+        messages.clear();
+        Lines told, toldThere;
+        entryReceives("D" + label, {{.article = "A001", .quantity = 4, .price = 100}}, told, [&] {
+            if (c.otherDesk) otherDeskReceives(label, toldThere);
+        });
+        click(mine, "beszlev");
+        if (c.refusal) ddl("drop trigger T_TEST_CARRIED");
+        EXPECT_EQ(column("select cast(S.MENNYISEG as integer) from FORGFEJ F join FORGSOR S on "
+                         "S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = "
+                         "F.VERZIO where F.TIPUS = 'BBS' and F.ALAPBIZSZ = '" +
+                         order + "' order by F.BIZONYLAT"),
+                  c.receipts);
+        EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select "
+                         "sum(MENNYISEG) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT "
+                         "= F.BIZONYLAT and S.VERZIO = F.VERZIO and S.AKTIV = 'I'), 0) as "
+                         "integer) from FORGFEJ F where TIPUS = 'BBR' and BIZONYLAT = '" +
+                         order + "' order by VERZIO"),
+                  c.versions);
+        EXPECT_EQ(std::stoi(orderedQuantity("A001")) - before, c.ordered);
+        EXPECT_EQ(labelled(messages), c.told);
+        // The other desk's list opened no entry.
+        EXPECT_EQ(toldThere, Lines{});
+    }
 }
 
 TEST_F(SupplierListFormTest, PartnerFilesAndLaterFormsAreStandIns) {
