@@ -158,6 +158,15 @@ double CashPreviousClosing(core::Td& td, const CashDesk& desk, std::string_view 
     return closing;
 }
 
+void LockCashDesk(core::Td& td, std::string_view Kod) {
+    db::Statement lock(td.db1, kq_ptdesklock);
+    lock.setParam("kod", Kod);
+    lock.open();
+    while (lock.fetch()) {
+    }
+    lock.close();
+}
+
 CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today) {
     CashDay day;
     day.PreviousClosing = CashPreviousClosing(td, desk, Today);
@@ -416,12 +425,7 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
     if (e.Direction == CashDirection::Payment) {
         // Another workstation may have paid from the desk since its day was read: the desk's
         // row is locked and what it holds is counted again before the payment is written.
-        db::Statement lock(td.db1, kq_ptdesklock);
-        lock.setParam("kod", desk.Kod);
-        lock.open();
-        while (lock.fetch()) {
-        }
-        lock.close();
+        LockCashDesk(td, desk.Kod);
         const std::string refusal = PaymentLimitRefusal(
             e, Mode, Loaded, ReadCashDay(td, desk, core::TodayText()).TodaysClosing);
         if (!refusal.empty()) return refuse(refusal);

@@ -119,6 +119,10 @@ struct CashDay {
 double CashPreviousClosing(core::Td& td, const CashDesk& desk, std::string_view Today);
 // The whole summary of the desk's day.
 CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today);
+// Locks the desk's row (kq_ptdesklock) for the rest of the caller's transaction: whatever takes
+// money out of the desk (a payment, a closing's emptying) counts what it holds after this, one
+// workstation at a time.
+void LockCashDesk(core::Td& td, std::string_view Kod);
 // The lines recorded at the desk on Today (the entry page's list).
 void OpenTodaysCashLines(db::Query& q_penzugy, const CashDesk& desk, std::string_view Today);
 

@@ -10,10 +10,12 @@
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
+#include "finance/ptfel.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::finance {
@@ -80,17 +82,34 @@ KeepAmountCheck CheckKeepAmount(std::string_view Text, double Balance) {
     return {keep, {}};
 }
 
+std::string KeepAboveBalanceMessage(double Balance) {
+    return "A pénztár egyenlege közben megváltozott, most " +
+           text::formatFloat(kDeskBalanceMask, Balance) +
+           ". Ennél több pénz nem maradhat a pénztárban, a zárás nem készült el.";
+}
+
 std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
-                                           std::string_view ClosingDate, double Balance,
-                                           std::optional<double> Keep) {
+                                           std::string_view ClosingDate,
+                                           const ClosingDeskState& Read, std::optional<double> Keep,
+                                           std::string* Refusal) {
+    const auto refuse = [Refusal](const std::string& why) {
+        if (Refusal) *Refusal = why;
+        return std::nullopt;
+    };
     core::Td& td = P.td();
     db::Transaction tx(td.db1);
+    // Another workstation may have paid from the desk or closed it since the user read its
+    // state: the desk's row is locked, as a payment locks it, and the desk is read again.
+    LockCashDesk(td, desk.Kod);
+    const ClosingDeskState now = ReadClosingDeskState(P, desk, ClosingDate);
+    if (now.LastNumber != Read.LastNumber) return refuse(kClosedMeanwhileMessage);
+    if (Keep && *Keep > now.Balance) return refuse(KeepAboveBalanceMessage(now.Balance));
     const std::string drawn = NextFinanceDocNumber(td, CashClosingCounter(desk.Kod));
     if (drawn == core::NoDocNumber) return std::nullopt;
     ClosingResult result;
     result.Number = ClosingNumber(drawn);
     result.Marked = MarkCashClosing(td, desk.Kod, result.Number, ClosingDate);
-    if (Keep && Balance > *Keep) {
+    if (Keep && now.Balance > *Keep) {
         const std::string paymentDrawn =
             NextFinanceDocNumber(td, CashVoucherCounter(desk.Kod, kCashPayment));
         if (paymentDrawn == core::NoDocNumber) return std::nullopt;
@@ -104,7 +123,7 @@ std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
         s.setParam("ZARDATUM", std::string(ClosingDate));
         // The desk's own currency: what leaves the desk is counted in it.
         s.setParam("DEVIZANEM", desk.IsForint() ? std::string("HUF") : desk.Devizanem);
-        s.setParam("ERTEK", Balance - *Keep);
+        s.setParam("ERTEK", now.Balance - *Keep);
         s.setParam("SZOVEG", std::string(kClosingText));
         s.setParam("EV", std::string(ClosingDate.substr(0, 4)));
         s.setParam("PENZTARKOD", desk.Kod);

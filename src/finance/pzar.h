@@ -65,6 +65,9 @@ inline constexpr const char* kKeepAmountMessage =
 inline constexpr const char* kKeepTooMuchMessage =
     "Az aktuáis egyenlegnél több pénzt nem vehet ki a pénztárból ";
 inline constexpr const char* kStartClosingQuestion = "Indulhat a zárás?";
+// Refusals of the closing itself, which reads the desk again under its lock.
+inline constexpr const char* kClosedMeanwhileMessage =
+    "A pénztárat közben lezárták, ez a zárás nem készült el.";
 inline constexpr const char* kPrintPaymentQuestion = "Kinyomtatja a kiadási pénztárbizonylatot?";
 inline constexpr const char* kNothingToPrintMessage = " Nincs mit nyomtatni ";
 inline constexpr const char* kReprintNeedsMessage =
@@ -72,6 +75,9 @@ inline constexpr const char* kReprintNeedsMessage =
 inline constexpr const char* kNoSuchClosingMessage = "A megadott sorszámmal nem történt zárás!";
 inline constexpr const char* kClosingText = "Pénztár zárás";
 inline constexpr const char* kClosingListTitle = "Pénztár Zárás";
+
+// The desk's balance as the closing shows it.
+inline constexpr const char* kDeskBalanceMask = "###,###,###,###,##0.###";
 
 // ---- the desk ----
 // The desk of that code when the user may close it (the desks the cash entry offers).
@@ -97,6 +103,8 @@ struct KeepAmountCheck {
     std::string Message;
 };
 KeepAmountCheck CheckKeepAmount(std::string_view Text, double Balance);
+// The closing's refusal when the desk holds less than the amount to keep: what it holds now.
+std::string KeepAboveBalanceMessage(double Balance);
 
 struct ClosingResult {
     int Number = 0;               // the closing number stored in PZAR
@@ -104,12 +112,19 @@ struct ClosingResult {
     std::string PaymentNumber{};  // the emptying payment's number; empty without one
 };
 // The closing of the desk on ClosingDate: draws the closing number, marks every unclosed cash
-// item of the desk whatever its date and, when Keep is given and below Balance, writes the
-// payment ("PP-", FTIPUS "XPK") of Balance - Keep in the desk's currency into the same closing.
-// One transaction; nullopt when no number could be drawn, nothing written then.
+// item of the desk whatever its date and, when Keep is given and below the balance, writes the
+// payment ("PP-", FTIPUS "XPK") of the balance less Keep in the desk's currency into the same
+// closing. One transaction. Other workstations may have paid from the desk or closed it since
+// Read (the state the user saw) was read: the desk's row is locked first, as a payment locks
+// it, and its balance and last closing are read again under the lock; the payment empties what
+// the desk holds now. A desk closed since Read (its last closing is another), or holding less
+// than Keep now, is refused: nullopt, nothing written, and Refusal says why
+// (kClosedMeanwhileMessage, KeepAboveBalanceMessage). nullopt without a refusal when no number
+// could be drawn, nothing written then either.
 std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
-                                           std::string_view ClosingDate, double Balance,
-                                           std::optional<double> Keep);
+                                           std::string_view ClosingDate,
+                                           const ClosingDeskState& Read, std::optional<double> Keep,
+                                           std::string* Refusal = nullptr);
 
 // ---- the closing list ----
 // The number typed for a reprint: its integer value, -1 when it is not one.

@@ -276,8 +276,8 @@ TEST_F(CurrencyAmountTest, CashVoucherOfAEuroCashInvoiceAtAForintDesk) {
     const std::optional<finance::CashDesk> desk = finance::ClosableDesk(td, "1");
     ASSERT_TRUE(desk.has_value());
     const std::string today = core::TodayText();
-    const double balance = finance::ReadClosingDeskState(P, *desk, today).Balance;
-    const auto closing = finance::CloseCashDesk(P, *desk, today, balance, std::nullopt);
+    const auto closing = finance::CloseCashDesk(
+        P, *desk, today, finance::ReadClosingDeskState(P, *desk, today), std::nullopt);
     ASSERT_TRUE(closing.has_value());
     const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", closing->Number, today);
     EXPECT_DOUBLE_EQ(vat.Net, 80104);

@@ -142,7 +142,9 @@ TEST_F(FinanceItemsTest, AClosingTakesTheDesksCashRowsNotClosedYet) {
     const std::string supplier =
         storeDocument({.type = "BBK", .gross = 1000, .supplierNumber = "SZ-1"});
     payCash("EBN", invoice, 100, "2026.01.20", "1");
-    const auto earlier = finance::CloseCashDesk(P, test::OfferedCashDesk(td, "1"), "2026.02.01", 0, std::nullopt);
+    const finance::CashDesk one = test::OfferedCashDesk(td, "1");
+    const auto earlier = finance::CloseCashDesk(
+        P, one, "2026.02.01", finance::ReadClosingDeskState(P, one, "2026.02.01"), std::nullopt);
     ASSERT_TRUE(earlier);
     ASSERT_EQ(earlier->Number, 2600001);
     payCash("EBN", invoice, 200, "2026.03.10", "1");

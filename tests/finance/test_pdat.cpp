@@ -213,8 +213,9 @@ TEST_F(BalancesTest, TheOpeningOfACashClosingCountsTheEarlierClosings) {
     const auto close = [&] {
         const std::optional<finance::CashDesk> desk = finance::ClosableDesk(td, "4");
         EXPECT_TRUE(desk.has_value());
-        const auto closing =
-            finance::CloseCashDesk(P, desk.value_or(finance::CashDesk{}), today, 0, std::nullopt);
+        const finance::CashDesk four = desk.value_or(finance::CashDesk{});
+        const auto closing = finance::CloseCashDesk(
+            P, four, today, finance::ReadClosingDeskState(P, four, today), std::nullopt);
         EXPECT_TRUE(closing.has_value());
         return closing.value_or(finance::ClosingResult{}).Number;
     };

@@ -369,7 +369,8 @@ TEST_F(CashEntryTest, ChangedLinesKeepTheirRowAndConversion) {
                      voucher + "'"),
               std::vector<std::string>{"10 4000 400 javítva"});
 
-    ASSERT_TRUE(finance::CloseCashDesk(P, desk, today, 0, std::nullopt));
+    ASSERT_TRUE(finance::CloseCashDesk(
+        P, desk, today, finance::ReadClosingDeskState(P, desk, today), std::nullopt));
     EXPECT_EQ(finance::ChangeRefusal(line(convertedKey)),
               "Ez a pénztári tétel már le van zárva, nem módosítható.");
     EXPECT_EQ(finance::StornoRefusal(line(convertedKey)), "");

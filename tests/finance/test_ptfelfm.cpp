@@ -181,7 +181,9 @@ TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
 
     // A closed line is not changed; the print goes to the voucher printing.
     form.cb_stornolat->setChecked(false);
-    ASSERT_TRUE(finance::CloseCashDesk(P, *form.desk(), core::TodayText(), 0, std::nullopt));
+    ASSERT_TRUE(finance::CloseCashDesk(
+        P, *form.desk(), core::TodayText(),
+        finance::ReadClosingDeskState(P, *form.desk(), core::TodayText()), std::nullopt));
     form.b_keresClick();
     form.b_aktmodClick();
     EXPECT_EQ(messages.back(), "Ez a pénztári tétel már le van zárva, nem módosítható.");

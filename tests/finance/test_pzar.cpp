@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "financefixture.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "storedcash.h"
 
 using namespace zerib;
 using finance::CashDesk;
@@ -42,8 +45,8 @@ class CashClosingTest : public test::FinanceFixture {
     }
     finance::ClosingResult close(const std::string& deskCode, std::optional<double> keep) {
         const CashDesk d = desk(deskCode);
-        const double balance = finance::ReadClosingDeskState(P, d, today).Balance;
-        auto result = finance::CloseCashDesk(P, d, today, balance, keep);
+        auto result =
+            finance::CloseCashDesk(P, d, today, finance::ReadClosingDeskState(P, d, today), keep);
         EXPECT_TRUE(result.has_value());
         return result.value_or(finance::ClosingResult{});
     }
@@ -90,7 +93,7 @@ TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameCl
     EXPECT_EQ(state.LastNumber, "");
     EXPECT_EQ(finance::UnclosedCashItems(td, "1"), 3);
 
-    const auto result = finance::CloseCashDesk(P, one, today, state.Balance, 20000);
+    const auto result = finance::CloseCashDesk(P, one, today, state, 20000);
     ASSERT_TRUE(result.has_value());
     const int number = std::stoi(yy + "00001");
     EXPECT_EQ(result->Number, number);
@@ -222,14 +225,126 @@ TEST_F(CashClosingTest, AFailedEmptyingPaymentLeavesTheDeskAsItWas) {
     ddl("CREATE TRIGGER T_TEST_CLOSING FOR PENZUGY BEFORE INSERT AS BEGIN IF (NEW.FTIPUS = "
         "'XPK') THEN EXCEPTION E_TEST_CLOSING; END");
     const CashDesk one = desk("1");
-    EXPECT_THROW(finance::CloseCashDesk(P, one, today, 135000, 0), db::DatabaseError);
+    const finance::ClosingDeskState state = finance::ReadClosingDeskState(P, one, today);
+    ASSERT_DOUBLE_EQ(state.Balance, 135000);
+    EXPECT_THROW(finance::CloseCashDesk(P, one, today, state, 0), db::DatabaseError);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(counters(), countersBefore);
     ddl("DROP TRIGGER T_TEST_CLOSING");
-    const auto result = finance::CloseCashDesk(P, one, today, 135000, 0);
+    const auto result = finance::CloseCashDesk(P, one, today, state, 0);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->Number, std::stoi(yy + "00002"));
     EXPECT_EQ(counters(), (Lines{"1PP- 1", "1PZAR 2"}));
+}
+
+// Another workstation pays from the desk or closes it after this one read the desk's state for
+// its closing. The closing locks the desk as a payment does and counts it again: it empties what
+// the desk holds then, and it refuses with nothing written when the desk was closed meanwhile or
+// holds less than the amount to keep. Each case on a desk of its own holding 100 000 (95 000
+// opening and a receipt of 5 000); the other workstation's payment of a supplier's invoice is
+// stored by its cash entry, its closing by the closing, each on its own connection.
+TEST_F(CashClosingTest, AClosingEmptiesWhatTheDeskHoldsWhenItIsMade) {
+    enum class Meanwhile { Payment, Closing };
+    const struct {
+        const char* name;
+        const char* desk;
+        Meanwhile meanwhile;
+        const char* paid;  // the other workstation's payment, as typed
+        double keep;
+        std::string refusal;  // empty: closed
+        Lines payouts;        // the desk's emptying payments, in fillér
+        Lines counters;       // the desk's counters after, without the desk's code
+        int unclosed;         // items no closing took
+        double after;         // the desk's balance after
+    } cases[] = {
+        {"a payment meanwhile",
+         "2",
+         Meanwhile::Payment,
+         "30000",
+         0,
+         "",
+         {"7000000"},
+         {"PP- 2", "PZAR 1"},
+         0,
+         0},
+        {"a payment with fillér meanwhile",
+         "3",
+         Meanwhile::Payment,
+         "29999,5",
+         10000,
+         "",
+         {"6000050"},
+         {"PP- 2", "PZAR 1"},
+         0,
+         10000},
+        {"a closing meanwhile",
+         "4",
+         Meanwhile::Closing,
+         "",
+         0,
+         finance::kClosedMeanwhileMessage,
+         {"10000000"},
+         {"PP- 1", "PZAR 1"},
+         0,
+         0},
+        {"keeping more than is left",
+         "5",
+         Meanwhile::Payment,
+         "30000",
+         80000,
+         "A pénztár egyenlege közben megváltozott, most 70 000. Ennél több pénz nem maradhat a "
+         "pénztárban, a zárás nem készült el.",
+         {},
+         {"PP- 1"},
+         2,
+         70000},
+    };
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    finance::TP elsewhere{*other};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCashDesk(c.desk, "2026.01.01", 95000);
+        pay("PP+", 5000, "2026.03.10", c.desk);
+        const CashDesk ours = desk(c.desk);
+        const CashDesk theirs = test::OfferedCashDesk(*other, c.desk);
+        // Both workstations read the desk before either stores anything.
+        const finance::ClosingDeskState read = finance::ReadClosingDeskState(P, ours, today);
+        const finance::ClosingDeskState readThere =
+            finance::ReadClosingDeskState(elsewhere, theirs, today);
+        ASSERT_DOUBLE_EQ(read.Balance, 100000);
+        ASSERT_LE(c.keep, read.Balance);  // as the form checks it
+
+        if (c.meanwhile == Meanwhile::Payment) {
+            const std::string invoice = storeDocument(
+                {.type = "BBK", .gross = 30000, .supplierNumber = std::string("SZ-") + c.desk});
+            finance::CashEntry payment = test::CashLineSettling(*other, "BBK", invoice);
+            payment.Teljkelt = "2026.03.10";
+            payment.Ertek = c.paid;
+            std::string refusal;
+            ASSERT_TRUE(finance::StoreCashLine(elsewhere, theirs, payment, core::EditMode::Insert,
+                                               nullptr, &refusal))
+                << refusal;
+        } else {
+            ASSERT_TRUE(finance::CloseCashDesk(elsewhere, theirs, today, readThere, 0));
+        }
+
+        std::string refusal;
+        const auto result = finance::CloseCashDesk(P, ours, today, read, c.keep, &refusal);
+        EXPECT_EQ(result.has_value(), c.refusal.empty());
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(column("SELECT CAST(ERTEK * 100 AS INTEGER) FROM PENZUGY WHERE FTIPUS = 'XPK' "
+                         "AND PENZTARKOD = '" +
+                         std::string(c.desk) + "'"),
+                  c.payouts);
+        Lines counters;
+        for (const std::string& counter : c.counters) counters.push_back(c.desk + counter);
+        EXPECT_EQ(column("SELECT TRIM(FAJTA) || ' ' || UTOLSO FROM SORSZAM WHERE TRIM(FAJTA) IN "
+                         "('" +
+                         std::string(c.desk) + "PZAR', '" + c.desk + "PP-') ORDER BY FAJTA"),
+                  counters);
+        EXPECT_EQ(finance::UnclosedCashItems(td, c.desk), c.unclosed);
+        EXPECT_DOUBLE_EQ(finance::ReadClosingDeskState(P, ours, today).Balance, c.after);
+    }
 }
 
 TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {

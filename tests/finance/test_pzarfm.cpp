@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../printing/layoutfixture.h"
 #include "core/altproc.h"
 #include "core/ui/formcatalog.h"
+#include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "finance/ui/pzarfm.h"
 #include "finance/ui/qrppegyenleg2.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/qtext.h"
 #include "previewcatcher.h"
 #include "printing/voucherprint.h"
+#include "storedcash.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -197,6 +200,38 @@ TEST_F(CashClosingFormTest, RefusalsAndQuestionsStopTheClosingBeforeAnythingIsWr
     }
     EXPECT_EQ(column("SELECT COUNT(*) FROM SORSZAM WHERE TRIM(FAJTA) IN ('1PZAR', '1PP-')"),
               Lines{"0"});
+    EXPECT_EQ(column("SELECT COALESCE(PZAR, 0) FROM PENZUGY"), Lines{"0"});
+}
+
+// Another workstation pays 30 000 from the desk after the desk was chosen: the amount to keep
+// passes the form's check against the balance it shows, and the closing, counting the desk again
+// under its lock, refuses it. The form says why, writes nothing and shows the desk as it is now.
+TEST_F(CashClosingFormTest, AClosingRefusedUnderTheDesksLockShowsTheDeskAgain) {
+    TPzarFm& form = open();
+    chooseDesk(form);
+    EXPECT_EQ(ui::utf8(form.L_egyenleg->text()), "100 000");
+    const std::string invoice =
+        storeDocument({.type = "BBK", .gross = 30000, .supplierNumber = "SZ-1"});
+    {
+        const std::unique_ptr<core::Td> other = anotherWorkstation();
+        finance::TP elsewhere{*other};
+        finance::CashEntry payment = test::CashLineSettling(*other, "BBK", invoice);
+        payment.Teljkelt = "2026.03.10";
+        payment.Ertek = "30000";
+        ASSERT_TRUE(finance::StoreCashLine(elsewhere, test::OfferedCashDesk(*other, "1"), payment,
+                                           core::EditMode::Insert, nullptr));
+    }
+    form.CB_kibizonylat->setChecked(true);
+    form.E_FT->setText("80000");
+    answers = {0, 1};  // start; no voucher print
+    test::PreviewCatcher catcher;
+    form.B_ZARClick();
+    EXPECT_EQ(questions, Lines{finance::kStartClosingQuestion});
+    EXPECT_EQ(catcher.shown.size(), 0u);
+    EXPECT_EQ(messages, Lines{finance::KeepAboveBalanceMessage(70000)});
+    EXPECT_EQ(ui::utf8(form.E_PENZTAR->text()), "1");
+    EXPECT_EQ(ui::utf8(form.L_egyenleg->text()), "70 000");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM SORSZAM WHERE TRIM(FAJTA) = '1PZAR'"), Lines{"0"});
     EXPECT_EQ(column("SELECT COALESCE(PZAR, 0) FROM PENZUGY"), Lines{"0"});
 }
 

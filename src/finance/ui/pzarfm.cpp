@@ -27,8 +27,6 @@ namespace zerib::finance {
 
 namespace {
 
-constexpr const char* kBalanceMask = "###,###,###,###,##0.###";
-
 std::string textPzarfm(const QLineEdit* edit) {
     return text::trim(ui::utf8(edit->text()));
 }
@@ -102,7 +100,7 @@ TQR_PPegyenleg2& TPzarFm::QR_PPegyenleg2() {
 
 void TPzarFm::clearDesk() {
     desk_.reset();
-    balance_ = 0;
+    state_ = {};
     E_PENZTAR->clear();
     L_penztarnev->clear();
     L_egyenleg->clear();
@@ -120,11 +118,10 @@ void TPzarFm::ChooseDesk(const CashDesk& desk) {
     desk_ = desk;
     E_PENZTAR->setText(ui::qs(desk.Kod));
     L_penztarnev->setText(ui::qs(desk.Nev));
-    const ClosingDeskState state = ReadClosingDeskState(P_, desk, ui::utf8(L_IG->text()));
-    balance_ = state.Balance;
-    L_egyenleg->setText(ui::qs(text::formatFloat(kBalanceMask, balance_)));
-    L_TOL->setText(ui::qs(state.LastDate));
-    e_datum->setText(ui::qs(state.LastNumber));
+    state_ = ReadClosingDeskState(P_, desk, ui::utf8(L_IG->text()));
+    L_egyenleg->setText(ui::qs(text::formatFloat(kDeskBalanceMask, state_.Balance)));
+    L_TOL->setText(ui::qs(state_.LastDate));
+    e_datum->setText(ui::qs(state_.LastNumber));
 }
 
 void TPzarFm::B_ZARClick() {
@@ -139,7 +136,7 @@ void TPzarFm::B_ZARClick() {
     if (!CB_kibizonylat->isChecked()) {
         if (core::AskChoice(kNoEmptyingQuestion, 0, {"Igen", "Nem"}) != 0) return;
     } else {
-        const KeepAmountCheck check = CheckKeepAmount(textPzarfm(E_FT), balance_);
+        const KeepAmountCheck check = CheckKeepAmount(textPzarfm(E_FT), state_.Balance);
         if (!check.Keep) {
             core::showUserMessage(check.Message);
             return;
@@ -147,9 +144,17 @@ void TPzarFm::B_ZARClick() {
         keep = check.Keep;
     }
     if (core::AskChoice(kStartClosingQuestion, 0, {"Igen", "Nem"}) != 0) return;
+    std::string refusal;
     const std::optional<ClosingResult> result =
-        CloseCashDesk(P_, desk, closingDate, balance_, keep);
-    if (!result) return;
+        CloseCashDesk(P_, desk, closingDate, state_, keep, &refusal);
+    if (!result) {
+        if (!refusal.empty()) {
+            core::showUserMessage(refusal);
+            // The desk as it is now: its balance and last closing read again.
+            ChooseDesk(desk);
+        }
+        return;
+    }
     if (!result->PaymentNumber.empty() &&
         core::AskChoice(kPrintPaymentQuestion, 0, {"Igen", "Nem"}) == 0)
         printing::PrintCashVoucher(td_, std::string(kCashPayment), result->PaymentNumber, desk.Kod,

@@ -71,7 +71,7 @@ class TPzarFm : public ui::Form {
     core::Td& td_;
     TP& P_;
     std::optional<CashDesk> desk_;
-    double balance_ = 0;
+    ClosingDeskState state_;  // as read when the desk was chosen
     std::unique_ptr<TQR_PPegyenleg2> layout_;
     std::unique_ptr<report::ReportPrinter> printer_;
     std::unique_ptr<report::ReportPreview> preview_;
