@@ -111,8 +111,17 @@ bool WithinSettledTolerance(bool Forint, double Open) {
 
 std::string AskedGrossSql(const std::string& Header) {
     const std::string h = checkedSqlName(Header);
-    return "iif(upper(coalesce(trim(" + h + ".DEVIZANEM), '')) in ('', 'HUF') or " + h +
+    return "iif(" + ForintCurrencySql(h + ".DEVIZANEM") + " or " + h +
            ".TIPUS in ('EBJ', 'EBI'), " + h + ".BRUTTO, " + h + ".BRUTTOERT)";
+}
+
+std::string ForintCurrencySql(const std::string& Column) {
+    const std::size_t dot = Column.find('.');
+    const std::string column = dot == std::string::npos
+                                   ? checkedSqlName(Column)
+                                   : checkedSqlName(std::string_view(Column).substr(0, dot)) + "." +
+                                         checkedSqlName(std::string_view(Column).substr(dot + 1));
+    return "upper(coalesce(trim(" + column + "), '')) in ('', 'HUF')";
 }
 
 double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,

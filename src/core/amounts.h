@@ -74,6 +74,11 @@ std::string AskedGrossSql(const std::string& Header);
 // and the figure of a row read.
 double AskedGross(std::string_view DocType, std::string_view Currency, double Brutto,
                   double Bruttoert);
+// The rule of IsForintCurrency as a condition of a statement over a currency column: Column is
+// a column's name, or a table's or alias's name and the column's joined by "." ("F.DEVIZANEM"),
+// each a plain name (checkedSqlName). The condition is never NULL, so that "not (...)" is the
+// foreign currencies.
+std::string ForintCurrencySql(const std::string& Column);
 // What may stay open on a settled document: 3 forints, 0.009 in any other currency.
 inline constexpr double kForintSettledTolerance = 3.0;
 inline constexpr double kForeignSettledTolerance = 0.009;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/stornolinks.h"
@@ -178,10 +179,13 @@ void CarryDocuments(db::Connection& c, const YearEndTypeLists& types, std::strin
     subStep("5/6 (FORGFEJ.AKTIV, előleg)");
     BoundSql advances;
     advances << "UPDATE FORGFEJ SET AKTIV='I', EV=:kovev WHERE EV=:ev And STORNOJEL='N' And ((";
+    // An advance still to be deducted beyond the tolerance of its currency, forints by the one
+    // rule (IsForintCurrency): no currency, or HUF in any letter case.
+    const std::string forint = ForintCurrencySql("DEVIZANEM");
     advances.in("TIPUS", "e", AdvanceInvoiceTypes)
-        << " And ELOLEGBESZ+2<BRUTTO and DEVIZANEM='HUF') or (";
+        << " And ELOLEGBESZ+2<BRUTTO and " << forint << ") or (";
     advances.in("TIPUS", "e", AdvanceInvoiceTypes)
-        << " And ELOLEGBESZ+0.02<BRUTTO and DEVIZANEM<>'HUF') or (";
+        << " And ELOLEGBESZ+0.02<BRUTTO and not (" << forint << ")) or (";
     advances.in("TIPUS", "d", PaymentRequestTypes)
         << " And (ELOLEGSZLA IS NULL OR ELOLEGSZLA='')))" << storedOnly();
     advances.bind("ev", year).bind("kovev", nextYear).execute(c);

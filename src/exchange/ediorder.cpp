@@ -133,6 +133,14 @@ void setGiven(db::Query& q, const char* column, const std::string& value) {
     if (!value.empty()) set(q, column, value);
 }
 
+// The currency the order is stored in: the file's code in capitals, and "HUF" for none or for
+// a forint spelling a file may use ("Ft", "FT", "huf"), so that every reader takes the order's
+// amounts in the currency the file meant (core::IsForintCurrency knows only "HUF").
+std::string storedCurrency(const std::string& fileCode) {
+    const std::string code = text::toUpper(text::trim(fileCode));
+    return code.empty() || code == "FT" ? std::string("HUF") : code;
+}
+
 }  // namespace
 
 EdiOrderFile ParseEdiOrderXml(std::string_view bytes) {
@@ -234,7 +242,7 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     set(head, "JUZER", td.LoginUserCode);
     // Locked while its lines are written; the totals unlock it.
     set(head, "FOGLALT", core::DocLockText(td));
-    const std::string currency = order.Currency.empty() ? std::string("HUF") : order.Currency;
+    const std::string currency = storedCurrency(order.Currency);
     set(head, "DEVIZANEM", currency);
     set(head, "ARFOLYAM", 1);
     // The decimals of its amounts as the entry gives a new document of the type.

@@ -78,7 +78,8 @@ struct EdiOrderResult {
 // Reads the file at Path and stores it as an order of DocType. Every refusal and every position
 // that could not be identified or whose quantity or price is no number is told to the user; a
 // position that fails is left out and the rest go on. Nothing is stored for a missing or broken
-// file, an unknown delivery place or an order none of whose positions is identified.
+// file, an unknown delivery place or an order none of whose positions is identified. The order
+// is in the file's currency, its code in capitals; none, "Ft" and "FT" are forints, "HUF".
 EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::string& DocType);
 
 }  // namespace zerib::exchange

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/amounts.h"
 #include "core/worktable.h"
 
-// The average closing balance of the forint cash desks: for each day on which a desk had a
-// forint voucher, its closing balance at the end of that day; the plain mean of these closings
-// per desk and over every listed day. Only the desks the user may work with are listed.
+// The average closing balance of the forint cash desks: for each day on which such a desk had a
+// voucher, its closing balance at the end of that day; the plain mean of these closings per
+// desk and over every listed day. Only the desks the user may work with are listed.
 namespace zerib::core {
 class Td;
 }
@@ -22,12 +23,16 @@ inline constexpr const char* kPatlagCaption = "Pénztári átlag záróegyenleg"
 inline constexpr const char* kPatlagTitle = "Pénztári záróegyenlegek átlaga";
 inline constexpr const char* kPatlagWorkTablePrefix = "TMP_P_";
 
-// The desk-days with at least one forint cash voucher (cancelled ones too).
+// The days on which a forint desk (core::IsForintCurrency of the desk's currency) had at least
+// one cash voucher (cancelled ones too). The desk's currency decides, not the voucher's: the
+// closing averaged is the desk's, in its own currency, and a voucher written automatically for a
+// document carries the document's currency (a euro invoice paid at a forint desk, a forint one
+// at a euro desk).
 inline const std::vector<std::string> kPatlagDaysLines{
     "SELECT distinct penzugy.penztarkod PKOD, sz_penztar.nev PNEV, penzugy.teljkelt DATUM",
     " from penzugy, sz_penztar where", " ( penzugy.ptipus='PP+' or penzugy.ptipus='PP-' )",
     " and penzugy.penztarkod=sz_penztar.kod",
-    " and ( penzugy.DEVIZANEM = 'HUF' or penzugy.DEVIZANEM = '' or penzugy.DEVIZANEM is null )"};
+    " and " + core::ForintCurrencySql("sz_penztar.DEVIZANEM")};
 inline constexpr const char* kPatlagFromLine = " and penzugy.teljkelt >= :datumtol";
 inline constexpr const char* kPatlagToLine = " and penzugy.teljkelt <= :datumig";
 inline constexpr const char* kPatlagDeskLine = " and penzugy.penztarkod = :penztarkod";

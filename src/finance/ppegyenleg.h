@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/amounts.h"
 #include "finance/cashdesks.h"
 
 // The cash book: the cash items of one desk, or of every forint desk, over a period, each with
@@ -44,10 +45,11 @@ inline constexpr const char* kCashBookFromLine = " and teljkelt >= :datumtol";
 inline constexpr const char* kCashBookToLine = " and teljkelt <= :datumig";
 inline constexpr const char* kCashBookMikortolLine = " and teljkelt >= :mikortol";
 inline constexpr const char* kCashBookDeskLine = " and penztarkod = :penztarkod";
-// All desks: the items of the active forint desks, whose amounts are all forints.
-inline constexpr const char* kCashBookForintDesksLine =
-    " and penztarkod in (select kod from sz_penztar where (aktiv = 'I' or aktiv is null) and "
-    "coalesce(trim(devizanem), '') in ('', 'HUF'))";
+// All desks: the items of the active forint desks, whose amounts are all forints. A forint
+// desk is one by core::IsForintCurrency, as the book's opening takes it (CashDesk::IsForint).
+inline const std::string kCashBookForintDesksLine =
+    " and penztarkod in (select kod from sz_penztar where (aktiv = 'I' or aktiv is null) and " +
+    core::ForintCurrencySql("devizanem") + ")";
 inline constexpr const char* kCashBookOrderLine = " order by penztarkod, teljkelt, pbizonylat";
 
 // The cash entry's period list of one desk.

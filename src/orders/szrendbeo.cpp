@@ -171,6 +171,7 @@ class Run {
         partner_ = readPartner(td, in.PartnerCode);
         type_ = readDocType(td, in.DocTypeCode);
         rate_ = core::ParseNumberDef(in.RateText, 0);
+        currency_ = text::toUpper(text::trim(in.Currency));
         key1_ = BuildSzrendbeoLookup(td, in.Key1, in.customerOrders());
         key2_ = BuildSzrendbeoLookup(td, in.Key2, in.customerOrders());
     }
@@ -289,7 +290,7 @@ class Run {
         request.Date = in_.Date;
         request.SalesFlag = in_.CustomerOrderFlag;
         request.HeaderWarehouse = in_.Warehouse;
-        request.Currency = in_.Currency;
+        request.Currency = currency_;
         request.Rate = rate_;
         request.supplierType = type_.supplier;
         return documents::LookupPrice(
@@ -371,7 +372,7 @@ class Run {
         s.setParam("teljkelt", in_.Date);
         s.setParam("fizmod", partner_.paymentMode);
         s.setParam("fizhatido", plusDays(in_.Date, partner_.paymentDays));
-        s.setParam("devizanem", in_.Currency);
+        s.setParam("devizanem", currency_);
         s.setParam("default_ar", type_.priceColumn);
         s.setParam("ev", td_.WorkingYear);
         s.setParam("telephely", td_.SiteCode);
@@ -402,6 +403,9 @@ class Run {
     Partner partner_;
     DocType type_;
     double rate_ = 0;
+    // The currency typed, trimmed and in capitals: the lines are priced and the order written
+    // in the code every reader takes as meant (core::IsForintCurrency).
+    std::string currency_;
     SzrendbeoLookup key1_, key2_;
     int lineNumber_ = 10;
 };
@@ -426,6 +430,7 @@ std::optional<SzrendbeoProblem> CheckSzrendbeoInput(core::Td& td, const Szrendbe
         return SzrendbeoProblem{"Az első értelmes adatsor sorszámát meg kell adni!", "e_tol"};
     if (core::DigitsToIntDef(in.FirstRowText, 0) == 0)
         return SzrendbeoProblem{"Az első értelmes adatsor nem jó egész szám.", "e_tol"};
+    if (blank(in.Currency)) return SzrendbeoProblem{"A devizanemet meg kell adni!", "e_devizanem"};
     if (core::ParseNumberDef(in.RateText, 0) == 0)
         return SzrendbeoProblem{"Az árfolyam nem jó szám.", "e_arfolyam"};
     if (blank(in.Key1Column))

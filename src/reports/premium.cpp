@@ -32,7 +32,9 @@ std::string premiumSelect(const PremiumFilter& filter) {
         " From FORGFEJ F Join SZ_BIZTIP B On B.KOD = F.TIPUS"
         " Join UGYFEL U On U.KOD = F.UGYFELKOD"
         " Left Join SZ_UGYNOK A On A.KOD = U.UGYNOK"
-        " Where F.DEVIZANEM = 'HUF' and B.VEVOI = 'I' and B.KONYVELNI = 'I'"
+        " Where " +
+        core::ForintCurrencySql("F.DEVIZANEM") +
+        " and B.VEVOI = 'I' and B.KONYVELNI = 'I'"
         " and B.RKESZLET <> 0 and F.STORNOJEL = 'N' and " +
         core::StoredVersionCondition("F");
     if (!filter.DateFrom.empty()) sql += " and F.TELJKELT >= :datumtol";
@@ -94,7 +96,9 @@ PremiumRow PremiumRowOf(const PremiumDocument& d, const std::set<std::string>& h
     r.DueDate = d.DueDate;
     r.Owes = d.Owes;
     r.PaymentMethod = d.PaymentMethod;
-    r.Currency = d.Currency;
+    // Every document listed is in forints, however its currency is written: one code keeps an
+    // agent's and a customer's documents in one group.
+    r.Currency = core::IsForintCurrency(d.Currency) ? std::string("HUF") : d.Currency;
     const double sign = text::toUpper(d.Owes) == "N" ? -1 : 1;
     r.Gross = sign * d.Gross;
     r.Net = sign * d.Net;

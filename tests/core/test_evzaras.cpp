@@ -48,6 +48,7 @@ struct Doc {
     // Expected after the closing.
     std::string active;
     bool nextYear;
+    const char* currency = "HUF";  // DEVIZANEM; nullptr: NULL
 };
 
 StockServices realStockServices() {
@@ -74,7 +75,7 @@ class YearEndTest : public test::TdFixture {
             db::Statement h(td.db1,
                             "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, EV, STORNOJEL, "
                             "SZAMLAJEL, BRUTTO, ELOLEGBESZ, DEVIZANEM, TELJKELT) values (:t, :b, "
-                            "1, 'I', :ev, :s, :p, :br, :e, 'HUF', :tk)");
+                            "1, 'I', :ev, :s, :p, :br, :e, :dv, :tk)");
             h.setParam("t", d.type);
             h.setParam("b", d.number);
             h.setParam("ev", year);
@@ -82,6 +83,7 @@ class YearEndTest : public test::TdFixture {
             h.setParam("p", d.paid);
             h.setParam("br", d.gross);
             h.setParam("e", d.advanceUsed);
+            h.setParam("dv", d.currency ? db::Value(std::string(d.currency)) : db::Value());
             h.setParam("tk", year + ".03.01");
             h.execute();
             db::Statement l(td.db1,
@@ -208,6 +210,35 @@ TEST_F(YearEndTest, AYearClosesThroughTheForm) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_NE(questions[0].find("ÉV LEZÁRVA"), std::string::npos) << questions[0];
     form.hide();
+}
+
+// An advance invoice is carried into the next year while more of it is left to deduct than its
+// currency's tolerance: 2 forints, 0.02 of any other currency. Forints are no currency or HUF in
+// any letter case (core::IsForintCurrency), as every reader of the advance takes them. The
+// core's tests do not reach the document entry, and a currency left NULL is what older data
+// holds, so the advance invoices are written as headers by hand.
+TEST_F(YearEndTest, AnOpenAdvanceIsCarriedByItsCurrencysTolerance) {
+    const std::vector<Doc> advances = {
+        {"EBE", "HUF", "N", "N", 10000, 9999.5, 0, "I", false, "HUF"},
+        {"EBE", "SMALL", "N", "N", 10000, 9999.5, 0, "I", false, "huf"},
+        {"EBE", "BLANK", "N", "N", 10000, 9999.5, 0, "I", false, ""},
+        {"EBE", "NULHALF", "N", "N", 10000, 5000, 0, "I", true, nullptr},
+        {"EBE", "NULUSED", "N", "N", 10000, 9999.5, 0, "I", false, nullptr},
+        {"EBE", "FT", "N", "N", 10000, 9999.5, 0, "I", true, "FT"},
+        {"EBE", "EUR", "N", "N", 10000, 9999.99, 0, "I", false, "EUR"},
+        {"EBE", "EURHALF", "N", "N", 10000, 9999.5, 0, "I", true, "EUR"},
+    };
+    addDocs(advances);
+    const YearEndTypeLists types = ReadYearEndTypeLists(td);
+    db::Transaction closing(td.db1);
+    yearend::RetireDocuments(td.db1, types, next);
+    yearend::CarryDocuments(td.db1, types, year, next, false, [](const std::string&) {});
+    closing.commit();
+    for (const Doc& d : advances) {
+        SCOPED_TRACE(d.number);
+        EXPECT_EQ(headerOf(d, "AKTIV"), d.active);
+        EXPECT_EQ(headerOf(d, "EV"), d.nextYear ? next : year);
+    }
 }
 
 // A document typed at a desk and left in entry lives in the database under its temporary

@@ -32,13 +32,13 @@ std::string element(const std::string& tag, const std::string& value, const std:
 
 std::string orderXml(const std::string& number, const std::string& gln,
                      const std::vector<Pos>& positions, Layout layout = Layout::Lines,
-                     const std::string& encoding = "UTF-8") {
+                     const std::string& encoding = "UTF-8", const std::string& currency = "HUF") {
     const std::string nl = layout == Layout::Lines ? "\r\n" : "";
     std::string xml = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + nl + "<order>" +
                       nl + "  <orderheader>" + nl + element("ordernumber", number, "    ", layout) +
                       element("weborderdate", "20260301", "    ", layout) +
                       element("deliverydate", "20260305", "    ", layout) +
-                      element("currency", "HUF", "    ", layout) + "    <deliveryaddress>" + nl +
+                      element("currency", currency, "    ", layout) + "    <deliveryaddress>" + nl +
                       element("vendornumber", gln, "      ", layout) + "    </deliveryaddress>" +
                       nl + "  </orderheader>" + nl;
     for (const Pos& p : positions)
@@ -288,6 +288,29 @@ TEST_F(EdiOrderTest, TheHeaderFromTheFileAndTheDeliveryPlacesCustomer) {
     ASSERT_FALSE(r.EchoLines.empty());
     EXPECT_EQ(r.EchoLines.front(), "<orderheader>");
     EXPECT_EQ(r.EchoLines.back(), "</order>");
+}
+
+// The order is stored in the currency the file means, its code as every reader takes it
+// (core::IsForintCurrency: no currency or "HUF"): in capitals, and a forint spelling of the file
+// ("Ft", "FT", "huf") or none as "HUF"; the decimals of its amounts are that currency's, as the
+// entry gives a new customer order (the demo company's: 0 in forints, 2 in another currency).
+TEST_F(EdiOrderTest, TheOrdersCurrencyIsStoredAsItsCodeInCapitals) {
+    struct Case {
+        const char* file;  // the currency element's text; empty: no element
+        const char* stored;
+        const char* decimals;
+    };
+    const Case cases[] = {{"HUF", "HUF", "0"}, {"huf", "HUF", "0"},  {"Ft", "HUF", "0"},
+                          {"FT", "HUF", "0"},  {" ft ", "HUF", "0"}, {"", "HUF", "0"},
+                          {"EUR", "EUR", "2"}, {"eur", "EUR", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.file + "'");
+        const exchange::EdiOrderResult r = read(orderXml(
+            "R-1", kAlfaGln, {{"1", "", "A001", "", "1000", "1"}}, Layout::Lines, "UTF-8", c.file));
+        ASSERT_FALSE(r.DocNumber.empty());
+        EXPECT_EQ(headerValue(r.DocNumber, "DEVIZANEM"), c.stored);
+        EXPECT_EQ(headerValue(r.DocNumber, "KEREKINPUT"), c.decimals);
+    }
 }
 
 TEST_F(EdiOrderTest, FilesThatStoreNothing) {

@@ -176,13 +176,16 @@ class OpenAmountTest : public test::FinanceFixture, public test::EntryStore {
 // forint document asks (BRUTTO) where a desk or an account rounds it to whole forints, so a
 // currency one reader took for forints and another for a foreign one (a code typed in small
 // letters, blanks around it) would leave a document owing a different amount on each list.
+struct ForintSpelling {
+    const char* currency;
+    bool forint;
+};
+constexpr ForintSpelling kForintSpellings[] = {
+    {"", true},     {"   ", true},  {"HUF", true},  {" HUF ", true}, {"huf", true},
+    {"Huf ", true}, {"EUR", false}, {"eur", false}, {"FT", false},   {"HUFF", false}};
+
 TEST(ForintRule, EveryReaderTakesTheSameCurrenciesForForints) {
-    const struct {
-        const char* currency;
-        bool forint;
-    } cases[] = {{"", true},     {"   ", true},  {"HUF", true},  {" HUF ", true}, {"huf", true},
-                 {"Huf ", true}, {"EUR", false}, {"eur", false}, {"FT", false},   {"HUFF", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : kForintSpellings) {
         SCOPED_TRACE(std::string("currency '") + c.currency + "'");
         EXPECT_EQ(core::IsForintCurrency(c.currency), c.forint);
         // The open balance's asked amount: BRUTTO of a forint document, else BRUTTOERT.
@@ -221,6 +224,29 @@ TEST_F(OpenAmountTest, AForintInvoiceOwesOneAmountWhateverItsCurrencysSpelling) 
         SCOPED_TRACE(std::string("currency '") + currency + "'");
         EXPECT_EQ(stored(currency), asHuf);
     }
+}
+
+// A statement judges a currency column by the same rule (core::ForintCurrencySql), and a
+// column left NULL is no currency; its name reaches the statement only as a plain name, or an
+// alias and a plain name.
+TEST_F(OpenAmountTest, TheStatementsTakeTheSameCurrenciesForForints) {
+    const auto judged = [this](const db::Value& currency) {
+        db::Statement s(td.db1, "select iif(" + core::ForintCurrencySql("X.DEVIZANEM") +
+                                    ", 'I', 'N') from (select cast(:c as varchar(10)) DEVIZANEM "
+                                    "from RDB$DATABASE) X");
+        s.setParam("c", currency);
+        s.open();
+        const bool forint = s.fetch() && s.value(0).asString() == "I";
+        s.close();
+        return forint;
+    };
+    for (const auto& c : kForintSpellings)
+        EXPECT_EQ(judged(db::Value(std::string(c.currency))), c.forint) << "'" << c.currency << "'";
+    EXPECT_TRUE(judged(db::Value()));
+    EXPECT_EQ(core::ForintCurrencySql("DEVIZANEM"),
+              "upper(coalesce(trim(DEVIZANEM), '')) in ('', 'HUF')");
+    for (const char* column : {"F.X.DEVIZANEM", "DEVIZANEM) or (1=1", "F.", ".DEVIZANEM", ""})
+        EXPECT_THROW(core::ForintCurrencySql(column), db::DatabaseError) << column;
 }
 
 // Whether a document is settled is one rule for every reader: the open balance's mark, the

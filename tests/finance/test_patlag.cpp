@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
+#include "core/cashvoucher.h"
 #include "core/dat.h"
 #include "finance/patlag.h"
 #include "financefixture.h"
@@ -105,6 +107,55 @@ TEST_F(AverageClosingTest, EachListedDayWeighsOneAndEuroDesksStayOut) {
         SCOPED_TRACE(c.name);
         td.CashDeskPerUser = c.perUser;
         td.UserCashDesk = c.userDesk;
+        EXPECT_EQ(run(c.request), c.rows);
+    }
+}
+
+// The days are the forint desks' by the desk's currency, the currency of the closing averaged.
+// Desk "3" is a forint desk coded "huf", as the generic table editor keeps a currency typed in
+// small letters (no routine of the program writes the desk's row: it is made by hand); the cash
+// entry writes its vouchers in the desk's currency. A cash invoice's automatic voucher, written
+// on the day it is made (today) at the desk the entry chose, carries the invoice's currency: a
+// euro invoice's at the forint desk 2, a forint invoice's at the euro desk. The company makes
+// no voucher of its own when the invoices are stored, so that these two are the only ones.
+class AverageClosingDeskCurrencyTest : public AverageClosingTest {
+  protected:
+    AverageClosingDeskCurrencyTest() {
+        setCashDesk("3", "2026.01.01", 1000, "huf");
+        payNewDocument({.amount = 500, .date = "2026.03.12", .desk = "3"});
+        exec("UPDATE CEG SET PENZTARAUT = 'N'");
+        core::Td::ReopenQuery(td.q_ceg);
+        std::string voucher;
+        core::CreateDocCashVoucher(
+            td, "EBN", storeDocument({.gross = 10, .currency = "EUR", .rate = 400, .payMode = "1"}),
+            "2", "", "", voucher);
+        core::CreateDocCashVoucher(td, "EBN", storeDocument({.gross = 4000, .payMode = "1"}), "E",
+                                   "", "", voucher);
+    }
+};
+
+TEST_F(AverageClosingDeskCurrencyTest, TheDeskWhoseClosingIsAveragedIsAForintDesk) {
+    const std::string today = core::TodayText();
+    struct Case {
+        const char* name;
+        AverageRun request;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"a forint desk coded in small letters",
+         {"2026.03.01", "2026.03.31", "3"},
+         {"3 Pénztár 3 2026.03.12 1500", "3 átlag 1500.000000", "mind 1500.000000"}},
+        // 10 000 + 5 000 + 4 000 + 2 000 in March, and 10 euros at 400 today.
+        {"a euro invoice paid at a forint desk",
+         {today, today, "2"},
+         {"2 Pénztár 2 " + today + " 25000", "2 átlag 25000.000000", "mind 25000.000000"}},
+        {"a forint invoice paid at the euro desk", {today, today, "E"}, {"mind 0.000000"}},
+        {"every forint desk today",
+         {today, today, ""},
+         {"2 Pénztár 2 " + today + " 25000", "2 átlag 25000.000000", "mind 25000.000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.request), c.rows);
     }
 }

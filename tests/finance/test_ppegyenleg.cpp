@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,45 @@ TEST_F(CashBookTest, TheOpeningIsTheDeskOrTheForintDesksBalance) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(CashBookOpening(P, offered, c.desk, c.start), c.opening)
             << c.desk << " " << c.start;
+}
+
+// The book of every forint desk lists a desk's items exactly when its opening counts the desk's
+// balance, whatever letters and blanks the desk's currency is written with, or the closing it
+// prints would be off: forints are no currency, or HUF in any letter case (core::
+// IsForintCurrency); "FT" is another currency. The desks' currency is kept as typed in the
+// generic table editor, which no routine of the program writes in its stead: the desk rows are
+// made by hand.
+TEST_F(CashBookTest, EveryForintDeskCountsInTheBookAsInItsOpening) {
+    struct Case {
+        const char* desk;
+        const char* currency;
+        bool forint;
+    };
+    const Case cases[] = {
+        {"3", "huf", true}, {"4", "Huf", true}, {"5", " ", true}, {"6", "FT", false}};
+    for (const Case& c : cases) {
+        setCashDesk(c.desk, "2026.01.01", 1000, c.currency);
+        NewDocumentPaid paid{.amount = 500, .date = "2026.03.12", .desk = c.desk};
+        // A forint invoice paid at the "FT" desk converts into the desk's currency.
+        if (!c.forint) {
+            paid.currency = "HUF";
+            paid.deskAmount = 500;
+        }
+        payNewDocument(paid);
+    }
+    OpenCashBook(q, {"2026.03.01", "2026.03.31", "", ""});
+    std::vector<std::string> listed;
+    for (q.First(); !q.Eof(); q.Next()) listed.push_back(q.FieldByName("PENZTARKOD").AsString());
+    const std::vector<CashDesk> offered = OfferedCashDesks(td);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("desk ") + c.desk + " '" + c.currency + "'");
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), c.desk), c.forint ? 1 : 0);
+        std::vector<CashDesk> desk;
+        for (const CashDesk& d : offered)
+            if (d.Kod == c.desk) desk.push_back(d);
+        ASSERT_EQ(desk.size(), 1u);
+        EXPECT_DOUBLE_EQ(CashBookOpening(P, desk, "", "2026.03.01"), c.forint ? 1000 : 0);
+    }
 }
 
 TEST(CashBookTexts, ParameterLinesAndItemAmounts) {

@@ -241,6 +241,29 @@ TEST_F(SzrendbeoTest, ASecondRunReplacesTheFirstAndTheStoreNumbersAndActivatesIt
     EXPECT_EQ(orderedQuantity("A002"), "2");
 }
 
+// The order is written in the currency typed as every reader takes it (core::IsForintCurrency:
+// no currency or "HUF"), its code in capitals.
+TEST_F(SzrendbeoTest, TheOrdersCurrencyIsWrittenInCapitals) {
+    struct Case {
+        const char* typed;
+        const char* rate;
+        const char* stored;
+    };
+    const Case cases[] = {{"huf", "1", "HUF"}, {"Huf", "1", "HUF"}, {"eur", "400", "EUR"}};
+    std::string previous = kSzrendbeoNoTempDoc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SzrendbeoInput in = input();
+        in.Currency = c.typed;
+        in.RateText = c.rate;
+        EXPECT_FALSE(CheckSzrendbeoInput(td, in));
+        previous = run(in, true, previous).TempDoc;
+        EXPECT_EQ(column("select DEVIZANEM from FORGFEJ where TIPUS = 'BBR' and BIZONYLAT = '" +
+                         previous + "'"),
+                  Lines{c.stored});
+    }
+}
+
 TEST_F(SzrendbeoTest, TheLogFileIsWindows1250WithCrLf) {
     const std::string path = (dir / "hibak.txt").string();
     SaveSzrendbeoLog(path, {"Sor;Oszlop;Érték;Hibaüzenet", "10;D;drága;értelmezhetetlen ár"});
@@ -263,6 +286,8 @@ TEST_F(SzrendbeoTest, TheChecksBeforeARunStopAtTheFirstFault) {
          "Az első értelmes adatsor sorszámát meg kell adni!", "e_tol"},
         {[](SzrendbeoInput& in) { in.FirstRowText = "0"; },
          "Az első értelmes adatsor nem jó egész szám.", "e_tol"},
+        {[](SzrendbeoInput& in) { in.Currency = " "; }, "A devizanemet meg kell adni!",
+         "e_devizanem"},
         {[](SzrendbeoInput& in) { in.RateText = "x"; }, "Az árfolyam nem jó szám.", "e_arfolyam"},
         {[](SzrendbeoInput& in) { in.Key1Column.clear(); },
          "Az azonosító kód oszlopát meg kell adni!", "e_kod"},

@@ -164,6 +164,25 @@ TEST_F(PremiumTest, TheDebtIsWhatFinanceStates) {
     });
 }
 
+// A forint invoice is one however its currency is written, in small letters or not at all (a
+// partner's document read into the entry keeps the code its file gives): it is listed with its
+// agent's other forint documents, in the group of the one forint code.
+TEST_F(PremiumTest, AForintInvoiceCountsHoweverItsCurrencyIsWritten) {
+    for (const char* currency : {"huf", "Huf", ""}) {
+        auto columns = agent("12", "10", "2026.03.31");
+        columns.emplace_back("DEVIZANEM", currency);
+        stored.store({.customer = "V12", .date = "2026.03.05", .columns = columns},
+                     {{"B001", 1, 1000}});
+    }
+    // Béta's 1 270 of the two versions' invoice, and three more alike.
+    const Rows rows = run("");
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(), "12|Tizenkettes|V12|Béta Bt|5080|4000|1600|5080|0"),
+        rows.end())
+        << ::testing::PrintToString(rows);
+    EXPECT_EQ(column("SELECT DISTINCT DEVIZANEM FROM " + table.Name()), Rows{"HUF"});
+}
+
 TEST(CommaListItems, TrimmedNonEmptyItems) {
     const std::vector<std::pair<std::string, Rows>> cases = {
         {"", {}}, {"12,", {"12"}}, {" 1 , 12,,", {"1", "12"}}, {"A", {"A"}}};
