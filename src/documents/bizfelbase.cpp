@@ -135,7 +135,8 @@ TakenVersion TakeVersion(core::Td& td, const DocKey& key, const std::string& akt
         // its storno already undid it.
         const bool cancelled = !state.stornojel.empty() && state.stornojel != "N";
         if (!derived && cancelled) throw core::ProcessedMeanwhile(key.bizonylat);
-        setVersion(td, key, aktiv.empty() ? taken.aktiv : aktiv, lockText);
+        taken.left = aktiv.empty() ? taken.aktiv : aktiv;
+        setVersion(td, key, taken.left, lockText);
         if (taken.linesSet) setLines(td, key, aktiv);
         transaction.commit();
         return taken;
@@ -153,7 +154,11 @@ void CheckTakenVersionsHeld(core::Td& td, const std::vector<TakenVersion>& taken
 }
 
 void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken) {
+    db::Transaction transaction(td.db1);
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+        const core::LockedVersion state =
+            core::LockVersionRow(td, it->key.tipus, it->key.bizonylat, it->key.verzio);
+        if (!state.found || state.foglalt != it->lock || state.aktiv != it->left) continue;
         setVersion(td, it->key, it->aktiv, it->foglalt);
         if (it->linesSet) setLines(td, it->key, it->aktiv.empty() ? "I" : it->aktiv);
         // While the version stood aside, a replay of its articles left it out of the book
@@ -161,6 +166,7 @@ void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken) 
         if (it->aktiv == "I")
             core::PostDocumentToStock(td, it->key.tipus, it->key.bizonylat, it->key.verzio);
     }
+    transaction.commit();
 }
 
 void RetireTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken,

@@ -91,6 +91,7 @@ struct TakenVersion {
     std::string foglalt;    // and its FOGLALT
     bool linesSet = false;  // the opening set its lines' AKTIV
     std::string lock;       // the lock text the opening wrote
+    std::string left;       // and the AKTIV it left the header at
 };
 
 // Locks the version with the lock text; with aktiv not empty, the header and its lines get
@@ -106,7 +107,10 @@ TakenVersion TakeVersion(core::Td& td, const DocKey& key, const std::string& akt
 void CheckTakenVersionsHeld(core::Td& td, const std::vector<TakenVersion>& taken);
 
 // Gives every recorded version back its AKTIV and FOGLALT (and its lines the header's AKTIV
-// when the opening set them), latest first.
+// when the opening set them), latest first; each read under its row's lock, and only while it
+// stands as the opening left it (its lock and its AKTIV): a version another workstation took
+// since (a supplier order, whose lock refuses no second taker) or stored a document of holds
+// what that one left.
 void ReleaseTakenVersions(core::Td& td, const std::vector<TakenVersion>& taken);
 
 // What the store does with the recorded versions: a base is superseded and unlocked; a

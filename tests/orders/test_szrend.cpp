@@ -8,6 +8,7 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/doclock.h"
+#include "documents/bizfelbase.h"
 #include "documents/dat2.h"
 #include "orders/szrend.h"
 #include "platform/db/errors.h"
@@ -621,6 +622,25 @@ TEST_F(ReceiptFromOrderTest, ClosingAnOrderAnotherReceiptClosedMeanwhileWritesNo
     }
     EXPECT_EQ(orderRows(order), orderBefore);
     EXPECT_EQ(orderedQuantity("A001"), orderedBefore);
+}
+
+// Two desks open a receipt on one order version (a supplier order's lock refuses no second
+// taker, and a receipt's opening leaves the order in force). This desk stores a receipt of 4,
+// which retires the version and leaves the remainder of 6 on the next one; the other desk then
+// leaves its entry. Its release gives nothing back: the first version stays retired, the order
+// has one version in force.
+TEST_F(ReceiptFromOrderTest, AnEntryLeftAfterAnotherReceiptRetiredItsOrderGivesNothingBack) {
+    const std::string order = supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 10, 100}});
+    const documents::TakenVersion theirs = documents::TakeVersion(
+        otherDesk(), {"BBR", order, 1}, "", core::DocLockText(otherDesk()), false);
+    receive(td, "D1", order, {{.article = "A001", .quantity = 4, .price = 100}});
+    const Lines stored = orderRows(order);
+    documents::ReleaseTakenVersions(otherDesk(), {theirs});
+    EXPECT_EQ(orderRows(order), stored);
+    EXPECT_EQ(column("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'BBR' and "
+                     "BIZONYLAT = '" +
+                     order + "' order by VERZIO"),
+              (Lines{"1 N", "2 I"}));
 }
 
 }  // namespace
