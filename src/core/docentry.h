@@ -23,9 +23,13 @@ struct StoringDocument {
 // user); consume runs inside that transaction once the document has its number, before the
 // bases the entry took are retired: it locks and checks each version it consumes and raises
 // ProcessedMeanwhile when one was taken meanwhile, so that nothing of the document is stored.
+// link, when given, runs in the same transaction after the bases were retired: the marks on a
+// source the document leaves in force (a payment request naming its advance), its row still
+// locked by consume's check.
 struct SourceConsumption {
     std::function<void()> prepare;
     std::function<void(Td&, const StoringDocument&)> consume;
+    std::function<void(Td&, const StoringDocument&)> link;
 };
 
 // How the entry form is opened; named so that no caller can swap two of them. Consume: what

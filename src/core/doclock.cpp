@@ -198,10 +198,12 @@ ProcessedMeanwhile::ProcessedMeanwhile(const std::string& DocNumber)
     : std::runtime_error("A " + DocNumber + " bizonylatot időközben feldolgozták.") {}
 
 void LockConsumedVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
-                         int Version, const std::string& EntryLock) {
+                         int Version, const std::string& EntryLock, const std::string& ChosenFate) {
     const LockedVersion version = LockVersionRow(td, DocType, DocNumber, Version);
     const bool cancelled = !version.stornojel.empty() && version.stornojel != "N";
-    const bool unconverted = version.sors.empty() || version.sors == kGivenBackFate;
+    const std::string chosen = text::trim(ChosenFate);
+    const bool unconverted = chosen.empty() ? version.sors.empty() || version.sors == kGivenBackFate
+                                            : version.sors == chosen;
     const bool free = version.aktiv == "I" && version.foglalt.empty();
     const bool held = !EntryLock.empty() && version.foglalt == text::trim(EntryLock);
     if (!version.found || cancelled || !unconverted || !(free || held))

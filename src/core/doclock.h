@@ -60,8 +60,12 @@ class ProcessedMeanwhile : public std::runtime_error {
 // into no other document (SORS empty, or kGivenBackFate once the storno of an earlier one gave
 // it back), and either in force and free or held by EntryLock, the lock the entry's opening
 // wrote on its bases (whatever AKTIV the opening gave it); else ProcessedMeanwhile names it.
+// ChosenFate, when given, is the SORS the list showed the version with as the user chose it: a
+// source that may be made into a document again (a payment request whose advance left part of
+// it open) counts as made into no other document since then while its SORS is still that one.
 void LockConsumedVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
-                         int Version, const std::string& EntryLock);
+                         int Version, const std::string& EntryLock,
+                         const std::string& ChosenFate = {});
 
 // Documents made into one must agree in their document discount (ENGEDSZAZ2) and in their
 // currency (an empty one and "HUF" are forints alike), for one document has one of each and its

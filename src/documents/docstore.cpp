@@ -167,13 +167,14 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     header.Post();
     trace = "memoedit";
     MoveLongText(td, key);
+    const auto held = std::find_if(doc.takenVersions.begin(), doc.takenVersions.end(),
+                                   [](const TakenVersion& v) { return !v.derived; });
+    const core::StoringDocument storing{doc.docType, number,
+                                        held == doc.takenVersions.end() ? "" : held->lock};
     if (doc.consumption.consume) {
         // Before the bases are retired: what is consumed is checked as the entry holds it.
         trace = "alapbiz felhasznalas";
-        const auto held = std::find_if(doc.takenVersions.begin(), doc.takenVersions.end(),
-                                       [](const TakenVersion& v) { return !v.derived; });
-        doc.consumption.consume(
-            td, {doc.docType, number, held == doc.takenVersions.end() ? "" : held->lock});
+        doc.consumption.consume(td, storing);
     }
     if (!doc.takenVersions.empty()) {
         trace = "q_forgfej1 intez";
@@ -181,6 +182,11 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
             td, doc.takenVersions,
             {doc.baseDocType, doc.docType, doc.isNew, static_cast<bool>(doc.consumption.consume)},
             [&trace](const char* step) { trace = step; });
+    }
+    if (doc.consumption.link) {
+        // After the bases are retired: a source left in force names the document.
+        trace = "alapbiz kapcsolas";
+        doc.consumption.link(td, storing);
     }
     trace = "KKeszletBiz";
     if (type.booked()) d2.PostStoredDocumentToStock(doc.docType, number, key.verzio);

@@ -83,13 +83,13 @@ struct StoredEntryDocument {
 // totals again, the end items spread over a purchase's prices, the number (a modified
 // document keeps its own), the invoice number shown, the header re-keyed, the long text, what
 // the document consumes of its sources (its consumption, prepared before the transaction), the
-// taken versions retired, the book stock, an incoming document's lines made active, the
-// paired document, the automatic cash voucher, the advances, the serial numbers and the
-// delivery notes invoiced; then the EDI and online files. First of all the bases taken are
-// checked under their row locks to still carry this entry's lock. A refusal or failure is
-// told the user (a base or source processed meanwhile, a busy counter, an advance no longer
-// available, any other error with its trace word), leaves nothing written and raises SilentAbort;
-// the caller puts its header back.
+// taken versions retired, the marks the consumption links on a source it leaves in force, the
+// book stock, an incoming document's lines made active, the paired document, the automatic cash
+// voucher, the advances, the serial numbers and the delivery notes invoiced; then the EDI and
+// online files. First of all the bases taken are checked under their row locks to still carry
+// this entry's lock. A refusal or failure is told the user (a base or source processed
+// meanwhile, a busy counter, an advance no longer available, any other error with its trace
+// word), leaves nothing written and raises SilentAbort; the caller puts its header back.
 StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,
                                        const EntryDocument& doc);
 

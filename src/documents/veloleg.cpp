@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docentry.h"
+#include "core/doclock.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -38,7 +39,7 @@ const std::vector<std::string>& VelolegHeaderSql() {
         "Select TIPUS, BIZONYLAT, VERZIO, STORNOJEL, TELJKELT, UGYFELNEV, UGYFELIRSZ, SZAMLAJEL,",
         "UGYFELVARO, UGYFELUTCA, BRUTTO, ELOLEG, FOGLALT, ELOLEGBESZ, ELOLEGSZLA, NETTOFT, "
         "UGYFELKOD, ENGEDSZAZ, ENGEDSZAZ2, KOMMENT, AJANLATSZ, AFAS, JUZER, DEVIZANEM, NYOMTPELD,",
-        "DEFAULT_AR, TELEPHELY, ARFOLYAM, ALAPBIZSZ From FORGFEJ",
+        "DEFAULT_AR, TELEPHELY, ARFOLYAM, ALAPBIZSZ, SORS From FORGFEJ",
         "Where (TIPUS = :tipus or TIPUS = :tipus2 or TIPUS = :tipus3) and AKTIV = 'I' And EV = :ev",
         "Order by TIPUS, BIZONYLAT",
     };
@@ -163,6 +164,20 @@ void LinkRequestToAdvance(core::Td& td, const std::string& RequestType,
                           const std::string& AdvanceType, const std::string& AdvanceNumber) {
     updateRequest(td, RequestType, RequestNumber, Version, AdvanceNumber,
                   AdvanceType + " " + AdvanceNumber + " " + td.LoginUserCode);
+}
+
+core::SourceConsumption AdvanceRequestConsumption(const std::string& RequestType,
+                                                  const std::string& RequestNumber, int Version,
+                                                  const std::string& ChosenFate) {
+    core::SourceConsumption consumption;
+    consumption.consume = [=](core::Td& td, const core::StoringDocument& advance) {
+        core::LockConsumedVersion(td, RequestType, RequestNumber, Version, advance.baseLock,
+                                  ChosenFate);
+    };
+    consumption.link = [=](core::Td& td, const core::StoringDocument& advance) {
+        LinkRequestToAdvance(td, RequestType, RequestNumber, Version, advance.type, advance.number);
+    };
+    return consumption;
 }
 
 void FreeRequest(core::Td& td, const std::string& RequestType, const std::string& RequestNumber,

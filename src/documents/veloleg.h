@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 
 // The advance list: payment requests, advance invoices and advance refunds of one market
@@ -76,6 +77,15 @@ std::string AdvanceTypeForCustomer(core::Td& td, const std::string& AdvanceType,
 void LinkRequestToAdvance(core::Td& td, const std::string& RequestType,
                           const std::string& RequestNumber, int Version,
                           const std::string& AdvanceType, const std::string& AdvanceNumber);
+// What the advance made from the request's version consumes of it when it is stored, in the
+// store's transaction: the request locked and checked to have become no other advance since the
+// list showed it with the SORS ChosenFate (core::LockConsumedVersion under the lock the entry
+// wrote on it), else core::ProcessedMeanwhile names it and nothing is stored; once the bases are
+// retired, the request names the advance (LinkRequestToAdvance), so that the advance and the
+// link are stored together or not at all.
+core::SourceConsumption AdvanceRequestConsumption(const std::string& RequestType,
+                                                  const std::string& RequestNumber, int Version,
+                                                  const std::string& ChosenFate);
 // The request of a cancelled advance can be used again.
 void FreeRequest(core::Td& td, const std::string& RequestType, const std::string& RequestNumber,
                  int Version);

@@ -13,6 +13,8 @@ namespace zerib::stock {
 namespace {
 
 constexpr const char* kCounterTypeSql = "Select KODPARJA From SZ_BIZTIP Where KOD = :kod";
+constexpr const char* kLatestVersionSql =
+    "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat";
 constexpr const char* kActiveVersionSql =
     "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And AKTIV = "
     "'I'";
@@ -156,6 +158,27 @@ void MarkConsignmentInvoiced(core::Td& td, const std::string& ListType,
     markInvoiced(td, CounterType, returns, InvoiceNumber, sors);
     markInvoiced(td, ListType, returns, InvoiceNumber, sors);
     tr.commit();
+}
+
+core::SourceConsumption ConsignmentInvoicing(const std::string& ListType,
+                                             const std::string& CounterType,
+                                             const std::vector<std::string>& Numbers) {
+    core::SourceConsumption consumption;
+    consumption.consume = [=](core::Td& td, const core::StoringDocument& invoice) {
+        for (const std::string& number : Numbers) {
+            // The version the marks go on: the latest, the one in force.
+            db::Statement s(td.db1, kLatestVersionSql);
+            s.setParam("tipus", ListType);
+            s.setParam("bizonylat", number);
+            s.open();
+            const int version =
+                s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 1;
+            s.close();
+            core::LockConsumedVersion(td, ListType, number, version, invoice.baseLock);
+        }
+        MarkConsignmentInvoiced(td, ListType, CounterType, Numbers, invoice.type, invoice.number);
+    };
+    return consumption;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 
 // The list of the movement documents between warehouses and articles (transfers, stock
@@ -128,11 +129,22 @@ extern const char* const kInvoiceChoiceQuestion;
 
 // The selected documents of the list type and their pairs, and the uncancelled returns made
 // from them (under both types), become active, invoiced by InvoiceNumber, their SORS
-// "-> " + type + " " + number: each in its latest version, the one in force. One transaction.
+// "-> " + type + " " + number: each in its latest version, the one in force. One transaction
+// (inside the caller's, as the invoice's store runs it, a part of that one).
 void MarkConsignmentInvoiced(core::Td& td, const std::string& ListType,
                              const std::string& CounterType,
                              const std::vector<std::string>& Numbers,
                              const std::string& InvoiceType, const std::string& InvoiceNumber);
+
+// What the invoice made of the selected documents consumes of them when it is stored, in the
+// store's transaction: each document's latest version locked and checked to be invoiced by no
+// other invoice since the list showed it (core::LockConsumedVersion under the lock the entry
+// wrote on its bases), else core::ProcessedMeanwhile names it and nothing is stored; then the
+// marks of MarkConsignmentInvoiced under the invoice's type and number, so that the invoice and
+// its marks are stored together or not at all.
+core::SourceConsumption ConsignmentInvoicing(const std::string& ListType,
+                                             const std::string& CounterType,
+                                             const std::vector<std::string>& Numbers);
 
 // ---- storno of a document pair
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "documents/ui/elolegvisszafm.h"
 #include "documents/ui/velolegfm.h"
 #include "documents/veloleg.h"
+#include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "storedhistory.h"
@@ -117,10 +120,29 @@ class AdvanceListTest : public test::NumberingFixture {
         form.Refresh();
         ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", number, {}));
     }
-    // Runs the action; when the entry form is expected to open, it stores an advance of the
-    // gross given.
+    // The entry form stands in storing the advance it was opened for at the desk through the
+    // entry store: the request taken as the entry takes its base, one line typed, and what the
+    // list handed over consumed in the store's transaction. The advance's number; "-" when the
+    // store was refused (the user told why and the entry left).
+    static std::string storeAdvanceAt(core::Td& desk, core::PlaceholderForm& opened) {
+        test::EntryStore entry(desk);
+        entry.begin(core::ModeText(opened, "DocTypeCode"));
+        entry.takeBases(core::ModeText(opened, "BaseDocTypeCode"),
+                        {core::ModeText(opened, "BaseDocNumbers")});
+        const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
+        entry.line("B001", 1, 100000, rate);
+        entry.doc.consumption = desk.EntryConsumption;
+        try {
+            return entry.store(rate).key.bizonylat;
+        } catch (const SilentAbort&) {
+            entry.leave();
+            return "-";
+        }
+    }
+    // Runs the action at the desk (this one unless given); when the entry form is expected to
+    // open, it stores an advance of the gross given.
     std::string makeAdvance(Tvelolegfm& form, double gross, Lines* given = nullptr,
-                            bool opens = true) {
+                            bool opens = true, core::Td* desk = nullptr) {
         std::string stored = "-";
         if (opens)
             test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
@@ -128,12 +150,12 @@ class AdvanceListTest : public test::NumberingFixture {
                     for (const char* name :
                          {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode", "ControlModule"})
                         given->push_back(core::ModeText(*entry, name));
-                stored = core::StoreNewDocumentHeader(td, core::ModeText(*entry, "DocTypeCode"));
-                exec("update FORGFEJ set BRUTTO = " + std::to_string(gross) +
-                     ", ELOLEGBESZ = 0, EV = '2026', UGYFELKOD = 'V000001', AFAS = 'I', FIZMOD = "
-                     "'2' "
-                     "where BIZONYLAT = '" +
-                     stored + "'");
+                stored = storeAdvanceAt(desk ? *desk : td, *entry);
+                if (stored != "-")
+                    exec("update FORGFEJ set BRUTTO = " + std::to_string(gross) +
+                         ", ELOLEGBESZ = 0, EV = '2026', UGYFELKOD = 'V000001', AFAS = 'I', "
+                         "FIZMOD = '2' where BIZONYLAT = '" +
+                         stored + "'");
                 entry->SetModeField("CreatedDocNumber", stored);
                 entry->close();
             });
@@ -281,6 +303,7 @@ TEST_F(AdvanceListTest, APaidRequestBecomesAnAdvanceInvoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("delete from FORGSOR where TIPUS in ('EBJ', 'EBE')");
         exec("delete from FORGFEJ where TIPUS in ('EBJ', 'EBE')");
         doc(c.request);
         openAmounts = {{"J1", c.open}};
@@ -309,6 +332,122 @@ TEST_F(AdvanceListTest, APaidRequestBecomesAnAdvanceInvoice) {
         }
         marked.clear();
         form.close();
+    }
+}
+
+// A request becomes an advance, and names it from the advance's store or not at all. Another
+// desk whose list was read before the first advance was stored sees the request without it: its
+// store finds the request made into an advance under its lock, tells so and writes nothing. A
+// desk that read its list again after an advance of a request still partly open may make
+// another, as the list asks it. A link that fails leaves no advance. Either way the request is
+// free again, in force in the list.
+TEST_F(AdvanceListTest, ARequestBecomesAnAdvanceLinkedWithItOrNone) {
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    test::settleNumberingSession(other, "ADMIN");
+    other.LoginUserCode = "KJ";
+    const struct {
+        const char* name;
+        double open;         // what the payments left open of the request
+        bool linkFails;      // a trigger refuses the request's link
+        bool theirsRereads;  // the other desk reads its list again before its advance
+        Lines made;          // this desk's advance, then the other desk's: its user or "-"
+        const char* linked;  // the user whose advance the request names, "" for none
+        Lines told;
+    } cases[] = {
+        {"the other desk's list read before the advance",
+         0,
+         false,
+         false,
+         {"ADM", "-"},
+         "ADM",
+         {"A {request} bizonylatot időközben feldolgozták."}},
+        {"partly paid, the other desk's list read again",
+         40000,
+         false,
+         true,
+         {"ADM", "KJ"},
+         "KJ",
+         {}},
+        {"the link fails",
+         0,
+         true,
+         false,
+         {"-"},
+         "",
+         {"Hiba történt, próbálja újra! Nyomkövető status: alapbiz kapcsolas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The request as its entry stores it.
+        test::EntryStore entry(td);
+        entry.begin("EBJ");
+        entry.line("B001", 1, 100000);
+        const std::string request = entry.store().key.bizonylat;
+        openAmounts = {{request, c.open}};
+        // The other desk's list, read now (its window activated as it shows).
+        Tvelolegfm theirs(other);
+        theirs.DocTypeCode = "EBE";
+        theirs.ProformaDocTypeCode = "EBJ";
+        theirs.ReturnDocTypeCode = "VBE";
+        theirs.ControlModule = "VELOLEG";
+        theirs.ProformaControlModule = "DIJBEKER";
+        theirs.showNonModal();
+        QApplication::processEvents();
+        ASSERT_TRUE(theirs.Headers().Locate("BIZONYLAT", request, {}));
+        if (c.linkFails) {
+            ddl("create exception E_TEST_LINK 'link refused'");
+            ddl("create trigger T_TEST_LINK for FORGFEJ before update as begin if (new.TIPUS = "
+                "'EBJ' and new.ELOLEGSZLA is distinct from old.ELOLEGSZLA) then exception "
+                "E_TEST_LINK; end");
+        }
+        messages.clear();
+        reports.clear();
+        Tvelolegfm& mine = list();
+        QApplication::processEvents();
+        select(mine, request);
+        const std::vector<int> confirmed =
+            c.open > 0 ? std::vector<int>{0, 0} : std::vector<int>{0};
+        answers = confirmed;
+        Lines made{makeAdvance(mine, 60000)};
+        if (!c.linkFails) {
+            if (c.theirsRereads) select(theirs, request);
+            answers = confirmed;
+            made.push_back(makeAdvance(theirs, 60000, nullptr, true, &other));
+        }
+        if (c.linkFails) {
+            ddl("drop trigger T_TEST_LINK");
+            ddl("drop exception E_TEST_LINK");
+        }
+        // The advances stored, each under the user of its desk.
+        const std::string users[] = {td.LoginUserCode, other.LoginUserCode};
+        std::map<std::string, std::string> byUser;
+        Lines stored;
+        for (std::size_t desk = 0; desk < made.size(); ++desk) {
+            stored.push_back(made[desk] == "-" ? "-" : users[desk]);
+            byUser[users[desk]] = made[desk];
+        }
+        EXPECT_EQ(stored, c.made);
+        Lines told;
+        for (std::string text : c.told) {
+            if (const std::size_t at = text.find("{request}"); at != std::string::npos)
+                text.replace(at, std::string("{request}").size(), request);
+            told.push_back(text);
+        }
+        EXPECT_EQ(messages, told);
+        EXPECT_EQ(reports.size(), c.linkFails ? 1u : 0u);
+        EXPECT_EQ(value("select count(*) from FORGFEJ where TIPUS = 'EBE' and ALAPBIZSZ = '" +
+                        request + "'"),
+                  std::to_string(c.made.size() - std::count(c.made.begin(), c.made.end(), "-")));
+        const std::string advance = *c.linked ? byUser[c.linked] : "";
+        EXPECT_EQ(value("select coalesce(ELOLEGSZLA, '') || '|' || coalesce(SORS, '') || '|' || "
+                        "AKTIV || '|' || coalesce(FOGLALT, '') from FORGFEJ where TIPUS = 'EBJ' "
+                        "and BIZONYLAT = '" +
+                        request + "'"),
+                  *c.linked ? advance + "|EBE " + advance + " " + c.linked + "|I|" : "||I|");
+        theirs.close();
+        mine.close();
     }
 }
 

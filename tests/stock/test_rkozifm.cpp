@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +22,8 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
 #include "core/ui/zeribmainfm.h"
+#include "documents/bizfelbase.h"
+#include "platform/db/errors.h"
 #include "platform/report/preview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -91,6 +94,38 @@ class RkoziFormTest : public StockTest {
                                .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
                                .asString());
         return rows;
+    }
+    // The entry form stands in storing the invoice it was opened for at the desk through the
+    // entry store: its bases taken as the entry takes them, one A001 at 1 000 typed, and what the
+    // list handed over consumed in the store's transaction. The invoice's number; "-" when the
+    // store was refused (the user told why and the entry left).
+    static std::string storeInvoiceAt(core::Td& desk, core::PlaceholderForm& opened) {
+        EntryStore entry(desk);
+        entry.begin(core::ModeText(opened, "DocTypeCode"));
+        entry.takeBases(core::ModeText(opened, "BaseDocTypeCode"),
+                        documents::DocNumberList(core::ModeText(opened, "BaseDocNumbers")));
+        entry.line("A001", 1, 1000);
+        entry.doc.consumption = desk.EntryConsumption;
+        try {
+            return entry.store().key.bizonylat;
+        } catch (const SilentAbort&) {
+            entry.leave();
+            return "-";
+        }
+    }
+    // The consignment list's invoice of the rows chosen in it as a retail invoice (EBK), the
+    // entry form storing it at the desk; the invoice's number, "-" for none.
+    std::string invoiceChosen(stock::Trkozifm& form, core::Td& desk) {
+        std::string invoice = "-";
+        whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
+            invoice = storeInvoiceAt(desk, *entry);
+            entry->SetModeField("CreatedDocNumber", invoice);
+            entry->close();
+        });
+        answers = {1};
+        // Whatever fails is told by the store itself: nothing reaches the window's handler.
+        EXPECT_NO_THROW(form.Szmlaksztseakivlasztottbizonylatokrl1Click());
+        return invoice;
     }
     static bool visible(stock::Trkozifm& form, const char* item) {
         return form.findChild<QAction*>(item)->isVisible();
@@ -238,7 +273,7 @@ TEST_F(RkoziFormTest, ConsignmentInvoiceMarksTheChosenDocumentsAndTheirReturns) 
     whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
         for (const char* name : {"DocTypeCode", "BaseDocNumbers", "BaseDocTypeCode"})
             given.push_back(core::ModeText(*entry, name));
-        invoice = core::StoreNewDocumentHeader(td, "EBK");
+        invoice = storeInvoiceAt(td, *entry);
         entry->SetModeField("CreatedDocNumber", invoice);
         entry->close();
     });
@@ -251,6 +286,88 @@ TEST_F(RkoziFormTest, ConsignmentInvoiceMarksTheChosenDocumentsAndTheirReturns) 
                      "TIPUS STARTING WITH 'MB' ORDER BY BIZONYLAT, TIPUS"),
               (Lines{"MB+" + b1 + sors, "MB-" + b1 + sors, "MB+" + b2 + sors, "MB-" + b2 + sors,
                      "MB+" + v1 + sors, "MB-" + v1 + sors}));
+}
+
+// A placement is invoiced once, and marked invoiced by its invoice's store or not at all. Another
+// desk whose list was read before the first invoice was stored chooses the same placement, its
+// list showing it unmarked: its store finds it invoiced under its lock, tells so and writes
+// nothing. A marking that fails leaves no invoice. Either way the placement is free again.
+TEST_F(RkoziFormTest, APlacementIsInvoicedOnceAndMarkedWithItsInvoice) {
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    settleNumberingSession(other, "ADMIN");
+    other.LoginUserCode = "KJ";
+    const struct {
+        const char* name;
+        bool markFails;  // a trigger refuses the placement's mark
+        Lines made;      // this desk's invoice, then the other desk's: "invoice" or "-"
+        Lines told;
+    } cases[] = {
+        {"the other desk's list read before the invoice",
+         false,
+         {"invoice", "-"},
+         {"A {placement} bizonylatot időközben feldolgozták."}},
+        {"the marking fails",
+         true,
+         {"-"},
+         {"Hiba történt, próbálja újra! Nyomkövető status: alapbiz felhasznalas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string placed =
+            store("MB-", {{"UGYFELKOD", "V000001"}, {"UGYFELNEV", "Alfa Építő Kft."}});
+        // The other desk's list, read now (its window activated as it shows) and not again.
+        stock::Trkozifm theirs(other);
+        theirs.DocTypeCode = "MB+";
+        theirs.showNonModal();
+        QApplication::processEvents();
+        ASSERT_TRUE(theirs.Headers().Locate("BIZONYLAT", placed, {}));
+        theirs.HeaderGrid().setCurrentRowSelected(true);
+        if (c.markFails) {
+            ddl("create exception E_TEST_MARK 'mark refused'");
+            ddl("create trigger T_TEST_MARK for FORGFEJ before update as begin if (new.TIPUS "
+                "starting with 'MB' and new.SORS is distinct from old.SORS) then exception "
+                "E_TEST_MARK; end");
+        }
+        messages.clear();
+        reports.clear();
+        stock::Trkozifm& mine = open("Bizomnyosiraktrkzitvtelek1");
+        QApplication::processEvents();
+        mine.HeaderGrid().clearSelectedRows();
+        ASSERT_TRUE(mine.Headers().Locate("BIZONYLAT", placed, {}));
+        mine.HeaderGrid().setCurrentRowSelected(true);
+        Lines made{invoiceChosen(mine, td)};
+        if (!c.markFails) made.push_back(invoiceChosen(theirs, other));
+        if (c.markFails) {
+            ddl("drop trigger T_TEST_MARK");
+            ddl("drop exception E_TEST_MARK");
+        }
+        const std::string first = made.front();
+        for (std::string& m : made)
+            if (m != "-") m = "invoice";
+        EXPECT_EQ(made, c.made);
+        Lines told;
+        for (std::string text : c.told) {
+            if (const std::size_t at = text.find("{placement}"); at != std::string::npos)
+                text.replace(at, std::string("{placement}").size(), placed);
+            told.push_back(text);
+        }
+        EXPECT_EQ(messages, told);
+        EXPECT_EQ(reports.size(), c.markFails ? 1u : 0u);
+        // Only the first invoice stands, and both sides of the placement name it.
+        const std::string sors = c.markFails ? "" : "-> EBK " + first;
+        EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBK' AND ALAPBIZSZ = '" +
+                         placed + "'"),
+                  c.markFails ? Lines{} : Lines{first});
+        EXPECT_EQ(column("SELECT TIPUS || '|' || AKTIV || '|' || COALESCE(FOGLALT, '') || '|' || "
+                         "COALESCE(SORS, '') FROM FORGFEJ WHERE TIPUS STARTING WITH 'MB' AND "
+                         "BIZONYLAT = '" +
+                         placed + "' ORDER BY TIPUS"),
+                  (Lines{"MB+|I||" + sors, "MB-|I||" + sors}));
+        theirs.close();
+        mine.close();
+    }
 }
 
 TEST_F(RkoziFormTest, PickingListCountsAConfirmedDotMatrixPrintAndNoPreview) {

@@ -104,7 +104,7 @@ void Tvelolegfm::AdvanceFromRequest() {
     }
     const int version = rowVersion();
     const std::string customerName = rowText("UGYFELNEV"), customer = rowText("UGYFELKOD");
-    const std::string made = rowText("ELOLEGSZLA");
+    const std::string made = rowText("ELOLEGSZLA"), fate = rowText("SORS");
     const double gross = rowNumber("BRUTTO");
     const double open = core::OpenBalance(td_, type, number, true, false);
     bool paid = true;
@@ -127,15 +127,17 @@ void Tvelolegfm::AdvanceFromRequest() {
         return;
     const std::string advanceType = AdvanceTypeForCustomer(td_, DocTypeCode, customer);
     std::string created;
-    core::StartDocumentEntry(td_, advanceType, number, type, ControlModule,
-                             core::DocEntryFlags{true, true, true}, created);
+    // The request names the advance from the advance's store, in its transaction.
+    core::StartDocumentEntry(
+        td_, advanceType, number, type, ControlModule,
+        core::DocEntryFlags{true, true, true,
+                            AdvanceRequestConsumption(type, number, version, fate)},
+        created);
     try {
-        if (created != "-" && created != core::NoDocNumber) {
-            LinkRequestToAdvance(td_, type, number, version, advanceType, created);
+        if (created != "-" && created != core::NoDocNumber)
             remember(advanceType, created);
-        } else {
+        else
             remember(type, number);
-        }
         core::SetDocLock(td_, false, type, number, version);
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());

@@ -111,12 +111,15 @@ void Trkozifm::Szmlaksztseakivlasztottbizonylatokrl1Click() {
     if (invoiceType.empty()) return;
     std::string module, created;
     core::DocTypeModule(invoiceType, module);
-    core::StartDocumentEntry(td_, invoiceType, list, DocTypeCode, module,
-                             core::DocEntryFlags{true, true, true}, created);
+    // The documents are marked invoiced by the invoice's store, in its transaction.
+    core::StartDocumentEntry(
+        td_, invoiceType, list, DocTypeCode, module,
+        core::DocEntryFlags{true, true, true,
+                            ConsignmentInvoicing(DocTypeCode, CounterTypeOf(td_, DocTypeCode),
+                                                 documents::NumberListItems(list))},
+        created);
     if (created == "-" || created == core::NoDocNumber) return;
     const std::string type = currentType_, number = currentNumber_;
-    MarkConsignmentInvoiced(td_, DocTypeCode, CounterTypeOf(td_, DocTypeCode),
-                            documents::NumberListItems(list), invoiceType, created);
     reopenOn(type, number);
 }
 
