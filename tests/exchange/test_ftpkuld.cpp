@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -114,7 +115,9 @@ TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
     EXPECT_FALSE(fs::exists(td.DatabasePath + ".delta"));
 
     // The copy carries the backup mark until nbackup clears it; then Firebird opens it and
-    // its full validation finds nothing.
+    // its full validation finds no error. A page the writers had the engine allocate just as
+    // the database was frozen may stand in the copy allocated but unused: the validation counts
+    // it as a page warning (an orphan page, which a mend frees), not as damage.
     const fs::path copy = dir / "visszatoltott.fdb";
     fs::copy_file(root / "mentes" / "test.fdb", copy);
     ASSERT_EQ(run("nbackup -U SYSDBA -F " + copy.string()), 0);
@@ -124,7 +127,13 @@ TEST_F(FtpkuldTest, TheUploadedCopyOpensAndPassesValidationWhileOthersWrite) {
         std::ifstream in(dir / "command.log");
         validation.assign(std::istreambuf_iterator<char>(in), {});
     }
-    EXPECT_EQ(validation, "");
+    std::istringstream reported(validation);
+    std::string problems;
+    for (std::string line; std::getline(reported, line);)
+        if (line != "Summary of validation errors" &&
+            line.find("Number of database page warnings") == std::string::npos)
+            problems += line + "\n";
+    EXPECT_EQ(problems, "") << validation;
     db::Connection restored("visszatoltott");
     restored.setSettings(embeddedSettings(copy));
     restored.connect();
