@@ -18,6 +18,7 @@ constexpr const char* kLatestVersionSql =
 constexpr const char* kActiveVersionSql =
     "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And AKTIV = "
     "'I'";
+
 constexpr const char* kRequestLineCountSql =
     "Select count(*) From FORGSOR Where TIPUS = 'MRI' and BIZONYLAT = :bizonylat "
     "and VERZIO = :verzio";
@@ -54,6 +55,18 @@ std::vector<std::string> returnsOf(core::Td& td, const std::string& type,
     while (s.fetch()) returns.push_back(s.value(0).asString());
     s.close();
     return returns;
+}
+
+// The version of a document a statement of Max(VERZIO) picks, 1 when it finds none.
+int versionOf(core::Td& td, const char* sql, const std::string& type, const std::string& number) {
+    db::Statement s(td.db1, sql);
+    s.setParam("tipus", type);
+    s.setParam("bizonylat", number);
+    s.open();
+    const int version =
+        s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 1;
+    s.close();
+    return version;
 }
 
 }  // namespace
@@ -167,14 +180,9 @@ core::SourceConsumption ConsignmentInvoicing(const std::string& ListType,
     consumption.consume = [=](core::Td& td, const core::StoringDocument& invoice) {
         for (const std::string& number : Numbers) {
             // The version the marks go on: the latest, the one in force.
-            db::Statement s(td.db1, kLatestVersionSql);
-            s.setParam("tipus", ListType);
-            s.setParam("bizonylat", number);
-            s.open();
-            const int version =
-                s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 1;
-            s.close();
-            core::LockConsumedVersion(td, ListType, number, version, invoice.baseLock);
+            core::LockConsumedVersion(td, ListType, number,
+                                      versionOf(td, kLatestVersionSql, ListType, number),
+                                      invoice.baseLock);
         }
         MarkConsignmentInvoiced(td, ListType, CounterType, Numbers, invoice.type, invoice.number);
     };
@@ -186,14 +194,7 @@ namespace {
 // The version of the counter document that is in force: a modified pair carries a later
 // version than 1.
 int activeVersionOf(core::Td& td, const std::string& type, const std::string& number) {
-    db::Statement s(td.db1, kActiveVersionSql);
-    s.setParam("tipus", type);
-    s.setParam("bizonylat", number);
-    s.open();
-    const int version =
-        s.fetch() && !s.value(0).isNull() ? static_cast<int>(s.value(0).asInteger()) : 1;
-    s.close();
-    return version;
+    return versionOf(td, kActiveVersionSql, type, number);
 }
 
 }  // namespace
