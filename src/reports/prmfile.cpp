@@ -13,6 +13,7 @@
 #include "platform/db/sqlwords.h"
 #include "platform/text/codepage.h"
 #include "platform/text/datetimeformat.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::reports {
 
@@ -69,10 +70,10 @@ void WritePrmFile(const std::filesystem::path& path, std::string_view formId,
     std::string out = std::string(formId) + "\r\n" + std::string(userName) + " " +
                       text::formatDateTime("yyyy.mm.dd hh:nn", text::now()) + "\r\n";
     for (const auto& [name, value] : entries) out += name + "=" + value + "\r\n";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text::fromUtf8(out, kPrmCodePage);
-    file.close();
-    if (!file) throw db::DatabaseError("A fájl nem írható: " + path.string());
+    // Replaced only whole: a failed save leaves the earlier settings of the name as they were.
+    std::error_code error;
+    if (!text::WriteWholeFile(path, text::fromUtf8(out, kPrmCodePage), error))
+        throw db::DatabaseError(text::WholeFileMessage(path, error));
 }
 
 std::optional<std::vector<std::string>> ReadPrmFile(const std::filesystem::path& path,

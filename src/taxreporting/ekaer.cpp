@@ -15,6 +15,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "taxreporting/ekaeritems.h"
 #include "taxreporting/ekaerrequest.h"
 
@@ -344,6 +345,12 @@ std::string EkaerStoreRefusal(const std::string& fileName, const std::string& re
     if (lines < 3) return kEkaerNotPreparedText;
     if (blockingCount > 0) return kEkaerFixErrorsText;
     return {};
+}
+
+void StoreEkaerRequest(const std::string& fileName, const std::string& requestText) {
+    std::string content = requestText;
+    if (!content.empty() && content.back() != '\n') content += '\n';
+    text::WriteWholeFile(text::utf8Path(fileName), content);
 }
 
 void OpenEkaerTariffSummary(db::Query& query, const std::string& DocTypeCode,

@@ -135,6 +135,11 @@ std::string EkaerTariff(core::Td& td, const std::string& kshKod);
 std::string EkaerStoreRefusal(const std::string& fileName, const std::string& requestText,
                               int blockingCount);
 
+// Writes the request under the user's file name, ending in a line break, whole or not at all:
+// the program that uploads it never reads half a request, and a failed write leaves an earlier
+// file of the name as it was (text::WholeFileError says why).
+void StoreEkaerRequest(const std::string& fileName, const std::string& requestText);
+
 // The tariff summary of the selected documents' active lines (the four variants of
 // "Tételes" and "VTSZ-ből az  első 4"), opened for the export.
 void OpenEkaerTariffSummary(db::Query& query, const std::string& DocTypeCode,

@@ -20,6 +20,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::taxreporting {
 
@@ -93,17 +94,8 @@ bool rewriteTaxNumber(const std::string& file, const std::string& N) {
     tax.child("base:taxpayerId").text().set(N.substr(0, 8).c_str());
     tax.child("base:vatCode").text().set(N.substr(9, 1).c_str());
     tax.child("base:countyCode").text().set(N.substr(11, 2).c_str());
-    const fs::path temporary = text::utf8Path(file + ".part");
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << SerializeInvoiceData(doc);
-    out.close();
     std::error_code ec;
-    if (out) fs::rename(temporary, text::utf8Path(file), ec);
-    if (!out || ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return text::WriteWholeFile(text::utf8Path(file), SerializeInvoiceData(doc), ec);
 }
 
 }  // namespace

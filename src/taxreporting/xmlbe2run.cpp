@@ -2,10 +2,6 @@
 // then one partner sheet per supplier in pages of 36 invoices.
 
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "core/altproc.h"
 #include "core/apphooks.h"
@@ -13,18 +9,16 @@
 #include "core/usermessage.h"
 #include "navxmldata.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "xmlbe2.h"
 #include "xmlbe2amounts.h"
 #include "xmlbe2writer.h"
 
 namespace zerib::taxreporting {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kRowsPerPage = 36;
-constexpr const char* kTemporarySuffix = ".tmp";
 
 constexpr const char* kOwnBankSql = "SELECT SZAMLASZAM, BANKNEV FROM SZ_BANKSZ WHERE KOD = :kod";
 
@@ -209,26 +203,6 @@ std::string unplacedQuestion(const std::vector<std::string>& unplaced) {
     return message + "\nMegtartja így a fájlt?";
 }
 
-// The file appears only complete: the content goes under a temporary name that is renamed at
-// the end; whatever fails, the temporary file does not stay.
-void writeComplete(const std::string& file, const std::string& content) {
-    const fs::path target = text::utf8Path(file);
-    const fs::path temporary = text::utf8Path(file + kTemporarySuffix);
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (out) out.close();
-        if (!out) ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    if (!ec) fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw fs::filesystem_error("A fájl nem írható: " + file, target, ec);
-    }
-}
-
 }  // namespace
 
 ReturnOutcome WriteReturn65(core::Td& td, const ReturnRequest& request,
@@ -260,7 +234,8 @@ ReturnOutcome WriteReturn65(core::Td& td, const ReturnRequest& request,
     }
     if (!writer.Unplaced().empty() && core::AskChoice(unplacedQuestion(writer.Unplaced())) != 0)
         return ReturnOutcome::Declined;
-    writeComplete(ReturnFileName(request), content);
+    // The return appears only complete, for the filing program reads whatever it finds.
+    text::WriteWholeFile(text::utf8Path(ReturnFileName(request)), content);
     return ReturnOutcome::Written;
 }
 

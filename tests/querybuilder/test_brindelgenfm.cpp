@@ -23,6 +23,7 @@
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "datfixture.h"
+#include "fulldisk.h"
 #include "platform/db/script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
@@ -261,6 +262,19 @@ TEST_F(ScriptButton, SavedCompositionReopenedByAnotherUserRunsWithItsOwnWorkObje
         dialogs.saveFile((dir / "LISTA.TXT").string());
         control<QPushButton>("sb_save")->click();
     }
+    // Saved again onto a disk that fills up: the saved query stays as it was, and the user
+    // is told.
+    const std::string savedText = test::readFile(dir / "LISTA.SQL");
+    {
+        test::FullDisk full(dir / "LISTA.SQL");
+        test::ScriptedDialogs dialogs;
+        dialogs.saveFile((dir / "LISTA.TXT").string());
+        dialogs.error("A fájl nem írható: " + (dir / "LISTA.SQL").string() + " " +
+                      test::kDiskFullMessage);
+        control<QPushButton>("sb_save")->click();
+        EXPECT_FALSE(full.temporaryLeft());
+    }
+    EXPECT_EQ(test::readFile(dir / "LISTA.SQL"), savedText);
     std::ifstream saved(dir / "LISTA.SQL");
     std::string first;
     std::getline(saved, first);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/storedcredential.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "fulldisk.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -145,6 +147,16 @@ TEST_F(EkaerFormTest, PrepareBrowseAndStoreWriteARequestTheSchemaAccepts) {
 
     const std::string name = (dir / "EKAER.XML").string();
     setText(form, "e_fajlnev", name);
+    // The disk fills up while the request is written: the earlier request of the name stays
+    // as it was for the program that uploads it, and the user is told why nothing was stored.
+    std::ofstream(name, std::ios::binary) << "korábbi kérés\n";
+    {
+        FullDisk full(name);
+        dialogs.error("A fájl nem írható: " + name + " " + kDiskFullMessage);
+        click(form, "b_tarol");
+        EXPECT_FALSE(full.temporaryLeft());
+    }
+    EXPECT_EQ(fileText(name), "korábbi kérés\n");
     dialogs.message("A fájlt letároltuk " + name + " néven");
     click(form, "b_tarol");
     EXPECT_TRUE(dialogs.finished());

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "core/altproc.h"
+#include "fulldisk.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "storedhistory.h"
 #include "taxreporting/xmlbe2.h"
 #include "taxreporting/xmlbe2amounts.h"
+#include "tempdir.h"
 #include "test_xmlbe2fixture.h"
 #include "xsdvalidate.h"
 
@@ -491,11 +494,25 @@ TEST_F(Xmlbe2Test, AValueOutsideTheCodePageStopsTheRunWithoutAFile) {
     }
 }
 
-// An existing file of the same name is replaced only by a complete one.
+// An existing file of the same name is replaced only by a complete one: a disk that fills up
+// while the new one is written leaves the earlier one as it was, and nothing beside it.
 TEST_F(Xmlbe2Test, AnEarlierFileIsReplacedWhole) {
     yearOfDocuments();
     const ReturnRequest r = request(day("02.01"), day("02.28"));
-    std::ofstream(taxreporting::ReturnFileName(r)) << "régi";
+    const std::string file = taxreporting::ReturnFileName(r);
+    std::ofstream(file) << "régi";
+    {
+        FullDisk full(file);
+        try {
+            taxreporting::WriteReturn65(td, r);
+            ADD_FAILURE() << "written onto a full disk";
+        } catch (const text::WholeFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(kDiskFullMessage), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(full.temporaryLeft());
+    }
+    ASSERT_EQ(filesInFolder().size(), 1u);
+    EXPECT_EQ(readFile(file), "régi");
     write(r);
     EXPECT_EQ(filesInFolder().size(), 1u);
 }
@@ -505,7 +522,7 @@ TEST_F(Xmlbe2Test, AFailedWriteLeavesNoFile) {
     yearOfDocuments();
     const ReturnRequest r = request(day("02.01"), day("02.28"));
     fs::create_directory(taxreporting::ReturnFileName(r));
-    EXPECT_THROW(taxreporting::WriteReturn65(td, r), fs::filesystem_error);
+    EXPECT_THROW(taxreporting::WriteReturn65(td, r), text::WholeFileError);
     const auto files = filesInFolder();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(fs::is_directory(files.front()));

@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QSaveFile>
 #include <map>
 
 #include "errors.h"
@@ -60,8 +61,9 @@ QString fileName(const std::filesystem::path& path) {
 }  // namespace
 
 void PreparedReport::save(const std::filesystem::path& path) const {
-    QFile file(fileName(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Replaced only whole: a failed save leaves an earlier list of the name as it was.
+    QSaveFile file(fileName(path));
+    if (!file.open(QIODevice::WriteOnly))
         throw ReportError("A lista nem menthető ide: " + path.string());
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_4);
@@ -104,8 +106,8 @@ void PreparedReport::save(const std::filesystem::path& path) const {
             }
         }
     }
-    if (out.status() != QDataStream::Ok || !file.flush())
-        throw ReportError("A lista nem menthető ide: " + path.string());
+    if (out.status() != QDataStream::Ok) file.cancelWriting();
+    if (!file.commit()) throw ReportError("A lista nem menthető ide: " + path.string());
 }
 
 PreparedReport PreparedReport::load(const std::filesystem::path& path) {

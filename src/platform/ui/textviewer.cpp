@@ -1,6 +1,5 @@
 #include "textviewer.h"
 
-#include <QFile>
 #include <QPrinter>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 
 #include "controls.h"
 #include "dialogs.h"
+#include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "qtext.h"
 
 namespace zerib::ui {
@@ -75,10 +76,9 @@ void RichTextViewer::print(std::string_view documentName) {
 }
 
 void RichTextViewer::saveToFile(const std::string& path) const {
-    QFile file(qs(path));
-    const std::string rtf = rtfDocument(toPlainText(), font());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size()))
+    // Another program opens the saved text: it appears whole, or an earlier file stays.
+    std::error_code error;
+    if (!text::WriteWholeFile(text::utf8Path(path), rtfDocument(toPlainText(), font()), error))
         throw std::runtime_error("Nem sikerült a fájlt írni: " + path);
 }
 

@@ -5,13 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "brindel5fm.h"
 #include "core/dat.h"
 #include "core/textfile.h"
 #include "core/usermessage.h"
+#include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "querybuilder/brindelfile.h"
@@ -45,7 +46,8 @@ void Tbrindel5fm::sb_saveClick() {
     const std::optional<ui::FileChoice> choice = ui::dialogs().saveFile(options);
     if (!choice) return;
     queryFile_ = QueryFileName(choice->path);
-    std::ofstream out(queryFile_, std::ios::binary | std::ios::trunc);
+    // Written whole or not at all: a failed save leaves an earlier query of the name as it was.
+    std::string out;
     // A generated script is saved with its composition, so that opening it generates the
     // script anew with the opening user's work objects; a typed script is saved as it is.
     if (!workTable_.empty()) {
@@ -54,10 +56,10 @@ void Tbrindel5fm::sb_saveClick() {
                          cb_outer->isChecked(),         cb_lapdob->isChecked()};
         for (const std::string& line :
              QueryFileHeaderLines(ui::utf8(e_cim->text()), boxes, defs_.fields))
-            out << line << "\r\n";
+            out += line + "\r\n";
     }
-    for (const QString& line : m_sql->toPlainText().split('\n')) out << ui::utf8(line) << "\r\n";
-    if (!out) throw std::runtime_error("A fájl nem írható: " + queryFile_);
+    for (const QString& line : m_sql->toPlainText().split('\n')) out += ui::utf8(line) + "\r\n";
+    text::WriteWholeFile(text::utf8Path(queryFile_), out);
 }
 
 void Tbrindel5fm::sb_openClick() {

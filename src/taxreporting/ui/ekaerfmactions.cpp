@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "core/altproc.h"
@@ -120,11 +119,7 @@ void Tekaerfm::b_tarolClick() {
         ui::dialogs().showMessage(refusal);
         return;
     }
-    std::ofstream out(text::utf8Path(name), std::ios::binary | std::ios::trunc);
-    out << request;
-    if (!request.empty() && request.back() != '\n') out << '\n';
-    out.close();
-    if (!out) throw std::runtime_error("A fájl nem írható: " + name);
+    StoreEkaerRequest(name, request);
     ui::dialogs().showMessage("A fájlt letároltuk " + name + " néven");
 }
 
