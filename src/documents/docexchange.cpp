@@ -24,9 +24,10 @@ int ExportDocumentForPartner(core::Td& td, const std::string& DocType, const std
 }
 
 std::string ImportPartnerDocument(core::Td& td, const std::string& DocType,
-                                  const std::string& ControlModule, bool ConvertType) {
+                                  const std::string& ControlModule, bool ConvertType,
+                                  const core::SourceConsumption& Consume) {
     const auto& read = documentExchangeServices().ImportPartnerDocument;
-    if (read) return read(td, DocType, ControlModule, ConvertType);
+    if (read) return read(td, DocType, ControlModule, ConvertType, Consume);
     core::showUserMessage(kPartnerFilesNotAvailable);
     return kNoImportedDocument;
 }

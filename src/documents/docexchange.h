@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "core/docentry.h"
+
 // The partner files of documents: the EDI invoice of a stored document, and a document stored
 // as files for a partner or read from a partner's files. Data exchange sits above the documents
 // and registers its routines here at start-up; until it has, no file is written or read.
@@ -24,10 +26,13 @@ struct DocumentExchangeServices {
                       int Version, int Mode, bool ForOwnCompany)>
         ExportDocumentForPartner;
     // Reads a partner's document files into a new document of DocType entered with the control
-    // module; ConvertType maps the partner's type to ours. The number of the document made,
-    // "-" when none was.
+    // module; ConvertType maps the partner's type to ours. Consume is what the document made
+    // consumes of its sources (the orders a receipt is made of), handed to the entry's store so
+    // that it is written in the store's transaction. The number of the document made, "-" when
+    // none was.
     std::function<std::string(core::Td& td, const std::string& DocType,
-                              const std::string& ControlModule, bool ConvertType)>
+                              const std::string& ControlModule, bool ConvertType,
+                              const core::SourceConsumption& Consume)>
         ImportPartnerDocument;
 };
 
@@ -50,6 +55,7 @@ void WriteEInvoiceXml(core::Td& td, const std::string& DocType, const std::strin
 int ExportDocumentForPartner(core::Td& td, const std::string& DocType, const std::string& DocNumber,
                              int Version, int Mode, bool ForOwnCompany);
 std::string ImportPartnerDocument(core::Td& td, const std::string& DocType,
-                                  const std::string& ControlModule, bool ConvertType);
+                                  const std::string& ControlModule, bool ConvertType,
+                                  const core::SourceConsumption& Consume = {});
 
 }  // namespace zerib::documents

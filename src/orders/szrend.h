@@ -77,17 +77,18 @@ bool OneCustomer(const std::vector<std::string>& CustomerCodes);
 void CarryOverReceivedOrders(core::Td& td, const std::string& ReceiptType,
                              const std::string& ReceiptNumber, const documents::TSzelekted& Orders,
                              const std::string& EntryLock);
-// What a receipt made of the orders consumes when it is stored: their remainders carried over
-// (CarryOverReceivedOrders) in the store's transaction, so that the receipt and the orders'
-// reduction are stored together or not at all. An order version another receipt closed meanwhile
-// refuses the store.
+// What a receipt made of the orders consumes when it is stored, typed in the entry or read from
+// partner files: their remainders carried over (CarryOverReceivedOrders) in the store's
+// transaction, so that the receipt and the orders' reduction are stored together or not at all.
+// An order version another receipt closed meanwhile refuses the store.
 core::SourceConsumption ReceiptConsumption(const documents::TSzelekted& Orders);
 // After a receipt was stored: a receipt invoice of the home purchases gets automatic sale prices.
 void PriceSalesAfterReceipt(documents::Td2& d2, const std::string& ReceiptType,
                             const std::string& ReceiptNumber);
-// A receipt stored without taking the orders (read from a partner's files): the orders closed
-// against it in one transaction of its own (CarryOverReceivedOrders, each order in force and
-// free), then its sale prices (PriceSalesAfterReceipt).
+// The orders closed against a receipt stored without consuming them: in one transaction of its
+// own (CarryOverReceivedOrders, each order in force and free), then the receipt's sale prices
+// (PriceSalesAfterReceipt). The list's receipts consume their orders in their own store
+// (ReceiptConsumption).
 void CloseOrdersAgainstReceipt(documents::Td2& d2, const std::string& ReceiptType,
                                const std::string& ReceiptNumber,
                                const documents::TSzelekted& Orders);

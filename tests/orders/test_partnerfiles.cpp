@@ -41,14 +41,22 @@ TEST_F(PartnerFilesTest, RegisteredRoutinesGetTheCallersArguments) {
                " " + (own ? "own" : "partner");
         return 3;
     };
-    documentExchangeServices().ImportPartnerDocument =
-        [&](core::Td&, const std::string& type, const std::string& module, bool convert) {
-            seen += " | " + type + " " + module + " " + (convert ? "convert" : "keep");
-            return std::string("R7");
-        };
+    documentExchangeServices().ImportPartnerDocument = [&](core::Td& desk, const std::string& type,
+                                                           const std::string& module, bool convert,
+                                                           const core::SourceConsumption& consume) {
+        seen += " | " + type + " " + module + " " + (convert ? "convert" : "keep");
+        if (consume.consume) consume.consume(desk, {type, "R7", ""});
+        return std::string("R7");
+    };
     EXPECT_EQ(ExportDocumentForPartner(td, "EBR", "R1", 2, 1, true), 3);
     EXPECT_EQ(ImportPartnerDocument(td, "EBR", "VREND", false), "R7");
-    EXPECT_EQ(seen, "EBR R1 2 1 own | EBR VREND keep");
+    // What the document consumes reaches the import, for the entry's store to run.
+    core::SourceConsumption consumption;
+    consumption.consume = [&](core::Td&, const core::StoringDocument& made) {
+        seen += " consumed by " + made.type + " " + made.number;
+    };
+    EXPECT_EQ(ImportPartnerDocument(td, "BBS", "BEVSZLEV", true, consumption), "R7");
+    EXPECT_EQ(seen, "EBR R1 2 1 own | EBR VREND keep | BBS BEVSZLEV convert consumed by BBS R7");
     EXPECT_TRUE(messages.empty());
 }
 

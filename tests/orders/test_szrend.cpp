@@ -603,13 +603,13 @@ TEST_F(ReceiptFromOrderTest, AReceiptThatCannotReduceItsOrderStoresNothing) {
     }
 }
 
-// A receipt read from partner files closes the orders once it is stored: an order version
-// another receipt closed meanwhile is refused, and neither its version nor the one in force now
-// is written again. 10 ordered, 3 received at the other desk first.
+// Closing the orders against a receipt already stored: an order version another receipt closed
+// meanwhile is refused, and neither its version nor the one in force now is written again. 10
+// ordered, 3 received at the other desk first.
 TEST_F(ReceiptFromOrderTest, ClosingAnOrderAnotherReceiptClosedMeanwhileWritesNothing) {
     const std::string order = supplierDoc("BBR", "O1", "S000001", {{"A001", "1", 10, 100}});
     receive(otherDesk(), "D1", order, {{.article = "A001", .quantity = 3, .price = 100}});
-    // Read from the supplier's files: the order is no base of it.
+    // Stored without the order as its base.
     const std::string receipt = supplierDoc("BBS", "D2", "S000001", {{"A001", "1", 4, 100}});
     const Lines orderBefore = orderRows(order);
     const std::string orderedBefore = orderedQuantity("A001");

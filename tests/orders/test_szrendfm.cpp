@@ -3,27 +3,36 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/placeholderform.h"
 #include "core/ui/zeribmainfm.h"
 #include "documents/bizfelbase.h"
 #include "documents/docexchange.h"
+#include "exchange/partnerexport.h"
+#include "exchange/readzerib.h"
+#include "exchange/ui/readzeribfm.h"
+#include "orders/szrend.h"
 #include "orders/ui/szrendfm.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "scripteddialogs.h"
 #include "szrendfixture.h"
+#include "tempdir.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -401,6 +410,141 @@ TEST_F(SupplierListFormTest, TheReceiptAndTheOrdersReductionAreStoredTogether) {
         EXPECT_EQ(labelled(messages), c.told);
         // The other desk's list opened no entry.
         EXPECT_EQ(toldThere, Lines{});
+    }
+}
+
+// A receipt read from the supplier's partner files for the order the list shows, and the order's
+// reduction, are stored together or not at all, as a receipt typed in the entry. 10 ordered; the
+// supplier's delivery note of 4 comes as the file pair its program writes (our own export of a
+// delivery note to the customer who keeps us as its supplier S000001), picked in the receive
+// folder and read on the import form, and the entry opened on it stores the receipt. Nothing in
+// the way: the order lives on with 6 and the pair is marked read. Another desk receives 3 from
+// the order's version while this desk reads the files: the store is refused, the version the list
+// showed being no longer in force, no receipt is made and the pair stays to be read. Or the
+// order's next version cannot be written: the receipt goes with it, the order stays whole.
+TEST_F(SupplierListFormTest, AReceiptFromPartnerFilesAndTheOrdersReductionAreStoredTogether) {
+    exchange::RegisterPartnerImport();
+    test::TempDir folder;
+    exec("update UGYFEL set SAJATKOD = 'S000001' where KOD = 'V000001'");
+    // The supplier's delivery note of 4 A001 at 100 as its program stores it for us: a pair in
+    // our receive folder; the header file's path.
+    const auto supplierPair = [&] {
+        const std::string note =
+            test::StoredDocuments(td).store({.type = "EBS", .customer = "V000001"},
+                                            {{.article = "A001", .quantity = 4, .price = 100}});
+        td.SendFolder = td.ReceiveFolder = (folder.path() / "").string();
+        core::DataExportServices saveAsOffered;
+        saveAsOffered.AskExportFileName = [](const std::string& offered, int, std::string& chosen) {
+            chosen = offered;
+        };
+        const core::DataExportServicesInstallation saving(saveAsOffered);
+        answers = {0};
+        EXPECT_EQ(exchange::ExportDocumentForPartner(td, "EBS", note, 1, 0, false), 1);
+        return exchange::PartnerHeaderFileName(td.ReceiveFolder, "EBS", note);
+    };
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    other.SiteCode = "01";
+    other.WorkingYear = td.WorkingYear;
+    // The other desk, KJ logged in, stores a receipt of 3 typed from the order's first version
+    // as its list hands it over.
+    const auto otherDeskReceives = [&](const std::string& label) {
+        test::StoredDocuments stored(other);
+        other.LoginUserCode = "KJ";
+        const std::string order = no(label);
+        labelled.add(stored.store({.type = "BBS",
+                                   .customer = "S000001",
+                                   .baseType = "BBR",
+                                   .baseNumbers = {order},
+                                   .consumption = ReceiptConsumption({{"BBR", order, 1}})},
+                                  {{.article = "A001", .quantity = 3, .price = 100}}),
+                     "B" + label);
+    };
+    // The supplier delivery notes stored: their numbers and the quantity on their lines.
+    const auto receipts = [this] {
+        return column(
+            "select F.BIZONYLAT || ' ' || cast(sum(S.MENNYISEG) as integer) from "
+            "FORGFEJ F join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = "
+            "F.BIZONYLAT and S.VERZIO = F.VERZIO where F.TIPUS = 'BBS' group by "
+            "F.BIZONYLAT order by 1");
+    };
+    ddl("create exception E_TEST_CARRIED 'carry-over refused'");
+    const struct {
+        const char* name;
+        bool otherDesk;       // receives while this desk reads the files
+        const char* refusal;  // a trigger's condition refusing what the carry-over writes
+        Lines receipts;       // the receipts stored meanwhile and their quantities
+        Lines versions;       // the order's versions: active, quantity on their active lines
+        int ordered;          // what is on order of A001 in warehouse 1 beyond the order's
+        bool read;            // the pair marked read
+        Lines told;           // what the user is told, the order under its label
+    } cases[] = {
+        {"nothing in the way", false, nullptr, {"DO1 4"}, {"1 N 0", "2 I 6"}, 6, true, {}},
+        {"another desk receives meanwhile",
+         true,
+         nullptr,
+         {"BO2 3"},
+         {"1 N 0", "2 I 7"},
+         7,
+         false,
+         {"A O2 bizonylatot időközben feldolgozták."}},
+        {"the order's next version cannot be written",
+         false,
+         "for FORGSOR before insert as begin if (new.TIPUS = 'BBR' and new.VERZIO = 2)",
+         {},
+         {"1 I 10"},
+         10,
+         false,
+         {"Hiba történt, próbálja újra! Nyomkövető status: alapbiz felhasznalas"}},
+    };
+    Tszrendfm& form = list("BBR");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string label = "O" + std::to_string(++n);
+        const int before = std::stoi(orderedQuantity("A001"));
+        const std::string order = supplierDoc("BBR", label, "S000001", {{"A001", "1", 10, 100}});
+        const std::string pair = supplierPair();
+        if (c.refusal)
+            ddl(std::string("create or alter trigger T_TEST_CARRIED ") + c.refusal +
+                " then exception E_TEST_CARRIED; end");
+        form.Refresh();
+        ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", order, {}));
+        const Lines receiptsBefore = receipts();
+        messages.clear();
+        test::ScriptedDialogs dialogs;
+        dialogs.openFile(pair);
+        Lines told;
+        test::whenModalShown<exchange::Treadzeribfm>([&](exchange::Treadzeribfm* import) {
+            import->e_raktar->setText("1");
+            if (c.otherDesk) otherDeskReceives(label);
+            entryReceives("D" + label, {{.article = "A001", .quantity = 4, .price = 100}}, told);
+            import->b_indul->click();
+        });
+        click(form, "beszlevemil");
+        if (c.refusal) ddl("drop trigger T_TEST_CARRIED");
+        // The entry was opened on the files' temporary document, which is gone.
+        ASSERT_EQ(told.size(), 4u);
+        EXPECT_EQ(told[0] + " " + told[2] + " " + told[3], "BBS BBS BEVSZLEV");
+        EXPECT_EQ(column("select count(*) from FORGFEJ where BIZONYLAT = '" + told[1] + "'"),
+                  Lines{"0"});
+        Lines made;
+        for (const std::string& receipt : receipts())
+            if (std::find(receiptsBefore.begin(), receiptsBefore.end(), receipt) ==
+                receiptsBefore.end())
+                made.push_back(receipt);
+        EXPECT_EQ(labelled(made), c.receipts);
+        EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select "
+                         "sum(MENNYISEG) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT "
+                         "= F.BIZONYLAT and S.VERZIO = F.VERZIO and S.AKTIV = 'I'), 0) as "
+                         "integer) from FORGFEJ F where TIPUS = 'BBR' and BIZONYLAT = '" +
+                         order + "' order by VERZIO"),
+                  c.versions);
+        EXPECT_EQ(std::stoi(orderedQuantity("A001")) - before, c.ordered);
+        EXPECT_EQ(std::filesystem::exists(pair), !c.read);
+        EXPECT_EQ(std::filesystem::exists(exchange::PartnerProcessedPath(pair)), c.read);
+        EXPECT_EQ(labelled(messages), c.told);
     }
 }
 

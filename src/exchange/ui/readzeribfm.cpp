@@ -161,7 +161,8 @@ void Treadzeribfm::b_indulClick() {
     const std::string temporary = WritePartnerTempDocument(td_, r);
     if (temporary == core::NoDocNumber) return;
     std::string made = documents::kNoImportedDocument;
-    core::StartDocumentEntry(td_, DocTypeCode, temporary, DocTypeCode, ControlModule, {}, made);
+    core::StartDocumentEntry(td_, DocTypeCode, temporary, DocTypeCode, ControlModule,
+                             core::DocEntryFlags{true, true, false, Consume}, made);
     if (made == core::NoDocNumber) made = documents::kNoImportedDocument;
     FinishPartnerImport(td_, DocTypeCode, temporary, made, FileName);
     ResultNumber = made;
@@ -200,7 +201,8 @@ void Treadzeribfm::cb_ujcikkClick() {
 }
 
 std::string ImportPartnerDocument(core::Td& td, const std::string& DocType,
-                                  const std::string& ControlModule, bool ConvertType) {
+                                  const std::string& ControlModule, bool ConvertType,
+                                  const core::SourceConsumption& Consume) {
     const std::optional<std::string> partnerType = PartnerTypeFor(DocType, ConvertType);
     if (!partnerType) {
         core::showUserMessage(UnreadableTypeText(DocType));
@@ -219,7 +221,10 @@ std::string ImportPartnerDocument(core::Td& td, const std::string& DocType,
     form.DocTypeCode = DocType;
     form.ControlModule = ControlModule;
     form.ConvertType = ConvertType;
+    form.Consume = Consume;
     form.showModal();
+    // The form is kept for the next import, which hands over its own.
+    form.Consume = {};
     return form.ResultNumber;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/docentry.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -24,9 +25,11 @@ class Treadzeribfm : public ui::Form {
     explicit Treadzeribfm(core::Td& td);
 
     // Set before the form is shown: the header file, the partner's type in it, our type, the
-    // entry form's control module and whether the type is converted (a partner's file).
+    // entry form's control module and whether the type is converted (a partner's file); what
+    // the document made consumes of its sources, handed to the entry form for its store.
     std::string FileName, PartnerDocType, DocTypeCode, ControlModule;
     bool ConvertType = true;
+    core::SourceConsumption Consume;
     // The number of the document made, "-" when none; empty when the window was closed.
     std::string ResultNumber;
 
@@ -54,9 +57,11 @@ class Treadzeribfm : public ui::Form {
 };
 
 // Picks a partner's header file of the type our type is made from and converts it on the
-// import form; the number of the document made, "-" when none.
+// import form, the entry's store writing what Consume consumes in its own transaction; the
+// number of the document made, "-" when none.
 std::string ImportPartnerDocument(core::Td& td, const std::string& DocType,
-                                  const std::string& ControlModule, bool ConvertType);
+                                  const std::string& ControlModule, bool ConvertType,
+                                  const core::SourceConsumption& Consume = {});
 
 // Registers "Treadzeribfm" and the import behind the documents' data-exchange interface.
 void RegisterPartnerImport();

@@ -225,20 +225,18 @@ void Tszrendfm::GoodsArrived(ArrivalKind kind, bool fromPartnerFiles) {
     documents::SelectedDocumentKeys(*g_fej, keys);
     const ArrivalEntry receipt = ArrivalEntryOf(kind, DocTypeCode);
     std::string made;
-    // A receipt typed in the entry carries the orders' remainders over in its own store; one
-    // read from partner files closes them once it is stored.
+    // The receipt, typed in the entry or read from partner files, carries the orders' remainders
+    // over in its own store.
     if (fromPartnerFiles)
-        made = documents::ImportPartnerDocument(td_, receipt.type, receipt.module, true);
+        made = documents::ImportPartnerDocument(td_, receipt.type, receipt.module, true,
+                                                ReceiptConsumption(keys));
     else
         core::StartDocumentEntry(td_, receipt.type, bases, DocTypeCode, receipt.module,
                                  core::DocEntryFlags{true, true, false, ReceiptConsumption(keys)},
                                  made);
     if (!nothingMade(made)) {
         try {
-            if (fromPartnerFiles)
-                CloseOrdersAgainstReceipt(d2_, receipt.type, made, keys);
-            else
-                PriceSalesAfterReceipt(d2_, receipt.type, made);
+            PriceSalesAfterReceipt(d2_, receipt.type, made);
         } catch (...) {
             core::ReportException(&q_forgfej, std::current_exception());
         }
