@@ -33,6 +33,12 @@ std::string komp_Q_partner() {
 
 namespace {
 
+// A ticked document or the partner that refuses the store, with the reason the user is shown.
+class OffsetRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 constexpr const char* kLineValueMask = "##,####,###.##";
 constexpr const char* kTotalMask = "###,###,###,##0";
 constexpr int kLineValueWidth = 14;
@@ -58,7 +64,7 @@ SettledDocument readDocument(core::Td& td, const Aszamla& doc) {
     s.setParam("bizonylat", doc.Bizonylat);
     s.open();
     if (!s.fetch())
-        throw std::runtime_error("A bizonylat nem található: " + doc.Tipus + " " + doc.Bizonylat);
+        throw OffsetRefused("A bizonylat nem található: " + doc.Tipus + " " + doc.Bizonylat);
     SettledDocument d;
     d.szamlaszam = textOf(s, "SZAMLASZAM");
     if (d.szamlaszam.empty()) d.szamlaszam = doc.Bizonylat;
@@ -105,8 +111,8 @@ void checkStillOffered(TP& P, const Aszamla& doc, const SettledDocument& d, Offs
     const double open = offeredOpen(P, doc.Tipus, doc.Bizonylat, d.devizanem);
     if (open == 0 || sideOf(td, doc.Tipus, open) != side ||
         core::RoundDecimals(4, std::fabs(open) - doc.Brutto) != 0)
-        throw std::runtime_error("A bizonylat nyitott összege megváltozott: " + doc.Tipus + " " +
-                                 doc.Bizonylat);
+        throw OffsetRefused("A bizonylat nyitott összege megváltozott: " + doc.Tipus + " " +
+                            doc.Bizonylat);
 }
 
 void writeItem(TP& P, const std::string& number, const Aszamla& doc, OffsetSide side,
@@ -144,7 +150,7 @@ std::string writeBalanceDocument(core::Td& td, const OffsetHeader& h, const std:
     db::Statement partner(td.db1, kkomp_Q_ugyfel);
     partner.setParam("KOD", text::trim(h.Ugyfelkod));
     partner.open();
-    if (!partner.fetch()) throw std::runtime_error("Nincs ilyen ügyfél: " + h.Ugyfelkod);
+    if (!partner.fetch()) throw OffsetRefused("Nincs ilyen ügyfél: " + h.Ugyfelkod);
     db::Statement s(td.db1, kkomp_QI_forgfej);
     s.setParam("TIPUS", tipus);
     s.setParam("BIZONYLAT", bizonylat);
@@ -168,8 +174,7 @@ std::string writeBalanceDocument(core::Td& td, const OffsetHeader& h, const std:
     s.setParam("DEVIZANEM", currency);
     s.setParam("ARFOLYAM", rate);
     s.setParam("BRUTTO", std::fabs(difference));
-    s.setParam("BRUTTOFT",
-               static_cast<double>(core::RoundHalfAway(std::fabs(difference) * rate)));
+    s.setParam("BRUTTOFT", static_cast<double>(core::RoundHalfAway(std::fabs(difference) * rate)));
     s.setParam("KOMMENT", number + " sz. Kompenzáció");
     s.setParam("JUZER", td.LoginUserCode);
     s.execute();
@@ -208,8 +213,7 @@ std::vector<OffsetLine> OfferedDocuments(TP& P, OffsetSide Side, std::string_vie
     // paid invoice must not be settled twice, and an overpaid one is owed to the partner.
     std::vector<OffsetLine> offered;
     for (OffsetLine& line : lines) {
-        const double open =
-            offeredOpen(P, line.Doc.Tipus, line.Doc.Bizonylat, line.Doc.Devizanem);
+        const double open = offeredOpen(P, line.Doc.Tipus, line.Doc.Bizonylat, line.Doc.Devizanem);
         if (open == 0 || sideOf(td, line.Doc.Tipus, open) != Side) continue;
         line.Doc.Brutto = std::fabs(open);
         const std::size_t bar = line.Text.find('|');
@@ -248,8 +252,10 @@ std::string OffsetErrorsMessage(std::string_view Failures) {
 std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
                                             const std::vector<Aszamla>& Debit,
                                             const std::vector<Aszamla>& Credit,
-                                            const OffsetCallbacks& Callbacks) {
+                                            const OffsetCallbacks& Callbacks,
+                                            std::string* Refusal) {
     core::Td& td = P.td();
+    if (Refusal) Refusal->clear();
     try {
         db::Transaction tx(td.db1);
         OffsetResult result;
@@ -281,6 +287,9 @@ std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
             Callbacks.ShowLetter(result.Number);
         tx.commit();
         return result;
+    } catch (const OffsetRefused& refused) {
+        if (Refusal) *Refusal = refused.what();
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -122,10 +122,12 @@ struct OffsetCallbacks {
 // connection. Each ticked document is held and its open balance read again first: one that
 // no longer offers what was ticked (paid meanwhile, on the other side now) fails the store.
 // nullopt when anything failed (a number that could not be drawn too): nothing remains then,
-// the counters included.
+// the counters included; Refusal, when given, gets why a ticked document or the partner refused
+// the store (empty for any other failure).
 std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
                                             const std::vector<Aszamla>& Debit,
                                             const std::vector<Aszamla>& Credit,
-                                            const OffsetCallbacks& Callbacks);
+                                            const OffsetCallbacks& Callbacks,
+                                            std::string* Refusal = nullptr);
 
 }  // namespace zerib::finance

@@ -392,8 +392,11 @@ TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     // Read while this one's offsetting was not yet committed: the invoice open in full.
     ASSERT_EQ(staleDebit.size(), 1u);
     EXPECT_DOUBLE_EQ(staleDebit[0].Brutto, 100000);
-    EXPECT_FALSE(finance::StoreOffsetting(otherP, header("2600099"), staleDebit, staleCredit, {})
-                     .has_value());
+    std::string refusal;
+    EXPECT_FALSE(
+        finance::StoreOffsetting(otherP, header("2600099"), staleDebit, staleCredit, {}, &refusal)
+            .has_value());
+    EXPECT_EQ(refusal, "A bizonylat nyitott összege megváltozott: EBN " + ebn);
 
     EXPECT_EQ(items().size(), 2u);
     EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PTIPUS NOT LIKE 'KO%'"), Lines{"0"});

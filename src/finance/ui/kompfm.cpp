@@ -260,9 +260,13 @@ void TKompFm::BefejezClick() {
             return core::AskChoice(kkompPrintQuestion, 0, {"Igen", "Nem"}) == 0;
         },
         [this](const std::string& number) { letter_->Show(number); }};
+    std::string refusal;
     const std::optional<OffsetResult> result =
-        StoreOffsetting(P_, header, debit, credit, callbacks);
-    if (!result) core::showUserMessage(kkompStoreFailedMessage);
+        StoreOffsetting(P_, header, debit, credit, callbacks, &refusal);
+    if (!result)
+        core::showUserMessage(refusal.empty()
+                                  ? std::string(kkompStoreFailedMessage)
+                                  : std::string(kkompStoreFailedMessage) + "\n" + refusal);
     resetForm();
 }
 
