@@ -14,6 +14,7 @@
 #include "bizonylatszam.h"
 #include "cashvoucherletters.h"
 #include "dat.h"
+#include "lockwait.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -36,6 +37,8 @@ constexpr const char* kInsertVoucher =
     ":bizkelt, :devizanem, :ertek, :szoveg, :cimzett, :ev, 'N', :penztarkod, 0, :juzer, "
     ":ugyfelkod, :ugyfelnev, 0, '', 0, :pertek, :arfolyam)";
 constexpr const char* kDeskCurrency = "Select DEVIZANEM From SZ_PENZTAR Where KOD = :kod";
+// Serialises the writers of a desk's cash rows and its closing (LockCashDesk).
+constexpr const char* kLockDesk = "SELECT KOD FROM SZ_PENZTAR WHERE KOD = :kod WITH LOCK";
 
 constexpr std::string_view kReceipt = "PP+";
 constexpr std::string_view kPayment = "PP-";
@@ -233,6 +236,17 @@ void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std:
 
 }  // namespace
 
+void LockCashDesk(Td& td, std::string_view Desk) {
+    RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement lock(td.db1, kLockDesk);
+        lock.setParam("kod", Desk);
+        lock.open();
+        while (lock.fetch()) {
+        }
+        lock.close();
+    });
+}
+
 void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,
                           std::string_view CashDesk, std::string_view GivenNumber,
                           std::string_view TextSuffix, std::string& VoucherNumber, int Version) {
@@ -281,6 +295,10 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
         // The number is drawn inside this transaction too, so it goes back with a voucher that
         // fails.
         db::Transaction tx(td.db1);
+        // The desk is held before its number is drawn, as every writer of its cash rows holds
+        // it: a closing of the desk running meanwhile either counts this voucher or leaves it
+        // to the next one.
+        LockCashDesk(td, voucher.desk);
         std::string number = text::trim(GivenNumber);
         if (number.empty()) {
             int drawn = 0;

@@ -5,9 +5,22 @@
 
 // The automatic cash voucher: a document paid at the cash desk gets its PENZUGY row of kind
 // "PP+" (cash received) or "PP-" (cash paid out) when it is stored, and is marked as paid.
+// The desk's lock, which every writer of a desk's cash rows takes, is here too.
 namespace zerib::core {
 
 class Td;
+
+// Holds the desk's row (SZ_PENZTAR) for the rest of the caller's transaction. Every unit of
+// work that writes or changes a cash row of the desk ("PP+", "PP-" of that PENZTARKOD: this
+// voucher, the cash entry's lines, their changes and storno, the closing's emptying payment)
+// takes it before it writes, and the desk's closing before it counts the desk: a closing's
+// marks then take the rows as its balance counted them (a row committed between its count and
+// its marks would be taken by a closing that never counted its amount), and a payment counts
+// what the desk holds, one workstation at a time. Whoever comes second waits until the first has
+// ended and goes on with what it committed; a wait that ran out of time goes to the caller. A unit
+// that settles documents locks them first and the desk after, so that no two wait for each
+// other.
+void LockCashDesk(Td& td, std::string_view Desk);
 
 // Writes the cash voucher of the document's version (1 for a new document) and sets SZAMLAJEL
 // 'T' on every version of it.
@@ -38,7 +51,8 @@ class Td;
 // written, NoDocNumber ("-1") when nothing was written.
 //
 // Voucher and paid mark are one unit inside the caller's transaction (a savepoint), or in a
-// transaction of their own. When they cannot be written, or no number can be drawn, nothing
+// transaction of their own; the desk is held (LockCashDesk) from before the number is drawn
+// until that transaction ends. When they cannot be written, or no number can be drawn, nothing
 // of them stays (the drawn number goes back too): the error goes to the error handler, the
 // user is told which voucher could not be made, and SilentAbort stops the caller, so that a
 // paid document is never stored without its voucher. Errors while reading the document pass

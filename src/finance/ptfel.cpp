@@ -9,8 +9,10 @@
 #include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
+#include "core/cashvoucher.h"
 #include "core/cashvoucherletters.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -156,15 +158,6 @@ double CashPreviousClosing(core::Td& td, const CashDesk& desk, std::string_view 
         closing += kind == "NY" || kind == kCashReceipt ? value : -value;
     }
     return closing;
-}
-
-void LockCashDesk(core::Td& td, std::string_view Kod) {
-    db::Statement lock(td.db1, kq_ptdesklock);
-    lock.setParam("kod", Kod);
-    lock.open();
-    while (lock.fetch()) {
-    }
-    lock.close();
 }
 
 CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today) {
@@ -417,15 +410,23 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
     const bool change = core::IsChangeMode(Mode) && Loaded;
     db::Transaction tx(td.db1);
     // The settled document is locked first: a second desk paying it waits here for the first.
-    P.LockedOpenBalance(text::trim(e.Ftipus), text::trim(e.Fbizonylat));
+    // A changed line that leaves its document changes that one's payment state too: both are
+    // locked, in one order, before the desk.
+    std::set<std::pair<std::string, std::string>> documents{
+        {text::trim(e.Ftipus), text::trim(e.Fbizonylat)}};
+    if (change) documents.emplace(Loaded->Ftipus, Loaded->Fbizonylat);
+    for (const auto& [type, number] : documents) P.LockedOpenBalance(type, number);
+    // Then the desk, as every writer of its cash rows holds it: a closing of the desk either
+    // counts this line as it is stored or leaves it to the next closing, and a changed line
+    // is read below after any closing that took it.
+    core::LockCashDesk(td, desk.Kod);
     if (change) {
         if (const std::string why = ChangeRefusal(storedLine(td, *Loaded)); !why.empty())
             return refuse(why);
     }
     if (e.Direction == CashDirection::Payment) {
-        // Another workstation may have paid from the desk since its day was read: the desk's
-        // row is locked and what it holds is counted again before the payment is written.
-        LockCashDesk(td, desk.Kod);
+        // Another workstation may have paid from the desk since its day was read: what the
+        // desk holds is counted again under its lock before the payment is written.
         const std::string refusal = PaymentLimitRefusal(
             e, Mode, Loaded, ReadCashDay(td, desk, core::TodayText()).TodaysClosing);
         if (!refusal.empty()) return refuse(refusal);
@@ -527,8 +528,8 @@ std::string StornoQuestion(const CashLine& line, double TodaysClosing) {
 std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line) {
     core::Td& td = P.td();
     db::Transaction tx(td.db1);
-    std::vector<CashLine> lines;
-    {
+    const auto validLines = [&] {
+        std::vector<CashLine> lines;
         db::Query q(td.db1, "q_egybizonylat");
         q.SQL().Assign({kq_egybizonylat});
         core::Td::OpenQueryParams(q, {"ptipus", "pbizonylat", "penztarkod"}, false,
@@ -537,7 +538,16 @@ std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const 
             CashLine l = ReadCashLine(q);
             if (l.Stornojel == kValidItem || l.Stornojel.empty()) lines.push_back(std::move(l));
         }
-    }
+        return lines;
+    };
+    // The documents the voucher settles are held first and the desk after, as the cash entry
+    // holds them; the voucher is read again under the desk's lock, after any closing that took
+    // it, and a closing that comes after counts the cancelling voucher.
+    std::set<std::pair<std::string, std::string>> held;
+    for (const CashLine& l : validLines()) held.emplace(l.Ftipus, l.Fbizonylat);
+    for (const auto& [type, number] : held) core::LockDocumentHeaders(td, type, number);
+    core::LockCashDesk(td, desk.Kod);
+    const std::vector<CashLine> lines = validLines();
     if (lines.empty()) return std::nullopt;
     // With BRASOLSPEC the cancelling voucher is of the opposite kind with positive amounts.
     const bool opposite = companySwitch(td, "BRASOLSPEC");

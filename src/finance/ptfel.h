@@ -27,9 +27,6 @@ class TP;
 // ---- statements ----
 inline constexpr const char* kq_ptsz_biztip =
     "SELECT KOD, NEV, TARTOZIK, FIX, ROVIDNEV FROM SZ_BIZTIP WHERE PVALASZT = 'I' ORDER BY KOD";
-// Serialises the payments of one desk: the second waits until the first is stored.
-inline constexpr const char* kq_ptdesklock =
-    "SELECT KOD FROM SZ_PENZTAR WHERE KOD = :kod WITH LOCK";
 inline constexpr const char* kq_ptugyfel =
     "SELECT U.KOD, U.NEV FROM UGYFEL U WHERE U.AKTIV='I' ORDER BY NEV";
 inline constexpr const char* kq_cimzett =
@@ -119,10 +116,6 @@ struct CashDay {
 double CashPreviousClosing(core::Td& td, const CashDesk& desk, std::string_view Today);
 // The whole summary of the desk's day.
 CashDay ReadCashDay(core::Td& td, const CashDesk& desk, std::string_view Today);
-// Locks the desk's row (kq_ptdesklock) for the rest of the caller's transaction: whatever takes
-// money out of the desk (a payment, a closing's emptying) counts what it holds after this, one
-// workstation at a time.
-void LockCashDesk(core::Td& td, std::string_view Kod);
 // The lines recorded at the desk on Today (the entry page's list).
 void OpenTodaysCashLines(db::Query& q_penzugy, const CashDesk& desk, std::string_view Today);
 
@@ -242,9 +235,13 @@ struct CashLineKey {
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
 // (std::nullopt). A changed line is read again under lock: one that was handed over, closed
-// or cancelled meanwhile is not overwritten. A payment is checked again under the desk's lock
-// against what the desk holds now. An amount that is no amount, a line that may no longer be
-// changed or a payment above the desk's holding writes nothing, and Refusal says why.
+// or cancelled meanwhile is not overwritten. The settled documents (a changed line's former one
+// too) are locked first, then the desk (core::LockCashDesk), as every writer of the desk's cash
+// rows locks it: a closing running meanwhile either counts the line or leaves it to the next
+// one, and a changed line is read again after any closing that took it. A payment is checked
+// again under the desk's lock against what the desk holds now. An amount that is no amount, a
+// line that may no longer be changed or a payment above the desk's holding writes nothing, and
+// Refusal says why.
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& entry,
                                          core::EditMode Mode, const CashLine* Loaded,
                                          std::string* Refusal = nullptr);
@@ -257,8 +254,9 @@ std::string StornoQuestion(const CashLine& line, double TodaysClosing);
 // Cancels every line of the line's voucher in one unit of work: each is marked "X" with
 // " / STORNÓZVA", and a cancelling voucher of one new number takes a row per line ("S", the
 // amounts negated, or with CEG.BRASOLSPEC 'I' the opposite kind with positive amounts); the
-// settled documents' states follow. The cancelling voucher's number; nullopt when no number
-// could be drawn (nothing written).
+// settled documents' states follow. The settled documents are locked first, then the desk
+// (core::LockCashDesk), and the voucher is read under the lock. The cancelling voucher's number;
+// nullopt when no number could be drawn (nothing written).
 std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line);
 
 // ---- search ----

@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
+#include "core/cashvoucher.h"
 #include "core/cashvoucherletters.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
@@ -99,8 +100,10 @@ std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
     core::Td& td = P.td();
     db::Transaction tx(td.db1);
     // Another workstation may have paid from the desk or closed it since the user read its
-    // state: the desk's row is locked, as a payment locks it, and the desk is read again.
-    LockCashDesk(td, desk.Kod);
+    // state: the desk's row is locked, as every writer of its cash rows locks it, and the desk
+    // is read again. No other workstation writes or changes a row of the desk until this
+    // closing ends, so the marks below take the rows as this balance counted them.
+    core::LockCashDesk(td, desk.Kod);
     const ClosingDeskState now = ReadClosingDeskState(P, desk, ClosingDate);
     if (now.LastNumber != Read.LastNumber) return refuse(kClosedMeanwhileMessage);
     if (Keep && *Keep > now.Balance) return refuse(KeepAboveBalanceMessage(now.Balance));

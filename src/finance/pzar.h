@@ -115,10 +115,12 @@ struct ClosingResult {
 // item of the desk whatever its date and, when Keep is given and below the balance, writes the
 // payment ("PP-", FTIPUS "XPK") of the balance less Keep in the desk's currency into the same
 // closing. One transaction. Other workstations may have paid from the desk or closed it since
-// Read (the state the user saw) was read: the desk's row is locked first, as a payment locks
-// it, and its balance and last closing are read again under the lock; the payment empties what
-// the desk holds now. A desk closed since Read (its last closing is another), or holding less
-// than Keep now, is refused: nullopt, nothing written, and Refusal says why
+// Read (the state the user saw) was read: the desk's row is locked first, as every writer of
+// the desk's cash rows locks it (core::LockCashDesk), and its balance and last closing are read
+// again under the lock; the payment empties what the desk holds now, and the marks take the
+// rows as that balance counted them: none written or changed by another workstation meanwhile.
+// A desk closed since Read (its last closing is another), or holding less than Keep now, is
+// refused: nullopt, nothing written, and Refusal says why
 // (kClosedMeanwhileMessage, KeepAboveBalanceMessage). nullopt without a refusal when no number
 // could be drawn, nothing written then either.
 std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,

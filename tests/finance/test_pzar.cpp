@@ -1,18 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/altproc.h"
+#include "core/bizonylatszam.h"
+#include "core/cashvoucher.h"
 #include "core/dat.h"
+#include "finance/financeitems.h"
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "financefixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "storedcash.h"
+#include "testdb.h"
 
 using namespace zerib;
 using finance::CashDesk;
@@ -344,6 +355,183 @@ TEST_F(CashClosingTest, AClosingEmptiesWhatTheDeskHoldsWhenItIsMade) {
                   counters);
         EXPECT_EQ(finance::UnclosedCashItems(td, c.desk), c.unclosed);
         EXPECT_DOUBLE_EQ(finance::ReadClosingDeskState(P, ours, today).Balance, c.after);
+    }
+}
+
+// Another workstation writes a cash row of the desk while the desk's closing is being made: a
+// receipt or a payment at the cash entry, the voucher the store of an invoice paid in cash
+// writes, the change or the storno of the day's receipt. Its row is either counted by the
+// closing or left to the next one, never taken by a closing that did not count it: what the
+// closings took leaves in the desk exactly what this one kept, and the next closing's list opens
+// with that. Each case on a desk of its own, closed once before, holding 102 000 (95 000 opening,
+// a closed receipt of 5 000 and the day's receipt of 2 000); the closing keeps 10 000. The
+// closing is held between its count and its marks: a third connection draws the desk's next
+// closing number in a transaction it leaves open (the counter's row held, as any draw holds
+// it), and gives it back once the other workstation has written its row or waits for the desk.
+TEST_F(CashClosingTest, ARowWrittenWhileTheDeskIsClosedIsCountedOrLeftToTheNextClosing) {
+    enum class Writer { Receipt, Payment, CashInvoice, Change, Storno };
+    const struct {
+        const char* name;
+        const char* desk;
+        Writer writer;
+        std::string refusal;  // what the other workstation is told; empty: written
+        int unclosed;         // the desk's items left to the next closing
+        double holds;         // what the desk holds after both
+    } cases[] = {
+        {"a receipt at the cash entry", "2", Writer::Receipt, "", 1, 13000},
+        // A payment took the desk's lock before too: it waits, and the closing leaves it over.
+        {"a payment at the cash entry", "3", Writer::Payment, "", 1, 7000},
+        {"the voucher of an invoice paid in cash", "4", Writer::CashInvoice, "", 1, 13000},
+        {"a change of the day's receipt", "5", Writer::Change, finance::kClosedMessage, 0, 10000},
+        {"a storno of the day's receipt", "6", Writer::Storno, "", 1, 8000},
+    };
+    // The documents' store makes no voucher: the cash invoice's is written by the other
+    // workstation, by the routine the store writes it with.
+    exec("UPDATE CEG SET PENZTARAUT = 'N'");
+    core::Td::ReopenQuery(td.q_ceg);
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    const std::unique_ptr<core::Td> drawing = anotherWorkstation();
+    const std::unique_ptr<db::Connection> watch = database.connect("watch");
+    finance::TP elsewhere{*other};
+    const auto attachment = [](core::Td& on) {
+        return test::count(on.db1, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    };
+    const std::int64_t closingAttachment = attachment(td);
+    const std::int64_t writingAttachment = attachment(*other);
+    // Whether the attachment runs a statement of both texts (waiting for a row another holds).
+    const auto running = [&](std::int64_t on, const std::string& a, const std::string& b) {
+        return test::count(*watch,
+                           "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE <> 0 AND "
+                           "MON$ATTACHMENT_ID = " +
+                               std::to_string(on) + " AND MON$SQL_TEXT CONTAINING '" + a +
+                               "' AND MON$SQL_TEXT CONTAINING '" + b + "'") > 0;
+    };
+    // Waits until reached holds, a minute at most; false when it never did.
+    const auto eventually = [](const std::function<bool()>& reached) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!reached()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = c.desk;
+        setCashDesk(code, "2026.01.01", 95000);
+        pay("PP+", 5000, "2026.03.10", code);
+        close(code, std::nullopt);
+        const std::string dayReceipt = pay("PP+", 2000, "2026.03.11", code);
+        const CashDesk ours = desk(code);
+        const CashDesk theirs = test::OfferedCashDesk(*other, code);
+        const finance::ClosingDeskState read = finance::ReadClosingDeskState(P, ours, today);
+        ASSERT_DOUBLE_EQ(read.Balance, 102000);
+
+        // What the other workstation writes, prepared before the closing starts.
+        std::function<std::string()> write;
+        const auto entered = [&](finance::CashEntry e, core::EditMode mode,
+                                 const finance::CashLine* loaded) {
+            return [&elsewhere, &theirs, e, mode, loaded] {
+                std::string refusal;
+                finance::StoreCashLine(elsewhere, theirs, e, mode, loaded, &refusal);
+                return refusal;
+            };
+        };
+        finance::CashLine dayLine;
+        {
+            db::Query q(td.db1);
+            q.SQL().Assign({finance::kq_egybizonylat});
+            core::Td::OpenQueryParams(q, {"ptipus", "pbizonylat", "penztarkod"}, false,
+                                      {std::string("PP+"), dayReceipt, code});
+            ASSERT_FALSE(q.Eof());
+            dayLine = finance::ReadCashLine(q);
+        }
+        switch (c.writer) {
+            case Writer::Receipt:
+            case Writer::Payment: {
+                const bool receipt = c.writer == Writer::Receipt;
+                const std::string type = receipt ? "EBN" : "BBK";
+                const std::string invoice = storeDocument(
+                    {.type = type, .gross = 3000, .supplierNumber = receipt ? "" : "SZ-" + code});
+                finance::CashEntry e = test::CashLineSettling(*other, type, invoice);
+                e.Teljkelt = "2026.03.11";
+                e.Ertek = "3000";
+                write = entered(e, core::EditMode::Insert, nullptr);
+                break;
+            }
+            case Writer::CashInvoice: {
+                const std::string invoice = storeDocument({.gross = 3000, .payMode = "1"});
+                write = [&other, invoice, code] {
+                    std::string voucher;
+                    core::CreateDocCashVoucher(*other, "EBN", invoice, code, "", "", voucher);
+                    return std::string();
+                };
+                break;
+            }
+            case Writer::Change: {
+                finance::CashEntry e = finance::LoadCashEntry(*other, dayLine, theirs);
+                e.Ertek = "1500";
+                write = entered(e, core::EditMode::Modify, &dayLine);
+                break;
+            }
+            case Writer::Storno:
+                write = [&elsewhere, &theirs, dayReceipt] {
+                    test::StornoCashVoucherOf(elsewhere, theirs, "PP+", dayReceipt);
+                    return std::string();
+                };
+                break;
+        }
+
+        std::optional<db::Transaction> holding;
+        holding.emplace(drawing->db1);
+        ASSERT_NE(finance::NextFinanceDocNumber(*drawing, finance::CashClosingCounter(code)),
+                  core::NoDocNumber);
+
+        std::optional<finance::ClosingResult> closing;
+        std::string refusal = "-";
+        std::exception_ptr closingFailure, writingFailure;
+        std::atomic<bool> closed = false, written = false;
+        std::thread closer([&] {
+            try {
+                closing = finance::CloseCashDesk(P, ours, today, read, 10000);
+            } catch (...) {
+                closingFailure = std::current_exception();
+            }
+            closed = true;
+        });
+        // The closing has counted the desk once it waits for the counter.
+        const bool counted = eventually(
+            [&] { return closed || running(closingAttachment, "UPDATE SORSZAM", "UTOLSO"); });
+        const bool heldBeforeMarks = !closed;
+        std::thread writer([&] {
+            try {
+                refusal = write();
+            } catch (...) {
+                writingFailure = std::current_exception();
+            }
+            written = true;
+        });
+        const bool wrote = eventually(
+            [&] { return written || running(writingAttachment, "SZ_PENZTAR", "WITH LOCK"); });
+        holding->rollback();
+        holding.reset();
+        closer.join();
+        writer.join();
+        if (closingFailure) std::rethrow_exception(closingFailure);
+        if (writingFailure) std::rethrow_exception(writingFailure);
+        ASSERT_TRUE(counted && wrote);
+        ASSERT_TRUE(heldBeforeMarks) << "the closing did not wait for its number";
+
+        ASSERT_TRUE(closing.has_value());
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(column("SELECT CAST(ERTEK AS INTEGER) FROM PENZUGY WHERE FTIPUS = 'XPK' AND "
+                         "PENZTARKOD = '" +
+                         code + "'"),
+                  Lines{"92000"});
+        EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing(code, closing->Number + 1), 10000);
+        EXPECT_EQ(finance::UnclosedCashItems(td, code), c.unclosed);
+        EXPECT_DOUBLE_EQ(finance::ReadClosingDeskState(P, ours, today).Balance, c.holds);
     }
 }
 
