@@ -51,11 +51,15 @@ std::string valueText(double value) {
 
 }  // namespace
 
+double EndValueForints(double Value, double Rate) {
+    return core::RoundDecimals(0, core::RoundDecimals(3, Value) * effectiveRate(Rate));
+}
+
 void ConvertFromValue(EndValueEdits& Edits, double Rate, double VatRate) {
     if (blank(Edits.ertek)) return;
     const double value = core::RoundDecimals(3, number(Edits.ertek));
     const double R = effectiveRate(Rate);
-    Edits.ftertek = text::formatFloat(kForintMask, core::RoundDecimals(0, value * R));
+    Edits.ftertek = text::formatFloat(kForintMask, EndValueForints(value, R));
     Edits.bruttoft =
         text::formatFloat(kForintMask, core::RoundDecimals(0, value * R * (1 + VatRate)));
 }

@@ -40,6 +40,10 @@ inline constexpr const char* kForgvegKeys = "TIPUS,BIZONYLAT,VERZIO,KOD";
 // The signs an item may have, in the order the sign button steps through them.
 inline constexpr const char* kEndValueSigns = "+-0";
 
+// The forints of a value in the document's currency at its rate (0 counts as 1), as the form
+// converts a typed value: the value to 3 decimals at the rate, whole.
+double EndValueForints(double Value, double Rate);
+
 // The conversions when an amount edit is left; an empty edit changes nothing. Rate: the
 // document's exchange rate (0 counts as 1); VatRate: of the cost code chosen (0 before any).
 // Forint amounts are shown whole, the currency value with up to 3 decimals.

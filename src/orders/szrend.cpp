@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/altproc.h"
@@ -51,6 +52,15 @@ constexpr const char* kRetireMergedHeaders =
     ":tipus and aktiv='I' and bizonylat = :bizonylat";
 constexpr const char* kRetireMergedLines =
     "UPDATE FORGSOR Set AKTIV = 'N' Where Tipus= :tipus and bizonylat = :bizonylat";
+// The currency and rate of a version to merge and how many end-value items it carries, read
+// once it is locked.
+constexpr const char* kMergedSource =
+    "Select F.DEVIZANEM, F.ARFOLYAM, (Select Count(*) From FORGVEG V Where V.TIPUS = F.TIPUS and "
+    "V.BIZONYLAT = F.BIZONYLAT and V.VERZIO = F.VERZIO) VEGTETELEK From FORGFEJ F Where F.TIPUS "
+    "= :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
+constexpr const char* kMergedHeaderRate =
+    "Update FORGFEJ Set ARFOLYAM = :arfolyam Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
+    "and VERZIO = 1";
 
 // The columns of a line the merge copies as they are, and those the quotation copies; a text
 // column of the quotation copied as NULL becomes empty, any other 0.
@@ -198,6 +208,45 @@ struct MergeKey {
     int version;
 };
 
+// What the locked sources allow: the rate of a merged currency document, the one its sources
+// share, for their lines keep the forint prices they were ordered at (nothing for a forint
+// merge, whose header is written without a rate as before); or the refusal. A source with
+// end-value items is refused: the store spread them onto its lines' forint prices, so the
+// merged document could neither leave them out (a receipt made of it would lose them) nor
+// count them once more.
+struct MergeSources {
+    std::optional<double> rate;
+    std::string refusal;
+};
+MergeSources checkSources(core::Td& td, const MergeRequest& request) {
+    MergeSources merged;
+    db::Statement source(td.db1, kMergedSource);
+    for (const SupplierHeader& row : request.selected) {
+        source.setParam("tipus", request.type);
+        source.setParam("bizonylat", row.BIZONYLAT);
+        source.setParam("verzio", row.VERZIO);
+        source.open();
+        const bool found = source.fetch();
+        const std::string currency = found ? source.value("DEVIZANEM").asString() : std::string();
+        const db::Value rate = found ? source.value("ARFOLYAM") : db::Value();
+        const bool endItems = found && source.value("VEGTETELEK").asInteger() > 0;
+        source.close();
+        if (endItems) {
+            merged.refusal =
+                "Végértéket módosító tételt tartalmazó bizonylatok nem vonhatók össze.";
+            return merged;
+        }
+        if (!found || core::IsForintCurrency(text::trim(currency))) continue;
+        const double r = rate.isNull() ? 0 : rate.asDouble();
+        if (merged.rate && std::fabs(*merged.rate - r) > 1e-9) {
+            merged.refusal = "Eltérő árfolyamú bizonylatok nem vonhatók össze.";
+            return merged;
+        }
+        merged.rate = r;
+    }
+    return merged;
+}
+
 // Everything the merge writes, in the caller's transaction.
 std::string writeMerge(core::Td& td, const MergeRequest& request, const std::string& counter) {
     std::vector<std::string> numbers;
@@ -206,6 +255,11 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
         numbers.push_back(row.BIZONYLAT);
         list += row.BIZONYLAT + ",";
         comment += text::trim(row.KOMMENT) + " ";
+    }
+    const MergeSources sources = checkSources(td, request);
+    if (!sources.refusal.empty()) {
+        core::showUserMessage(sources.refusal);
+        return std::string(core::NoDocNumber);
     }
     const std::vector<MergedLine> lines = mergeLines(td, request.type, numbers);
     const std::string number = drawNumber(td, counter, request.type);
@@ -237,6 +291,13 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
     header.setParam("ev", td.WorkingYear);
     header.setParam("ajanlatsz", std::string());
     header.execute();
+    if (sources.rate) {
+        db::Statement rateOf(td.db1, kMergedHeaderRate);
+        rateOf.setParam("arfolyam", *sources.rate);
+        rateOf.setParam("tipus", request.type);
+        rateOf.setParam("bizonylat", number);
+        rateOf.execute();
+    }
     db::Statement insert(td.db1,
                          insertLineSql(kMergedColumns, {"TETELSOR", "NETTO", "AFA", "BRUTTO"}));
     for (const MergedLine& line : lines) {

@@ -122,8 +122,12 @@ struct MergeRequest {
 // one transaction the number, the header, the lines (a line of an article and warehouse the
 // new document already holds at a unit price within 1 adds its quantity to it, its amounts
 // recomputed at its own price; any other is copied with its amounts), the totals from the new
-// lines and the retirement of the sources; the locks are released in every outcome. Documents
-// of different currencies and a type without a counter are refused before anything is locked.
+// lines and the retirement of the sources; the locks are released in every outcome. A currency
+// document gets the rate its sources share, their lines keeping the forint prices they were
+// ordered at. Sources of different rates or with end-value items (which their store spread
+// onto their lines' prices), read once locked, are refused (the user is told) and nothing is
+// written. Documents of different currencies and a type without a counter are refused before
+// anything is locked.
 // The new number; core::NoDocNumber when none was made (the user was told why). A database
 // error rolls everything back, gives the number back and reaches the caller.
 std::string MergeSupplierDocuments(core::Td& td, const MergeRequest& Request);

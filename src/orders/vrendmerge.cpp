@@ -10,8 +10,10 @@
 #include "core/doclock.h"
 #include "core/replication.h"
 #include "core/usermessage.h"
+#include "documents/bizfelbase.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
+#include "documents/dat2endvalues.h"
 #include "orders/szrend.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -47,6 +49,12 @@ const char* const kVrendMergeRetireReservations =
     ":qpsors Where TIPUS= :qptipus and AKTIV='I' and bizonylat in";
 const char* const kVrendMergeRetireLines =
     "UPDATE FORGSOR Set AKTIV = 'N' Where Tipus= :tipus and bizonylat in";
+const char* const kVrendMergeEndItems =
+    "Select KOD, ERTEK From FORGVEG Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    "1";
+const char* const kVrendMergeRevalueEndItem =
+    "Update FORGVEG Set FTERTEK = :ftertek, ARFOLYAM = :arfolyam Where TIPUS = :tipus and "
+    "BIZONYLAT = :bizonylat and VERZIO = 1 and KOD = :kod";
 
 namespace {
 
@@ -261,6 +269,35 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
     }
 }
 
+// The end-value items of the merged orders on the new document, as on a document made of
+// several bases: items of one code become one of their amounts. A currency merge values each
+// at the new document's rate, as its lines are priced: the forints of what it asks in the
+// currency, converted as the end-value form converts a typed value.
+void carryEndItems(core::Td& td, const OrderMergeRequest& r, const std::string& number,
+                   const Collected& c) {
+    for (const documents::TBizonylatkulcs& key : r.selected)
+        documents::CopyEndItems(td, {key.TIPUS, key.BIZONYLAT, key.VERZIO}, {r.type, number, 1});
+    if (core::IsForintCurrency(c.currency)) return;
+    std::vector<std::pair<std::string, double>> items;
+    db::Statement read(td.db1, kVrendMergeEndItems);
+    read.setParam("tipus", r.type);
+    read.setParam("bizonylat", number);
+    read.open();
+    while (read.fetch())
+        items.emplace_back(read.value("KOD").asString(),
+                           read.value("ERTEK").isNull() ? 0.0 : read.value("ERTEK").asDouble());
+    read.close();
+    db::Statement revalue(td.db1, kVrendMergeRevalueEndItem);
+    for (const auto& [code, value] : items) {
+        revalue.setParam("ftertek", documents::EndValueForints(value, c.rate));
+        revalue.setParam("arfolyam", c.rate);
+        revalue.setParam("tipus", r.type);
+        revalue.setParam("bizonylat", number);
+        revalue.setParam("kod", code);
+        revalue.execute();
+    }
+}
+
 // Everything the merge writes, inside the caller's transaction; NoDocNumber when no number
 // could be drawn.
 OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Collected& c,
@@ -296,6 +333,7 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
                 {"SORSZAM", db::Value(counter)}});
     if (r.afterHeader) r.afterHeader();
     writeLines(td, r, number, c, mode);
+    carryEndItems(td, r, number, c);
     db::Statement texts(td.db1, kVrendMergeTexts);
     texts.setParam("komment", text::leftChars(c.comments, 255));
     texts.setParam("vegkomment",
@@ -304,8 +342,8 @@ OrderMergeResult writeMerge(core::Td& td, const OrderMergeRequest& r, const Coll
     texts.setParam("tipus", r.type);
     texts.setParam("bizonylat", number);
     texts.execute();
-    // The totals are the sums of the new document's own lines, as every document's header
-    // states them (a currency one's in its currency too).
+    // The totals are the sums of the new document's own lines and end-value items, as every
+    // document's header states them (a currency one's in its currency too).
     documents::Td2(td).UpdateDocumentTotals(r.type, number, 1);
     db::Statement retire(
         td.db1, withNumbers(r.reservation ? kVrendMergeRetireReservations : kVrendMergeRetireOrders,

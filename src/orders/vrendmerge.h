@@ -31,6 +31,9 @@ extern const char* const kVrendMergeTexts;
 extern const char* const kVrendMergeRetireOrders;
 extern const char* const kVrendMergeRetireReservations;
 extern const char* const kVrendMergeRetireLines;
+// The merged document's end-value items, and one of them valued at its rate.
+extern const char* const kVrendMergeEndItems;
+extern const char* const kVrendMergeRevalueEndItem;
 
 struct OrderMergeRequest {
     std::string type;          // the merged type (the order or the reservation type)
@@ -56,9 +59,10 @@ struct OrderMergeResult {
 // merge (the user is told); the answer "Nem" stops it. Otherwise one transaction draws the
 // number, writes the new header (a copy of the last selected version), its lines combined as
 // chosen (a combined line gets the summed quantity at the weighted price; every line's amounts
-// are those the entry gives a line), the totals as the sums of its own lines, and retires the
-// sources with their lines. Every lock taken is released in every outcome; a database error
-// rolls everything back and reaches the caller.
+// are those the entry gives a line), the end-value items of the sources (one item of a code,
+// a currency merge's valued at the new document's rate as its lines are), the totals as the
+// sums of its own lines and items, and retires the sources with their lines. Every lock taken is
+// released in every outcome; a database error rolls everything back and reaches the caller.
 OrderMergeResult MergeCustomerOrders(core::Td& td, const OrderMergeRequest& Request);
 
 }  // namespace zerib::orders

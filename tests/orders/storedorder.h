@@ -39,14 +39,16 @@ struct OrderDoc {
     double rate = 1;
     // Further header columns as typed in the header panel.
     std::vector<std::pair<std::string, std::string>> columns{};
+    // The end-value items typed in the entry's end-value form once the lines are in.
+    std::vector<EndValueItem> endItems{};
     // The next version of this stored number when version > 1.
     std::string number{};
     int version = 1;
 };
 
 // The document typed in the entry by its owner (the session's user from then on): the header,
-// written as the entry writes it when the header panel is left if posted, and the lines at the
-// header's rate; its rate.
+// written as the entry writes it when the header panel is left if posted, the lines at the
+// header's rate and its end-value items; its rate.
 inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, bool posted) {
     td.LoginUserCode = d.owner;
     if (d.version > 1)
@@ -93,6 +95,8 @@ inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, b
     const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
     for (const OrderLine& l : d.lines)
         entry.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
+    for (const EndValueItem& item : d.endItems)
+        StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
     return rate;
 }
 

@@ -22,22 +22,24 @@ class SupplierOrdersFixture : public OrdersFixture {
 
     // A supplier's document typed in the entry on June 1st and stored through the entry store
     // (as the next version of the labelled one when version > 1): its lines numbered 10,
-    // 20, ... at list prices in the currency (at 400 a euro), further header columns typed.
-    // Its number, kept under the label.
+    // 20, ... at list prices in the currency (at the rate given, 400 a euro unless told),
+    // further header columns typed, then its end-value items. Its number, kept under the label.
     std::string supplierDoc(const std::string& type, const std::string& label,
                             const std::string& supplier, const std::vector<Line>& lines,
                             const std::string& currency = "HUF",
                             const std::vector<std::pair<std::string, std::string>>& columns = {},
-                            int version = 1) {
+                            int version = 1, double rate = 400,
+                            const std::vector<EndValueItem>& endItems = {}) {
         OrderDoc d{.type = type, .label = label, .customer = supplier, .lines = {}};
         for (const Line& l : lines)
             d.lines.push_back({l.warehouse, l.article, l.quantity, l.price,
                                static_cast<int>(l.vatRate * 100 + 0.5)});
         if (currency != "HUF") {
             d.currency = currency;
-            d.rate = 400;
+            d.rate = rate;
         }
         d.columns = columns;
+        d.endItems = endItems;
         if (version > 1) {
             d.number = no(label);
             d.version = version;

@@ -142,6 +142,12 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
         Lines lines;
         std::string header;
         Lines told;
+        // Each document's rate when it is in a currency (400 unless given) and its end-value
+        // items typed in the entry.
+        std::vector<double> rates = {};
+        std::vector<std::vector<test::EndValueItem>> items = {};
+        // The merged header's rate ("-" for none).
+        std::string rate = "-";
     };
     const std::string today = core::TodayText();
     // A line the merge copies keeps its source's discount value, which the line entry writes
@@ -217,13 +223,46 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          {},
          "none",
          {}},
+        // Euros at 391.2345 to the cent of a forint: 10.37 EUR is 4 057.10 (4 057.1018), 10.41
+        // EUR 4 072.75 (4 072.7511); their VAT 2 190.83 (2 190.834) of 8 114.20 and 3 298.93
+        // (3 298.9275) of 12 218.25. 51.97 EUR net, 14.03 EUR VAT (5.60 of 20.74 and 8.43 of
+        // 31.23). The merged order is at the rate of its sources, whose forints its lines keep.
+        {.name = "euro at a four-decimal rate",
+         .docs = {{"G1", {{"A001", "1", 2, 10.37}}}, {"G2", {{"A001", "1", 3, 10.41}}}},
+         .currencies = {"EUR", "EUR"},
+         .selected = {"G1", "G2"},
+         .lines = {"10 A001 1 2.00 x 4057.10 = 8114.20 + 2190.83 = 10305.03 e0.00 I",
+                   "20 A001 1 3.00 x 4072.75 = 12218.25 + 3298.93 = 15517.18 e0.00 I"},
+         .header = "S000002 EUR 20332.45/51.97 66.00/25822.21 [k1 k2 ] [Alapbizonylat(ok): BBR "
+                   "G1,G2,] ADM 2026 I 1 1",
+         .rates = {391.2345, 391.2345},
+         .rate = "391.2345"},
+        // Lines that keep the forints they were ordered at have no one rate to share.
+        {.name = "euro at two rates",
+         .docs = {{"H1", {{"A001", "1", 1, 10}}}, {"H2", {{"A001", "1", 1, 10}}}},
+         .currencies = {"EUR", "EUR"},
+         .selected = {"H1", "H2"},
+         .header = "none",
+         .told = {"Eltérő árfolyamú bizonylatok nem vonhatók össze."},
+         .rates = {391.2345, 391.2346}},
+        // The store spread the freight onto the order's line prices (2 x 350 for 200 + 500):
+        // the merged order could neither drop the item nor count it again.
+        {.name = "end-value items",
+         .docs = {{"J1", {{"A001", "1", 2, 100}}}, {"J2", {{"A001", "1", 3, 100}}}},
+         .currencies = {"HUF", "HUF"},
+         .selected = {"J1", "J2"},
+         .header = "none",
+         .told = {"Végértéket módosító tételt tartalmazó bizonylatok nem vonhatók össze."},
+         .items = {{{"SZK", "+", "500"}}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int i = 0;
         for (const auto& [number, lines] : c.docs) {
             supplierDoc("BBR", number, i == 0 ? "S000001" : "S000002", lines, c.currencies[i],
-                        {{"KOMMENT", "k" + std::to_string(i + 1)}});
+                        {{"KOMMENT", "k" + std::to_string(i + 1)}}, 1,
+                        c.rates.empty() ? 400 : c.rates[i],
+                        c.items.empty() ? std::vector<test::EndValueItem>{} : c.items[i]);
             ++i;
         }
         if (!c.lockedElsewhere.empty())
@@ -261,6 +300,10 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
         }
         EXPECT_EQ(linesOf("BBR", made), c.lines);
         EXPECT_EQ(headerOf("BBR", made), c.header);
+        EXPECT_EQ(column("select coalesce(cast(cast(ARFOLYAM as numeric(9,4)) as varchar(20)), "
+                         "'-') from FORGFEJ where TIPUS = 'BBR' and BIZONYLAT = '" +
+                         made + "'"),
+                  Lines{c.rate});
         EXPECT_EQ(column("select TELJKELT || ' ' || BIZKELT || ' ' || coalesce(AJANLATSZ, '') from "
                          "FORGFEJ where BIZONYLAT = '" +
                          made + "'"),

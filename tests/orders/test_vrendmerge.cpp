@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@ class OrderMergeTest : public test::SupplierOrdersFixture {
         double finalDiscount;
         std::vector<Line> lines;
         std::string currency = "HUF";
+        std::vector<test::EndValueItem> endItems = {};
     };
     // The documents stored through the entry store in turn, each with its comment (k1, k2 ...),
     // final discount, contract (SZ1) and origin (E1, E2 ...) typed in the header.
@@ -34,7 +36,8 @@ class OrderMergeTest : public test::SupplierOrdersFixture {
                         {{"KOMMENT", "k" + n},
                          {"ENGEDSZAZ2", std::to_string(d.finalDiscount)},
                          {"SZERZODES", "SZ1"},
-                         {"EREDET", "E" + n}});
+                         {"EREDET", "E" + n}},
+                        1, 400, d.endItems);
         }
     }
     OrderMergeRequest request(const std::string& type, const Lines& labels, int mode) {
@@ -71,6 +74,14 @@ class OrderMergeTest : public test::SupplierOrdersFixture {
             type + "' and BIZONYLAT = '" + number + "'");
         return rows.empty() ? "none" : rows.front();
     }
+    // Code, sign, value in the currency, forints and rate of the document's end-value items.
+    Lines endItemsOf(const std::string& type, const std::string& number) {
+        return column(
+            "select KOD || ' ' || ELOJEL || ' ' || cast(ERTEK as numeric(9,2)) || ' ' "
+            "|| cast(FTERTEK as numeric(9,2)) || ' ' || cast(ARFOLYAM as "
+            "numeric(9,4)) from FORGVEG where TIPUS = '" +
+            type + "' and BIZONYLAT = '" + number + "' order by KOD");
+    }
     std::string counterOf(const std::string& kind) {
         return column("select coalesce(max(UTOLSO), -1) from SORSZAM where FAJTA = '" + kind + "'")
             .front();
@@ -85,6 +96,9 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
         std::vector<Line> first, second;
         Lines lines;
         std::string totals;  // net and gross
+        // The end-value items typed on each order, and those of the merged one.
+        std::vector<test::EndValueItem> firstItems = {}, secondItems = {};
+        Lines endItems = {};
     };
     const Case cases[] = {
         // 2 x 100 + 3 x 101 = 503 at 100.60; its VAT 136 (135.81), rounded as the entry rounds
@@ -152,12 +166,25 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
           "20 A001 2 3.00 x 100.00 l100.00 d0.00 = 300.00 + 81.00 = 381.00 I"},
          "500.00/500.00 635.00/635.00"},
+        // The freight of both orders is one item of 800 Ft; the items count in the totals with
+        // their VAT (27 % of 800 and 200): 500 + 800 + 200 net, 635 + 1 016 + 254 gross.
+        {"end-value items",
+         1,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 100}},
+         {"10 A001 1 5.00 x 100.00 l100.00 d0.00 = 500.00 + 135.00 = 635.00 I"},
+         "1500.00/1500.00 1905.00/1905.00",
+         {{"SZK", "+", "500"}},
+         {{"SZK", "+", "300"}, {"KK", "+", "200"}},
+         {"KK + 200.00 200.00 1.0000", "SZK + 800.00 800.00 1.0000"}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string a = "M" + std::to_string(++n) + "A", b = "M" + std::to_string(n) + "B";
-        write("EBR", {{a, "V000001", c.discount, c.first}, {b, "V000001", c.discount, c.second}});
+        write("EBR", {{a, "V000001", c.discount, c.first, "HUF", c.firstItems},
+                      {b, "V000001", c.discount, c.second, "HUF", c.secondItems}});
         messages.clear();
         questions.clear();
         const OrderMergeResult made = MergeCustomerOrders(td, request("EBR", {b, a}, c.mode));
@@ -166,13 +193,19 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
                                    no(b) + "," + no(a) + ",\r"});
         EXPECT_EQ(made.message, "2 db rendelést összevontunk\rAz új bizonylatszám: " + made.number);
         EXPECT_EQ(linesOf("EBR", made.number), c.lines);
-        // The header states what its lines add up to, the figure any later rewrite of its
-        // totals gives.
-        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) as numeric(9,2)) || ' ' || "
-                         "cast(F.BRUTTOFT - sum(S.BRUTTO) as numeric(9,2)) from FORGFEJ F join "
-                         "FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT where "
-                         "F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
-                         made.number + "' group by F.NETTOFT, F.BRUTTOFT"),
+        EXPECT_EQ(endItemsOf("EBR", made.number), c.endItems);
+        // The header states what its lines and items add up to, the figure any later rewrite
+        // of its totals gives.
+        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) - coalesce((select "
+                         "sum(V.FTERTEK * V.FAKTOR) from FORGVEG V where V.TIPUS = F.TIPUS and "
+                         "V.BIZONYLAT = F.BIZONYLAT), 0) as numeric(9,2)) || ' ' || "
+                         "cast(F.BRUTTOFT - sum(S.BRUTTO) - coalesce((select sum(V.FTERTEK * "
+                         "V.FAKTOR + round(V.FTERTEK * V.FAKTOR * V.AFASZORZO, 0)) from FORGVEG V "
+                         "where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
+                         "numeric(9,2)) from FORGFEJ F "
+                         "join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT "
+                         "where F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
+                         made.number + "' group by F.TIPUS, F.BIZONYLAT, F.NETTOFT, F.BRUTTOFT"),
                   Lines{"0.00 0.00"});
         // The header is the last selected one's (comment k1 of the first written), texts
         // gathered in selection order, each once.
@@ -204,22 +237,73 @@ TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
         double price, firstRate, secondRate;
         Lines lines;
         std::string totals;
+        // The end-value items typed on each order, and those of the merged one.
+        std::vector<test::EndValueItem> firstItems = {}, secondItems = {};
+        Lines endItems = {};
     };
     const Case cases[] = {
-        {"two rates", MergeLineMode::Averaged, 10, 400, 410,
-         {"10 A001 1 4.00 x 4100.00 l10.0000 d0.00 = 16400.00"}, "40.0000 50.8000"},
-        {"two rates, separate lines", MergeLineMode::Separate, 10, 400, 410,
+        {"two rates",
+         MergeLineMode::Averaged,
+         10,
+         400,
+         410,
+         {"10 A001 1 4.00 x 4100.00 l10.0000 d0.00 = 16400.00"},
+         "40.0000 50.8000"},
+        {"two rates, separate lines",
+         MergeLineMode::Separate,
+         10,
+         400,
+         410,
          {"10 A001 1 2.50 x 4100.00 l10.0000 d0.00 = 10250.00",
           "20 A001 1 1.50 x 4100.00 l10.0000 d0.00 = 6150.00"},
          "40.0000 50.8000"},
-        {"four-decimal rates", MergeLineMode::Averaged, 10.34, 390.4850, 401.3745,
-         {"10 A001 1 4.00 x 4150.00 l10.3400 d0.00 = 16600.00"}, "41.3600 52.5300"},
-        {"four-decimal rates, separate lines", MergeLineMode::Separate, 10.34, 390.4850, 401.3745,
+        {"four-decimal rates",
+         MergeLineMode::Averaged,
+         10.34,
+         390.4850,
+         401.3745,
+         {"10 A001 1 4.00 x 4150.00 l10.3400 d0.00 = 16600.00"},
+         "41.3600 52.5300"},
+        {"four-decimal rates, separate lines",
+         MergeLineMode::Separate,
+         10.34,
+         390.4850,
+         401.3745,
          {"10 A001 1 2.50 x 4150.00 l10.3400 d0.00 = 10375.00",
           "20 A001 1 1.50 x 4150.00 l10.3400 d0.00 = 6225.00"},
          "41.3600 52.5300"},
-        {"one rate", MergeLineMode::Averaged, 9.5, 400, 400,
-         {"10 A001 1 4.00 x 3800.00 l9.5000 d0.00 = 15200.00"}, "38.0000 48.2600"},
+        {"one rate",
+         MergeLineMode::Averaged,
+         9.5,
+         400,
+         400,
+         {"10 A001 1 4.00 x 3800.00 l9.5000 d0.00 = 15200.00"},
+         "38.0000 48.2600"},
+        // 5 and 3 EUR of freight, one item of 8 EUR, 3 130 (3 129.876) Ft at 391.2345, and 1 EUR
+        // of handling, 391 Ft. The lines: 41.48 EUR and 11.20 VAT (11.1996); the items 9 EUR and
+        // 2.43 VAT.
+        {"four-decimal rate, end-value items",
+         MergeLineMode::Averaged,
+         10.37,
+         391.2345,
+         391.2345,
+         {"10 A001 1 4.00 x 4057.00 l10.3700 d0.00 = 16228.00"},
+         "50.4800 64.1100",
+         {{"SZK", "+", "5"}},
+         {{"SZK", "+", "3"}, {"KK", "+", "1"}},
+         {"KK + 1.00 391.00 391.2345", "SZK + 8.00 3130.00 391.2345"}},
+        // At the new rate as the lines are: 8 EUR of freight is 3 211 (3 210.996) Ft at
+        // 401.3745, not the 1 952 + 1 204 its parts came to at their own rates.
+        {"two four-decimal rates, end-value items",
+         MergeLineMode::Averaged,
+         10.37,
+         390.4850,
+         401.3745,
+         {"10 A001 1 4.00 x 4162.00 l10.3700 d0.00 = 16648.00"},
+         "49.4800 62.8400",
+         {{"SZK", "+", "5"}},
+         {{"SZK", "+", "3"}},
+         {"SZK + 8.00 3211.00 401.3745"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -231,7 +315,8 @@ TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
                  .label = label,
                  .lines = {{.quantity = quantity, .price = c.price}},
                  .currency = "EUR",
-                 .rate = rate});
+                 .rate = rate,
+                 .endItems = label == a ? c.firstItems : c.secondItems});
         const OrderMergeResult made =
             MergeCustomerOrders(td, request("EBR", {a, b}, static_cast<int>(c.mode)));
         ASSERT_FALSE(made.number.empty());
@@ -246,12 +331,23 @@ TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
                          "numeric(9,4)) from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT = '" +
                          made.number + "'"),
                   Lines{c.totals});
-        // The forint totals are what the lines state.
-        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) as numeric(9,2)) || ' ' || "
-                         "cast(F.BRUTTOFT - sum(S.BRUTTO) as numeric(9,2)) from FORGFEJ F join "
-                         "FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT where "
-                         "F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
-                         made.number + "' group by F.NETTOFT, F.BRUTTOFT"),
+        // The header is at the rate its lines are priced at, the last order's.
+        EXPECT_EQ(column("select cast(ARFOLYAM * 10000 as integer) from FORGFEJ where TIPUS = "
+                         "'EBR' and BIZONYLAT = '" +
+                         made.number + "'"),
+                  Lines{std::to_string(std::lround(c.secondRate * 10000))});
+        EXPECT_EQ(endItemsOf("EBR", made.number), c.endItems);
+        // The forint totals are what the lines and items state.
+        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) - coalesce((select "
+                         "sum(V.FTERTEK * V.FAKTOR) from FORGVEG V where V.TIPUS = F.TIPUS and "
+                         "V.BIZONYLAT = F.BIZONYLAT), 0) as numeric(9,2)) || ' ' || "
+                         "cast(F.BRUTTOFT - sum(S.BRUTTO) - coalesce((select sum(V.FTERTEK * "
+                         "V.FAKTOR + round(V.FTERTEK * V.FAKTOR * V.AFASZORZO, 0)) from FORGVEG V "
+                         "where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
+                         "numeric(9,2)) from FORGFEJ F "
+                         "join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT "
+                         "where F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
+                         made.number + "' group by F.TIPUS, F.BIZONYLAT, F.NETTOFT, F.BRUTTOFT"),
                   Lines{"0.00 0.00"});
     }
 }
