@@ -243,8 +243,9 @@ struct CashLineKey {
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
 // (std::nullopt). A changed line is read again under lock: one that was handed over, closed
 // or cancelled meanwhile is not overwritten. A payment is checked again under the desk's lock
-// against what the desk holds now. An amount that is no amount, a line that may no longer be
-// changed or a payment above the desk's holding writes nothing, and Refusal says why.
+// against what the desk holds now. A desk the user may not work with (core::CashDeskRefusal),
+// an amount that is no amount, a line that may no longer be changed or a payment above the
+// desk's holding writes nothing, and Refusal says why.
 std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const CashEntry& entry,
                                          core::EditMode Mode, const CashLine* Loaded,
                                          std::string* Refusal = nullptr);
@@ -258,8 +259,10 @@ std::string StornoQuestion(const CashLine& line, double TodaysClosing);
 // " / STORNÓZVA", and a cancelling voucher of one new number takes a row per line ("S", the
 // amounts negated, or with CEG.BRASOLSPEC 'I' the opposite kind with positive amounts); the
 // settled documents' states follow. The cancelling voucher's number; nullopt when no number
-// could be drawn (nothing written).
-std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line);
+// could be drawn or the desk is not one the user may work with (core::CashDeskRefusal, which
+// Refusal then says): nothing written.
+std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line,
+                                             std::string* Refusal = nullptr);
 
 // ---- search ----
 struct CashSearch {

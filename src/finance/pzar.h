@@ -119,8 +119,9 @@ struct ClosingResult {
 // it, and its balance and last closing are read again under the lock; the payment empties what
 // the desk holds now. A desk closed since Read (its last closing is another), or holding less
 // than Keep now, is refused: nullopt, nothing written, and Refusal says why
-// (kClosedMeanwhileMessage, KeepAboveBalanceMessage). nullopt without a refusal when no number
-// could be drawn, nothing written then either.
+// (kClosedMeanwhileMessage, KeepAboveBalanceMessage); so is a desk the user may not work with
+// (core::CashDeskRefusal). nullopt without a refusal when no number could be drawn, nothing
+// written then either.
 std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
                                            std::string_view ClosingDate,
                                            const ClosingDeskState& Read, std::optional<double> Keep,
