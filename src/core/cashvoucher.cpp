@@ -12,6 +12,7 @@
 #include "amounts.h"
 #include "apphooks.h"
 #include "bizonylatszam.h"
+#include "cashdeskaccess.h"
 #include "cashvoucherletters.h"
 #include "dat.h"
 #include "lockwait.h"
@@ -266,9 +267,9 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
 
     Voucher voucher;
     voucher.kind = type.owed ? kReceipt : kPayment;
+    const std::string companyDesk = text::trim(td.CegValue("PENZTARKOD"));
     voucher.desk = text::trim(CashDesk);
-    if (voucher.desk.empty() || voucher.desk == "*")
-        voucher.desk = text::trim(td.CegValue("PENZTARKOD"));
+    if (voucher.desk.empty() || voucher.desk == kEveryDesk) voucher.desk = companyDesk;
     voucher.amount =
         brasol ? amount : RoundForPayment(td, doc.bizkelt, doc.fizmod, doc.devizanem, amount);
     if (brasol && voucher.amount < 0) {
@@ -278,6 +279,14 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     }
     // Tested before a number is drawn: a voucher not written leaves no gap in the sequence.
     if (!worthWriting(voucher, doc)) return;
+    // The desk takes the voucher only from a user who may work with it, as the cash entry would
+    // offer it, whichever desk the caller names (the user's own, the one typed in the
+    // document's header); a user without a desk of their own books on the company's desk.
+    if (!MayUseCashDesk(td, voucher.desk) &&
+        !(CashDeskRestriction(td).access == DeskAccess::None && voucher.desk == companyDesk)) {
+        showUserMessage(CashDeskRefusal(td, voucher.desk));
+        throw SilentAbort();
+    }
     voucher.text = cutToChars(doc.szamlaszam + " sz. " + type.shortName + std::string(TextSuffix) +
                                   (cancelling ? " STORNÓ" : ""),
                               td.CashTextWidth);

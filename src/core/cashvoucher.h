@@ -42,10 +42,13 @@ void LockCashDesk(Td& td, std::string_view Desk);
 // desk, divided unrounded by the desk currency's rate on the document's BIZKELT on any other
 // desk, with ARFOLYAM the rate used. A desk currency without a rate makes no voucher (below).
 //
-// CashDesk empty or "*" means the company's CEG.PENZTARKOD. The number is GivenNumber when it
-// is not blank, else the next one of the desk's receipt or payment counter (desk code + kind);
-// with CEG.KELLBEKI "I" its third character becomes "B" ("PP+") or "K" ("PP-") in PENZUGY.
-// TextSuffix follows the type's short name in SZOVEG.
+// CashDesk empty or "*" means the company's CEG.PENZTARKOD. The desk must be one the user may
+// work with (MayUseCashDesk), or the company's for a user without a desk of their own: else the
+// refusal (CashDeskRefusal) is shown and SilentAbort stops the caller before a number is drawn
+// or anything written. The number is GivenNumber when it is not blank, else the next one of the
+// desk's receipt or payment counter (desk code + kind); with CEG.KELLBEKI "I" its third
+// character becomes "B" ("PP+") or "K" ("PP-") in PENZUGY. TextSuffix follows the type's short
+// name in SZOVEG.
 //
 // VoucherNumber is the number as given or drawn (without the letter) once the voucher is
 // written, NoDocNumber ("-1") when nothing was written.

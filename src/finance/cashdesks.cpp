@@ -13,14 +13,6 @@ constexpr const char* kNoMikortol = "2000.01.01";
 
 }  // namespace
 
-DeskRestriction CashDeskRestriction(const core::Td& td) {
-    if (!td.CashDeskPerUser) return {};
-    const std::string desk = text::trim(td.UserCashDesk);
-    if (desk.empty()) return {DeskAccess::None, "", true};
-    if (desk == kEveryDesk) return {DeskAccess::Every, "", true};
-    return {DeskAccess::One, desk, true};
-}
-
 std::string CashDesk::ComboText() const {
     return Kod + " " + Nev + " " + Devizanem;
 }

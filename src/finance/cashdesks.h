@@ -4,9 +4,12 @@
 #include <string_view>
 #include <vector>
 
-// The cash desks a user may work with. Where some active user has a desk of their own, each
-// user sees only theirs: a user marked "*" sees every desk, a user without a desk none. The
-// cash entry, the cash book and the closing offer the desks by this one rule.
+#include "core/cashdeskaccess.h"
+
+// The cash desks a user may work with, by the core's rule (core/cashdeskaccess.h): where some
+// active user has a desk of their own, each user sees only theirs: a user marked "*" sees every
+// desk, a user without a desk none. The cash entry, the cash book and the closing offer the
+// desks by this one rule.
 namespace zerib::core {
 class Td;
 }
@@ -21,22 +24,11 @@ inline constexpr const char* kq_sz_penztar =
 // The replaceable condition line of the desk query; the desk is the parameter :deskkod.
 inline constexpr const char* kDeskNoneLine = "AND 1=2";
 inline constexpr const char* kDeskOneLine = "AND kod = :deskkod";
-// The desk code of a user who may see every desk.
-inline constexpr std::string_view kEveryDesk = "*";
-
-enum class DeskAccess {
-    Every,  // no restriction, or the user's mark "*"
-    One,    // the user's own desk only
-    None,   // the restriction is in force and the user has no desk
-};
-struct DeskRestriction {
-    DeskAccess access = DeskAccess::Every;
-    std::string desk{};
-    // Whether the restriction of users to their desks is in force at all.
-    bool inForce = false;
-};
-// The logged-in user's restriction (Td.CashDeskPerUser, Td.UserCashDesk).
-DeskRestriction CashDeskRestriction(const core::Td& td);
+// The restriction of users to their desks, as the core words it.
+using core::CashDeskRestriction;
+using core::DeskAccess;
+using core::DeskRestriction;
+using core::kEveryDesk;
 
 struct CashDesk {
     std::string Kod;

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "core/cashdeskaccess.h"
 #include "core/dat.h"
 #include "core/stornolinks.h"
 #include "finance/pdat.h"
@@ -125,6 +126,8 @@ BalanceOutcome FinancialBalance::Build(const BalanceRun& run,
         desks.Open();
         for (; !desks.Eof(); desks.Next()) {
             const std::string code = fieldPegyenleg(desks, "KOD");
+            // A desk's balance only for a user who may work with the desk, as the cash book.
+            if (!core::MayUseCashDesk(td, code)) continue;
             rows.add(std::string(kPegyenlegDeskKey) + code, today + " Pénztári egyenleg ",
                      fieldPegyenleg(desks, "NEV"), P_.CashDeskBalanceBefore(code, D1),
                      currencyOrHuf(fieldPegyenleg(desks, "DEVIZANEM")));

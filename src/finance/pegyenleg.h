@@ -8,10 +8,11 @@
 
 #include "core/worktable.h"
 
-// The financial balance: the balance of every active cash desk and bank account at the end of
-// a day, and for a day after today the forecast of the open invoices due by then, one line per
-// currency and optionally itemised, with totals per currency. The rows go into a per-user work
-// table that the layout reads back.
+// The financial balance: the balance of every active cash desk the user may work with
+// (core::MayUseCashDesk) and of every active bank account at the end of a day, and for a day
+// after today the forecast of the open invoices due by then, one line per currency and
+// optionally itemised, with totals per currency. The rows go into a per-user work table that
+// the layout reads back.
 namespace zerib::finance {
 
 class TP;

@@ -26,8 +26,7 @@ inline constexpr const char* kPPegyenlegCaption = "Pénztári egyenleg";
 inline constexpr const char* kCashPeriodListTitle = "Időszaki pénztár lista";
 inline constexpr const char* kCashBookChooseDeskText =
     "Ha nem az összes pénztár kell, akkor válasszon ki egyet!";
-inline constexpr const char* kCashBookNoRightText =
-    "Önnek nincs jogosultsága pénztári adatok megtekintésére !";
+inline constexpr const char* kCashBookNoRightText = core::kCashDeskNoRightText;
 inline constexpr const char* kCashBookAllDesksCaption =
     "Összes forintpénztárra vonatkozó összesítő";
 

@@ -9,6 +9,7 @@
 #include "core/altprocamount.h"
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
+#include "core/cashdeskaccess.h"
 #include "core/cashvoucher.h"
 #include "core/cashvoucherletters.h"
 #include "core/dat.h"
@@ -497,6 +498,8 @@ std::optional<CashLineKey> StoreCashLine(TP& P, const CashDesk& desk, const Cash
         if (Refusal) *Refusal = why;
         return std::nullopt;
     };
+    if (const std::string why = core::CashDeskRefusal(P.td(), desk.Kod); !why.empty())
+        return refuse(why);
     if (const std::string why = cashAmountRefusal(e); !why.empty()) return refuse(why);
     try {
         return storeCashLine(P, desk, e, Mode, Loaded, refuse);
@@ -525,8 +528,13 @@ std::string StornoQuestion(const CashLine& line, double TodaysClosing) {
     return kStornoQuestion;
 }
 
-std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line) {
+std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line,
+                                             std::string* Refusal) {
     core::Td& td = P.td();
+    if (std::string why = core::CashDeskRefusal(td, desk.Kod); !why.empty()) {
+        if (Refusal) *Refusal = std::move(why);
+        return std::nullopt;
+    }
     db::Transaction tx(td.db1);
     const auto validLines = [&] {
         std::vector<CashLine> lines;

@@ -235,7 +235,8 @@ struct CashLineKey {
 // changed line that now settles another document keeps its row under the new key, and both
 // documents' states are refreshed. Nothing is written when the number cannot be drawn
 // (std::nullopt). A changed line is read again under lock: one that was handed over, closed
-// or cancelled meanwhile is not overwritten. The settled documents (a changed line's former one
+// or cancelled meanwhile is not overwritten. A desk the user may not work with
+// (core::CashDeskRefusal) is refused first. The settled documents (a changed line's former one
 // too) are locked first, then the desk (core::LockCashDesk), as every writer of the desk's cash
 // rows locks it: a closing running meanwhile either counts the line or leaves it to the next
 // one, and a changed line is read again after any closing that took it. A payment is checked
@@ -256,8 +257,10 @@ std::string StornoQuestion(const CashLine& line, double TodaysClosing);
 // amounts negated, or with CEG.BRASOLSPEC 'I' the opposite kind with positive amounts); the
 // settled documents' states follow. The settled documents are locked first, then the desk
 // (core::LockCashDesk), and the voucher is read under the lock. The cancelling voucher's number;
-// nullopt when no number could be drawn (nothing written).
-std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line);
+// nullopt when no number could be drawn or the desk is not one the user may work with
+// (core::CashDeskRefusal, which Refusal then says): nothing written.
+std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const CashLine& line,
+                                             std::string* Refusal = nullptr);
 
 // ---- search ----
 struct CashSearch {

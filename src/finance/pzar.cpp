@@ -6,6 +6,7 @@
 #include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/bizonylatszam.h"
+#include "core/cashdeskaccess.h"
 #include "core/cashvoucher.h"
 #include "core/cashvoucherletters.h"
 #include "core/dat.h"
@@ -98,6 +99,8 @@ std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
         return std::nullopt;
     };
     core::Td& td = P.td();
+    if (const std::string why = core::CashDeskRefusal(td, desk.Kod); !why.empty())
+        return refuse(why);
     db::Transaction tx(td.db1);
     // Another workstation may have paid from the desk or closed it since the user read its
     // state: the desk's row is locked, as every writer of its cash rows locks it, and the desk

@@ -121,7 +121,8 @@ struct ClosingResult {
 // rows as that balance counted them: none written or changed by another workstation meanwhile.
 // A desk closed since Read (its last closing is another), or holding less than Keep now, is
 // refused: nullopt, nothing written, and Refusal says why
-// (kClosedMeanwhileMessage, KeepAboveBalanceMessage). nullopt without a refusal when no number
+// (kClosedMeanwhileMessage, KeepAboveBalanceMessage); so is a desk the user may not work with
+// (core::CashDeskRefusal). nullopt without a refusal when no number
 // could be drawn, nothing written then either.
 std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
                                            std::string_view ClosingDate,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cashdeskaccess.h"
 #include "core/cashvoucher.h"
 #include "financefixture.h"
 #include "platform/db/errors.h"
@@ -112,6 +113,67 @@ TEST_F(CashVoucherDeskTest, ADeskCurrencyWithoutARateMakesNoVoucher) {
                                                   "Pénztár=PP+ -1 forgfej=EBN " +
                                                   number}));
     EXPECT_TRUE(reports.empty());
+}
+
+// The voucher's desk is checked against the user's desk restriction where the voucher is
+// written, whoever names the desk (the user's own, or the one typed in the document's header):
+// a desk the user may not work with takes nothing, no number is drawn and the user is told
+// why, as the cash book tells a user without the right. A user without a desk of their own
+// books on the company's desk "1", as before desks were given to users.
+TEST_F(CashVoucherDeskTest, ADeskTakesTheVoucherOnlyFromAUserWhoMayWorkWithIt) {
+    setCashDesk("2", "2026.01.01", 0);
+    struct Case {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        const char* named;
+        const char* written;  // the voucher's desk; nullptr: refused
+    };
+    const Case cases[] = {
+        {"no desks per user", false, "", "2", "2"},
+        {"per user, desk 2, its own", true, "2", "2", "2"},
+        {"per user, desk 2, desk 1 named", true, "2", "1", nullptr},
+        {"per user, desk 2, none named", true, "2", "", nullptr},
+        {"per user, desk 2, every desk named", true, "2", "*", nullptr},
+        {"per user, every desk, desk 2 named", true, "*", "2", "2"},
+        {"per user, no desk, desk 2 named", true, "", "2", nullptr},
+        {"per user, no desk, none named", true, "", "", "1"},
+        {"per user, no desk, the company's named", true, "", "1", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = false;
+        const std::string number = cashInvoice("HUF", 40000, 1);
+        const std::string marksAsStored = marks("EBN", number);
+        const std::vector<std::string> countersBefore =
+            column("SELECT TRIM(FAJTA) || ' ' || UTOLSO FROM SORSZAM ORDER BY FAJTA");
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        messages.clear();
+        std::string drawn = "x";
+        if (c.written) {
+            core::CreateDocCashVoucher(td, "EBN", number, c.named, "", "", drawn);
+            EXPECT_EQ(column("SELECT PENZTARKOD FROM PENZUGY WHERE FTIPUS = 'EBN' AND "
+                             "FBIZONYLAT = '" +
+                             number + "'"),
+                      std::vector<std::string>{c.written});
+            EXPECT_TRUE(messages.empty());
+        } else {
+            EXPECT_THROW(core::CreateDocCashVoucher(td, "EBN", number, c.named, "", "", drawn),
+                         SilentAbort);
+            EXPECT_EQ(drawn, "-1");
+            EXPECT_TRUE(voucher(number).empty());
+            EXPECT_EQ(marks("EBN", number), marksAsStored) << "not marked as paid";
+            EXPECT_EQ(column("SELECT TRIM(FAJTA) || ' ' || UTOLSO FROM SORSZAM ORDER BY FAJTA"),
+                      countersBefore)
+                << "no number drawn";
+            const std::string desk =
+                std::string(c.named).empty() || std::string(c.named) == "*" ? "1" : c.named;
+            EXPECT_EQ(messages, (std::vector<std::string>{std::string(core::kCashDeskNoRightText) +
+                                                          "\nPénztár: " + desk}));
+        }
+    }
+    td.CashDeskPerUser = false;
 }
 
 }  // namespace

@@ -80,6 +80,35 @@ TEST_F(FinancialBalanceTest, UpToTodayOnlyTheBalancesAndTheirTotalsPerCurrency) 
     EXPECT_TRUE(balance.Build({"tegnap", false, kToday}).BadDate);
 }
 
+// A desk's balance is shown only to a user who may work with the desk, as the cash book shows
+// it; the bank accounts are no desks.
+TEST_F(FinancialBalanceTest, ADeskBalanceOnlyForAUserWhoMayWorkWithTheDesk) {
+    const struct {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        Rows desks;  // of kBalances
+    } cases[] = {
+        {"no desks per user", false, "", {kBalances[0], kBalances[1], kBalances[2]}},
+        {"per user, every desk", true, "*", {kBalances[0], kBalances[1], kBalances[2]}},
+        {"per user, desk 2", true, "2", {kBalances[1]}},
+        {"per user, no desk", true, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        Rows desks, accounts;
+        for (const std::string& row : run(kToday, false)) {
+            if (row.starts_with(kPegyenlegDeskKey)) desks.push_back(row);
+            if (row.starts_with(kPegyenlegAccountKey)) accounts.push_back(row);
+        }
+        EXPECT_EQ(desks, c.desks);
+        EXPECT_EQ(accounts, (Rows{kBalances[3], kBalances[4]}));
+    }
+    td.CashDeskPerUser = false;
+}
+
 TEST_F(FinancialBalanceTest, TheForecastHasALinePerCurrencyAndTheItemsTheirOwnCurrency) {
     const std::string n1 = invoice(10000, "2026.03.20");
     // A supplier invoice of 10 000 with 6 000 paid from desk 2: 4 000 still open.

@@ -7,6 +7,7 @@
 
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "core/cashdeskaccess.h"
 #include "core/dat.h"
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
@@ -445,6 +446,57 @@ TEST_F(CashEntryTest, SearchBindsEveryCondition) {
     // Handed over to the bookkeeping, which no routine of the finance library does.
     exec("UPDATE PENZUGY SET ATAD = 1 WHERE PBIZONYLAT = '2600002'");
     EXPECT_EQ(found({.HideHandedOver = true, .HideStorno = true}), V{});
+}
+
+// The store and the storno of a line check the user's desk restriction themselves, not only the
+// form's offer of desks: a user who may not work with desk "1" writes nothing on it and is told
+// why, as the cash book tells a user without the right.
+TEST_F(CashEntryTest, OnlyAUserWhoMayWorkWithTheDeskStoresAndCancelsItsLines) {
+    setCashDesk("2", "2026.01.01", 0);
+    const std::string refused = std::string(core::kCashDeskNoRightText) + "\nPénztár: 1";
+    const struct {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        bool allowed;
+    } cases[] = {
+        {"no desks per user", false, "", true}, {"per user, every desk", true, "*", true},
+        {"per user, desk 1", true, "1", true},  {"per user, desk 2", true, "2", false},
+        {"per user, no desk", true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stored by a user of every desk: a document to pay and a line to cancel.
+        td.CashDeskPerUser = false;
+        const std::string paid = invoice(1000);
+        const std::string cancelled = invoice(2000);
+        const finance::CashLineKey stored = store(entry(CashDirection::Receipt, cancelled, 2000));
+        const std::vector<std::string> before = rows();
+
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        std::string refusal;
+        const std::optional<finance::CashLineKey> key =
+            finance::StoreCashLine(P, desk, entry(CashDirection::Receipt, paid, 1000),
+                                   core::EditMode::Insert, nullptr, &refusal);
+        std::string stornoRefusal;
+        const std::optional<std::string> storno =
+            finance::StornoCashVoucher(P, desk, line(stored), &stornoRefusal);
+        EXPECT_EQ(key.has_value(), c.allowed);
+        EXPECT_EQ(storno.has_value(), c.allowed);
+        if (c.allowed) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(stornoRefusal, "");
+            EXPECT_EQ(state(paid), "T");
+            EXPECT_EQ(state(cancelled), "E");
+        } else {
+            EXPECT_EQ(refusal, refused);
+            EXPECT_EQ(stornoRefusal, refused);
+            EXPECT_EQ(rows(), before) << "nothing written";
+            EXPECT_EQ(state(cancelled), "T");
+        }
+    }
+    td.CashDeskPerUser = false;
 }
 
 // Which desks a user is offered: only their own where users have desks of their own.

@@ -13,6 +13,7 @@
 
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
+#include "core/cashdeskaccess.h"
 #include "core/cashvoucher.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
@@ -211,6 +212,46 @@ TEST_F(CashClosingTest, AUserClosesOnlyTheDesksTheCashEntryOffers) {
             picked += (picked.empty() ? "" : " ") + q.FieldByName("KOD").AsString();
         EXPECT_EQ(picked, c.closable);
     }
+}
+
+// The closing checks the user's desk restriction itself, not only the desk pick: a user who
+// may not work with the desk closes nothing, draws no number and is told why.
+TEST_F(CashClosingTest, OnlyAUserWhoMayWorkWithTheDeskClosesIt) {
+    setCashDesk("2", "2026.01.01", 0);
+    const CashDesk one = desk("1");
+    const std::string refused = std::string(core::kCashDeskNoRightText) + "\nPénztár: 1";
+    const struct {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        bool allowed;
+    } cases[] = {
+        {"per user, desk 2", true, "2", false}, {"per user, no desk", true, "", false},
+        {"per user, desk 1", true, "1", true},  {"per user, every desk", true, "*", true},
+        {"no desks per user", false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = false;
+        pay("PP+", 1000, today);
+        const Lines before = rows();
+        const Lines countersBefore = counters();
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        std::string refusal;
+        const std::optional<finance::ClosingResult> result = finance::CloseCashDesk(
+            P, one, today, finance::ReadClosingDeskState(P, one, today), 0.0, &refusal);
+        EXPECT_EQ(result.has_value(), c.allowed);
+        if (c.allowed) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_FALSE(result->PaymentNumber.empty()) << "the desk emptied";
+        } else {
+            EXPECT_EQ(refusal, refused);
+            EXPECT_EQ(rows(), before) << "nothing marked or paid";
+            EXPECT_EQ(counters(), countersBefore) << "no number drawn";
+        }
+    }
+    td.CashDeskPerUser = false;
 }
 
 TEST_F(CashClosingTest, AForeignDeskIsEmptiedInItsOwnCurrency) {

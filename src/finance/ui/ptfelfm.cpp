@@ -711,12 +711,14 @@ void Tptfelfm::b_stornoClick(bool fromSearch) {
     if (core::AskChoice(StornoQuestion(line, day_.TodaysClosing), 0, {"Igen", "Nem"}) != 0) return;
     setMode(core::EditMode::Storno);
     std::optional<std::string> number;
+    std::string stornoRefusal;
     try {
-        number = StornoCashVoucher(P_, *desk_, line);
+        number = StornoCashVoucher(P_, *desk_, line, &stornoRefusal);
     } catch (...) {
         setMode(core::EditMode::Browse);
         throw;
     }
+    if (!stornoRefusal.empty()) core::showUserMessage(stornoRefusal);
     Mode = core::EditMode::Browse;
     refreshDay();
     if (fromSearch) {
