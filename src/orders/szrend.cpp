@@ -190,10 +190,10 @@ std::vector<MergedLine> mergeLines(core::Td& td, const std::string& type,
                        m.values.at("RAKTAR").asString() == line.values.at("RAKTAR").asString() &&
                        m.sameVat(line);
             });
+            // Only the quantity grows: the line keeps its prices and the discount value the
+            // entry wrote per unit, in the order's currency.
             if (same != merged.end() && std::fabs(same->price() - line.price()) <= 1 + 1e-9) {
                 same->values["MENNYISEG"] = db::Value(same->quantity() + line.quantity());
-                same->values["ENGERT"] = db::Value(
-                    (same->values.at("INPUTAR").asDouble() - same->price()) * same->quantity());
                 continue;
             }
             merged.push_back(std::move(line));

@@ -21,6 +21,7 @@ struct OrderLine {
     double quantity = 1;
     double price = 100;
     int vatPercent = 27;
+    double discount = 0;  // percent, typed in the grid after the line
 };
 
 struct OrderDoc {
@@ -34,7 +35,7 @@ struct OrderDoc {
     std::string shipMode = "1";
     double weight = 10;
     std::vector<OrderLine> lines = {OrderLine{}};
-    int firstLine = 10;  // the number of the first line the grid kept
+    int firstLine = 10;      // the number of the first line the grid kept
     std::string currency{};  // the type's default when empty
     double rate = 1;
     // Further header columns as typed in the header panel.
@@ -56,14 +57,10 @@ inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, b
     else
         entry.begin(d.type);
     std::vector<std::pair<std::string, std::string>> typed = {
-        {"UGYFELKOD", d.customer},
-        {"TELJKELT", d.date},
-        {"SZAMLAKELT", d.date},
-        {"FIZHATIDO", d.date},
-        {"SZALL_MOD", d.shipMode},
-        {"BRUTTOSULY", std::to_string(d.weight)},
-        {"JUZER", d.owner},
-        {"EV", "2026"}};
+        {"UGYFELKOD", d.customer}, {"TELJKELT", d.date},
+        {"SZAMLAKELT", d.date},    {"FIZHATIDO", d.date},
+        {"SZALL_MOD", d.shipMode}, {"BRUTTOSULY", std::to_string(d.weight)},
+        {"JUZER", d.owner},        {"EV", "2026"}};
     if (!d.deadline.empty()) typed.emplace_back("SZALLITANI", d.deadline);
     if (!d.currency.empty()) {
         typed.emplace_back("DEVIZANEM", d.currency);
@@ -75,9 +72,10 @@ inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, b
     customer.setParam("kod", d.customer);
     customer.open();
     if (customer.fetch())
-        for (const auto& [field, column] :
-             {std::pair{"UGYFELNEV", "NEV"}, {"UGYFELIRSZ", "IRSZAM"}, {"UGYFELVARO", "VAROS"},
-              {"UGYFELUTCA", "UTCA"}})
+        for (const auto& [field, column] : {std::pair{"UGYFELNEV", "NEV"},
+                                            {"UGYFELIRSZ", "IRSZAM"},
+                                            {"UGYFELVARO", "VAROS"},
+                                            {"UGYFELUTCA", "UTCA"}})
             entry.set(field, customer.value(column).asString());
     customer.close();
     if (d.site.empty())
@@ -93,8 +91,10 @@ inline double TypeOrderDoc(core::Td& td, EntryStore& entry, const OrderDoc& d, b
     // The lines at the header's rate: the one typed with the currency, else the rate of the
     // type's default currency the header opened with.
     const double rate = entry.header.FieldByName("ARFOLYAM").AsFloat();
-    for (const OrderLine& l : d.lines)
+    for (const OrderLine& l : d.lines) {
         entry.line(l.article, l.quantity, l.price, rate, l.warehouse, l.vatPercent);
+        if (l.discount != 0) entry.discountLine(l.discount);
+    }
     for (const EndValueItem& item : d.endItems)
         StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
     return rate;

@@ -18,6 +18,7 @@ class SupplierOrdersFixture : public OrdersFixture {
         double quantity;
         double price;
         double vatRate = 0.27;
+        double discount = 0;  // percent
     };
 
     // A supplier's document typed in the entry on June 1st and stored through the entry store
@@ -33,7 +34,7 @@ class SupplierOrdersFixture : public OrdersFixture {
         OrderDoc d{.type = type, .label = label, .customer = supplier, .lines = {}};
         for (const Line& l : lines)
             d.lines.push_back({l.warehouse, l.article, l.quantity, l.price,
-                               static_cast<int>(l.vatRate * 100 + 0.5)});
+                               static_cast<int>(l.vatRate * 100 + 0.5), l.discount});
         if (currency != "HUF") {
             d.currency = currency;
             d.rate = rate;
@@ -49,13 +50,13 @@ class SupplierOrdersFixture : public OrdersFixture {
     // "label version header/lines [FOGLALT] RENDELESSZ SORS" of every version of the type,
     // sorted.
     std::vector<std::string> states(const std::string& type) {
-        std::vector<std::string> rows = labelled(column(
-            "select F.BIZONYLAT || ' ' || F.VERZIO || ' ' || F.AKTIV || '/' || "
-            "coalesce((select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
-            "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO), '-') || ' [' || "
-            "coalesce(F.FOGLALT, '') || '] ' || coalesce(F.RENDELESSZ, '') || ' ' || "
-            "coalesce(F.SORS, '') from FORGFEJ F where F.TIPUS = '" +
-            type + "' order by F.BIZONYLAT, F.VERZIO"));
+        std::vector<std::string> rows = labelled(
+            column("select F.BIZONYLAT || ' ' || F.VERZIO || ' ' || F.AKTIV || '/' || "
+                   "coalesce((select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
+                   "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO), '-') || ' [' || "
+                   "coalesce(F.FOGLALT, '') || '] ' || coalesce(F.RENDELESSZ, '') || ' ' || "
+                   "coalesce(F.SORS, '') from FORGFEJ F where F.TIPUS = '" +
+                   type + "' order by F.BIZONYLAT, F.VERZIO"));
         std::sort(rows.begin(), rows.end());
         return rows;
     }

@@ -151,7 +151,7 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
     };
     const std::string today = core::TodayText();
     // A line the merge copies keeps its source's discount value, which the line entry writes
-    // as 0 on a line without discount; a line it combines gets its own 0 too. Every line's net
+    // as 0 on a line without discount; a line it combines keeps it too. Every line's net
     // and VAT are those the entry gives it at the type's purchase decimals (2 here), as its
     // source line was entered: 50 x 27 % is 13.50, 609 x 27 % is 164.43, not whole forints;
     // the header states their sums.
@@ -194,6 +194,18 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          {"10 A001 1 3.00 x 100.00 = 300.00 + 81.00 = 381.00 e0.00 I",
           "20 A001 1 3.00 x 100.00 = 300.00 + 54.00 = 354.00 e0.00 I"},
          "S000002 HUF 600.00/600.00 735.00/735.00 [k1 k2 ] [Alapbizonylat(ok): BBR F1,F2,] "
+         "ADM 2026 I 1 1",
+         {}},
+        // Combined lines keep the discount value the entry wrote per unit (10 of a list price of
+        // 100), not one of the quantity.
+        {"a discount",
+         {{"K1", {{"A001", "1", 2, 100, 0.27, 10}}}, {"K2", {{"A001", "1", 3, 100, 0.27, 10}}}},
+         {"HUF", "HUF"},
+         {"K1", "K2"},
+         "",
+         false,
+         {"10 A001 1 5.00 x 90.00 = 450.00 + 121.50 = 571.50 e10.00 I"},
+         "S000002 HUF 450.00/450.00 571.50/571.50 [k1 k2 ] [Alapbizonylat(ok): BBR K1,K2,] "
          "ADM 2026 I 1 1",
          {}},
         {"mixed currencies",
