@@ -42,7 +42,8 @@ constexpr const char* kNewHeader =
     ":default_ar, :ajanlatsz, :vegkomment, :nettoert, :bruttoft, :kerekinput, :kereknetto)";
 constexpr const char* kQuotationHeader =
     "Select UGYFELNEV, UGYFELVARO, NETTOFT, BRUTTO, UGYFELKOD, UGYFELIRSZ, UGYFELUTCA, KOMMENT, "
-    "DEVIZANEM, DEFAULT_AR, NETTOERT, BRUTTOFT, KEREKINPUT, KEREKNETTO From FORGFEJ Where TIPUS "
+    "DEVIZANEM, DEFAULT_AR, NETTOERT, BRUTTOFT, KEREKINPUT, KEREKNETTO, ARFOLYAM From FORGFEJ "
+    "Where TIPUS "
     "= :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
 constexpr const char* kLineNumbers =
     "Select TETELSOR From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
@@ -58,7 +59,7 @@ constexpr const char* kMergedSource =
     "Select F.DEVIZANEM, F.ARFOLYAM, (Select Count(*) From FORGVEG V Where V.TIPUS = F.TIPUS and "
     "V.BIZONYLAT = F.BIZONYLAT and V.VERZIO = F.VERZIO) VEGTETELEK From FORGFEJ F Where F.TIPUS "
     "= :tipus and F.BIZONYLAT = :bizonylat and F.VERZIO = :verzio";
-constexpr const char* kMergedHeaderRate =
+constexpr const char* kHeaderRate =
     "Update FORGFEJ Set ARFOLYAM = :arfolyam Where TIPUS = :tipus and BIZONYLAT = :bizonylat "
     "and VERZIO = 1";
 
@@ -292,7 +293,7 @@ std::string writeMerge(core::Td& td, const MergeRequest& request, const std::str
     header.setParam("ajanlatsz", std::string());
     header.execute();
     if (sources.rate) {
-        db::Statement rateOf(td.db1, kMergedHeaderRate);
+        db::Statement rateOf(td.db1, kHeaderRate);
         rateOf.setParam("arfolyam", *sources.rate);
         rateOf.setParam("tipus", request.type);
         rateOf.setParam("bizonylat", number);
@@ -567,7 +568,13 @@ std::string ConvertQuotationToOrder(core::Td& td, const std::string& QuotationTy
             if (!quotation.fetch()) return std::string(core::NoDocNumber);
             db::Statement header(td.db1, kNewHeader);
             for (std::size_t i = 0; i < quotation.fieldCount(); ++i)
-                header.setParam(text::toLower(quotation.fields()[i].name), quotation.value(i));
+                if (quotation.fields()[i].name != "ARFOLYAM")
+                    header.setParam(text::toLower(quotation.fields()[i].name), quotation.value(i));
+            // A currency order is at the request's rate, whose forint prices its lines keep.
+            const db::Value currencyCode = quotation.value("DEVIZANEM");
+            const bool currency = !currencyCode.isNull() &&
+                                  !core::IsForintCurrency(text::trim(currencyCode.asString()));
+            const db::Value rate = quotation.value("ARFOLYAM");
             quotation.close();
             header.setParam("tipus", OrderType);
             header.setParam("bizonylat", number);
@@ -578,6 +585,13 @@ std::string ConvertQuotationToOrder(core::Td& td, const std::string& QuotationTy
             header.setParam("ajanlatsz", QuotationNumber);
             header.setParam("vegkomment", db::Value());
             header.execute();
+            if (currency) {
+                db::Statement withRate(td.db1, kHeaderRate);
+                withRate.setParam("arfolyam", rate);
+                withRate.setParam("tipus", OrderType);
+                withRate.setParam("bizonylat", number);
+                withRate.execute();
+            }
             db::Statement line(td.db1, selectLineSql(kQuotationColumns, true,
                                                      "TIPUS = :tipus and BIZONYLAT = :bizonylat "
                                                      "and VERZIO = :verzio Order by TETELSOR"));

@@ -379,6 +379,23 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
     EXPECT_EQ(orderedQuantity("A002"), "2");
 }
 
+// A request in euros becomes an order at its rate: the forint prices its lines keep are at
+// that rate, and a document made of the order prices its lines at it.
+TEST_F(SupplierOrderTest, AQuotationInACurrencyBecomesAnOrderAtItsRate) {
+    const std::string q1 = supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 2, 10.37}}, "EUR",
+                                       {}, 1, 391.2345);
+    const std::string order = ConvertQuotationToOrder(td, "BBA", q1, 1, "BBR");
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(column("select DEVIZANEM || ' ' || cast(ARFOLYAM as numeric(9,4)) from FORGFEJ "
+                     "where TIPUS = 'BBR' and BIZONYLAT = '" +
+                     order + "'"),
+              Lines{"EUR 391.2345"});
+    EXPECT_EQ(column("select cast(INPUTAR as numeric(9,2)) || ' ' || cast(NETTOAR as "
+                     "numeric(9,2)) from FORGSOR where TIPUS = 'BBR' and BIZONYLAT = '" +
+                     order + "'"),
+              Lines{"10.37 4057.10"});
+}
+
 TEST_F(SupplierOrderTest, AQuotationThatCannotBeConvertedStaysAsItWas) {
     const std::string q1 = supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 200}});
     const struct {
