@@ -31,4 +31,11 @@ std::string CashDeskRefusal(const Td& td, std::string_view Desk) {
     return std::string(kCashDeskNoRightText) + "\nPénztár: " + text::trim(Desk);
 }
 
+std::string CashVoucherDeskRefusal(const Td& td, std::string_view Desk) {
+    if (CashDeskRestriction(td).access == DeskAccess::None &&
+        text::trim(Desk) == text::trim(td.CegValue("PENZTARKOD")))
+        return {};
+    return CashDeskRefusal(td, Desk);
+}
+
 }  // namespace zerib::core

@@ -6,7 +6,8 @@
 // The cash desks a user may work with. Where some active user has a desk of their own
 // (Td.CashDeskPerUser), each user works only with theirs (Td.UserCashDesk): a user marked "*"
 // with every desk, a user without a desk with none. The finance forms offer the desks by this
-// rule, and every writer of a desk's cash items checks it where it writes (CashDeskRefusal).
+// rule, and every writer and reader of a desk's cash items checks it where it writes or reads
+// (CashDeskRefusal).
 namespace zerib::core {
 
 class Td;
@@ -37,5 +38,9 @@ bool MayUseCashDesk(const Td& td, std::string_view Desk);
 // Why the logged-in user may not write or read the desk's items: kCashDeskNoRightText and the
 // desk's code; empty when the user may.
 std::string CashDeskRefusal(const Td& td, std::string_view Desk);
+// The same for a cash voucher of the desk, booked for a document or printed: a user without a
+// desk of their own books the cash of their documents on the company's desk (CEG.PENZTARKOD),
+// and prints those vouchers; else the desk's rule above.
+std::string CashVoucherDeskRefusal(const Td& td, std::string_view Desk);
 
 }  // namespace zerib::core

@@ -282,9 +282,8 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     // The desk takes the voucher only from a user who may work with it, as the cash entry would
     // offer it, whichever desk the caller names (the user's own, the one typed in the
     // document's header); a user without a desk of their own books on the company's desk.
-    if (!MayUseCashDesk(td, voucher.desk) &&
-        !(CashDeskRestriction(td).access == DeskAccess::None && voucher.desk == companyDesk)) {
-        showUserMessage(CashDeskRefusal(td, voucher.desk));
+    if (const std::string why = CashVoucherDeskRefusal(td, voucher.desk); !why.empty()) {
+        showUserMessage(why);
         throw SilentAbort();
     }
     voucher.text = cutToChars(doc.szamlaszam + " sz. " + type.shortName + std::string(TextSuffix) +

@@ -2,6 +2,7 @@
 
 #include "core/altprocwords.h"
 #include "core/amounts.h"
+#include "core/cashdeskaccess.h"
 #include "core/dat.h"
 #include "finance/financeitems.h"
 #include "platform/db/query.h"
@@ -75,13 +76,17 @@ CashVoucherLine ReadCashVoucherLine(const db::Dataset& row) {
 CashVoucherTotal ReadCashVoucherTotal(core::Td& td, const std::string& PTipus,
                                       const std::string& PBizonylat,
                                       const std::string& PenztarKod) {
+    // A voucher is printed by its number: the desk's rule holds whoever asks for it.
+    if (std::string why = core::CashVoucherDeskRefusal(td, PenztarKod); !why.empty())
+        return {0, 0, std::move(why)};
     db::Query q(td.db1, "q_penzugyossz");
     q.SQL().SetText(kVoucherTotalSql);
     q.ParamByName("qp_ptipus").SetAsString(PTipus);
     q.ParamByName("qp_pbizonylat").SetAsString(PBizonylat);
     q.ParamByName("qp_penztarkod").SetAsString(PenztarKod);
     q.Open();
-    return {static_cast<int>(q.FieldByName("SOROK").AsFloat()), q.FieldByName("OSSZEG").AsFloat()};
+    return {
+        static_cast<int>(q.FieldByName("SOROK").AsFloat()), q.FieldByName("OSSZEG").AsFloat(), {}};
 }
 
 std::string VoucherCompanyLine(core::Td& td) {

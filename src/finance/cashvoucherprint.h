@@ -62,10 +62,12 @@ struct CashVoucherLine {
 };
 CashVoucherLine ReadCashVoucherLine(const db::Dataset& row);
 
-// The number of lines of a voucher and the sum of their amounts.
+// The number of lines of a voucher and the sum of their amounts. A voucher of a desk the user
+// may not print from (core::CashVoucherDeskRefusal) is not read: no lines, and Refusal says why.
 struct CashVoucherTotal {
     int Lines = 0;
     double Total = 0;
+    std::string Refusal{};
 };
 CashVoucherTotal ReadCashVoucherTotal(core::Td& td, const std::string& PTipus,
                                       const std::string& PBizonylat, const std::string& PenztarKod);

@@ -22,7 +22,10 @@ std::string TurnoverHeading(const TurnoverFilter& f, const std::string& deskName
            " Kiadási pénztárbizonylatok: " + f.PaymentFrom + " - " + f.PaymentTo;
 }
 
-void OpenCashTurnover(db::Query& q, const TurnoverFilter& f, const CashDesk& desk) {
+std::string OpenCashTurnover(db::Query& q, const core::Td& td, const TurnoverFilter& f,
+                             const CashDesk& desk) {
+    q.Close();
+    if (std::string why = core::CashDeskRefusal(td, desk.Kod); !why.empty()) return why;
     struct Condition {
         const char* line;
         const char* param;
@@ -38,7 +41,6 @@ void OpenCashTurnover(db::Query& q, const TurnoverFilter& f, const CashDesk& des
         {kPenztarliPaymentFromLine, "kitol", f.PaymentFrom},
         {kPenztarliPaymentToLine, "kiig", f.PaymentTo},
     };
-    q.Close();
     std::vector<std::string> lines = kPenztarliSelectLines;
     lines.emplace_back(kPenztarliMikortolLine);
     lines.emplace_back(kPenztarliDeskLine);
@@ -51,6 +53,7 @@ void OpenCashTurnover(db::Query& q, const TurnoverFilter& f, const CashDesk& des
     for (const Condition& c : optional)
         if (!c.value.empty()) q.ParamByName(c.param).SetAsString(c.value);
     q.Open();
+    return {};
 }
 
 }  // namespace zerib::finance

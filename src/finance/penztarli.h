@@ -9,6 +9,9 @@
 // period, cashier, customer and voucher-number ranges (a receipt range narrows only the
 // receipts, a payment range only the payments), each in the desk's own currency. Cancelled
 // vouchers and their cancelling vouchers are both listed.
+namespace zerib::core {
+class Td;
+}
 namespace zerib::db {
 class Query;
 }
@@ -51,7 +54,10 @@ TurnoverFilter NormalisedTurnoverFilter(TurnoverFilter filter);
 // The heading line of the list.
 std::string TurnoverHeading(const TurnoverFilter& filter, const std::string& deskName);
 
-// Rewrites the query into the desk's turnover of the filter and opens it.
-void OpenCashTurnover(db::Query& q, const TurnoverFilter& filter, const CashDesk& desk);
+// Rewrites the query into the desk's turnover of the filter and opens it. A desk the user may
+// not work with is refused (core::CashDeskRefusal), the query left closed: the refusal, else
+// empty.
+std::string OpenCashTurnover(db::Query& q, const core::Td& td, const TurnoverFilter& filter,
+                             const CashDesk& desk);
 
 }  // namespace zerib::finance

@@ -7,8 +7,19 @@
 
 namespace zerib::finance {
 
-void OpenCashBook(db::Query& query, const CashBookRequest& request) {
+std::string OpenCashBook(db::Query& query, const core::Td& td, const CashBookRequest& request) {
     query.Close();
+    // The desks the user may work with bound the book, as they bound the cash entry: a desk
+    // asked for by its code, or every forint desk of them.
+    const DeskRestriction restriction = CashDeskRestriction(td);
+    std::string desk = request.Desk;
+    if (!desk.empty()) {
+        if (std::string why = core::CashDeskRefusal(td, desk); !why.empty()) return why;
+    } else if (restriction.access == DeskAccess::None) {
+        return kCashBookNoRightText;
+    } else if (restriction.access == DeskAccess::One) {
+        desk = restriction.desk;
+    }
     std::vector<std::string> lines = kCashBookSelectLines;
     if (!request.From.empty()) lines.emplace_back(kCashBookFromLine);
     if (!request.To.empty()) lines.emplace_back(kCashBookToLine);
@@ -16,22 +27,22 @@ void OpenCashBook(db::Query& query, const CashBookRequest& request) {
         lines.emplace_back(kCashBookForintDesksLine);
     } else {
         lines.emplace_back(kCashBookMikortolLine);
-        lines.emplace_back(kCashBookDeskLine);
     }
+    if (!desk.empty()) lines.emplace_back(kCashBookDeskLine);
     lines.emplace_back(kCashBookOrderLine);
     query.SQL().Assign(std::move(lines));
     if (!request.From.empty()) query.ParamByName("datumtol").SetAsString(request.From);
     if (!request.To.empty()) query.ParamByName("datumig").SetAsString(request.To);
-    if (!request.Desk.empty()) {
-        query.ParamByName("mikortol").SetAsString(request.DeskMikortol);
-        query.ParamByName("penztarkod").SetAsString(request.Desk);
-    }
+    if (!request.Desk.empty()) query.ParamByName("mikortol").SetAsString(request.DeskMikortol);
+    if (!desk.empty()) query.ParamByName("penztarkod").SetAsString(desk);
     query.Open();
+    return {};
 }
 
-void OpenCashPeriodList(db::Query& query, const std::string& from, const std::string& to,
-                        const std::string& desk) {
+std::string OpenCashPeriodList(db::Query& query, const core::Td& td, const std::string& from,
+                               const std::string& to, const std::string& desk) {
     query.Close();
+    if (std::string why = core::CashDeskRefusal(td, desk); !why.empty()) return why;
     std::vector<std::string> lines{kCashPeriodListSelect};
     if (!from.empty()) lines.emplace_back(kCashBookFromLine);
     if (!to.empty()) lines.emplace_back(kCashBookToLine);
@@ -42,6 +53,7 @@ void OpenCashPeriodList(db::Query& query, const std::string& from, const std::st
     if (!to.empty()) query.ParamByName("datumig").SetAsString(to);
     query.ParamByName("penztarkod").SetAsString(desk);
     query.Open();
+    return {};
 }
 
 std::string CashBookParamLine(const std::string& from, const std::string& to,

@@ -66,11 +66,16 @@ struct CashBookRequest {
     std::string DeskMikortol{};  // the desk's first day, with a desk
 };
 
-// Rewrites the query into the cash book of the request and opens it.
-void OpenCashBook(db::Query& query, const CashBookRequest& request);
-// Rewrites the query into the period list of one desk (to may be empty) and opens it.
-void OpenCashPeriodList(db::Query& query, const std::string& from, const std::string& to,
-                        const std::string& desk);
+// Rewrites the query into the cash book of the request and opens it, bounded by the user's
+// desk restriction as the desks are offered: a desk the user may not work with is refused
+// (core::CashDeskRefusal), and every forint desk is those the user may work with (the own
+// desk's items only; refused with kCashBookNoRightText without a desk). The refusal, the query
+// left closed; empty when opened.
+std::string OpenCashBook(db::Query& query, const core::Td& td, const CashBookRequest& request);
+// Rewrites the query into the period list of one desk (to may be empty) and opens it; a desk
+// the user may not work with is refused as in the cash book.
+std::string OpenCashPeriodList(db::Query& query, const core::Td& td, const std::string& from,
+                               const std::string& to, const std::string& desk);
 
 // The parameter line of the cash book: the period and the desk's combo text, or every forint
 // desk when deskComboText is empty.

@@ -151,7 +151,13 @@ int ReprintNumber(std::string_view Text) {
     }
 }
 
-std::optional<std::string> ClosingDate(core::Td& td, std::string_view Desk, int Number) {
+std::optional<std::string> ClosingDate(core::Td& td, std::string_view Desk, int Number,
+                                       std::string* Refusal) {
+    // The reprint asks by the desk's code and a number: the desk's rule holds here too.
+    if (std::string why = core::CashDeskRefusal(td, Desk); !why.empty()) {
+        if (Refusal) *Refusal = std::move(why);
+        return std::nullopt;
+    }
     db::Statement q(td.db1, kq_vanzaras);
     q.setParam("penztarkod", Desk);
     q.setParam("PZAR", Number);
@@ -193,12 +199,14 @@ std::string ClosingListParams(std::string_view ClosingDate, int Number, std::str
            "       Pénztár: " + std::string(DeskName);
 }
 
-void OpenClosingList(db::Query& q, std::string_view Desk, int Number,
-                     std::string_view ClosingDate) {
+std::string OpenClosingList(db::Query& q, const core::Td& td, std::string_view Desk, int Number,
+                            std::string_view ClosingDate) {
     q.Close();
+    if (std::string why = core::CashDeskRefusal(td, Desk); !why.empty()) return why;
     q.SQL().Assign({kq_zarlista});
     core::Td::OpenQueryParams(q, {"pzar", "zardatum", "penztarkod"}, false,
                               {Number, std::string(ClosingDate), std::string(Desk)});
+    return {};
 }
 
 std::string ClosingListNumber(std::string_view Pbizonylat, std::string_view Stornojel) {

@@ -132,8 +132,11 @@ std::optional<ClosingResult> CloseCashDesk(TP& P, const CashDesk& desk,
 // ---- the closing list ----
 // The number typed for a reprint: its integer value, -1 when it is not one.
 int ReprintNumber(std::string_view Text);
-// The date of the desk's closing of that number; nullopt when there was none.
-std::optional<std::string> ClosingDate(core::Td& td, std::string_view Desk, int Number);
+// The date of the desk's closing of that number; nullopt when there was none. A closing of a
+// desk the user may not work with is not looked for: nullopt, and Refusal says why
+// (core::CashDeskRefusal).
+std::optional<std::string> ClosingDate(core::Td& td, std::string_view Desk, int Number,
+                                       std::string* Refusal = nullptr);
 
 struct ClosingVat {
     double Net = 0;
@@ -147,8 +150,10 @@ ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
 
 // The parameter line of the list.
 std::string ClosingListParams(std::string_view ClosingDate, int Number, std::string_view DeskName);
-// Opens the items of one closing on the list's query.
-void OpenClosingList(db::Query& q, std::string_view Desk, int Number, std::string_view ClosingDate);
+// Opens the items of one closing on the list's query. A desk the user may not work with is
+// refused (core::CashDeskRefusal), the query left closed: the refusal, else empty.
+std::string OpenClosingList(db::Query& q, const core::Td& td, std::string_view Desk, int Number,
+                            std::string_view ClosingDate);
 // The voucher number as the list prints it: a cancelled or cancelling item with " /" and its
 // mark.
 std::string ClosingListNumber(std::string_view Pbizonylat, std::string_view Stornojel);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cashdeskaccess.h"
 #include "finance/cashvoucherprint.h"
 #include "financefixture.h"
 #include "platform/db/statement.h"
@@ -93,6 +94,47 @@ TEST_F(CashVoucherReadTest, TotalsTheVoucherAndTakesTheHeaderFromItsFirstLine) {
     EXPECT_EQ(texts.CurrencyPhrase, "EUR -t");
     EXPECT_EQ(texts.Words, "tizenkettő egész öt tized");
     EXPECT_NE(texts.Company.find("   Adószám: "), std::string::npos);
+}
+
+// A voucher is printed by its kind, number and desk: the read holds the user's desk restriction
+// whoever asks (the cash entry, the closing, the print dialog of a document). Another's desk's
+// voucher is not read and the user is told why; a user without a desk prints the vouchers of
+// the company's desk "1", where their documents' cash is booked.
+TEST_F(CashVoucherReadTest, OnlyAUserWhoMayUseTheDeskReadsItsVoucher) {
+    const test::StoredVoucher euro =
+        test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .lines = 2, .ertek = 6.25});
+    const test::StoredVoucher forint = test::addVoucher(td, {.ertek = 300});
+    const auto refused = [](const std::string& desk) {
+        return std::string(core::kCashDeskNoRightText) + "\nPénztár: " + desk;
+    };
+    struct Case {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        const char* desk;  // the voucher's
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"no restriction", false, "", "E", ""},
+        {"every desk", true, "*", "E", ""},
+        {"own desk E", true, "E", "E", ""},
+        {"own desk 1, desk E another's", true, "1", "E", refused("E")},
+        {"no desk, desk E", true, "", "E", refused("E")},
+        {"no desk, the company's desk", true, "", "1", ""},
+        {"own desk E, the company's desk another's", true, "E", "1", refused("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        const bool isEuro = std::string(c.desk) == "E";
+        const finance::CashVoucherTotal total = finance::ReadCashVoucherTotal(
+            td, isEuro ? "PP-" : "PP+", isEuro ? euro.number : forint.number, c.desk);
+        EXPECT_EQ(total.Refusal, c.refusal);
+        EXPECT_EQ(total.Lines, c.refusal.empty() ? (isEuro ? 2 : 1) : 0);
+        EXPECT_DOUBLE_EQ(total.Total, c.refusal.empty() ? (isEuro ? 12.5 : 300) : 0);
+    }
+    td.CashDeskPerUser = false;
 }
 
 TEST_F(CashVoucherReadTest, AVoucherWithoutLinesTotalsZero) {

@@ -52,7 +52,7 @@ class CashTurnoverTest : public test::FinanceFixture {
     // The listed kinds and numbers, then the receipts and payments added up.
     Rows listed(const TurnoverFilter& filter) {
         db::Query q(td.db1, "q_penzugy");
-        OpenCashTurnover(q, NormalisedTurnoverFilter(filter), desk);
+        OpenCashTurnover(q, td, NormalisedTurnoverFilter(filter), desk);
         Rows rows;
         double receipts = 0, payments = 0;
         for (; !q.Eof(); q.Next()) {
@@ -102,6 +102,36 @@ TEST_F(CashTurnoverTest, EachFilterNarrowsOnlyItsOwnKind) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(listed(c.filter), c.rows);
     }
+}
+
+// The turnover holds the user's desk restriction itself, not only through the desks the form
+// offers: another's desk is refused, nothing listed, as the cash book refuses it.
+TEST_F(CashTurnoverTest, OnlyAUserWhoMayWorkWithTheDeskListsItsTurnover) {
+    const std::string refused = std::string(core::kCashDeskNoRightText) + "\nPénztár: B";
+    struct Case {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"no restriction", false, "", ""},
+        {"every desk", true, "*", ""},
+        {"own desk B", true, "B", ""},
+        {"own desk 1, desk B another's", true, "1", refused},
+        {"no desk while others have one", true, "", refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        db::Query q(td.db1, "q_penzugy");
+        EXPECT_EQ(OpenCashTurnover(q, td, NormalisedTurnoverFilter({}), desk), c.refusal);
+        int listed = 0;
+        for (; q.Active() && !q.Eof(); q.Next()) ++listed;
+        EXPECT_EQ(listed, c.refusal.empty() ? 6 : 0);
+    }
+    td.CashDeskPerUser = false;
 }
 
 TEST_F(CashTurnoverTest, TheHeadingNamesTheFilters) {

@@ -71,7 +71,7 @@ TEST_F(CashBookTest, TheBookListsTheDesksItemsInTheDesksCurrency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenCashBook(q, c.request);
+        OpenCashBook(q, td, c.request);
         EXPECT_EQ(rows(q), c.rows);
     }
 }
@@ -91,11 +91,57 @@ TEST_F(CashBookTest, ThePeriodListIsOneDeskByDate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.desk);
-        OpenCashPeriodList(q, c.from, c.to, c.desk);
+        OpenCashPeriodList(q, td, c.from, c.to, c.desk);
         std::vector<std::string> numbers;
         for (; !q.Eof(); q.Next()) numbers.push_back(q.FieldByName("PBIZONYLAT").AsString());
         EXPECT_EQ(numbers, c.numbers);
     }
+}
+
+// The book and the entry's period list hold the user's desk restriction themselves, not only
+// through the desks the form offers: a desk asked for by its code is refused to a user who may
+// not work with it, and every forint desk is those the user may work with, nothing without a
+// desk, as the average closing and the financial balance bound them.
+TEST_F(CashBookTest, TheBookAndThePeriodListFollowTheUsersDesk) {
+    using Rows = std::vector<std::string>;
+    const Rows desk1 = {"1 2600002 30000 0", "1 2600001 0 12000", "1 2600002 0 20000"};
+    const Rows desk2 = {"2 2600001 8000 0"};
+    Rows every = desk1;
+    every.insert(every.end(), desk2.begin(), desk2.end());
+    const Rows desk1Numbers = {"2600002", "2600001", "2600002", "2600003"};
+    const std::string noRight = kCashBookNoRightText;
+    const std::string desk1Refused = noRight + "\nPénztár: 1";
+    struct Case {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        std::string everyRefusal;  // of every forint desk
+        Rows everyRows;
+        std::string desk1Refusal;  // of desk 1 asked for by its code, book and period list
+    };
+    const Case cases[] = {
+        {"no restriction", false, "", "", every, ""},
+        {"every desk", true, "*", "", every, ""},
+        {"own desk 1", true, "1", "", desk1, ""},
+        {"own desk 2, desk 1 another's", true, "2", "", desk2, desk1Refused},
+        {"no desk while others have one", true, "", noRight, {}, desk1Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        EXPECT_EQ(OpenCashBook(q, td, {"2026.03.01", "2026.03.31", "", ""}), c.everyRefusal);
+        EXPECT_EQ(q.Active() ? rows(q) : Rows{}, c.everyRows);
+        EXPECT_EQ(OpenCashBook(q, td, {"2026.03.01", "2026.03.31", "1", "2020.01.01"}),
+                  c.desk1Refusal);
+        EXPECT_EQ(q.Active() ? rows(q) : Rows{}, c.desk1Refusal.empty() ? desk1 : Rows{});
+        EXPECT_EQ(OpenCashPeriodList(q, td, "2026.03.01", "", "1"), c.desk1Refusal);
+        Rows numbers;
+        for (; q.Active() && !q.Eof(); q.Next())
+            numbers.push_back(q.FieldByName("PBIZONYLAT").AsString());
+        EXPECT_EQ(numbers, c.desk1Refusal.empty() ? desk1Numbers : Rows{});
+    }
+    td.CashDeskPerUser = false;
 }
 
 TEST_F(CashBookTest, TheOpeningIsTheDeskOrTheForintDesksBalance) {
@@ -144,7 +190,7 @@ TEST_F(CashBookTest, EveryForintDeskCountsInTheBookAsInItsOpening) {
         }
         payNewDocument(paid);
     }
-    OpenCashBook(q, {"2026.03.01", "2026.03.31", "", ""});
+    OpenCashBook(q, td, {"2026.03.01", "2026.03.31", "", ""});
     std::vector<std::string> listed;
     for (q.First(); !q.Eof(); q.Next()) listed.push_back(q.FieldByName("PENZTARKOD").AsString());
     const std::vector<CashDesk> offered = OfferedCashDesks(td);

@@ -27,10 +27,10 @@
 #include "platform/db/dataset.h"
 #include "platform/report/reportprinter.h"
 #include "platform/ui/qtext.h"
+#include "reporttexts.h"
 #include "scripteddialogs.h"
 #include "tempdir.h"
 #include "uitest.h"
-#include "reporttexts.h"
 
 namespace zerib::finance {
 namespace {
@@ -148,7 +148,7 @@ TEST_F(CashBookLayoutTest, TheHeaderNamesTheUserAndLeavesTheLogoOutOnADotMatrixP
 TEST_F(CashBookLayoutTest, TheEntrysPeriodListIsOneDeskWithoutTheVatBand) {
     CashBookLayout(td).ShowVatBand = true;
     const report::PreparedReport pages =
-        PrepareCashPeriodList(td, "2026.03.01", "", "1", "1 Házipénztár HUF").prepare();
+        PrepareCashPeriodList(td, "2026.03.01", "", "1", "1 Házipénztár HUF")->prepare();
     EXPECT_EQ(textsOf(pages, "qrs_cim"), Texts{"Időszaki pénztár lista"});
     EXPECT_EQ(textsOf(pages, "L_hivparam"),
               Texts{" Időszak: 2026.03.01 -     .  .           Pénztár: 1 Házipénztár HUF"});
@@ -156,6 +156,16 @@ TEST_F(CashBookLayoutTest, TheEntrysPeriodListIsOneDeskWithoutTheVatBand) {
     EXPECT_EQ(textsOf(pages, "L_nyito"), Texts{"205 000"});
     EXPECT_EQ(textsOf(pages, "L_gzaro"), Texts{"203 000"});
     EXPECT_TRUE(textsOf(pages, "qrl_afa").empty());
+}
+
+// The entry's period list of a desk the user may not work with is refused, not previewed.
+TEST_F(CashBookLayoutTest, TheEntrysPeriodListOfAnotherDeskIsRefused) {
+    td.CashDeskPerUser = true;
+    td.UserCashDesk = "2";
+    EXPECT_EQ(PrepareCashPeriodList(td, "2026.03.01", "", "1", "1 Házipénztár HUF"), nullptr);
+    EXPECT_EQ(messages, Texts{std::string(kCashBookNoRightText) + "\nPénztár: 1"});
+    EXPECT_FALSE(CashBookLayout(td).q_penzugy.Active());
+    td.CashDeskPerUser = false;
 }
 
 TEST_F(CashBookLayoutTest, TheDesksOfferedFollowTheUsersDesk) {

@@ -73,9 +73,9 @@ class CashClosingTest : public test::FinanceFixture {
     // The closing list's voucher numbers as printed.
     Lines listed(const std::string& deskCode, int number, const std::string& date) {
         db::Query q(td.db1, "q_zarlista");
-        finance::OpenClosingList(q, deskCode, number, date);
+        refusal = finance::OpenClosingList(q, td, deskCode, number, date);
         Lines numbers;
-        for (; !q.Eof(); q.Next())
+        for (; q.Active() && !q.Eof(); q.Next())
             numbers.push_back(finance::ClosingListNumber(q.FieldByName("PBIZONYLAT").AsString(),
                                                          q.FieldByName("STORNOJEL").AsString()));
         return numbers;
@@ -88,6 +88,7 @@ class CashClosingTest : public test::FinanceFixture {
     }
 
     std::string today, yy;
+    std::string refusal;  // the closing list's last refusal
 };
 
 TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameClosing) {
@@ -250,6 +251,38 @@ TEST_F(CashClosingTest, OnlyAUserWhoMayWorkWithTheDeskClosesIt) {
             EXPECT_EQ(rows(), before) << "nothing marked or paid";
             EXPECT_EQ(counters(), countersBefore) << "no number drawn";
         }
+    }
+    td.CashDeskPerUser = false;
+}
+
+// The reprint of a closing by its desk and number holds the user's desk restriction itself,
+// not only through the desks the pick offers: another's desk's closing is neither looked for
+// nor listed, and the user is told why.
+TEST_F(CashClosingTest, OnlyAUserWhoMayWorkWithTheDeskReprintsItsClosing) {
+    setCashDesk("2", "2026.01.01", 0);
+    const std::string receipt = pay("PP+", 1000, today);
+    const finance::ClosingResult closing = close("1", std::nullopt);
+    const std::string refused = std::string(core::kCashDeskNoRightText) + "\nPénztár: 1";
+    const struct {
+        const char* name;
+        bool perUser;
+        const char* userDesk;
+        std::string refusal;
+    } cases[] = {
+        {"no desks per user", false, "", ""},     {"per user, every desk", true, "*", ""},
+        {"per user, desk 1", true, "1", ""},      {"per user, desk 2", true, "2", refused},
+        {"per user, no desk", true, "", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.CashDeskPerUser = c.perUser;
+        td.UserCashDesk = c.userDesk;
+        std::string why;
+        const std::optional<std::string> date = finance::ClosingDate(td, "1", closing.Number, &why);
+        EXPECT_EQ(why, c.refusal);
+        EXPECT_EQ(date, c.refusal.empty() ? std::optional<std::string>(today) : std::nullopt);
+        EXPECT_EQ(listed("1", closing.Number, today), c.refusal.empty() ? Lines{receipt} : Lines{});
+        EXPECT_EQ(refusal, c.refusal);
     }
     td.CashDeskPerUser = false;
 }

@@ -14,6 +14,7 @@
 
 #include "../printing/docrows.h"
 #include "../printing/layoutfixture.h"
+#include "core/cashdeskaccess.h"
 #include "core/cashvoucher.h"
 #include "core/dat.h"
 #include "documents/docprinting.h"
@@ -133,6 +134,39 @@ TEST_F(VoucherLayoutTest, APreviewShowsOneCopyAndPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(pdf(CashVoucherLayout::ReceiptList)));
 }
 
+// A voucher of a desk the user may not work with is neither printed nor previewed, whichever
+// form asks for it by number: the user is told why.
+TEST_F(VoucherLayoutTest, AnotherDesksVoucherIsRefused) {
+    const std::string voucher = test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E"}).number;
+    td.CashDeskPerUser = true;
+    td.UserCashDesk = "1";
+    const std::string refused = std::string(core::kCashDeskNoRightText) + "\nPénztár: E";
+    printToFiles();
+    // A preview shown is closed again and counted.
+    int previews = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&previews] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::PreviewWindow*>(w); p && p->isVisible()) {
+                ++previews;
+                p->close();
+            }
+    });
+    poll.start(10);
+    for (bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "preview");
+        messages.clear();
+        printing.PrintCashVoucher("PP-", voucher, "E", print);
+        EXPECT_EQ(messages, std::vector<std::string>{refused});
+        EXPECT_FALSE(std::filesystem::exists(pdf(CashVoucherLayout::PaymentForm)));
+        EXPECT_EQ(previews, 0);
+        CashVoucherLayoutBase& layout = printing.Layout(CashVoucherLayout::PaymentForm);
+        EXPECT_EQ(layout.OpenVoucher("PP-", voucher, "E"), refused);
+        EXPECT_FALSE(layout.q_penzugy.Active());
+    }
+    td.CashDeskPerUser = false;
+}
+
 TEST_F(VoucherLayoutTest, EuroPaymentPrintsItsCurrencyOnEveryCopyAndAmount) {
     const test::StoredVoucher voucher =
         test::addVoucher(td, {.ptipus = "PP-", .penztarkod = "E", .lines = 2, .ertek = 6.25});
@@ -158,8 +192,7 @@ TEST_F(VoucherLayoutTest, EuroPaymentPrintsItsCurrencyOnEveryCopyAndAmount) {
 // A receipt of 1 234.60 cancelled by the cash storno: the original marked cancelled with its
 // amount, the cancelling voucher its negative.
 TEST_F(VoucherLayoutTest, StornoLabelsAndForintWords) {
-    const test::StoredVoucher voucher =
-        test::addVoucher(td, {.ertek = 1234.6, .cancelled = true});
+    const test::StoredVoucher voucher = test::addVoucher(td, {.ertek = 1234.6, .cancelled = true});
     ASSERT_FALSE(voucher.storno.empty());
     CashVoucherLayoutBase& form = printing.Layout(CashVoucherLayout::ReceiptForm);
     form.OpenVoucher("PP+", voucher.storno, "1");

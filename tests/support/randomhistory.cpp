@@ -4454,7 +4454,8 @@ class Checker {
                      {"the finance module", P_.CashDeskBalanceThrough(desk.Kod, r_.day("12.31"))}};
         {
             db::Query q(td.db1);
-            finance::OpenCashBook(q, {r_.day("01.01"), r_.day("12.31"), desk.Kod, r_.day("01.01")});
+            finance::OpenCashBook(q, td,
+                                  {r_.day("01.01"), r_.day("12.31"), desk.Kod, r_.day("01.01")});
             for (; !q.Eof(); q.Next())
                 closing["the cash book"] +=
                     q.FieldByName("BEVETEL").AsFloat() - q.FieldByName("KIADAS").AsFloat();

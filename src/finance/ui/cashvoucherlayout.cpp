@@ -53,10 +53,12 @@ CashVoucherLayoutBase::CashVoucherLayoutBase(core::Td& td, CashVoucherLayout kin
 
 CashVoucherLayoutBase::~CashVoucherLayoutBase() = default;
 
-void CashVoucherLayoutBase::OpenVoucher(const std::string& PTipus, const std::string& PBizonylat,
-                                        const std::string& PenztarKod) {
+std::string CashVoucherLayoutBase::OpenVoucher(const std::string& PTipus,
+                                               const std::string& PBizonylat,
+                                               const std::string& PenztarKod) {
     const CashVoucherTotal total = ReadCashVoucherTotal(td_, PTipus, PBizonylat, PenztarKod);
     q_penzugy.Close();
+    if (!total.Refusal.empty()) return total.Refusal;
     q_penzugy.ParamByName("qp_ptipus").SetAsString(PTipus);
     q_penzugy.ParamByName("qp_pbizonylat").SetAsString(PBizonylat);
     q_penzugy.ParamByName("qp_penztarkod").SetAsString(PenztarKod);
@@ -64,6 +66,7 @@ void CashVoucherLayoutBase::OpenVoucher(const std::string& PTipus, const std::st
     const CashVoucherLine first =
         q_penzugy.Eof() ? CashVoucherLine{} : ReadCashVoucherLine(q_penzugy);
     fill(MakeCashVoucherTexts(VoucherCompanyLine(td_), first, total.Total, Kind));
+    return {};
 }
 
 void CashVoucherLayoutBase::SetRunTitle(const std::string&) {}

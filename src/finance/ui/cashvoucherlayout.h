@@ -29,9 +29,10 @@ class CashVoucherLayoutBase : public report::Report {
     const CashVoucherLayout Kind;
     db::Query q_penzugy;
 
-    // Opens the voucher's lines and sets the labels from them.
-    void OpenVoucher(const std::string& PTipus, const std::string& PBizonylat,
-                     const std::string& PenztarKod);
+    // Opens the voucher's lines and sets the labels from them. A voucher of a desk the user may
+    // not print from opens nothing: the refusal (ReadCashVoucherTotal), else empty.
+    std::string OpenVoucher(const std::string& PTipus, const std::string& PBizonylat,
+                            const std::string& PenztarKod);
     // The title of the next run; the form layouts print their copies' own titles.
     virtual void SetRunTitle(const std::string& runTitle);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/usermessage.h"
 #include "finance/ui/qrpbizbe2.h"
 #include "finance/ui/qrpbizbe5.h"
 #include "finance/ui/qrpbizki2.h"
@@ -47,6 +48,10 @@ CashVoucherLayoutBase& CashVoucherPrinting::Layout(CashVoucherLayout kind) {
 void CashVoucherPrinting::PrintCashVoucher(const std::string& PTipus, const std::string& PBizonylat,
                                            const std::string& PenztarKod, bool Print) {
     const CashVoucherTotal total = ReadCashVoucherTotal(td_, PTipus, PBizonylat, PenztarKod);
+    if (!total.Refusal.empty()) {
+        core::showUserMessage(total.Refusal);
+        return;
+    }
     const CashVoucherPlan plan = PlanCashVoucher(PTipus, total.Lines, Print);
     CashVoucherLayoutBase& layout = Layout(plan.Layout);
     layout.OpenVoucher(PTipus, PBizonylat, PenztarKod);

@@ -27,7 +27,8 @@ class CashVoucherPrinting {
     CashVoucherPrinting& operator=(const CashVoucherPrinting&) = delete;
 
     // Prints the voucher (all lines of the kind, number and desk) on its layout, every copy
-    // as one job, or previews one copy. Nothing in the database changes.
+    // as one job, or previews one copy. Nothing in the database changes. A voucher of a desk
+    // the user may not print from (ReadCashVoucherTotal) is refused, the user told why.
     void PrintCashVoucher(const std::string& PTipus, const std::string& PBizonylat,
                           const std::string& PenztarKod, bool Print);
     CashVoucherLayoutBase& Layout(CashVoucherLayout kind);

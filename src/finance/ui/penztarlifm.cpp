@@ -122,7 +122,11 @@ Tqr_penztarli* TpenztarliFm::B_NYOMTATClick(QObject* sender) {
     const TurnoverFilter filter = ReadFilter();
     Tqr_penztarli& layout = qr_penztarli();
     layout.SetRun(caption(), TurnoverHeading(filter, desk.Nev), desk.Devizanem);
-    OpenCashTurnover(layout.q_penzugy, filter, desk);
+    if (const std::string why = OpenCashTurnover(layout.q_penzugy, td_, filter, desk);
+        !why.empty()) {
+        core::showUserMessage(why);
+        return nullptr;
+    }
     if (layout.q_penzugy.IsEmpty()) {
         core::showUserMessage(kNothingToPrintMessage);
         return nullptr;

@@ -106,10 +106,13 @@ TQR_PPegyenleg* TPPegyenlegFM::PrepareCashBook() {
         comboText = ui::utf8(cbx_penztar->currentText());
     }
     TQR_PPegyenleg& layout = CashBookLayout(td_);
+    if (const std::string why = OpenCashBook(layout.q_penzugy, td_, request); !why.empty()) {
+        core::showUserMessage(why);
+        return nullptr;
+    }
     layout.ShowVatBand = false;
     layout.SetTitle(caption());
     layout.SetParamLine(CashBookParamLine(request.From, request.To, comboText));
-    OpenCashBook(layout.q_penzugy, request);
     layout.StartDate = request.From;
     layout.Desk = request.Desk;
     return &layout;

@@ -170,10 +170,11 @@ void TPzarFm::b_nyomtatClick() {
         return;
     }
     const int number = ReprintNumber(textPzarfm(e_datum));
+    std::string refusal;
     const std::optional<std::string> date =
-        number > 0 ? ClosingDate(td_, desk_->Kod, number) : std::nullopt;
+        number > 0 ? ClosingDate(td_, desk_->Kod, number, &refusal) : std::nullopt;
     if (!date) {
-        core::showUserMessage(kNoSuchClosingMessage);
+        core::showUserMessage(refusal.empty() ? std::string(kNoSuchClosingMessage) : refusal);
         return;
     }
     showClosingList(*desk_, number, *date);
@@ -187,7 +188,10 @@ void TPzarFm::showClosingList(const CashDesk& desk, int number, const std::strin
     TQR_PPegyenleg2& layout = QR_PPegyenleg2();
     layout.VatBand = CB_AFALISTA->isChecked();
     layout.Vat = layout.VatBand ? ClosingVatTotals(td_, desk.Kod, number, date) : ClosingVat{};
-    layout.SetClosing(desk, number, date);
+    if (const std::string refusal = layout.SetClosing(desk, number, date); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return;
+    }
     if (layout.q_penzugy.IsEmpty()) {
         core::showUserMessage(kNothingToPrintMessage);
         return;

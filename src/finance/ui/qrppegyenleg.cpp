@@ -4,6 +4,7 @@
 
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/usermessage.h"
 #include "finance/pdat.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportprinter.h"
@@ -208,21 +209,26 @@ void ReleaseCashBookLayout() {
     sessionLayout().reset();
 }
 
-TQR_PPegyenleg& PrepareCashPeriodList(core::Td& td, const std::string& from, const std::string& to,
+TQR_PPegyenleg* PrepareCashPeriodList(core::Td& td, const std::string& from, const std::string& to,
                                       const std::string& desk, const std::string& deskComboText) {
     TQR_PPegyenleg& layout = CashBookLayout(td);
+    if (const std::string why = OpenCashPeriodList(layout.q_penzugy, td, from, to, desk);
+        !why.empty()) {
+        core::showUserMessage(why);
+        return nullptr;
+    }
     layout.ShowVatBand = false;
     layout.SetTitle(kCashPeriodListTitle);
     layout.SetParamLine(CashPeriodListParamLine(from, to, deskComboText));
-    OpenCashPeriodList(layout.q_penzugy, from, to, desk);
     layout.StartDate = from;
     layout.Desk = desk;
-    return layout;
+    return &layout;
 }
 
 void ShowCashPeriodList(core::Td& td, const std::string& from, const std::string& to,
                         const std::string& desk, const std::string& deskComboText) {
-    PrepareCashPeriodList(td, from, to, desk, deskComboText).preview().show(true);
+    if (TQR_PPegyenleg* layout = PrepareCashPeriodList(td, from, to, desk, deskComboText))
+        layout->preview().show(true);
 }
 
 }  // namespace zerib::finance

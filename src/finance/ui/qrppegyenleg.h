@@ -86,8 +86,9 @@ TQR_PPegyenleg& CashBookLayout(core::Td& td);
 void ReleaseCashBookLayout();
 
 // The session's layout made ready for the cash entry's period list of one desk from a date (to
-// may be empty): no VAT band, its title, parameter line, rows, start date and desk.
-TQR_PPegyenleg& PrepareCashPeriodList(core::Td& td, const std::string& from, const std::string& to,
+// may be empty): no VAT band, its title, parameter line, rows, start date and desk; nullptr
+// with the refusal shown for a desk the user may not work with (OpenCashPeriodList).
+TQR_PPegyenleg* PrepareCashPeriodList(core::Td& td, const std::string& from, const std::string& to,
                                       const std::string& desk, const std::string& deskComboText);
 // The cash entry's period list of one desk from a date (to may be empty) on the cash book
 // layout, shown in the preview until its window closes.

@@ -114,11 +114,12 @@ TQR_PPegyenleg2::TQR_PPegyenleg2(TP& P)
     };
 }
 
-void TQR_PPegyenleg2::SetClosing(const CashDesk& desk, int Number, const std::string& ClosingDate) {
+std::string TQR_PPegyenleg2::SetClosing(const CashDesk& desk, int Number,
+                                        const std::string& ClosingDate) {
     desk_ = desk;
     number_ = Number;
     L_hivparam->caption = ClosingListParams(ClosingDate, Number, desk.Nev);
-    OpenClosingList(q_penzugy, desk.Kod, Number, ClosingDate);
+    return OpenClosingList(q_penzugy, P_.td(), desk.Kod, Number, ClosingDate);
 }
 
 }  // namespace zerib::finance

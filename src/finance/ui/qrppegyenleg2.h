@@ -22,8 +22,9 @@ class TQR_PPegyenleg2 : public report::Report {
   public:
     explicit TQR_PPegyenleg2(TP& P);
 
-    // Opens the closing's items; the run shows them. VatBand off leaves the VAT totals out.
-    void SetClosing(const CashDesk& desk, int Number, const std::string& ClosingDate);
+    // Opens the closing's items; the run shows them. VatBand off leaves the VAT totals out. A
+    // desk the user may not work with opens nothing: the refusal (OpenClosingList), else empty.
+    std::string SetClosing(const CashDesk& desk, int Number, const std::string& ClosingDate);
     bool VatBand = false;
     ClosingVat Vat;
 
