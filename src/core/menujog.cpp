@@ -96,6 +96,11 @@ bool FormMenuRights::MenuItemRight(const std::string& ItemName, const std::strin
     return true;
 }
 
+bool FormMenuRights::Granted(const std::string& ItemName) const {
+    const auto found = rights_.find(ItemName);
+    return found == rights_.end() || HasRight(found->second, td_.UserRights);
+}
+
 std::string menukDetailLine(int detail) {
     return detail >= 1 && detail <= 4 ? "Where SORREND <= " + std::to_string(detail) : "";
 }

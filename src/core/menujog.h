@@ -30,6 +30,9 @@ class FormMenuRights {
     // Whether the logged-in user has the item's right.
     bool MenuItemRight(const std::string& ItemName, const std::string& Caption, int Tag,
                        const std::string& path);
+    // The same answer without recording anything: an item without a row grants everybody,
+    // as its row would once met. For the routines that do an item's work.
+    bool Granted(const std::string& ItemName) const;
 
   private:
     Td& td_;

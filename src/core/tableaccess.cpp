@@ -47,4 +47,21 @@ std::string TableAccessLevel(Td& td, const std::string& TableName) {
     return "NONE";
 }
 
+std::string TableWriteRefusal(Td& td, const std::string& TableName) {
+    const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, TableName);
+    if (!row ||
+        (HasRight(row->viewRight, td.UserRights) && HasRight(row->editRight, td.UserRights)))
+        return {};
+    return "Önnek nincs joga módosítani az alábbi táblát:\n" + row->title;
+}
+
+std::string TableDeleteRefusal(Td& td, const std::string& TableName) {
+    const std::optional<TableCatalogueRow> row = ReadTableCatalogue(td, TableName);
+    if (!row) return {};
+    if (!HasRight(row->viewRight, td.UserRights) || !HasRight(row->editRight, td.UserRights) ||
+        !HasRight(row->deleteRight, td.UserRights))
+        return "Önnek nincs joga törölni az alábbi táblából:\n" + row->title;
+    return {};
+}
+
 }  // namespace zerib::core

@@ -33,4 +33,12 @@ std::optional<TableCatalogueRow> ReadTableCatalogue(Td& td, const std::string& T
 // table's display name already; the caller only stops.
 std::string TableAccessLevel(Td& td, const std::string& TableName);
 
+// Why the current user may not write a row of the table, read from the catalogue where the
+// row is written: he needs its view and its edit letters (what "FULL" asks). Empty when he may;
+// a table without a TABLAK row is open to everybody.
+std::string TableWriteRefusal(Td& td, const std::string& TableName);
+// Why he may not delete a row of it: he needs what a write needs and the delete letters
+// (TOROLHET_JOG; none: whoever may write). Empty when he may.
+std::string TableDeleteRefusal(Td& td, const std::string& TableName);
+
 }  // namespace zerib::core

@@ -3,6 +3,9 @@
 #include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "core/menujog.h"
+#include "documents/bizfelstore.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
@@ -176,6 +179,53 @@ std::optional<std::string> CashOnlyReason(const CreditRules& rules, const Custom
         return mask(debts.overdue2, "###,###,###") + " Ft " + rules.overdueDays2 +
                " napon túli tartozása van.";
     return std::nullopt;
+}
+
+bool ShowsCustomerDebts(core::Td& td, const DocType& type) {
+    return type.customerSide() &&
+           core::ParseNumber(td.CegValue("TARTFT1")) + core::ParseNumber(td.CegValue("TARTNAP1")) >
+               0;
+}
+
+CustomerDebts EntryCustomerDebts(core::Td& td, const CustomerRecord& customer,
+                                 const CreditRules& rules) {
+    CustomerDebts debts;
+    const bool walkInWithoutTown =
+        text::toUpper(customer.NEMFIXNEV) == "I" && customer.VAROS.empty();
+    if (!walkInWithoutTown) debts = CustomerDebtsOf(td, customer.KOD, rules);
+    debts.creditLimit = customer.HITELKERET;
+    return debts;
+}
+
+bool CashOnlyConcerns(const DocType& type, std::string_view docType, const PayMethod& method) {
+    return method.NAME != "CASH" && type.customerSide() && (type.booked() || docType == "EBS") &&
+           docType != "EBT" && docType != "EBJ" && method.financial();
+}
+
+bool MaySellOnCreditToCashOnly(core::Td& td, std::string_view baseDocType) {
+    return core::HasRight(td, "N") || baseDocType == "EBS";
+}
+
+std::string CashOnlyMessage(const std::string& reason) {
+    return "A vevő csak készpénzzel szolgálható ki, mert\n" + reason;
+}
+
+std::string CashOnlyCreditRefusal(core::Td& td, const DocType& type, std::string_view docType,
+                                  std::string_view baseDocType, const std::string& customerCode,
+                                  const std::string& payMode, double payable) {
+    if (text::trim(customerCode).empty() || MaySellOnCreditToCashOnly(td, baseDocType) ||
+        !ShowsCustomerDebts(td, type))
+        return {};
+    db::Query method(td.db1, "q_sz_fizmod");
+    method.SQL().Assign({kSelectPayMode});
+    core::Td::OpenQueryParams(method, {"kod"}, false, {payMode});
+    if (!CashOnlyConcerns(type, docType, PayMethodOf(method))) return {};
+    const std::optional<CustomerRecord> customer = LocateCustomer(td, customerCode, false);
+    if (!customer) return {};
+    const CreditRules rules = CreditRulesOf(td);
+    const std::optional<std::string> reason =
+        CashOnlyReason(rules, EntryCustomerDebts(td, *customer, rules), payable);
+    return reason ? CashOnlyMessage(*reason) : std::string();
 }
 
 }  // namespace zerib::documents

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "documents/bizfel.h"
+#include "documents/bizfelheaderrules.h"
 #include "documents/biztip.h"
 
 namespace zerib::core {
@@ -63,6 +64,36 @@ CustomerDebts CustomerDebtsOf(core::Td& td, const std::string& customerCode,
 // may pay otherwise.
 std::optional<std::string> CashOnlyReason(const CreditRules& rules, const CustomerDebts& debts,
                                           double payable);
+
+// A sales document shows the customer's debts, and only then asks whether he may only pay
+// cash, when the company sets an overdue limit or its days (TARTFT1, TARTNAP1).
+bool ShowsCustomerDebts(core::Td& td, const DocType& type);
+
+// The customer's debts as the entry counts them for his cash-only reason: none for a walk-in
+// customer without a town (his name and address are typed per document), and his own credit
+// limit (HITELKERET).
+CustomerDebts EntryCustomerDebts(core::Td& td, const CustomerRecord& customer,
+                                 const CreditRules& rules);
+
+// Whether the customer's cash-only state concerns the payment: a financial method other than
+// cash on a booked sales document or a delivery note, a payment request (EBJ) and an EBT
+// excepted.
+bool CashOnlyConcerns(const DocType& type, std::string_view docType, const PayMethod& method);
+
+// Who may sell on credit to a customer who may only pay cash: a user holding the right "N";
+// an invoice of delivery notes (made from EBS) whoever makes it.
+bool MaySellOnCreditToCashOnly(core::Td& td, std::string_view baseDocType);
+
+// The message that tells why the customer may only pay cash.
+std::string CashOnlyMessage(const std::string& reason);
+
+// The refusal of the store of a sales document sold on credit to a customer who may only pay
+// cash by a user who may not (the entry's payment check, read again where the document is
+// written): the customer's debts as they are now and the document's payable; empty when it
+// passes.
+std::string CashOnlyCreditRefusal(core::Td& td, const DocType& type, std::string_view docType,
+                                  std::string_view baseDocType, const std::string& customerCode,
+                                  const std::string& payMode, double payable);
 
 // The names walk-in customers were invoiced under on documents of a type pattern.
 inline constexpr const char* kSelectCashNames =

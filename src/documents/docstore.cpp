@@ -16,6 +16,7 @@
 #include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelcustomer.h"
 #include "documents/bizfelstore.h"
 #include "documents/dat2.h"
 #include "documents/docexchange.h"
@@ -34,6 +35,12 @@ struct NumberRefused {};
 
 // A new version the documents standing on the stored one do not allow: the user's message.
 struct VersionRefused {
+    std::string message;
+};
+
+// A sale on credit the user may not make to a customer who may only pay cash: the user's
+// message.
+struct CreditRefused {
     std::string message;
 };
 
@@ -132,6 +139,15 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
         if (std::string refusal = core::NewVersionLinkRefusal(td, doc.docType, doc.baseNumbers);
             !refusal.empty())
             throw VersionRefused{std::move(refusal)};
+    // The entry's payment check read again where the document is written, on the customer's
+    // debts as they are now: a sale on credit to a customer who may only pay cash needs the
+    // right to it, however the header got its payment method.
+    trace = "csak keszpenz";
+    if (std::string refusal = CashOnlyCreditRefusal(
+            td, type, doc.docType, doc.baseDocType, field(header, "UGYFELKOD"),
+            field(header, "FIZMOD"), doc.totals.PayableTotal);
+        !refusal.empty())
+        throw CreditRefused{std::move(refusal)};
     header.FieldByName("VERSION").SetAsString(td.ProgramVersion);
     // Without an entry time given, the moment of the store, whoever stores: the book-stock
     // replay orders one day's documents by it, so a sale typed after a receipt is costed after
@@ -299,6 +315,8 @@ StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& heade
                 "Nem tudok most sorszámot adni.\nProbálja kicsit később, vagy lépjen vissza "
                 "tárolás nélkül.");
         } catch (const VersionRefused& refused) {
+            core::showUserMessage(refused.message);
+        } catch (const CreditRefused& refused) {
             core::showUserMessage(refused.message);
         } catch (const AdvanceNoLongerAvailable& refused) {
             core::showUserMessage(refused.message);

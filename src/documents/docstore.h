@@ -87,9 +87,11 @@ struct StoredEntryDocument {
 // book stock, an incoming document's lines made active, the paired document, the automatic cash
 // voucher, the advances, the serial numbers and the delivery notes invoiced; then the EDI and
 // online files. First of all the bases taken are checked under their row locks to still carry
-// this entry's lock. A refusal or failure is told the user (a base or source processed
-// meanwhile, a busy counter, an advance no longer available, any other error with its trace
-// word), leaves nothing written and raises SilentAbort; the caller puts its header back.
+// this entry's lock, then a sale on credit to a customer who may only pay cash, which needs
+// the user's right (CashOnlyCreditRefusal). A refusal or failure is told the user (a base or
+// source processed meanwhile, a busy counter, a credit the user may not give, an advance no
+// longer available, any other error with its trace word), leaves nothing written and raises
+// SilentAbort; the caller puts its header back.
 StoredEntryDocument StoreEntryDocument(core::Td& td, Td2& d2, db::Dataset& header,
                                        const EntryDocument& doc);
 

@@ -1,7 +1,9 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "core/replication.h"
 #include "core/stockservices.h"
+#include "core/tableaccess.h"
 #include "core/usermessage.h"
 #include "masterdata/cikktorzs.h"
 #include "masterdata/torzs.h"
@@ -22,6 +24,19 @@ std::string fieldText(const db::Dataset& rows, const char* name) {
 }
 
 }  // namespace
+
+bool MayDeleteArticle(core::Td& td) {
+    return core::FormMenuRights(td, kArticleListForm).Granted(kArticleDeleteItem) &&
+           core::TableDeleteRefusal(td, "ARU").empty();
+}
+
+void DeleteArticle(core::Td& td, db::Dataset& rows) {
+    if (!MayDeleteArticle(td)) {
+        core::AskChoice("Nincs jogosultsága cikket törölni!", 1, {"OK"});
+        throw SilentAbort();
+    }
+    core::Td::DeleteViaUpdateSQL(rows, true);
+}
 
 void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form) {
     const db::DatasetState state = rows.State();

@@ -74,6 +74,18 @@ struct ArticleStoreForm {
 // replication. A refusal raises SilentAbort after its message, with nothing written.
 void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form);
 
+// The rights a deletion of an article needs: the right of the article list's delete item
+// (its MENUK row, form kArticleListForm, item kArticleDeleteItem) and the catalogue's delete
+// right of ARU (core::TableDeleteRefusal).
+inline constexpr const char* kArticleListForm = "cikktorzsfm";
+inline constexpr const char* kArticleDeleteItem = "Trls1";
+bool MayDeleteArticle(core::Td& td);
+
+// The delete of the article the dataset stands on (the BeforeDelete of the article list):
+// without the rights "Nincs jogosultsága cikket törölni!" and SilentAbort, nothing deleted;
+// otherwise the row's delete statement.
+void DeleteArticle(core::Td& td, db::Dataset& rows);
+
 // The values of a new article: the module's DEF_VALUE rows when VEZERLO has that column,
 // otherwise AKTIV "I" and JELLEG "E".
 void FillNewArticle(core::Td& td, db::Dataset& row, const std::vector<VezerloRow>& rows);

@@ -130,6 +130,19 @@ void StampRow(const core::Td& td, db::Dataset& row) {
     if (db::Field* time = row.FindField("MIKOR")) time->SetAsString(nowText());
 }
 
+void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
+                   std::string_view fieldList) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (const std::string refusal = core::TableWriteRefusal(td, name); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
+    if (const std::optional<core::TableCatalogueRow> catalogue = core::ReadTableCatalogue(td, name))
+        ApplyKeyRules(td, *catalogue, table, row, fieldList);
+    StampRow(td, row);
+    core::Td::PostViaUpdateSQL(row);
+}
+
 void FillNewRow(db::Dataset& row, std::string_view table, const std::string& newRowValue,
                 std::string_view keyField) {
     if (!newRowValue.empty())
@@ -181,8 +194,10 @@ void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion)
             "Ebből a táblából nem törölhet!. Állítsa a minimális készlet értékét 0-ra!");
         throw SilentAbort();
     }
-    if (!text::trim(deletion.deleteRight).empty() && !core::HasRight(td, deletion.deleteRight)) {
-        core::showUserMessage("Önnek nincs joga törölni az alábbi táblából:\n" + deletion.title);
+    if (const std::string refusal =
+            core::TableDeleteRefusal(td, text::toUpper(text::trim(deletion.table)));
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
         throw SilentAbort();
     }
     if (core::AskChoice("Biztos, hogy törölni akarja ?", 0, {"Igen", "Nem"}) != 0)

@@ -79,19 +79,26 @@ MirroredWrite MirroredWriteOf(const db::Dataset& row);
 void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
                const MirroredWrite& write);
 
+// Writes the row the editor posts (the BeforePost of its dataset): refused unless the
+// catalogue, read here, lets the user write the table (core::TableWriteRefusal, told, then
+// SilentAbort with nothing written); then the key rules of the table's catalogue row, the
+// stamps and the row's write.
+void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
+                   std::string_view fieldList);
+
 // What a deletion needs to know of the table.
 struct RowDeletion {
     std::string table;
     std::string title;
-    std::string deleteRight;  // TOROLHET_JOG; empty: anybody who may edit
     bool hasChangeLog = false;
     std::string fieldList;  // the key columns whose old values the log keeps
 };
 
-// Deletes the row the dataset stands on: never from MINKESZ; refused without the delete
-// right; only after "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the
-// delete statement in one transaction, so a refused delete leaves no log row. Any refusal
-// raises SilentAbort after its message (the BeforeDelete of the editor's dataset).
+// Deletes the row the dataset stands on: never from MINKESZ; refused unless the catalogue,
+// read here, lets the user delete from the table (core::TableDeleteRefusal); only after
+// "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the delete statement in
+// one transaction, so a refused delete leaves no log row. Any refusal raises SilentAbort
+// after its message (the BeforeDelete of the editor's dataset).
 void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion);
 
 // "?+" fields: comma lists with a "," after every key.

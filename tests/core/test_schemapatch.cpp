@@ -362,6 +362,42 @@ TEST_F(SchemaPatchTest, StocktakingColumnsAreAddedWhereMissing) {
     EXPECT_EQ(td.ColumnSqlType("LELVEZ", "SORREND"), "SMALLINT");
 }
 
+// The refusals the routines that write or delete a table's rows read for themselves: a write
+// needs the view and the edit letters, a delete the delete letters besides (none: whoever may
+// write), a table without a row is open; nothing is told by the reading itself.
+TEST_F(SchemaPatchTest, TheWriteAndDeleteRefusalsFollowTheCatalogueRights) {
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG, TOROLHET_JOG) "
+        "VALUES ('PROBA1', 'Próba tábla', 'A', 'B', 'C')");
+    exec(
+        "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG) "
+        "VALUES ('PROBA2', 'Írható', 'A', 'B')");
+    const std::string noWrite = "Önnek nincs joga módosítani az alábbi táblát:\n";
+    const std::string noDelete = "Önnek nincs joga törölni az alábbi táblából:\n";
+    struct Case {
+        const char* table;
+        const char* rights;
+        std::string write, remove;
+    };
+    const Case cases[] = {
+        {"NINCSSORA", "Z", "", ""},
+        {"PROBA1", "ABC", "", ""},
+        {"PROBA1", "W", "", ""},
+        {"PROBA1", "AB", "", noDelete + "Próba tábla"},
+        {"PROBA1", "AC", noWrite + "Próba tábla", noDelete + "Próba tábla"},
+        {"PROBA1", "BC", noWrite + "Próba tábla", noDelete + "Próba tábla"},
+        {"PROBA2", "AB", "", ""},
+        {"PROBA2", "A", noWrite + "Írható", noDelete + "Írható"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " / " + c.rights);
+        td.UserRights = c.rights;
+        EXPECT_EQ(TableWriteRefusal(td, c.table), c.write);
+        EXPECT_EQ(TableDeleteRefusal(td, c.table), c.remove);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SchemaPatchTest, TableAccessLevelFollowsTheCatalogueRights) {
     exec(
         "INSERT INTO TABLAK (TABLANEV, MEGNEVEZES, NEZHETI_JOG, IRHATJA_JOG) "

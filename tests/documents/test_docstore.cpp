@@ -280,6 +280,65 @@ TEST_F(DocStoreTest, AModifiedInvoiceKeepsItsNumberAndRetiresItsFormerVersion) {
               (Lines{"1 N  1000", "2 I  3000"}));
 }
 
+// The store asks the entry's payment question again where it writes: over the customer's
+// credit limit a sale on credit needs the right "N", whoever set the payment method; cash
+// passes, and so does an invoice of a delivery note. A refused store writes nothing and draws
+// no number.
+TEST_F(DocStoreTest, ACreditSaleToACashOnlyCustomerNeedsTheRight) {
+    exec("UPDATE CEG SET HITELKERET = 'I', TARTFT1 = 1000000, TARTNAP1 = 30");
+    core::Td::ReopenQuery(td.q_ceg);
+    exec("UPDATE UGYFEL SET HITELKERET = 1000 WHERE KOD = 'V000001'");
+    // The delivery note an invoice is made of, stored by a user holding the right.
+    td.UserRights = "ABN";
+    begin("EBS");
+    line("A001", 2, 1000);
+    const std::string note = store().key.bizonylat;
+    struct Case {
+        const char* name;
+        const char* rights;
+        const char* payMode;
+        const char* base;  // the delivery note invoiced
+        bool stored;
+    };
+    const Case cases[] = {
+        {"on credit without the right", "AB", "2", "", false},
+        {"by card without the right", "AB", "3", "", false},
+        {"on credit with the right", "ABN", "2", "", true},
+        {"in cash without the right", "AB", "1", "", true},
+        {"a delivery note invoiced without the right", "AB", "2", "EBS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.UserRights = c.rights;
+        const int counter = this->counter("VNAGYKER").last;
+        begin("EBN");
+        if (*c.base) takeBases(c.base, {note});
+        set("FIZMOD", c.payMode);
+        line("A001", 2, 1000);  // 2540 to pay, above the limit of 1000
+        const Lines before = everything();
+        messages.clear();
+        if (c.stored) {
+            const std::string number = store().key.bizonylat;
+            EXPECT_EQ(this->counter("VNAGYKER").last, counter + 1);
+            EXPECT_EQ(rows("select FIZMOD from FORGFEJ where TIPUS = 'EBN' and BIZONYLAT = '" +
+                           number + "'"),
+                      Lines{c.payMode});
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            continue;
+        }
+        EXPECT_THROW(store(), SilentAbort);
+        ASSERT_EQ(messages.size(), 1u);
+        // The delivery note owes nothing yet: the invoice's own payable is the debt.
+        EXPECT_EQ(messages[0],
+                  "A vevő csak készpénzzel szolgálható ki, mert\n2 540 Ft. összes tartozása "
+                  "meghaladja a 1 000 Ft. értékű hitelkeretét.\n(Ebből 0 már meglevő, a "
+                  "többi ezen számla értéke.)");
+        EXPECT_EQ(this->counter("VNAGYKER").last, counter);
+        EXPECT_EQ(everything(), before);
+        leave();
+    }
+}
+
 // A write refused at any step of the store: the user is told the step, and the documents,
 // lines, long text, serial numbers, stock, vouchers and counters are all as they were.
 TEST_F(DocStoreTest, AFailureAtAnyStepLeavesNothingAndTheCounterUnchanged) {

@@ -93,3 +93,53 @@ TEST_F(CikkStoreTest, ARefusedArticleLeavesNothing) {
               (Lines{"A001 " + column("SELECT NEV FROM ARU WHERE KOD = 'A001'")[0] + " I",
                      "UJ1 Új cikk I"}));
 }
+
+// A deletion of an article reads the rights itself: the right of the article list's delete
+// item (its MENUK row; none grants everybody) and the delete right of the article table.
+TEST_F(CikkStoreTest, AnArticleIsDeletedOnlyWithItsRights) {
+    struct Case {
+        const char* name;
+        const char* item;   // the delete item's letters; nullptr: the item has no row
+        const char* table;  // ARU's delete letters
+        const char* rights;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"no rights set", nullptr, nullptr, "A", true},
+        {"the item's letter held", "T", nullptr, "AT", true},
+        {"the item's letter missing", "T", nullptr, "A", false},
+        {"the table's delete letter missing", nullptr, "D", "A", false},
+        {"both held", "T", "D", "TD", true},
+        {"W holds every letter", "T", "D", "W", true},
+    };
+    list.q.BeforeDelete = [this](db::Dataset& rows) { DeleteArticle(td, rows); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM MENUK WHERE FORM = 'cikktorzsfm' AND MENUITEM = 'Trls1'");
+        // The row as the rights editor stores it.
+        if (c.item)
+            exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                             "('cikktorzsfm', 'Trls1', 'Törlés', '") +
+                 c.item + "')");
+        exec(std::string("UPDATE TABLAK SET TOROLHET_JOG = ") +
+             (c.table ? "'" + std::string(c.table) + "'" : std::string("NULL")) +
+             " WHERE TABLANEV = 'ARU'");
+        exec(
+            "UPDATE OR INSERT INTO ARU (KOD, NEV, AKTIV, JELLEG) VALUES ('UJ1', 'Új cikk', 'I', "
+            "'E') MATCHING (KOD)");
+        core::Td::ReopenQuery(list.q);
+        td.UserRights = c.rights;
+        messages.clear();
+        questions.clear();
+        answers = {0};
+        ASSERT_TRUE(list.q.Locate("KOD", std::string("UJ1")));
+        if (c.deleted) {
+            list.q.Delete();
+        } else {
+            EXPECT_THROW(list.q.Delete(), SilentAbort);
+            EXPECT_EQ(questions, Lines{"Nincs jogosultsága cikket törölni!"});
+        }
+        EXPECT_EQ(column("SELECT COUNT(*) FROM ARU WHERE KOD = 'UJ1'"),
+                  Lines{c.deleted ? "0" : "1"});
+    }
+}

@@ -461,15 +461,23 @@ TEST_F(CikktorzsfmTest, PanelButtonsPickIntoTheRowAndOpenTheArticlesSubTable) {
     EXPECT_EQ(barcodes, std::vector<std::string>{"A001:5991234000018"});
 }
 
-TEST_F(CikktorzsfmTest, ADeleteNeedsTheDeleteItem) {
+// The delete reads the right of the list's delete item itself: whatever state the item shows
+// (the rights are laid on the menu when the session starts), a user whose letters the item's
+// row does not hold deletes nothing.
+TEST_F(CikktorzsfmTest, ADeleteNeedsTheDeleteItemsRight) {
+    // The row as the rights editor stores it.
+    exec(
+        "INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) "
+        "VALUES ('cikktorzsfm', 'Trls1', 'Törlés', 'T')");
     Tcikktorzsfm& form = openForMaintenance();
     goTo(form, "S001");
-    form.findChild<QAction*>("Trls1")->setEnabled(false);
+    td.UserRights = "A";
+    ASSERT_TRUE(form.findChild<QAction*>("Trls1")->isEnabled());
     EXPECT_THROW(form.Articles().Delete(), SilentAbort);
     EXPECT_EQ(questions, std::vector<std::string>{"Nincs jogosultsága cikket törölni!"});
     EXPECT_EQ(stored("KOD", "S001"), "S001");
 
-    form.findChild<QAction*>("Trls1")->setEnabled(true);
+    td.UserRights = "AT";
     questions.clear();
     answers = {0};
     form.Articles().Delete();

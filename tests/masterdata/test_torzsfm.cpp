@@ -253,6 +253,119 @@ TEST_F(TorzsfmTest, DeletionsAreLoggedOnlyWhenTheRowGoes) {
     }
 }
 
+// The write and the delete read the table's rights from the catalogue when they run, not from
+// what the editor was opened with: a right another workstation takes away while the editor is
+// open refuses the write or the delete, and nothing changes.
+TEST_F(TorzsfmTest, TheWriteAndTheDeleteReadTheRightsWhenTheyRun) {
+    struct Case {
+        const char* name;
+        const char* action;  // the editor's item
+        const char* catalogue;
+        std::vector<std::string> rows;
+        std::vector<std::string> messages;
+    };
+    const char* edited =
+        "UPDATE TABLAK SET NEZHETI_JOG = 'E', IRHATJA_JOG = 'Q', TOROLHET_JOG = 'D' "
+        "WHERE TABLANEV = 'TKOD'";
+    const Case cases[] = {
+        {"write kept", "Mdosts1", edited, {"AB1 Átírt", "AC2 Béta", "B12 Gamma"}, {}},
+        {"write taken away",
+         "Mdosts1",
+         "UPDATE TABLAK SET IRHATJA_JOG = 'R' WHERE TABLANEV = 'TKOD'",
+         {"AB1 Alfa", "AC2 Béta", "B12 Gamma"},
+         {"Önnek nincs joga módosítani az alábbi táblát:\nKódok"}},
+        {"view taken away",
+         "Mdosts1",
+         "UPDATE TABLAK SET NEZHETI_JOG = 'R' WHERE TABLANEV = 'TKOD'",
+         {"AB1 Alfa", "AC2 Béta", "B12 Gamma"},
+         {"Önnek nincs joga módosítani az alábbi táblát:\nKódok"}},
+        {"delete kept", "Trls1", edited, {"AC2 Béta", "B12 Gamma"}, {}},
+        {"delete taken away",
+         "Trls1",
+         "UPDATE TABLAK SET TOROLHET_JOG = 'R' WHERE TABLANEV = 'TKOD'",
+         {"AB1 Alfa", "AC2 Béta", "B12 Gamma"},
+         {"Önnek nincs joga törölni az alábbi táblából:\nKódok"}},
+        // The delete letters left empty: whoever may write deletes, and only he.
+        {"delete by the write right",
+         "Trls1",
+         "UPDATE TABLAK SET TOROLHET_JOG = NULL, IRHATJA_JOG = 'R' WHERE TABLANEV = 'TKOD'",
+         {"AB1 Alfa", "AC2 Béta", "B12 Gamma"},
+         {"Önnek nincs joga törölni az alábbi táblából:\nKódok"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execElsewhere({edited,
+                       "UPDATE OR INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('AB1', "
+                       "'Alfa', 'I') MATCHING (KOD)"});
+        td.UserRights = "EQD";
+        answers = {0};
+        messages.clear();
+        whenShown([&](Ttorzsfm& editor) {
+            ASSERT_TRUE(editor.ChosenRow().CachedUpdates());
+            editor.findChild<QLineEdit*>("e_keres")->setText(ui::qs("AB1"));
+            execElsewhere({c.catalogue});
+            if (std::string_view(c.action) == "Trls1") {
+                trigger(editor, "Trls1");
+                return;
+            }
+            trigger(editor, "Mdosts1");
+            editor.ChosenRow().FieldByName("NEV").SetAsString("Átírt");
+            trigger(editor, "OKtrols1");
+        });
+        core::MaintainTable(td, "TKOD", {}, "", 1, true, "");
+        EXPECT_EQ(column("SELECT KOD || ' ' || NEV FROM TKOD ORDER BY KOD"), c.rows);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM LOG_TKOD"),
+                  std::vector<std::string>{c.rows.size() == 2 ? "1" : "0"});
+        exec("DELETE FROM LOG_TKOD");
+    }
+}
+
+// The logic routines themselves, whoever calls them: a user without the table's right is
+// refused, one with it writes or deletes.
+TEST_F(TorzsfmTest, TheRowRoutinesRefuseAUserWithoutTheTablesRight) {
+    struct Case {
+        const char* rights;
+        bool writes;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"EQD", true, true},  {"EQ", true, false}, {"ED", false, false},
+        {"QD", false, false}, {"W", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        exec(
+            "UPDATE OR INSERT INTO TKOD (KOD, NEV, AKTIV) VALUES ('AB1', 'Alfa', 'I') "
+            "MATCHING (KOD)");
+        td.UserRights = c.rights;
+        answers = {0};
+        test::EditableList list{td, "TKOD", 1};
+        list.q.BeforePost = [this](db::Dataset& rows) { WriteTableRow(td, rows, "TKOD", "KOD"); };
+        list.q.BeforeDelete = [this](db::Dataset& rows) {
+            DeleteTableRow(td, rows, {"TKOD", "Kódok", false, "KOD"});
+        };
+        ASSERT_TRUE(list.q.Locate("KOD", std::string("AB1")));
+        list.q.Edit();
+        list.f("NEV").SetAsString("Átírt");
+        if (c.writes) {
+            list.q.Post();
+        } else {
+            EXPECT_THROW(list.q.Post(), SilentAbort);
+            list.q.Cancel();
+        }
+        EXPECT_EQ(column("SELECT NEV FROM TKOD WHERE KOD = 'AB1'"),
+                  std::vector<std::string>{c.writes ? "Átírt" : "Alfa"});
+        ASSERT_TRUE(list.q.Locate("KOD", std::string("AB1")));
+        if (c.deletes)
+            list.q.Delete();
+        else
+            EXPECT_THROW(list.q.Delete(), SilentAbort);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM TKOD WHERE KOD = 'AB1'"),
+                  std::vector<std::string>{c.deletes ? "0" : "1"});
+    }
+}
+
 TEST_F(TorzsfmTest, KeyRulesStampsAndTheLongestPrefix) {
     ddl("CREATE TABLE TNUM (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(20), "
         "JUZER VARCHAR(10), MIKOR VARCHAR(19))");
@@ -328,7 +441,7 @@ TEST_F(TorzsfmTest, MinimumStockRowsAreNeverDeletedAndKeyListsToggle) {
     db::Query rows(td.db1, "q_torzs");
     rows.SQL().Assign({"Select * from TKOD"});
     rows.Open();
-    EXPECT_THROW(DeleteTableRow(td, rows, {"MINKESZ", "Minimális készlet", "", false, "KOD"}),
+    EXPECT_THROW(DeleteTableRow(td, rows, {"MINKESZ", "Minimális készlet", false, "KOD"}),
                  SilentAbort);
     EXPECT_EQ(messages, std::vector<std::string>{
                             "Ebből a táblából nem törölhet!. Állítsa a minimális készlet "

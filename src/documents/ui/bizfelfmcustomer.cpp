@@ -86,15 +86,7 @@ std::optional<std::string> Tbizfelfm::CashOnlyReason() const {
 
 void Tbizfelfm::showCustomerDebts() {
     creditRules_ = CreditRulesOf(td_);
-    Debts.overdue1 = Debts.overdue2 = Debts.total = 0;
-    const bool walkInWithoutTown =
-        text::toUpper(customer_->NEMFIXNEV) == "I" && customer_->VAROS.empty();
-    if (!walkInWithoutTown) {
-        const CustomerDebts open = CustomerDebtsOf(td_, customer_->KOD, creditRules_);
-        Debts.overdue1 = open.overdue1;
-        Debts.overdue2 = open.overdue2;
-        Debts.total = open.total;
-    }
+    Debts = EntryCustomerDebts(td_, *customer_, creditRules_);
     const auto show = [](QLabel* label, double amount) {
         label->setText(ui::qs(text::formatFloat("###,###,##0", amount)));
     };

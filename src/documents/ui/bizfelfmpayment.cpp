@@ -92,12 +92,10 @@ void Tbizfelfm::PaymentMethodExit(QLineEdit& edit) {
                 return;
             }
             const std::optional<std::string> reason =
-                DocTypeCode != "EBT" && DocTypeCode != "EBJ" && method.financial()
-                    ? CashOnlyReason()
-                    : std::nullopt;
+                CashOnlyConcerns(type_, DocTypeCode, method) ? CashOnlyReason() : std::nullopt;
             if (reason) {
-                core::showUserMessage("A vevő csak készpénzzel szolgálható ki, mert\n" + *reason);
-                if (!core::HasRight(td_, "N") && BaseDocTypeCode != "EBS") refuseField({}, &edit);
+                core::showUserMessage(CashOnlyMessage(*reason));
+                if (!MaySellOnCreditToCashOnly(td_, BaseDocTypeCode)) refuseField({}, &edit);
                 if (!yes("Nagyon-nagyon meg akarja csinálni?")) refuseField({}, &edit);
             }
         }

@@ -155,9 +155,7 @@ void Tbizfelfm::openDocument() {
 }
 
 void Tbizfelfm::showDebtPanel() {
-    ShowDebtPanel = type_.customerSide() && core::ParseNumber(td_.CegValue("TARTFT1")) +
-                                                    core::ParseNumber(td_.CegValue("TARTNAP1")) >
-                                                0;
+    ShowDebtPanel = ShowsCustomerDebts(td_, type_);
     p_tartozas->setVisible(ShowDebtPanel);
     if (!ShowDebtPanel) return;
     l_tartft1->setText(ui::qs(limitText(td_.CegValue("TARTFT1"))));

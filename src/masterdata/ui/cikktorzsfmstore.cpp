@@ -64,11 +64,7 @@ void Tcikktorzsfm::afterInsert(db::Dataset& rows) {
 }
 
 void Tcikktorzsfm::beforeDelete() {
-    if (!torles->isEnabled() || !torles->isVisible()) {
-        core::AskChoice("Nincs jogosultsága cikket törölni!", 1, {"OK"});
-        throw SilentAbort();
-    }
-    core::Td::DeleteViaUpdateSQL(q_torzs, true);
+    DeleteArticle(td_, q_torzs);
 }
 
 void Tcikktorzsfm::focusPanel() {

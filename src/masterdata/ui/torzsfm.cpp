@@ -152,9 +152,7 @@ void Ttorzsfm::FormCreate() {
         FillNewRow(rows, BrowseTable, NewRowValue, KeyFieldName);
     };
     q_torzs.BeforeDelete = [this](db::Dataset& rows) {
-        DeleteTableRow(td_, rows,
-                       {BrowseTable, TableTitle, catalogue_ ? catalogue_->deleteRight : "",
-                        HasChangeLog, FieldList});
+        DeleteTableRow(td_, rows, {BrowseTable, TableTitle, HasChangeLog, FieldList});
     };
     ui::onClick(b_kivalaszt, [this](QObject*) { choose(); });
     ui::onClick(b_vissza, [this](QObject*) { back(); });
@@ -184,7 +182,6 @@ int Ttorzsfm::keyCount() const {
 void Ttorzsfm::FormShow() {
     WasSelected = false;
     const std::string table = core::checkedSqlName(BrowseTable);
-    catalogue_ = core::ReadTableCatalogue(td_, table);
     q_torzs.Close();
     q_torzs.SetCachedUpdates(AllowEdit);
     q_torzs.SQL().Assign(BrowseQuery(table, FilterText, FieldList));
@@ -385,9 +382,7 @@ void Ttorzsfm::FormClose(ui::CloseAction& action) {
 
 void Ttorzsfm::beforePost(db::Dataset& rows) {
     pendingWrite_ = MirroredWriteOf(rows);
-    if (catalogue_) ApplyKeyRules(td_, *catalogue_, BrowseTable, rows, FieldList);
-    StampRow(td_, rows);
-    core::Td::PostViaUpdateSQL(rows);
+    WriteTableRow(td_, rows, BrowseTable, FieldList);
 }
 
 void Ttorzsfm::afterPost() {

@@ -104,7 +104,6 @@ class Ttorzsfm : public ui::Form, public core::ModeFields, public core::CodeTabl
     db::UpdateSql U_torzs;
     ui::DataSource ds_torzs;
     db::Query q_log;
-    std::optional<core::TableCatalogueRow> catalogue_;
     std::vector<std::pair<std::string, std::string>> filterValues_;
     std::vector<VezerloRow> vezerlo_;
     std::vector<std::string> SortFields;
