@@ -269,6 +269,11 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     voucher.kind = type.owed ? kReceipt : kPayment;
     const std::string companyDesk = text::trim(td.CegValue("PENZTARKOD"));
     voucher.desk = text::trim(CashDesk);
+    // No desk named (a header whose desk was left empty): the user's own desk when he has one,
+    // else the company's.
+    const DeskRestriction restriction = CashDeskRestriction(td);
+    if (voucher.desk.empty() && restriction.access == DeskAccess::One)
+        voucher.desk = restriction.desk;
     if (voucher.desk.empty() || voucher.desk == kEveryDesk) voucher.desk = companyDesk;
     voucher.amount =
         brasol ? amount : RoundForPayment(td, doc.bizkelt, doc.fizmod, doc.devizanem, amount);

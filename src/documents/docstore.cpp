@@ -211,17 +211,20 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
         ActivateStoredLines(td, key);
     }
     if (MakesPairedDocument(type)) writePairedDocument(td, d2, header, doc, key, trace);
+    if (!field(header, "ELOLEGEK").empty()) {
+        trace = "van eloleg";
+        SettleAdvances(td, key, field(header, "MOZGASKOD"), field(header, "ELOLEGEK"),
+                       header.FieldByName("ELOLEG").AsFloat(), doc.advanceSorsText);
+    }
+    // The voucher holds the desk until the commit: the advances deducted are held before it, as
+    // every writer of a desk's cash rows holds its documents first (a cashier paying or
+    // refunding one of them at the same moment holds it, then waits for the desk).
     trace = "Penztarbatesz";
     if (doc.payModeCashDesk && (type.booked() || type.reportedOnline()) &&
         (type.customerSide() || type.supplierSide()) && td.CegValue("PENZTARAUT") == "I") {
         std::string voucher;
         core::CreateDocCashVoucher(td, doc.docType, number, doc.voucherCashDesk, "", "", voucher,
                                    key.verzio);
-    }
-    if (!field(header, "ELOLEGEK").empty()) {
-        trace = "van eloleg";
-        SettleAdvances(td, key, field(header, "MOZGASKOD"), field(header, "ELOLEGEK"),
-                       header.FieldByName("ELOLEG").AsFloat(), doc.advanceSorsText);
     }
     if (OffersSerialNumbers(type, td.HasSerialNumbers)) {
         trace = "van gyariszam";

@@ -557,6 +557,16 @@ std::optional<std::string> StornoCashVoucher(TP& P, const CashDesk& desk, const 
     core::LockCashDesk(td, desk.Kod);
     const std::vector<CashLine> lines = validLines();
     if (lines.empty()) return std::nullopt;
+    // A line changed to settle another document between the two reads: that document is not
+    // held, and the storno is left to be asked again.
+    for (const CashLine& l : lines)
+        if (!held.contains({l.Ftipus, l.Fbizonylat})) {
+            if (Refusal)
+                *Refusal =
+                    "A pénztárbizonylatot időközben módosították, a stornó nem készült "
+                    "el. Frissítsen, és próbálja újra!";
+            return std::nullopt;
+        }
     // With BRASOLSPEC the cancelling voucher is of the opposite kind with positive amounts.
     const bool opposite = companySwitch(td, "BRASOLSPEC");
     const std::string kind = opposite ? oppositeKind(line.Ptipus) : line.Ptipus;

@@ -279,6 +279,42 @@ TEST_F(StoreTest, AnInvoiceWhoseAdvanceUpdateFailsIsNotStored) {
     EXPECT_TRUE(reported.empty());
 }
 
+// A cash final invoice holds the advances it deducts before its desk: a cashier paying or
+// refunding the advance at the same moment holds the advance first and then waits for the desk,
+// so the two take them in one order and neither waits for the other in a circle. The desk's
+// voucher is written only once the advance was settled in the store's transaction (a trigger
+// on the vouchers tells, as no routine can show the order of two locks otherwise).
+TEST_F(StoreTest, ACashFinalInvoiceHoldsItsAdvanceBeforeItsDesk) {
+    // The advance by hand, as the test above makes it.
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, UGYFELKOD, "
+        "BRUTTO, BRUTTOFT, ELOLEGBESZ, SZAMLASZAM, DEVIZANEM) values ('EBE', 'E1', 1, 'I', 'N', "
+        "'1', 'V000001', 5000, 5000, 0, 'E1', 'HUF')");
+    ddl("create exception E_DESK_FIRST 'the desk before the advance'");
+    ddl("create trigger T_DESK_FIRST for PENZUGY before insert as begin if ((select ELOLEGBESZ "
+        "from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = 'E1') = 0) then exception "
+        "E_DESK_FIRST; end");
+    answers = {0, 1};
+    const std::string number = enter(
+        "EBN", "VNAGYKER",
+        [&](Tbizfelfm& form) {
+            customer(form);
+            set(form, "FIZMOD", "1");
+            line(form, "A001", 2);
+            set(form, "MOZGASKOD", "EBE");
+            set(form, "ELOLEGEK", "E1,");
+            set(form, "ELOLEGSZLA", "E1");
+            form.q_forgfej.FieldByName("ELOLEG").SetAsFloat(1000);
+            closeChangeWindow();
+            store(form);
+        },
+        false);
+    ASSERT_NE(number, "-") << testing::PrintToString(messages);
+    EXPECT_EQ(rows("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE'"),
+              Lines{"1000"});
+    EXPECT_EQ(rows("select count(*) from PENZUGY where FBIZONYLAT = '" + number + "'"), Lines{"1"});
+}
+
 TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {
     enter("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
         store(form);

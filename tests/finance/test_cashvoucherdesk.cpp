@@ -118,8 +118,9 @@ TEST_F(CashVoucherDeskTest, ADeskCurrencyWithoutARateMakesNoVoucher) {
 // The voucher's desk is checked against the user's desk restriction where the voucher is
 // written, whoever names the desk (the user's own, or the one typed in the document's header):
 // a desk the user may not work with takes nothing, no number is drawn and the user is told
-// why, as the cash book tells a user without the right. A user without a desk of their own
-// books on the company's desk "1", as before desks were given to users.
+// why, as the cash book tells a user without the right. No desk named is the user's own; a user
+// without a desk of their own books on the company's desk "1", as before desks were given to
+// users.
 TEST_F(CashVoucherDeskTest, ADeskTakesTheVoucherOnlyFromAUserWhoMayWorkWithIt) {
     setCashDesk("2", "2026.01.01", 0);
     struct Case {
@@ -133,7 +134,8 @@ TEST_F(CashVoucherDeskTest, ADeskTakesTheVoucherOnlyFromAUserWhoMayWorkWithIt) {
         {"no desks per user", false, "", "2", "2"},
         {"per user, desk 2, its own", true, "2", "2", "2"},
         {"per user, desk 2, desk 1 named", true, "2", "1", nullptr},
-        {"per user, desk 2, none named", true, "2", "", nullptr},
+        // A header whose desk was left empty: the user's own.
+        {"per user, desk 2, none named", true, "2", "", "2"},
         {"per user, desk 2, every desk named", true, "2", "*", nullptr},
         {"per user, every desk, desk 2 named", true, "*", "2", "2"},
         {"per user, no desk, desk 2 named", true, "", "2", nullptr},
