@@ -14,6 +14,7 @@
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/evzarassteps.h"
+#include "core/menujog.h"
 #include "core/stockservices.h"
 #include "core/usermessage.h"
 #include "core/yearfiles.h"
@@ -365,7 +366,8 @@ YearEndResult RunYearEndClosing(Td& td, const YearEndOptions& options,
         };
 
         if (due(1, "1. Készlet ellenőrzés és javítás")) {
-            if (options.SkipStockRepair)
+            // Only a user with the administrator's letter may close on the stock as it stands.
+            if (options.SkipStockRepair && HasRight(td, "W"))
                 inTransaction(td, record(1));
             else
                 forEachArticle(

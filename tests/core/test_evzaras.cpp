@@ -388,6 +388,23 @@ TEST_F(YearEndTest,
     EXPECT_EQ(one("select AKTUALISEV from CEG"), next);
 }
 
+// Closing on the stock as it stands, without its check and repair first, is the
+// administrator's choice alone: asked by a user without the letter "W", the stock is repaired
+// all the same. The year's documents, written by hand, leave the stock row's counters as no
+// store would; the repair counts them again, and the year closes on 41 pieces (as in the test
+// of a failed rewrite above), not on the 40 the row stated.
+TEST_F(YearEndTest, OnlyTheAdministratorClosesOnTheStockAsItStands) {
+    addDocs(kYear);
+    td.UserRights = "ABC";
+    YearEndOptions options;
+    options.ClosedYearFolder = copyFile().parent_path().string();
+    options.SkipStockRepair = true;
+    const YearEndProgress quiet{[](const std::string&) {}, [](int, int) {}};
+    ASSERT_EQ(RunYearEndClosing(td, options, quiet).outcome, YearEndOutcome::Finished);
+    EXPECT_DOUBLE_EQ(stock("ZAROMENNY"), 41);
+    EXPECT_DOUBLE_EQ(stock("NYITOMENNY"), 41);
+}
+
 TEST_F(YearEndTest, ASchemaWithoutLastYearsConsumptionCloses) {
     addDocs(kYear);
     ddl("alter table KESZLET drop FOGYASEEV");
