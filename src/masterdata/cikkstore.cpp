@@ -30,6 +30,17 @@ bool MayDeleteArticle(core::Td& td) {
            core::TableDeleteRefusal(td, "ARU").empty();
 }
 
+std::string ArticleWriteRefusal(core::Td& td, bool isNew) {
+    if (std::string table = core::TableWriteRefusal(td, "ARU"); !table.empty()) return table;
+    const core::FormMenuRights items(td, kArticleListForm);
+    // A new article comes of the new item or of the copy of the current one.
+    if (isNew ? !items.Granted(kArticleNewItem) && !items.Granted(kArticleCopyItem)
+              : !items.Granted(kArticleModifyItem))
+        return isNew ? "Nincs jogosultsága új cikket felvinni!"
+                     : "Nincs jogosultsága cikket módosítani!";
+    return {};
+}
+
 void DeleteArticle(core::Td& td, db::Dataset& rows) {
     if (!MayDeleteArticle(td)) {
         core::AskChoice("Nincs jogosultsága cikket törölni!", 1, {"OK"});
@@ -43,6 +54,12 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
     const std::string operation = state == db::DatasetState::Insert ? "I"
                                   : state == db::DatasetState::Edit ? "U"
                                                                     : "?";
+    // The rights are read where the row is written, whatever let the form edit it.
+    if (const std::string refusal = ArticleWriteRefusal(td, state == db::DatasetState::Insert);
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
     if (const std::optional<std::string> missing =
             FirstEmptyRequiredField(rows, form.requiredFields)) {
         core::showUserMessage("Üresen hagyott egy kötelező mezőt:" +

@@ -67,7 +67,8 @@ struct ArticleStoreForm {
     std::function<void(const std::string& field)> focus;
 };
 
-// BeforePost of the article list: an empty required field (told and focused), the question on
+// BeforePost of the article list: a user without the rights (ArticleWriteRefusal, told), an
+// empty required field (told and focused), the question on
 // another article with the manufacturer's code, an article with stock set inactive (refused),
 // the SUMPIK code, the stamps; then the write. The quantity counters of a renamed article are
 // recounted under its new code and the row as stored, read by its key, goes to master-data
@@ -79,6 +80,14 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
 // right of ARU (core::TableDeleteRefusal).
 inline constexpr const char* kArticleListForm = "cikktorzsfm";
 inline constexpr const char* kArticleDeleteItem = "Trls1";
+inline constexpr const char* kArticleNewItem = "Ujfelvitel1";
+inline constexpr const char* kArticleCopyItem = "Aktulisbljat1";
+inline constexpr const char* kArticleModifyItem = "Mdosts1";
+// Why the user may not write an article row, empty when he may: the edit right of ARU in the
+// table catalogue (core::TableWriteRefusal), and the right of the list's item that makes the
+// row (a new one: the new item or the copy of the current one; a change: the modify item),
+// each read from its MENUK row, none granting everybody.
+std::string ArticleWriteRefusal(core::Td& td, bool isNew);
 bool MayDeleteArticle(core::Td& td);
 
 // The delete of the article the dataset stands on (the BeforeDelete of the article list):

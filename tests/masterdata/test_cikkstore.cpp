@@ -94,6 +94,94 @@ TEST_F(CikkStoreTest, ARefusedArticleLeavesNothing) {
                      "UJ1 Új cikk I"}));
 }
 
+// A new or changed article reads the rights itself where it is written, whatever let the form
+// edit the row: the edit right of the article table and the right of the list's item that made
+// the row (a new one: the new item or the copy of the current one; a change: the modify item;
+// an item without a MENUK row grants everybody). Refused, nothing is written or passed on.
+TEST_F(CikkStoreTest, AnArticleIsWrittenOnlyWithItsRights) {
+    struct Case {
+        const char* name;
+        bool isNew;
+        std::vector<std::pair<const char*, const char*>> items;  // MENUK rows: item, letters
+        const char* table;                                       // ARU's edit letters
+        const char* rights;
+        const char* refusal;  // nullptr: written
+    };
+    const Case cases[] = {
+        {"no rights set, a change", false, {}, nullptr, "A", nullptr},
+        {"no rights set, a new one", true, {}, nullptr, "A", nullptr},
+        {"the modify item's letter missing",
+         false,
+         {{"Mdosts1", "M"}},
+         nullptr,
+         "A",
+         "Nincs jogosultsága cikket módosítani!"},
+        {"the modify item's letter held", false, {{"Mdosts1", "M"}}, nullptr, "AM", nullptr},
+        {"the new item's letter missing",
+         true,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "N"}},
+         nullptr,
+         "A",
+         "Nincs jogosultsága új cikket felvinni!"},
+        {"the copy item's letter held",
+         true,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "C"}},
+         nullptr,
+         "AC",
+         nullptr},
+        {"the table's edit letter missing",
+         false,
+         {},
+         "E",
+         "A",
+         "Önnek nincs joga módosítani az alábbi táblát:\n"},
+        {"W holds every letter", true, {{"Ujfelvitel1", "N"}}, "E", "W", nullptr},
+    };
+    const core::StockServicesInstallation installed(services);
+    const std::string title = column("SELECT MEGNEVEZES FROM TABLAK WHERE TABLANEV = 'ARU'").at(0);
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM MENUK WHERE FORM = 'cikktorzsfm'");
+        // The rows as the rights editor stores them.
+        for (const auto& [item, letters] : c.items)
+            exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                             "('cikktorzsfm', '") +
+                 item + "', '" + item + "', '" + letters + "')");
+        exec(std::string("UPDATE TABLAK SET IRHATJA_JOG = ") +
+             (c.table ? "'" + std::string(c.table) + "'" : std::string("NULL")) +
+             " WHERE TABLANEV = 'ARU'");
+        td.UserRights = c.rights;
+        messages.clear();
+        const Lines before = column("SELECT KOD || ' ' || NEV FROM ARU ORDER BY KOD");
+        const std::string code = "UJ" + std::to_string(10 + made);
+        if (c.isNew) {
+            form.oldCode.clear();
+            list.q.Append();
+            list.q.FieldByName("KOD").SetAsString(code);
+            list.q.FieldByName("AKTIV").SetAsString("I");
+            list.q.FieldByName("JELLEG").SetAsString("E");
+        } else {
+            edit("UJ1");
+        }
+        list.q.FieldByName("NEV").SetAsString(std::string("Írta: ") + c.name);
+        if (c.refusal) {
+            EXPECT_THROW(list.q.Post(), SilentAbort);
+            list.q.Cancel();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].rfind(c.refusal, 0), 0u) << messages[0];
+            EXPECT_EQ(column("SELECT KOD || ' ' || NEV FROM ARU ORDER BY KOD"), before);
+        } else {
+            list.q.Post();
+            EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+            EXPECT_EQ(column("SELECT NEV FROM ARU WHERE KOD = '" + (c.isNew ? code : "UJ1") + "'"),
+                      Lines{std::string("Írta: ") + c.name});
+            if (c.isNew) ++made;
+        }
+    }
+    EXPECT_FALSE(title.empty());
+}
+
 // A deletion of an article reads the rights itself: the right of the article list's delete
 // item (its MENUK row; none grants everybody) and the delete right of the article table.
 TEST_F(CikkStoreTest, AnArticleIsDeletedOnlyWithItsRights) {
