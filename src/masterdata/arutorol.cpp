@@ -3,7 +3,9 @@
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "core/sqlname.h"
+#include "masterdata/cikktorzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -180,8 +182,13 @@ int ArticleCleanUp::DeletableCount() {
 }
 
 CleanUpResult ArticleCleanUp::DeleteListed() {
-    const std::vector<CleanUpRow> rows = Rows();
     CleanUpResult result;
+    if (!core::FormMenuRights(td_, kArticleListForm).Granted(kArticleBulkDeleteItem) ||
+        !MayDeleteArticle(td_)) {
+        result.refusal = "Nincs jogosultsága cikket törölni!";
+        return result;
+    }
+    const std::vector<CleanUpRow> rows = Rows();
     db::Transaction transaction(td_.db1);
     db::Statement remove(td_.db1, deleteDeadArticle);
     for (const CleanUpRow& row : rows) {

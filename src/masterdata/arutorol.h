@@ -46,6 +46,7 @@ struct CleanUpRow {
 struct CleanUpResult {
     int deleted = 0;
     std::vector<std::string> kept;
+    std::string refusal;  // why nothing was deleted: the user's rights
 };
 
 // The work table and the last list made into it.
@@ -63,7 +64,9 @@ class ArticleCleanUp {
     // The listed rows by group and code, as the form's list and Rows read them.
     std::vector<std::string> ListQuery() const;
     // Deletes the listed deletable articles in one transaction; each delete tests again that
-    // the article has no stock and no document line. A failure deletes nothing.
+    // the article has no stock and no document line. A failure deletes nothing. The rights are
+    // read here: a user without the article list's bulk-delete item or the right to delete an
+    // article (MayDeleteArticle) deletes nothing and is told why (refusal).
     CleanUpResult DeleteListed();
     // The selection must be listed anew (after a delete, or when the form empties it).
     void Forget() { listed_.reset(); }

@@ -83,6 +83,7 @@ inline constexpr const char* kArticleDeleteItem = "Trls1";
 inline constexpr const char* kArticleNewItem = "Ujfelvitel1";
 inline constexpr const char* kArticleCopyItem = "Aktulisbljat1";
 inline constexpr const char* kArticleModifyItem = "Mdosts1";
+inline constexpr const char* kArticleBulkDeleteItem = "Csoportostrls1";
 // Why the user may not write an article row, empty when he may: the edit right of ARU in the
 // table catalogue (core::TableWriteRefusal), and the right of the list's item that makes the
 // row (a new one: the new item or the copy of the current one; a change: the modify item),

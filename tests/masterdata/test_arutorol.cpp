@@ -90,6 +90,43 @@ TEST_F(ArutorolTest, OnlyDeadArticlesGoAndOneThatGainedALineIsKept) {
     EXPECT_EQ(articles(), (std::vector<std::string>{"X2", "X3", "X5"}));
 }
 
+// The bulk delete reads the rights where it deletes: the article list's bulk-delete item and
+// the right to delete an article (its delete item, the article table's delete right); without
+// them nothing goes.
+TEST_F(ArutorolTest, TheBulkDeleteNeedsTheRightsToDelete) {
+    struct Case {
+        const char* name;
+        const char* item;  // the MENUK row of the item and its letters; nullptr: none
+        const char* letters;
+        const char* rights;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"the bulk item's letter missing", "Csoportostrls1", "B", "A", false},
+        {"the delete item's letter missing", "Trls1", "T", "A", false},
+        {"the letters held", "Csoportostrls1", "B", "AB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM MENUK WHERE FORM = 'cikktorzsfm'");
+        exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                         "('cikktorzsfm', '") +
+             c.item + "', '" + c.item + "', '" + c.letters + "')");
+        td.UserRights = c.rights;
+        ArticleCleanUp cleanUp(td);
+        ASSERT_TRUE(cleanUp.List({"", "X", "X9"}));
+        const CleanUpResult result = cleanUp.DeleteListed();
+        if (c.deleted) {
+            EXPECT_EQ(result.deleted, 3);
+            EXPECT_EQ(articles(), (std::vector<std::string>{"X2", "X3"}));
+        } else {
+            EXPECT_EQ(result.refusal, "Nincs jogosultsága cikket törölni!");
+            EXPECT_EQ(result.deleted, 0);
+            EXPECT_EQ(articles(), (std::vector<std::string>{"X1", "X2", "X3", "X4", "X5"}));
+        }
+    }
+}
+
 TEST_F(ArutorolTest, AFailedDeleteLeavesEveryArticleInPlace) {
     ArticleCleanUp cleanUp(td);
     ASSERT_TRUE(cleanUp.List({"", "X", "X9"}));

@@ -158,6 +158,10 @@ void Tarutorolfm::DeleteArticles() {
     if (!listed()) return;
     if (core::AskChoice("Indulhat a csoportos árutörlés?", 0, {"Igen", "Nem"}) != 0) return;
     const CleanUpResult result = cleanUp_.DeleteListed();
+    if (!result.refusal.empty()) {
+        core::showUserMessage(result.refusal);
+        return;
+    }
     q_lista.Close();
     ClearSelection();
     ArticlesDeleted = true;
