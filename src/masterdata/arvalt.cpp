@@ -11,6 +11,7 @@
 #include "masterdata/arszabaly.h"
 #include "masterdata/artorzs.h"
 #include "masterdata/arvaltrows.h"
+#include "masterdata/vezerlo.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -334,8 +335,52 @@ int CountPriceArticles(core::Td& td, const PriceSelection& selection) {
     return count;
 }
 
+std::string PriceChangeLineName(PriceChangeLine line) {
+    using L = PriceChangeLine;
+    switch (line) {
+        case L::CurrencyPurchase:
+            return "devbeszar";
+        case L::Rate:
+            return "arfolyam";
+        case L::PurchaseList:
+            return "beszlista";
+        case L::SupplierDiscount:
+            return "engedmeny";
+        case L::Purchase:
+            return "beszar";
+        case L::OwnMultiplier:
+            return "szorzo";
+        case L::GroupWholesale:
+            return "arres";
+        case L::GroupRetail:
+            return "arresk";
+        case L::OwnMargin:
+            return "sajatarres";
+        case L::Wholesale:
+            return "eladar";
+        case L::Retail:
+            return "eladark";
+        case L::CurrencySale:
+            return "eladardev";
+        case L::None:
+            break;
+    }
+    return {};
+}
+
+bool MayUsePriceChangeLine(core::Td& td, PriceChangeLine line) {
+    if (line == PriceChangeLine::OwnMultiplier || line == PriceChangeLine::OwnMargin) return true;
+    const std::string name = PriceChangeLineName(line);
+    if (name.empty()) return false;
+    for (const VezerloRow& row : ReadVezerlo(td, "AR"))
+        if (text::toLower(row.field) == name && RowVisible(row, td.UserRights)) return true;
+    return false;
+}
+
 GroupPriceResult RunGroupPriceChange(core::Td& td, db::Query& rows, const GroupPriceChange& change,
                                      const std::function<void(int, int)>& progress) {
+    // The prices a user may not see are not his to change, whatever let the form choose them.
+    if (!MayUsePriceChangeLine(td, change.Line)) throw std::runtime_error(kPriceLineNoRightText);
     const std::vector<SelectedArticle> articles = selectedArticles(td, change.Selection);
     GroupChangeRun run(td, rows, change);
     try {

@@ -37,6 +37,16 @@ enum class PriceChangeLine {
     CurrencySale,      // ELADARDEV
 };
 
+// The change line's name in the price panel's VEZERLO rows ("AR"), as the form also names its
+// controls ("devbeszar", "arfolyam" ...).
+std::string PriceChangeLineName(PriceChangeLine line);
+// Whether the user may change prices through the line, as the form offers it: the own
+// multiplier and the own margin always; any other only by a row of the price panel of its name
+// that the user may see (RowVisible).
+bool MayUsePriceChangeLine(core::Td& td, PriceChangeLine line);
+inline constexpr const char* kPriceLineNoRightText =
+    "Önnek nincs joga ezeket az árakat változtatni.";
+
 // The columns a change line may write; the ones not ticked keep the source's values.
 struct ChangedColumns {
     bool List = false;       // BESZLISTA

@@ -198,6 +198,48 @@ TEST_F(PriceRunTest, GroupChangeEdgeCases) {
     }
 }
 
+// The prices a user may not see are not his to change: the run reads the price panel's row of
+// its line itself, whatever let the form choose it (its view letter; the own multiplier and
+// margin are everybody's, a line without a row nobody's). Refused, nothing is written.
+TEST_F(PriceRunTest, AGroupChangeNeedsTheRightToSeeItsPrices) {
+    struct Case {
+        const char* name;
+        const char* viewRight;  // the list price row's NEZHETI_JOG
+        const char* rights;
+        PriceChangeLine line;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"the row's letter missing", "B", "A", PriceChangeLine::PurchaseList, false},
+        {"the row's letter held", "B", "AB", PriceChangeLine::PurchaseList, true},
+        {"W holds every letter", "B", "W", PriceChangeLine::PurchaseList, true},
+        {"a line without a row", nullptr, "A", PriceChangeLine::GroupWholesale, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("Delete From AR Where MIKORTOL = '2024.05.01' and ARUKOD = 'PVA'");
+        exec(std::string("Update VEZERLO Set NEZHETI_JOG = ") +
+             (c.viewRight ? "'" + std::string(c.viewRight) + "'" : std::string("NULL")) +
+             " Where MODUL = 'AR' and MEZO = 'BESZLISTA'");
+        td.UserRights = c.rights;
+        GroupPriceChange change = listPriceChange();
+        change.Line = c.line;
+        change.Changes = DefaultChangedColumns(c.line);
+        if (c.changed) {
+            RunGroupPriceChange(td, q, change);
+            EXPECT_DOUBLE_EQ(value("PVA", "2024.05.01", "BESZLISTA"), 2200);
+        } else {
+            try {
+                RunGroupPriceChange(td, q, change);
+                ADD_FAILURE() << "changed";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), kPriceLineNoRightText);
+            }
+            EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA"), -1);
+        }
+    }
+}
+
 TEST_F(PriceRunTest, AFailedWriteLeavesNoRowOfTheRun) {
     for (const char* code : {"PVC", "PSN"})
         exec(std::string("Insert Into AR (ARUKOD, MIKORTOL, UGYFEL, BESZLISTA) Values ('") + code +

@@ -51,7 +51,6 @@ class Tarfm : public ui::Form {
     struct Line {
         PriceChangeLine line;
         std::string name;  // the radio is "rb_" + name
-        bool alwaysAllowed = false;
         QRadioButton* radio = nullptr;
         std::vector<std::pair<std::string, QCheckBox*>> boxes;  // column, box
         std::vector<std::string> excludable;                    // boxes left to the user

@@ -28,9 +28,8 @@ namespace {
 
 struct LineSpec {
     PriceChangeLine line;
-    const char* name;
     const char* caption;
-    bool value, percent, whereNow, alwaysAllowed;
+    bool value, percent, whereNow;
     std::vector<const char*> columns;
     std::vector<const char*> excludable;
 };
@@ -39,97 +38,65 @@ const std::vector<LineSpec>& lineSpecs() {
     using L = PriceChangeLine;
     static const std::vector<LineSpec> specs = {
         {L::CurrencyPurchase,
-         "devbeszar",
          "Deviza beszerzési lista ár",
          true,
          true,
          false,
-         false,
          {"DEVBESZAR", "BESZLISTA", "BESZAR", "ELADAR", "ELADARK"},
          {"BESZLISTA", "BESZAR", "ELADAR", "ELADARK"}},
         {L::Rate,
-         "arfolyam",
          "Devizaszorzó, árfolyam",
          true,
-         false,
          false,
          false,
          {"ARFOLYAM", "BESZLISTA", "BESZAR", "ELADAR", "ELADARK"},
          {"BESZLISTA", "BESZAR", "ELADAR", "ELADARK"}},
         {L::PurchaseList,
-         "beszlista",
          "Beszerzési lista ár",
          true,
          true,
          false,
-         false,
          {"BESZLISTA", "BESZAR", "ELADAR", "ELADARK"},
          {"BESZAR", "ELADAR", "ELADARK"}},
         {L::SupplierDiscount,
-         "engedmeny",
          "Szállítótól kapott engedmény",
          true,
          true,
          true,
-         false,
          {"ENGEDMENY", "BESZAR"},
          {"BESZAR"}},
-        {L::Purchase,
-         "beszar",
-         "Beszerzési ár",
-         true,
-         true,
-         false,
-         false,
-         {"BESZAR", "ELADAR", "ELADARK"},
-         {}},
+        {L::Purchase, "Beszerzési ár", true, true, false, {"BESZAR", "ELADAR", "ELADARK"}, {}},
         {L::OwnMultiplier,
-         "szorzo",
          "Áru egyedi beszerzési szorzója",
          true,
          false,
          true,
-         true,
          {"SZORZO", "ELADAR"},
          {}},
         {L::GroupWholesale,
-         "arres",
          "Árucsoportos nagyker árrés %",
-         false,
          false,
          false,
          false,
          {"ARRES", "ELADAR"},
          {"ELADAR"}},
         {L::GroupRetail,
-         "arresk",
          "Árucsoportos kisker árrés %",
-         false,
          false,
          false,
          false,
          {"ARRESK", "ELADARK"},
          {"ELADARK"}},
         {L::OwnMargin,
-         "sajatarres",
          "Áru egyedi árrése %",
-         true,
          true,
          true,
          true,
          {"ARRES", "ELADAR", "ELADARK"},
          {"ELADAR", "ELADARK"}},
-        {L::Wholesale, "eladar", "Nagyker eladási ár", true, true, false, false, {"ELADAR"}, {}},
-        {L::Retail, "eladark", "Kisker eladási ár", true, true, false, false, {"ELADARK"}, {}},
-        {L::CurrencySale,
-         "eladardev",
-         "Devizás eladási ár",
-         true,
-         true,
-         false,
-         false,
-         {"ELADARDEV"},
-         {}},
+        {L::Wholesale, "Nagyker eladási ár", true, true, false, {"ELADAR"}, {}},
+        {L::Retail, "Kisker eladási ár", true, true, false, {"ELADARK"}, {}},
+        {L::CurrencySale, "Devizás eladási ár", true, true, false, {"ELADARDEV"}, {}},
     };
     return specs;
 }
@@ -167,15 +134,13 @@ void Tarfm::buildLines(ui::FormBuilder& build) {
     for (const LineSpec& spec : lineSpecs()) {
         Line line;
         line.line = spec.line;
-        line.name = spec.name;
-        line.alwaysAllowed = spec.alwaysAllowed;
-        line.radio = build.make<QRadioButton>(std::string("rb_") + spec.name);
+        line.name = PriceChangeLineName(spec.line);
+        line.radio = build.make<QRadioButton>("rb_" + line.name);
         line.radio->setText(ui::qs(spec.caption));
         grid->addWidget(line.radio, row, 0);
         auto* boxes = new QHBoxLayout;
         for (const char* column : spec.columns) {
-            auto* box =
-                build.make<QCheckBox>(std::string("cb_") + spec.name + "_" + text::toLower(column));
+            auto* box = build.make<QCheckBox>("cb_" + line.name + "_" + text::toLower(column));
             box->setText(ui::qs(boxCaption(column)));
             boxes->addWidget(box);
             line.boxes.emplace_back(column, box);
@@ -184,9 +149,9 @@ void Tarfm::buildLines(ui::FormBuilder& build) {
         grid->addLayout(boxes, row, 1);
         if (spec.line == PriceChangeLine::GroupWholesale) line.value = e_arres;
         if (spec.line == PriceChangeLine::GroupRetail) line.value = e_arresk;
-        if (spec.value) line.value = build.edit(std::string("e_") + spec.name + "_ertek");
-        if (spec.percent) line.percent = build.edit(std::string("e_") + spec.name + "_szazalek");
-        if (spec.whereNow) line.whereNow = build.edit(std::string("e_") + spec.name + "_most");
+        if (spec.value) line.value = build.edit("e_" + line.name + "_ertek");
+        if (spec.percent) line.percent = build.edit("e_" + line.name + "_szazalek");
+        if (spec.whereNow) line.whereNow = build.edit("e_" + line.name + "_most");
         if (line.value) grid->addWidget(line.value, row, 2);
         if (line.percent) grid->addWidget(line.percent, row, 3);
         if (line.whereNow) grid->addWidget(line.whereNow, row, 4);
@@ -228,16 +193,13 @@ void Tarfm::chooseLine(Line& chosen) {
 void Tarfm::applyVezerlo() {
     const bool drovik = IsDrovikEdition(td_);
     for (Line& line : lines_) {
-        line.radio->setEnabled(line.alwaysAllowed);
+        line.radio->setEnabled(MayUsePriceChangeLine(td_, line.line));
         if (line.line == PriceChangeLine::OwnMultiplier) line.radio->setVisible(drovik);
     }
-    for (const VezerloRow& row : ReadVezerlo(td_, "AR")) {
-        for (Line& line : lines_) {
-            if (text::toLower(row.field) != line.name) continue;
-            if (!row.caption.empty()) line.radio->setText(ui::qs(row.caption));
-            line.radio->setEnabled(line.alwaysAllowed || RowVisible(row, td_.UserRights));
-        }
-    }
+    for (const VezerloRow& row : ReadVezerlo(td_, "AR"))
+        for (Line& line : lines_)
+            if (text::toLower(row.field) == line.name && !row.caption.empty())
+                line.radio->setText(ui::qs(row.caption));
 }
 
 Tarfm::Line* Tarfm::chosenLine() {
