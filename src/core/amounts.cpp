@@ -29,6 +29,14 @@ db::Value firstValue(Td& td, const char* sql, const char* param, std::string_vie
     return out;
 }
 
+// The SZ_KEREKIT rule in force on Date says the smallest coin is 5.
+bool smallestCoinIsFive(Td& td, std::string_view Date) {
+    const db::Value smallestCoin =
+        firstValue(td, "SELECT MINIPENZ FROM SZ_KEREKIT WHERE DATUM <= :datum ORDER BY DATUM DESC",
+                   "datum", Date);
+    return !smallestCoin.isNull() && smallestCoin.asInteger() == 5;
+}
+
 bool isYes(const db::Field& field) {
     return field.AsString() == "I";
 }
@@ -133,13 +141,17 @@ double AskedGross(std::string_view DocType, std::string_view Currency, double Br
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
                        std::string_view Currency, double Amount) {
     if (!IsForintCurrency(Currency)) return Amount;
-    const db::Value smallestCoin =
-        firstValue(td, "SELECT MINIPENZ FROM SZ_KEREKIT WHERE DATUM <= :datum ORDER BY DATUM DESC",
-                   "datum", Date);
-    if (!smallestCoin.isNull() && smallestCoin.asInteger() == 5 &&
+    if (smallestCoinIsFive(td, Date) &&
         firstValue(td, "Select KP From SZ_FIZMOD Where KOD = :kod", "kod", PayMode).asString() ==
             "I")
         return static_cast<double>(CashRound(Amount));
+    return static_cast<double>(RoundHalfAway(Amount));
+}
+
+double RoundForPaymentMethod(Td& td, std::string_view Date, bool CashMethod,
+                             std::string_view Currency, double Amount) {
+    if (!IsForintCurrency(Currency)) return Amount;
+    if (CashMethod && smallestCoinIsFive(td, Date)) return static_cast<double>(CashRound(Amount));
     return static_cast<double>(RoundHalfAway(Amount));
 }
 

@@ -51,6 +51,10 @@ double RoundForDocType(Td& td, std::string_view Currency, std::string_view DocTy
 // payment method is cash and the SZ_KEREKIT rule in force on Date says the smallest coin is 5.
 double RoundForPayment(Td& td, std::string_view Date, std::string_view PayMode,
                        std::string_view Currency, double Amount);
+// The same rounding for a caller that has read the payment method's row: CashMethod is its
+// KP = 'I'. The rule in force on Date is read only for a cash method.
+double RoundForPaymentMethod(Td& td, std::string_view Date, bool CashMethod,
+                             std::string_view Currency, double Amount);
 // The cash discount of a document. SCONTO of the header is a percent of what the invoice asks
 // (its gross less the advance deducted); the discount is that share rounded half away from zero
 // to whole forints when the amount is in forints (Forint), else to cents. The invoice prints it

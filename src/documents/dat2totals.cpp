@@ -1,5 +1,4 @@
 #include <string>
-#include <tuple>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -17,16 +16,17 @@ constexpr const char* kGreatestVersionSql =
     "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat";
 
 // What the amounts of one version's lines and end-value items are computed from, each line
-// or item on its own as it is stored, never the columns other paths may have left unrounded.
-// The lines come by their number, then the items by code, so that the elements follow the
-// order the codes first appear on the document, not the engine's plan.
-constexpr const char* kBreakdownLinesSql =
-    "Select AFAKULCS, AFASZORZO, MENNYISEG, NETTOAR From FORGSOR "
-    "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio Order By TETELSOR";
-constexpr const char* kBreakdownItemsSql =
-    "Select AFAKULCS, AFASZORZO, FAKTOR, FTERTEK From FORGVEG "
+// or item on its own as it is stored, never the columns other paths may have left unrounded:
+// a line's quantity and net price, an item's factor and forint value. Both in one read: the
+// lines come by their number, then the items by code, so that the elements follow the order
+// the codes first appear on the document, not the engine's plan.
+constexpr const char* kBreakdownAmountsSql =
+    "Select 0 ITEM, TETELSOR, AFAKULCS, AFASZORZO, MENNYISEG QUANTITY, NETTOAR PRICE From FORGSOR "
     "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
-    "Order By AFAKULCS, AFASZORZO";
+    "Union All "
+    "Select 1, 0, AFAKULCS, AFASZORZO, FAKTOR, FTERTEK From FORGVEG "
+    "Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio "
+    "Order By 1, 2, 3, 4";
 
 constexpr const char* kHeaderCurrencySql =
     "Select DEVIZANEM From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
@@ -95,28 +95,22 @@ void Td2::VatBreakdown(std::string_view Tipus, std::string_view Bizonylat, doubl
 
     // A line's amounts are those the line store computes; an item's net is its forint value
     // with its sign, and its VAT follows from that net the same way.
-    const auto add = [&Rates, &TotalNet, &TotalVat, Decimals](
-                         const db::Statement& row, const char* quantity, const char* price) {
-        const double rate = numberOr0(row.value("AFASZORZO"));
+    db::Statement rows(d.db1, kBreakdownAmountsSql);
+    rows.setParam("tipus", Tipus);
+    rows.setParam("bizonylat", Bizonylat);
+    rows.setParam("verzio", *Verzio);
+    rows.open();
+    while (rows.fetch()) {
+        const double rate = numberOr0(rows.value("AFASZORZO"));
         const core::LineAmounts a = core::ForintLineAmounts(
-            numberOr0(row.value(quantity)), numberOr0(row.value(price)), rate, Decimals);
-        TAFAtombItem& item = elementOf(Rates, text::trim(row.value("AFAKULCS").asString()), rate);
+            numberOr0(rows.value("QUANTITY")), numberOr0(rows.value("PRICE")), rate, Decimals);
+        TAFAtombItem& item = elementOf(Rates, text::trim(rows.value("AFAKULCS").asString()), rate);
         item.net += a.net;
         item.VAT += a.vat;
         TotalNet += a.net;
         TotalVat += a.vat;
-    };
-    for (const auto& [sql, quantity, price] :
-         {std::tuple{kBreakdownLinesSql, "MENNYISEG", "NETTOAR"},
-          std::tuple{kBreakdownItemsSql, "FAKTOR", "FTERTEK"}}) {
-        db::Statement rows(d.db1, sql);
-        rows.setParam("tipus", Tipus);
-        rows.setParam("bizonylat", Bizonylat);
-        rows.setParam("verzio", *Verzio);
-        rows.open();
-        while (rows.fetch()) add(rows, quantity, price);
-        rows.close();
     }
+    rows.close();
 
     // The sums of rounded amounts are rounded once more only to shed the binary residue of
     // the additions, so that amounts cancelling each other come to an exact 0.

@@ -46,7 +46,7 @@ std::vector<std::string> LongTextSql(const DocKey& key) {
 }
 
 std::vector<std::string> PaymentMethodSql() {
-    return {"SELECT NEV, PENZTAR FROM SZ_FIZMOD WHERE KOD = :fizmod"};
+    return {"SELECT NEV, PENZTAR, KP FROM SZ_FIZMOD WHERE KOD = :fizmod"};
 }
 
 std::vector<std::string> CashVoucherSql() {

@@ -48,7 +48,8 @@ inline constexpr const char* kCaptionLineEnd = "\r\n";
 void AddCaptionRow(std::string& caption, const std::string& text);
 
 // The usual statements of a layout: the header row, the long text, the payment method
-// (:fizmod) and the document's cash voucher (:ftipus, :fbizonylat).
+// (:fizmod; its name, desk and cash marks) and the document's cash voucher (:ftipus,
+// :fbizonylat).
 std::vector<std::string> HeaderRowSql(const DocKey& key);
 std::vector<std::string> LongTextSql(const DocKey& key);
 std::vector<std::string> PaymentMethodSql();

@@ -43,14 +43,14 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
     auto amount = [&h](double x) { return text::formatFloat(h.amountMask, x); };
     InvoiceTotals3 t;
     double breakdownNet = 0, breakdownVat = 0;
-    d2.VatBreakdown(key.type, key.number, breakdownNet, breakdownVat, t.rates, h.decimals);
+    InvoiceVatBreakdown(d2, key, h, breakdownNet, breakdownVat, t.rates);
     const LineAmounts printed = PrintedDocumentAmounts(goods, items, h.decimals);
     t.net = printed.net;
     t.vat = printed.vat;
     t.gross = printed.gross;
     if (h.advance > 0 && !text::trim(h.advanceType).empty())
-        t.advanceRates = DeductedAdvanceRates(td, key.type, key.number,
-                                              key.byVersion ? key.version : 0, false);
+        t.advanceRates =
+            DeductedAdvanceRates(td, key.type, key.number, key.byVersion ? key.version : 0, false);
 
     // The cash discount is the one finance takes off what the invoice asks (its gross less the
     // advance), so the customer is asked what the program books as owed; the VAT table stays.
@@ -62,7 +62,7 @@ InvoiceTotals3 PrepareInvoiceTotals(core::Td& td, documents::Td2& d2, const DocK
                    amount(-discount));
     }
 
-    t.payable = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, asked - discount);
+    t.payable = InvoicePaymentRounded(td, h, asked - discount);
     t.roundingDifference = t.payable - rounded(asked - discount);
     if (amount(t.roundingDifference) != amount(0) && h.roundingRow) {
         t.endItemsBand = true;

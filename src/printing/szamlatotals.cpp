@@ -81,6 +81,18 @@ void DeductAdvanceRows(documents::TAFAtomb& rows, const std::vector<CurrencyAdva
     }
 }
 
+void InvoiceVatBreakdown(documents::Td2& d2, const DocKey& key, const InvoiceTotalsHeader& h,
+                         double& net, double& vat, documents::TAFAtomb& rates) {
+    d2.VatBreakdown(key.type, key.number, net, vat, rates, h.decimals,
+                    key.byVersion ? std::nullopt : h.version);
+}
+
+double InvoicePaymentRounded(core::Td& td, const InvoiceTotalsHeader& h, double amount) {
+    if (h.cashPayMode)
+        return core::RoundForPaymentMethod(td, h.invoiceDate, *h.cashPayMode, h.currency, amount);
+    return core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, amount);
+}
+
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,
                                    const InvoiceTotalsHeader& h, const LineAmounts& goods,
                                    const std::vector<EndValueItem>& items) {
@@ -88,7 +100,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     InvoiceTotals t;
     double breakdownNet = 0, breakdownVat = 0;
     documents::TAFAtomb rows;
-    d2.VatBreakdown(key.type, key.number, breakdownNet, breakdownVat, rows, h.decimals);
+    InvoiceVatBreakdown(d2, key, h, breakdownNet, breakdownVat, rows);
     const LineAmounts printed = PrintedDocumentAmounts(goods, items, h.decimals);
     double n = printed.net, v = printed.vat;
 
@@ -105,8 +117,8 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();
     if (advanceInvoice) {
         // The advance at the rates it was invoiced at, as the tax lists count it.
-        const std::vector<CurrencyAdvance> advanceRates = DeductedAdvanceRates(
-            td, key.type, key.number, key.byVersion ? key.version : 0, false);
+        const std::vector<CurrencyAdvance> advanceRates =
+            DeductedAdvanceRates(td, key.type, key.number, key.byVersion ? key.version : 0, false);
         const CurrencyAdvance total = AdvanceTotal(advanceRates);
         const double an = -total.net, av = -total.vat;
         if (h.advanceMode == "N") {
@@ -160,7 +172,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     }
 
     double p = n + v;
-    const double paid = core::RoundForPayment(td, h.invoiceDate, h.payMode, h.currency, p);
+    const double paid = InvoicePaymentRounded(td, h, p);
     const double difference = paid - static_cast<double>(core::RoundHalfAway(p));
     p = paid;
     if (h.roundingRow && amount(difference) != amount(0)) {

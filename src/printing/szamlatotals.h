@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "printing/layoutframe.h"
 #include "documents/dat2.h"
+#include "printing/layoutframe.h"
 #include "printing/szamla.h"
 #include "printing/szamlad.h"
 
@@ -37,6 +38,11 @@ struct InvoiceTotalsHeader {
     std::string creditSign;      // "" or "-"
     std::string amountMask;
     bool roundingRow = false;  // the company prints the payment rounding (KEREKITSOR 'I')
+    // What the layout has read already, so the block does not read it again: the header row's
+    // VERZIO (the version in force it printed) and the payment method row's KP = 'I'. Without
+    // them the block reads them itself.
+    std::optional<int> version;
+    std::optional<bool> cashPayMode;
 };
 
 // One end-value item of the document.
@@ -70,6 +76,13 @@ struct InvoiceTotals {
 // the VAT table's row of each one's code; a code the table has no row for gets a row of its
 // own, so the table states the document's VAT per rate as the tax lists do.
 void DeductAdvanceRows(documents::TAFAtomb& rows, const std::vector<CurrencyAdvance>& advance);
+
+// The document's VAT breakdown (Td2::VatBreakdown) at the header's decimals: of the version the
+// header row is of when the layout reads the version in force, else of the greatest version.
+void InvoiceVatBreakdown(documents::Td2& d2, const DocKey& key, const InvoiceTotalsHeader& header,
+                         double& net, double& vat, documents::TAFAtomb& rates);
+// The payable as paid (core::RoundForPayment) by the header's payment method and date.
+double InvoicePaymentRounded(core::Td& td, const InvoiceTotalsHeader& header, double amount);
 
 // goods: the printed goods total without the credit sign (PrintedGoodsAmounts).
 InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKey& key,

@@ -198,6 +198,9 @@ InvoiceTotalsHeader Tqrszamla::totalsHeader() const {
     header.creditSign = CreditSign;
     header.amountMask = AmountMask;
     header.roundingRow = RowText(q_ceg, "KEREKITSOR") == "I";
+    if (q_forgfej.Active() && !q_forgfej.IsEmpty())
+        header.version = static_cast<int>(RowNumber(q_forgfej, "VERZIO"));
+    if (q_fizmod.Active()) header.cashPayMode = RowText(q_fizmod, "KP") == "I";
     return header;
 }
 
