@@ -1105,7 +1105,8 @@ const std::vector<FixedCase>& fixedCases() {
          -1},
         // Two orders of the supplier, the first received in part, merged: the lines of one
         // article, VAT and a price within a forint made one, the rest each on its own; the new
-        // order received in part asks for the rest, its sources for nothing.
+        // order received in part asks for the rest, its sources for nothing. A euro order is
+        // not merged with it.
         {"merged supplier orders ask for what their sources still asked for",
          {supplierOrder({.date = "05.04", .partner = "S000001",
                          .lines = {{"A001", 6, 2730.45, 27}, {"B001", 3, 525.13, 18}}}),
@@ -1114,8 +1115,11 @@ const std::vector<FixedCase>& fixedCases() {
                                    {"B001", 1.25, 540, 18}}}),
           supplierReceipt({.date = "05.10", .partner = "S000001", .target = 0, .share = 0.5}),
           mergeSupplierOrders({.date = "05.12", .partner = "S000001", .target = 1, .more = {0}}),
-          supplierReceipt({.date = "05.20", .partner = "S000001", .target = 3, .share = 0.75})},
-         -1},
+          supplierReceipt({.date = "05.20", .partner = "S000001", .target = 3, .share = 0.75}),
+          supplierOrder({.date = "05.22", .partner = "S000001", .euro = true, .rate = "401.2345",
+                         .lines = {{"A001", 2, 7.05, 27}}}),
+          mergeSupplierOrders({.date = "05.23", .partner = "S000001", .target = 3, .more = {5}})},
+         6},
         // A receipt of a supplier order cancelled gives the order back whole; a receipt whose
         // remainder a later receipt took is refused its storno, the goods stay received.
         {"a supplier order's receipt cancelled gives the order back, not once its rest went on",

@@ -1626,6 +1626,19 @@ class Runner {
                          (refusedSo ? "" : " (" + refusal + ")"),
                      1, 0});
         }
+        // Supplier orders of different currencies are not merged; standing ones of one are.
+        if (e.act == Act::SupplierMerge) {
+            std::set<bool> euro{events[e.target].euro};
+            for (const int k : e.more) euro.insert(events[k].euro);
+            const std::string what = "event " + std::to_string(i) + " (" + refusal + ")";
+            if (euro.size() > 1 && applied)
+                stepBroken.push_back(
+                    {"a merge of supplier orders of different currencies is refused", what, 0, 1});
+            if (euro.size() == 1 && !applied && refusal != "no order" &&
+                refusal != "no version in force")
+                stepBroken.push_back(
+                    {"a merge of standing supplier orders of one currency is made", what, 1, 0});
+        }
         if (applied) ordersApplied(e, static_cast<int>(i));
         if (applied && e.act == Act::Merge) mergedTotals(static_cast<int>(i));
         if (applied) checkStep(e, static_cast<int>(i));
