@@ -5688,8 +5688,9 @@ class Checker {
     // What each supplier order still asks for is what it asked less what the receipts typed
     // from it received (supplierordermodel.h), as the supplier order list states it: the lines
     // of the version it lists of each order; and what is on order from the suppliers per article
-    // and warehouse, the stock row's counter (and the counters recounted from the lines), is
-    // what the demo company had on order and the history's orders still ask for.
+    // and warehouse, the stock row's counter, the article master's stock grid and the counters
+    // recounted from the lines, is what the demo company had on order and the history's orders
+    // still ask for.
     void supplierOrderRemainders() {
         const std::map<std::string, Sums> want = r_.supplierOrders.remainders();
         std::set<std::string> ours;
@@ -5752,6 +5753,23 @@ class Checker {
         };
         compare(broken, "the stock on order from suppliers = the supplier orders' remainders",
                 nonZero(onOrder()), nonZero(wantOnOrder), 0.0005);
+        // The article master's stock grid, warehouse by warehouse.
+        Sums grid;
+        std::set<std::string> stocked;
+        for (const auto& [k, v] : onOrder()) stocked.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : stocked) {
+            db::Query q(td.db1);
+            q.SQL().Assign(masterdata::ArticleStockQuery(masterdata::WarehouseScope::All, false));
+            core::Td::OpenQueryParams(q, {"kod"}, false, {db::Value(article)});
+            for (; !q.Eof(); q.Next())
+                if (q.FieldByName("SORREND").AsInteger() == 0)
+                    grid[article + " " + text::trim(q.FieldByName("RAKTAR").AsString())] =
+                        q.FieldByName("SZ_RENDELT").AsFloat();
+        }
+        compare(broken,
+                "the article master's stock on order from suppliers = the supplier orders' "
+                "remainders",
+                nonZero(grid), nonZero(wantOnOrder), 0.0005);
         std::set<std::string> articles;
         for (const auto& [k, v] : wantOnOrder) articles.insert(k.substr(0, k.find(' ')));
         for (const std::string& article : articles) stock::RecountQuantityCounters(td, article, "");
