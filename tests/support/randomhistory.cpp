@@ -747,7 +747,10 @@ bool drawSupplierOrderEvent(std::uint64_t seed, int index, const std::vector<Eve
             e.act = Act::SupplierMerge;
             e.target = from.front();
             e.more.assign(from.begin() + 1, from.end());
+            // The new order is the last selected one's supplier and currency.
             e.partner = events[from.back()].partner;
+            e.euro = events[from.back()].euro;
+            e.rate = events[from.back()].rate;
             return true;
         }
     }
@@ -1628,14 +1631,23 @@ class Runner {
         }
         // Supplier orders of different currencies are not merged; standing ones of one are.
         if (e.act == Act::SupplierMerge) {
-            std::set<bool> euro{events[e.target].euro};
-            for (const int k : e.more) euro.insert(events[k].euro);
+            // An order's currency as typed; a merged one's the last selected source's.
+            const std::function<bool(int)> euroOf = [&](int k) {
+                const Event& x = events[k];
+                if (x.act != Act::SupplierMerge) return x.euro;
+                const int last = x.more.empty() ? x.target : x.more.back();
+                return last >= 0 && euroOf(last);
+            };
+            std::set<bool> euro;
+            if (e.target >= 0) euro.insert(euroOf(e.target));
+            for (const int k : e.more) euro.insert(euroOf(k));
             const std::string what = "event " + std::to_string(i) + " (" + refusal + ")";
             if (euro.size() > 1 && applied)
                 stepBroken.push_back(
                     {"a merge of supplier orders of different currencies is refused", what, 0, 1});
+            // What the list itself refuses is no merge refused.
             if (euro.size() == 1 && !applied && refusal != "no order" &&
-                refusal != "no version in force")
+                refusal != "no version in force" && e.more.size() + (e.target >= 0) > 1)
                 stepBroken.push_back(
                     {"a merge of standing supplier orders of one currency is made", what, 1, 0});
         }
@@ -2274,6 +2286,8 @@ class Runner {
         orders::MergeRequest request{"BBR", {}};
         std::vector<int> from{e.target};
         from.insert(from.end(), e.more.begin(), e.more.end());
+        // The list merges two rows at least.
+        if (from.size() < 2) return "1 bizonylaton nincs mit összevonni.";
         for (const int k : from) {
             const auto it = made.find(k);
             if (it == made.end() || it->second.type != "BBR") return "no order";
