@@ -1085,6 +1085,52 @@ const std::vector<FixedCase>& fixedCases() {
          {sale({.date = "12.14", .partner = "V000001", .lines = {{"B001", 0.203, 769.35, 27}},
                 .items = {{"ENG", "-", "157.49"}}})},
          -1},
+        // Supplier orders received from the order list: two forint orders of the supplier (one
+        // at two rates) received on one invoice at half of what each asks for, the rest of the
+        // first with a fifth more than it asks, a euro order received in part at a rate of its
+        // own. What is left on order is what the orders still ask for, as the list's lines and
+        // the stock row's counter state it, and the goods came in at the invoices' prices.
+        {"supplier orders received in parts leave on order what they still ask for",
+         {supplierOrder({.date = "03.02", .partner = "S000001",
+                         .lines = {{"A001", 4.5, 2730.45, 27}, {"B001", 3, 525.13, 18}}}),
+          supplierOrder({.date = "03.05", .partner = "S000001",
+                         .lines = {{"A001", 2, 2810.2, 27}, {"B002", 1.25, 3499.99, 27}}}),
+          supplierReceipt({.date = "03.10", .partner = "S000001", .target = 0, .more = {1},
+                           .share = 0.5}),
+          supplierReceipt({.date = "03.20", .partner = "S000001", .target = 0, .share = 1.2}),
+          supplierOrder({.date = "04.02", .partner = "S000001", .euro = true, .rate = "401.2345",
+                         .lines = {{"A002", 3.091, 44.84, 27}}}),
+          supplierReceipt({.date = "04.10", .partner = "S000001", .euro = true,
+                           .rate = "399.8765", .target = 4, .share = 0.3})},
+         -1},
+        // Two orders of the supplier, the first received in part, merged: the lines of one
+        // article, VAT and a price within a forint made one, the rest each on its own; the new
+        // order received in part asks for the rest, its sources for nothing. A euro order is
+        // not merged with it.
+        {"merged supplier orders ask for what their sources still asked for",
+         {supplierOrder({.date = "05.04", .partner = "S000001",
+                         .lines = {{"A001", 6, 2730.45, 27}, {"B001", 3, 525.13, 18}}}),
+          supplierOrder({.date = "05.06", .partner = "S000001",
+                         .lines = {{"A001", 2.5, 2731.2, 27}, {"A001", 1, 2731.2, 18},
+                                   {"B001", 1.25, 540, 18}}}),
+          supplierReceipt({.date = "05.10", .partner = "S000001", .target = 0, .share = 0.5}),
+          mergeSupplierOrders({.date = "05.12", .partner = "S000001", .target = 1, .more = {0}}),
+          supplierReceipt({.date = "05.20", .partner = "S000001", .target = 3, .share = 0.75}),
+          supplierOrder({.date = "05.22", .partner = "S000001", .euro = true, .rate = "401.2345",
+                         .lines = {{"A001", 2, 7.05, 27}}}),
+          mergeSupplierOrders({.date = "05.23", .partner = "S000001", .target = 3, .more = {5}})},
+         6},
+        // A receipt of a supplier order cancelled gives the order back whole; a receipt whose
+        // remainder a later receipt took is refused its storno, the goods stay received.
+        {"a supplier order's receipt cancelled gives the order back, not once its rest went on",
+         {supplierOrder({.date = "06.02", .partner = "S000001",
+                         .lines = {{"A001", 5, 2730.45, 27}, {"B002", 2, 3499.99, 27}}}),
+          supplierReceipt({.date = "06.05", .partner = "S000001", .target = 0, .share = 0.5}),
+          storno({.date = "06.08", .target = 1}),
+          supplierReceipt({.date = "06.10", .partner = "S000001", .target = 0, .share = 0.5}),
+          supplierReceipt({.date = "06.12", .partner = "S000001", .target = 0, .share = 0.5}),
+          storno({.date = "06.15", .target = 3})},
+         5},
     };
     return cases;
 }

@@ -653,12 +653,14 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             return;
         }
         case Act::OtherPurchase:
+        case Act::SupplierReceipt:
         case Act::SupplierNextVersion:
         case Act::SupplierCredit: {
             // The supplier's invoices by the rules of the customer's: what differs is their
-            // side (fillér, the supplier's direction), which the documents carry.
+            // side (fillér, the supplier's direction), which the documents carry. An invoice
+            // typed from supplier orders is one of his invoices of the lines it typed.
             Event same = e;
-            same.act = e.act == Act::OtherPurchase       ? Act::Purchase
+            same.act = e.act == Act::OtherPurchase || e.act == Act::SupplierReceipt ? Act::Purchase
                        : e.act == Act::SupplierNextVersion ? Act::NextVersion
                                                            : Act::Credit;
             applyEvent(same, index, made);

@@ -30,14 +30,15 @@
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/docroutines.h"
-#include "core/tableaccess.h"
 #include "core/editmode.h"
 #include "core/evzaras.h"
 #include "core/financeservices.h"
 #include "core/stockservices.h"
 #include "core/storno.h"
 #include "core/stornolinks.h"
+#include "core/tableaccess.h"
 #include "core/usermessage.h"
+#include "datfixture.h"
 #include "documents/alapbiz.h"
 #include "documents/bizfelbase.h"
 #include "documents/bizfelcustomer.h"
@@ -73,9 +74,10 @@
 #include "historymodel.h"
 #include "historyreports.h"
 #include "masterdata/cikktorzskeszlet.h"
-#include "ordermodel.h"
 #include "masterdata/torzs.h"
+#include "ordermodel.h"
 #include "orders/megjott3.h"
+#include "orders/szrend.h"
 #include "orders/ui/qrmegjott4.h"
 #include "orders/vrend.h"
 #include "orders/vrendconv.h"
@@ -100,12 +102,12 @@
 #include "stockmodel.h"
 #include "storedcash.h"
 #include "storedhistory.h"
+#include "supplierordermodel.h"
 #include "taxreporting/afalista.h"
 #include "taxreporting/navinfo.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navxml.h"
 #include "taxreporting/xmlbe2amounts.h"
-#include "datfixture.h"
 #include "tempdir.h"
 #include "testdb.h"
 #include "uitest.h"
@@ -687,6 +689,111 @@ bool drawMergeEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
     return true;
 }
 
+// ---- supplier orders, drawn from a stream of their own (the events of a seed that draws none
+// stay as they were): a share of the histories orders goods of the main warehouse from the
+// supplier now and then, in forints or in euro at a rate of four decimals, at prices with
+// fillér and at one or two VAT rates, and receives a share of what an order (or two of them
+// at once, of one currency) still asks for on an invoice typed from the order list, now and
+// then more than it asks for; two or three standing orders merged into one, a receipt cancelled.
+// The fixed seeds the fast tests run draw none.
+bool drawSupplierOrderEvent(std::uint64_t seed, int index, const std::vector<Event>& events,
+                            Event& e) {
+    if (!Draw(seed * 0xC2B2AE3D27D4EB4FULL + 0x5B2ULL).chance(0.35)) return false;
+    Draw d(seed * 6000011ULL + static_cast<std::uint64_t>(index) * 86028121ULL + 83);
+    if (!d.chance(0.12)) return false;
+    // The orders that stand: not merged into another, nor received whole.
+    std::vector<int> orders, receipts;
+    std::set<int> gone;
+    for (int k = 0; k < static_cast<int>(events.size()); ++k) {
+        const Event& x = events[k];
+        if (x.act == Act::SupplierOrder || x.act == Act::SupplierMerge) orders.push_back(k);
+        if (x.act == Act::SupplierMerge || (x.act == Act::SupplierReceipt && x.share >= 1)) {
+            gone.insert(x.target);
+            gone.insert(x.more.begin(), x.more.end());
+        }
+        if (x.act == Act::SupplierReceipt) receipts.push_back(k);
+        // A receipt cancelled: its orders stand again.
+        if (x.act == Act::Storno && x.target >= 0 && events[x.target].act == Act::SupplierReceipt &&
+            events[x.target].share >= 1) {
+            gone.erase(events[x.target].target);
+            for (const int m : events[x.target].more) gone.erase(m);
+        }
+    }
+    std::erase_if(orders, [&gone](int k) { return gone.count(k) > 0; });
+    // Now and then a receipt cancelled, drawn from a stream of its own: its orders given back,
+    // or the storno refused while what it left of one went on into another document.
+    if (Draw c(seed * 8000009ULL + static_cast<std::uint64_t>(index) * 15485867ULL + 101);
+        !receipts.empty() && c.chance(0.15)) {
+        e.act = Act::Storno;
+        e.target = receipts[c.upTo(static_cast<int>(receipts.size()))];
+        return true;
+    }
+    // Now and then two or three standing orders of the supplier (mostly of one currency: of
+    // both, the merge refuses) merged, drawn from a stream of its own.
+    if (Draw m(seed * 7000003ULL + static_cast<std::uint64_t>(index) * 32452843ULL + 97);
+        m.chance(0.2)) {
+        const bool anyCurrency = m.chance(0.15);
+        std::map<std::string, std::vector<int>> of;
+        for (const int k : orders)
+            of[events[k].partner + (anyCurrency ? "" : (events[k].euro ? " EUR" : " HUF"))]
+                .push_back(k);
+        std::vector<const std::vector<int>*> two;
+        for (const auto& [supplier, standing] : of)
+            if (standing.size() > 1) two.push_back(&standing);
+        if (!two.empty()) {
+            std::vector<int> from = *two[m.upTo(static_cast<int>(two.size()))];
+            std::shuffle(from.begin(), from.end(), std::mt19937_64(seed + index));
+            from.resize(std::min<std::size_t>(from.size(), 2 + m.upTo(2)));
+            e.act = Act::SupplierMerge;
+            e.target = from.front();
+            e.more.assign(from.begin() + 1, from.end());
+            // The new order is the last selected one's supplier and currency.
+            e.partner = events[from.back()].partner;
+            e.euro = events[from.back()].euro;
+            e.rate = events[from.back()].rate;
+            return true;
+        }
+    }
+    if (orders.empty() || d.chance(0.4)) {
+        static const char* const goods[] = {"A001", "A002", "B001", "B002"};
+        e.act = Act::SupplierOrder;
+        e.partner = "S000001";
+        e.euro = d.chance(0.3);
+        if (e.euro) e.rate = drawRate(d);
+        const bool twoRates = d.chance(0.3);
+        const int lines = 1 + d.upTo(3);
+        for (int l = 0; l < lines; ++l) {
+            Line line;
+            line.article = d.pick(goods);
+            for (const Article& a : kArticles)
+                if (line.article == a.code) {
+                    const double base = e.euro ? a.price / 390 : a.price;
+                    line.price = std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
+                }
+            line.quantity = asPrinted(drawQuantity(d) + d.upTo(6));
+            line.vat = twoRates && d.chance(0.5) ? 18 : 27;
+            e.lines.push_back(line);
+        }
+        return true;
+    }
+    e.act = Act::SupplierReceipt;
+    e.target = orders[d.upTo(static_cast<int>(orders.size()))];
+    const Event& order = events[e.target];
+    e.partner = order.partner;
+    e.euro = order.euro;
+    if (e.euro) e.rate = drawRate(d);
+    if (d.chance(0.3))
+        for (const int k : orders)
+            if (k != e.target && events[k].partner == order.partner &&
+                events[k].euro == order.euro) {
+                e.more.push_back(k);
+                break;
+            }
+    static const double shares[] = {1, 1, 0.5, 0.3, 0.75, 1.2};
+    e.share = d.pick(shares);
+    return true;
+}
+
 }  // namespace
 
 constexpr int kRolls = 120;
@@ -775,6 +882,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             roll = kRolls;
             orders.push_back(i);
         }
+        if (roll != kRolls && drawSupplierOrderEvent(seed, i, events, e)) roll = kRolls;
         if (roll < 22) {
             e.act = Act::Sale;
             e.partner = d.pick(kCustomers);
@@ -1084,6 +1192,13 @@ const char* actName(Act a) {
         // ---- customer orders merged
         case Act::Merge:
             return "mergeOrders";
+        // ---- supplier orders
+        case Act::SupplierOrder:
+            return "supplierOrder";
+        case Act::SupplierReceipt:
+            return "supplierReceipt";
+        case Act::SupplierMerge:
+            return "mergeSupplierOrders";
     }
     return "?";
 }
@@ -1376,6 +1491,15 @@ class Runner {
         model.emplace(year);
         openEuroDesk();
         stockFeed = std::make_unique<StockFeed>(td, year);
+        // What the demo company has on order from its suppliers stands beside the history's.
+        {
+            db::Statement s(td.db1, "select ARUKOD, RAKTAR, coalesce(SZ_RENDELT, 0) from KESZLET");
+            s.open();
+            while (s.fetch())
+                demoOnOrder[text::trim(s.value(0).asString()) + " " +
+                            text::trim(s.value(1).asString())] += s.value(2).asDouble();
+            s.close();
+        }
         // The demo company's own reservations hold stock beside the history's: configuration
         // of the copy the history starts from, read once before any event.
         db::Statement s(td.db1,
@@ -1419,6 +1543,18 @@ class Runner {
                 if (orderModel.madeByConversion(k)) {
                     conversionMade = k;
                     wentOn = orderModel.remainderWentOn(k);
+                }
+            }
+        // The storno of a receipt made of supplier orders: refused while what it left of one of
+        // them went on into another document, and only then.
+        std::string receiptMade;
+        bool receiptWentOn = false;
+        if (e.act == Act::Storno)
+            if (const auto t = made.find(e.target); t != made.end()) {
+                const std::string k = t->second.type + " " + t->second.number;
+                if (supplierOrders.isReceipt(k)) {
+                    receiptMade = k;
+                    receiptWentOn = supplierOrders.remainderWentOn(k);
                 }
             }
         convertedSources.clear();
@@ -1477,6 +1613,43 @@ class Runner {
                     {"the storno is refused only while a remainder made from "
                      "it went on into another document",
                      "event " + std::to_string(i) + " " + conversionMade, 1, 0});
+        }
+        if (!receiptMade.empty()) {
+            const bool refusedSo = refusal.find(kRemainderWentOn) != std::string::npos;
+            if (receiptWentOn && applied)
+                stepBroken.push_back(
+                    {"the storno of a receipt is refused while a remainder of its "
+                     "supplier orders went on into another document",
+                     "event " + std::to_string(i) + " " + receiptMade, 0, 1});
+            if (!receiptWentOn && !applied)
+                stepBroken.push_back(
+                    {"the storno of a receipt is refused only while a remainder of "
+                     "its supplier orders went on into another document",
+                     "event " + std::to_string(i) + " " + receiptMade +
+                         (refusedSo ? "" : " (" + refusal + ")"),
+                     1, 0});
+        }
+        // Supplier orders of different currencies are not merged; standing ones of one are.
+        if (e.act == Act::SupplierMerge) {
+            // An order's currency as typed; a merged one's the last selected source's.
+            const std::function<bool(int)> euroOf = [&](int k) {
+                const Event& x = events[k];
+                if (x.act != Act::SupplierMerge) return x.euro;
+                const int last = x.more.empty() ? x.target : x.more.back();
+                return last >= 0 && euroOf(last);
+            };
+            std::set<bool> euro;
+            if (e.target >= 0) euro.insert(euroOf(e.target));
+            for (const int k : e.more) euro.insert(euroOf(k));
+            const std::string what = "event " + std::to_string(i) + " (" + refusal + ")";
+            if (euro.size() > 1 && applied)
+                stepBroken.push_back(
+                    {"a merge of supplier orders of different currencies is refused", what, 0, 1});
+            // What the list itself refuses is no merge refused.
+            if (euro.size() == 1 && !applied && refusal != "no order" &&
+                refusal != "no version in force" && e.more.size() + (e.target >= 0) > 1)
+                stepBroken.push_back(
+                    {"a merge of standing supplier orders of one currency is made", what, 1, 0});
         }
         if (applied) ordersApplied(e, static_cast<int>(i));
         if (applied && e.act == Act::Merge) mergedTotals(static_cast<int>(i));
@@ -1556,6 +1729,26 @@ class Runner {
                 break;
             case Act::Storno:
                 if (orderModel.madeByConversion(target)) orderModel.cancelled(target);
+                if (supplierOrders.isReceipt(target)) supplierOrders.cancelled(target);
+                break;
+            // ---- supplier orders
+            case Act::SupplierOrder: {
+                std::vector<SupplierOrderLine> lines;
+                const double rate = e.euro ? std::stod(e.rate) : 1;
+                for (const Line& l : e.lines)
+                    lines.push_back({l.article, "1", l.quantity, l.price, l.vat, l.price * rate});
+                supplierOrders.ordered(own, std::move(lines));
+                break;
+            }
+            case Act::SupplierReceipt: {
+                std::vector<ReceivedLine> lines;
+                for (const Line& l : e.lines)
+                    lines.push_back({l.article, "1", l.quantity, l.price, l.vat});
+                supplierOrders.received(own, supplierOrderKeys(e), lines);
+                break;
+            }
+            case Act::SupplierMerge:
+                supplierOrders.merged(own, supplierOrderKeys(e));
                 break;
             default:
                 break;
@@ -2043,8 +2236,111 @@ class Runner {
             // ---- customer orders merged
             case Act::Merge:
                 return mergeStanding(e);
+            // ---- supplier orders
+            case Act::SupplierOrder:
+                return storeMade(e, header(e, "BBR"), "BBR");
+            case Act::SupplierReceipt:
+                return receiveSupplierOrders(e);
+            case Act::SupplierMerge:
+                return mergeSupplierOrders(e);
         }
         return "unknown";
+    }
+
+    // ---- supplier orders
+
+    // The supplier orders as the history typed them and what is on order of the demo company's
+    // own, read once before any event.
+    SupplierOrderModel supplierOrders;
+    std::map<std::string, double> demoOnOrder;
+
+    // The orders a receipt is made of: the target and the `more` ones, by their keys.
+    std::vector<std::string> supplierOrderKeys(const Event& e) const {
+        std::vector<std::string> keys;
+        std::vector<int> from{e.target};
+        from.insert(from.end(), e.more.begin(), e.more.end());
+        for (const int k : from)
+            if (const auto it = made.find(k); it != made.end() && it->second.type == "BBR")
+                keys.push_back("BBR " + it->second.number);
+        return keys;
+    }
+
+    // The lines the receipt types: each line still on order of its orders at its share.
+    std::vector<Line> supplierReceiptLines(const Event& e) const {
+        std::vector<Line> lines;
+        for (const ReceivedLine& r : supplierOrders.receiptOf(supplierOrderKeys(e), e.share)) {
+            Line l;
+            l.article = r.article;
+            l.quantity = r.quantity;
+            l.price = r.price;
+            // At the VAT the order asked it at.
+            l.vat = r.vat;
+            lines.push_back(l);
+        }
+        return lines;
+    }
+
+    // The orders selected in the supplier order list (each at its version in force, its row as
+    // the list reads it) merged through the list's merge.
+    std::string mergeSupplierOrders(const Event& e) {
+        orders::MergeRequest request{"BBR", {}};
+        std::vector<int> from{e.target};
+        from.insert(from.end(), e.more.begin(), e.more.end());
+        // The list merges two rows at least.
+        if (from.size() < 2) return "1 bizonylaton nincs mit összevonni.";
+        for (const int k : from) {
+            const auto it = made.find(k);
+            if (it == made.end() || it->second.type != "BBR") return "no order";
+            const int version = currentVersion(it->second);
+            if (version == 0) return "no version in force";
+            db::Statement s(td.db1,
+                            "select KOMMENT, UGYFELKOD, UGYFELNEV, UGYFELVARO, UGYFELIRSZ, "
+                            "UGYFELUTCA, DEVIZANEM, DEFAULT_AR from FORGFEJ where TIPUS = 'BBR' "
+                            "and BIZONYLAT = :b and VERZIO = :v");
+            s.setParam("b", it->second.number);
+            s.setParam("v", version);
+            s.open();
+            if (!s.fetch()) return "no order";
+            const auto text = [&s](int c) {
+                return s.value(c).isNull() ? std::string() : s.value(c).asString();
+            };
+            request.selected.push_back({it->second.number, version, text(0), text(1), text(2),
+                                        text(3), text(4), text(5), text(6), text(7)});
+            s.close();
+        }
+        const std::string number = orders::MergeSupplierDocuments(td, request);
+        if (number.empty() || number == core::NoDocNumber) return "refused";
+        made[current] = {"BBR", number, 1};
+        return {};
+    }
+
+    // The goods arrived, as the order list's item makes the receipt: its orders (one supplier's,
+    // each at its version in force, as the list selected them) taken as the invoice's bases, the
+    // lines typed, and the store carrying the orders' remainders over; then the invoice's
+    // automatic sale prices.
+    std::string receiveSupplierOrders(const Event& e) {
+        documents::TSzelekted keys;
+        std::vector<std::string> numbers;
+        std::vector<int> from{e.target};
+        from.insert(from.end(), e.more.begin(), e.more.end());
+        for (const int k : from) {
+            const auto it = made.find(k);
+            if (it == made.end() || it->second.type != "BBR") return "no order";
+            const int version = currentVersion(it->second);
+            if (version == 0) return "no version in force";
+            keys.push_back({"BBR", it->second.number, version});
+            numbers.push_back(it->second.number);
+        }
+        if (e.lines.empty()) return "nothing on order";
+        EntryHeader h = header(e, "BBK");
+        h.baseType = "BBR";
+        h.baseNumbers = numbers;
+        h.consumption = orders::ReceiptConsumption(keys);
+        const std::string refusal = storeMade(e, h, "BBK");
+        if (!refusal.empty()) return refusal;
+        documents::Td2 d2(td);
+        orders::PriceSalesAfterReceipt(d2, "BBK", made[current].number);
+        return {};
     }
 
     // A movement between warehouses (a transfer "MR-", a consignment placement "MB-") typed
@@ -2916,6 +3212,7 @@ class Checker {
         takenBackWithinSold();
         supplierSide();
         euroDesk();
+        supplierOrderRemainders();
         orderRemainders();
         fulfillableOrders();
         reservedStock();
@@ -5401,6 +5698,101 @@ class Checker {
                 0.5);
     }
 
+    // ---- supplier orders
+    //
+    // What each supplier order still asks for is what it asked less what the receipts typed
+    // from it received (supplierordermodel.h), as the supplier order list states it: the lines
+    // of the version it lists of each order; and what is on order from the suppliers per article
+    // and warehouse, the stock row's counter, the article master's stock grid and the counters
+    // recounted from the lines, is what the demo company had on order and the history's orders
+    // still ask for.
+    void supplierOrderRemainders() {
+        const std::map<std::string, Sums> want = r_.supplierOrders.remainders();
+        std::set<std::string> ours;
+        for (const auto& [index, ref] : r_.made)
+            if (ref.type == "BBR") ours.insert(ref.type + " " + ref.number);
+        if (ours.empty()) return;
+        Sums listed, wanted;
+        {
+            std::vector<std::string> sql = orders::SzrendHeaderSql();
+            orders::ApplySzrendOwnFilter(sql, false);
+            db::Query headers(td.db1);
+            headers.SQL().Assign(sql);
+            headers.ParamByName("tipus").SetAsString("BBR");
+            orders::BindSzrendOwnFilter(headers, td, false);
+            headers.Open();
+            for (; !headers.Eof(); headers.Next()) {
+                const std::string number = text::trim(headers.FieldByName("BIZONYLAT").AsString());
+                const std::string key = "BBR " + number;
+                if (!ours.count(key)) continue;
+                db::Statement lines(td.db1, orders::kSzrendLineSql);
+                lines.setParam("tipus", "BBR");
+                lines.setParam("bizonylat", number);
+                lines.setParam("verzio", headers.FieldByName("VERZIO").AsInteger());
+                lines.open();
+                while (lines.fetch()) {
+                    std::string article, warehouse;
+                    double quantity = 0;
+                    for (std::size_t c = 0; c < lines.fieldCount(); ++c) {
+                        const std::string& name = lines.fields()[c].name;
+                        if (name == "ARUKOD") article = text::trim(lines.value(c).asString());
+                        if (name == "RAKTAR") warehouse = text::trim(lines.value(c).asString());
+                        if (name == "MENNYISEG") quantity = lines.value(c).asDouble();
+                    }
+                    listed[key + " " + article + " " + warehouse] += quantity;
+                }
+                lines.close();
+            }
+        }
+        for (const auto& [key, sums] : want)
+            for (const auto& [k, v] : sums) wanted[key + " " + k] += v;
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+        compare(broken, "the supplier order list's lines ask what the model's supplier orders do",
+                nonZero(listed), nonZero(wanted), 0.0005);
+
+        Sums wantOnOrder = r_.demoOnOrder;
+        for (const auto& [k, v] : r_.supplierOrders.onOrder()) wantOnOrder[k] += v;
+        const auto onOrder = [&]() {
+            Sums out;
+            db::Statement s(td.db1, "select ARUKOD, RAKTAR, coalesce(SZ_RENDELT, 0) from KESZLET");
+            s.open();
+            while (s.fetch())
+                out[text::trim(s.value(0).asString()) + " " + text::trim(s.value(1).asString())] +=
+                    s.value(2).asDouble();
+            s.close();
+            return out;
+        };
+        compare(broken, "the stock on order from suppliers = the supplier orders' remainders",
+                nonZero(onOrder()), nonZero(wantOnOrder), 0.0005);
+        // The article master's stock grid, warehouse by warehouse.
+        Sums grid;
+        std::set<std::string> stocked;
+        for (const auto& [k, v] : onOrder()) stocked.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : stocked) {
+            db::Query q(td.db1);
+            q.SQL().Assign(masterdata::ArticleStockQuery(masterdata::WarehouseScope::All, false));
+            core::Td::OpenQueryParams(q, {"kod"}, false, {db::Value(article)});
+            for (; !q.Eof(); q.Next())
+                if (q.FieldByName("SORREND").AsInteger() == 0)
+                    grid[article + " " + text::trim(q.FieldByName("RAKTAR").AsString())] =
+                        q.FieldByName("SZ_RENDELT").AsFloat();
+        }
+        compare(broken,
+                "the article master's stock on order from suppliers = the supplier orders' "
+                "remainders",
+                nonZero(grid), nonZero(wantOnOrder), 0.0005);
+        std::set<std::string> articles;
+        for (const auto& [k, v] : wantOnOrder) articles.insert(k.substr(0, k.find(' ')));
+        for (const std::string& article : articles) stock::RecountQuantityCounters(td, article, "");
+        compare(broken,
+                "the recounted stock on order from suppliers = the supplier orders' remainders",
+                nonZero(onOrder()), nonZero(wantOnOrder), 0.0005);
+    }
+
     void fulfillableOrders() {
         FulfillableOrdersAgainstTheModel(td, r_.orderModel, r_.stockFeed->model(), r_.demoReserved,
                                          "", broken);
@@ -5928,9 +6320,12 @@ Outcome RunHistory(const std::vector<Event>& events, const Reach& reach) {
     if (std::any_of(events.begin(), events.end(),
                     [](const Event& e) { return e.act == Act::Consign; }))
         r.addConsignmentWarehouse();
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    // A receipt of supplier orders types what its orders still ask for when it is made.
+    std::vector<Event> typed = events;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
         r.current = static_cast<int>(i);
-        r.apply(events, i, out);
+        if (typed[i].act == Act::SupplierReceipt) typed[i].lines = r.supplierReceiptLines(typed[i]);
+        r.apply(typed, i, out);
     }
     out.broken = r.stepBroken;
     try {

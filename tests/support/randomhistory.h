@@ -9,7 +9,8 @@
 // and euro with cash discounts, and stornos of desk vouchers; customer orders reserved and
 // converted in parts, a customer's standing orders merged into one; one bank statement or desk
 // voucher paying several documents, several reservations made one document, remainders dropped, a
-// customer who sells to the company too), each applied to a fresh copy of the demo database through
+// customer who sells to the company too; supplier orders and the receipts typed from them), each
+// applied to a fresh copy of the demo database through
 // the routine the program's forms call. An event the program refuses is a valid outcome: it is
 // recorded and the history goes on. A payment meant to settle and a cash document's automatic
 // voucher are checked right after their step; afterwards the promises are checked: every path that
@@ -97,6 +98,18 @@ enum class Act {
     // order's header) merged into one new order through the order list's merge, its lines as
     // `mode` answers the merge question.
     Merge,
+    // ---- supplier orders, drawn from a stream of its own
+    // A supplier order (BBR) of goods of the main warehouse typed in the entry (in forints or
+    // euro, at one or two VAT rates).
+    SupplierOrder,
+    // The goods of the target supplier order and the `more` ones of its supplier arrived: from
+    // the order list, a supplier invoice (BBK) typed with each line still on order at `share`
+    // of it (above 1 more than it) at the price it was asked at, stored with the orders'
+    // remainders carried over in its store (the lines are worked out when it is applied).
+    SupplierReceipt,
+    // The target supplier order and the `more` ones (selected in that order) merged into one new
+    // order through the supplier order list's merge.
+    SupplierMerge,
 };
 
 // The consignee's warehouse the history's set-up adds through the warehouses' code table, and
@@ -237,6 +250,16 @@ inline Event consignReturn(Event e) { return withAct(Act::ConsignReturn, std::mo
 // ---- customer orders merged
 inline Event mergeOrders(Event e) {
     return withAct(Act::Merge, std::move(e));
+}
+// ---- supplier orders
+inline Event supplierOrder(Event e) {
+    return withAct(Act::SupplierOrder, std::move(e));
+}
+inline Event supplierReceipt(Event e) {
+    return withAct(Act::SupplierReceipt, std::move(e));
+}
+inline Event mergeSupplierOrders(Event e) {
+    return withAct(Act::SupplierMerge, std::move(e));
 }
 
 // The history of the seed: count events, each only where a user could make it.

@@ -1003,15 +1003,16 @@ void StockFeed::applied(
             break;
         }
         // ---- events drawn apart from the rest: the supplier's euro and lower-rate invoices
-        // received as his forint ones are (a euro line's cost its price at the invoice's rate),
-        // their next version and credit note as a sale's are.
+        // (and those typed from his orders) received as his forint ones are (a euro line's cost
+        // its price at the invoice's rate), their next version and credit note as a sale's are.
         case Act::OtherPurchase:
+        case Act::SupplierReceipt:
         case Act::SupplierNextVersion: {
             std::vector<Line> lines = e.lines;
             if (e.euro)
                 for (Line& l : lines) l.price *= std::stod(e.rate);
             StockDoc d = typed(StockKind::Purchase, lines, true);
-            if (e.act == Act::OtherPurchase) {
+            if (e.act == Act::OtherPurchase || e.act == Act::SupplierReceipt) {
                 of_[index] = {model_.add(d)};
                 break;
             }
