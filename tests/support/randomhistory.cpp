@@ -759,7 +759,16 @@ bool drawSupplierOrderEvent(std::uint64_t seed, int index, const std::vector<Eve
         e.act = Act::SupplierOrder;
         e.partner = "S000001";
         e.euro = d.chance(0.3);
-        if (e.euro) e.rate = drawRate(d);
+        if (e.euro) {
+            // Half the time at the rate of a standing euro order (one day's rate): only orders
+            // at one rate can be merged.
+            std::vector<int> euroOrders;
+            for (const int k : orders)
+                if (events[k].euro) euroOrders.push_back(k);
+            e.rate = !euroOrders.empty() && d.chance(0.5)
+                         ? events[euroOrders[d.upTo(static_cast<int>(euroOrders.size()))]].rate
+                         : drawRate(d);
+        }
         const bool twoRates = d.chance(0.3);
         const int lines = 1 + d.upTo(3);
         for (int l = 0; l < lines; ++l) {
@@ -1629,27 +1638,40 @@ class Runner {
                          (refusedSo ? "" : " (" + refusal + ")"),
                      1, 0});
         }
-        // Supplier orders of different currencies are not merged; standing ones of one are.
+        // Supplier orders of different currencies, or in euros at different rates (their lines
+        // keep the forints they were ordered at), are not merged; standing ones of one currency
+        // and rate are.
         if (e.act == Act::SupplierMerge) {
-            // An order's currency as typed; a merged one's the last selected source's.
-            const std::function<bool(int)> euroOf = [&](int k) {
+            // An order's currency and rate as typed; a merged one's the last selected source's
+            // (its sources share them).
+            const std::function<std::pair<bool, std::string>(int)> currencyOf =
+                [&](int k) -> std::pair<bool, std::string> {
                 const Event& x = events[k];
-                if (x.act != Act::SupplierMerge) return x.euro;
+                if (x.act != Act::SupplierMerge) return {x.euro, x.euro ? x.rate : ""};
                 const int last = x.more.empty() ? x.target : x.more.back();
-                return last >= 0 && euroOf(last);
+                return last >= 0 ? currencyOf(last) : std::pair<bool, std::string>{false, ""};
             };
             std::set<bool> euro;
-            if (e.target >= 0) euro.insert(euroOf(e.target));
-            for (const int k : e.more) euro.insert(euroOf(k));
+            std::set<std::string> rates;
+            const auto add = [&](int k) {
+                const auto [isEuro, rate] = currencyOf(k);
+                euro.insert(isEuro);
+                if (isEuro) rates.insert(rate);
+            };
+            if (e.target >= 0) add(e.target);
+            for (const int k : e.more) add(k);
+            const bool one = euro.size() == 1 && rates.size() <= 1;
             const std::string what = "event " + std::to_string(i) + " (" + refusal + ")";
-            if (euro.size() > 1 && applied)
+            if (!one && applied)
                 stepBroken.push_back(
-                    {"a merge of supplier orders of different currencies is refused", what, 0, 1});
+                    {"a merge of supplier orders of different currencies or rates is refused",
+                     what, 0, 1});
             // What the list itself refuses is no merge refused.
-            if (euro.size() == 1 && !applied && refusal != "no order" &&
-                refusal != "no version in force" && e.more.size() + (e.target >= 0) > 1)
+            if (one && !applied && refusal != "no order" && refusal != "no version in force" &&
+                e.more.size() + (e.target >= 0) > 1)
                 stepBroken.push_back(
-                    {"a merge of standing supplier orders of one currency is made", what, 1, 0});
+                    {"a merge of standing supplier orders of one currency and rate is made", what,
+                     1, 0});
         }
         if (applied) ordersApplied(e, static_cast<int>(i));
         if (applied && e.act == Act::Merge) mergedTotals(static_cast<int>(i));
