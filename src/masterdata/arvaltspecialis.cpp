@@ -2,6 +2,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "masterdata/artorzs.h"
 #include "masterdata/arvaltrows.h"
 #include "platform/db/connection.h"
@@ -119,6 +120,24 @@ class BulkRun {
 
 }  // namespace
 
+const char* BulkPriceMenuItem(BulkPriceKind kind) {
+    switch (kind) {
+        case BulkPriceKind::PurchaseList:
+            return "Beszlistaratszorzas1";
+        case BulkPriceKind::Purchase:
+            return "Beszaratszorzas1";
+        case BulkPriceKind::Commission:
+            return "Bizomanyosiszorzovaltozas1";
+        case BulkPriceKind::GroupMargin:
+            return "Csoportosarresvaltozas1";
+        case BulkPriceKind::Promotion:
+            return "Akciosarvaltozas1";
+        case BulkPriceKind::SellingPrice:
+            break;
+    }
+    return "Eladasiaratszorzasa1";
+}
+
 int BulkMode(BulkPriceKind kind) {
     switch (kind) {
         case BulkPriceKind::PurchaseList:
@@ -185,6 +204,9 @@ bool IsKrbEdition(const core::Td& td) {
 BulkPriceResult RunBulkPriceChange(core::Td& td, db::Query& rows, const BulkPriceChange& change,
                                    const std::function<void(int)>& counted,
                                    const std::function<void(int, int)>& progress) {
+    // The right is read where the prices are written, whatever let the form open the panel.
+    if (!core::FormMenuRights(td, kBulkPriceForm).Granted(BulkPriceMenuItem(change.Kind)))
+        throw std::runtime_error("Önnek nincs joga ezeket az árakat változtatni.");
     const bool withDiscount = change.Kind == BulkPriceKind::Commission && change.CurrentDiscount;
     const BoundCondition selection =
         SelectionCondition(change.Selection, "aru.kod", "aru.Csoport1");

@@ -60,10 +60,16 @@ std::string BulkCountText(BulkPriceKind kind, int sourceRows);
 // Whether the company is the KRB edition.
 bool IsKrbEdition(const core::Td& td);
 
+// The price editor's menu item of a kind (form "artorzsfm"), whose right the run reads.
+inline constexpr const char* kBulkPriceForm = "artorzsfm";
+const char* BulkPriceMenuItem(BulkPriceKind kind);
+
 // Writes the rows through rows, the price form's row dataset (an update object set), as one
-// transaction: a failure leaves no row of the run and propagates. The rows go to the
-// master-data target after the commit. counted(n) is told the number of source rows before
-// any is written; progress(done, total) before each source row.
+// transaction: a failure leaves no row of the run and propagates. A user without the right of
+// the kind's menu item (its MENUK row; none grants everybody) is refused before anything is
+// read: "Önnek nincs joga ezeket az árakat változtatni." as a std::runtime_error. The rows go to
+// the master-data target after the commit. counted(n) is told the number of source rows before any
+// is written; progress(done, total) before each source row.
 BulkPriceResult RunBulkPriceChange(core::Td& td, db::Query& rows, const BulkPriceChange& change,
                                    const std::function<void(int)>& counted = {},
                                    const std::function<void(int, int)>& progress = {});

@@ -263,6 +263,28 @@ TEST_F(PriceRunTest, AFailedWriteLeavesNoRowOfTheRun) {
     EXPECT_EQ(RunGroupPriceChange(td, q, listPriceChange()).Inserted, 2);
 }
 
+// A bulk change reads the right of its menu item where it writes, whatever let the form open
+// its panel: without it nothing is written.
+TEST_F(PriceRunTest, ABulkChangeNeedsItsItemsRight) {
+    exec("Insert Into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) Values ('artorzsfm', "
+         "'Beszlistaratszorzas1', 'Besz.listaár átszorzás', 'P')");
+    for (const auto& [rights, written] : {std::pair{"A", false}, std::pair{"AP", true}}) {
+        SCOPED_TRACE(rights);
+        td.UserRights = rights;
+        if (written) {
+            EXPECT_EQ(RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1)).Written, 1);
+        } else {
+            try {
+                RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
+                ADD_FAILURE() << "written";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Önnek nincs joga ezeket az árakat változtatni.");
+            }
+            EXPECT_EQ(value("PSA", "2024.05.01", "BESZLISTA"), -1);
+        }
+    }
+}
+
 TEST_F(PriceRunTest, BulkListPriceMultiplier) {
     const BulkPriceResult r = RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
     EXPECT_EQ(r.Written, 1);  // PSI inactive, PSN without a row before the day

@@ -13,19 +13,15 @@
 namespace zerib::masterdata {
 
 void Tartorzsfm::buildSpecialMenu(QMenu* menu) {
-    const std::pair<const char*, const char*> items[] = {
-        {"Beszlistaratszorzas1", "Besz.listaár átszorzás"},
-        {"Beszaratszorzas1", "Besz. ár átszorzás"},
-        {"Bizomanyosiszorzovaltozas1", "Bizományosi szorzó változás"},
-        {"Csoportosarresvaltozas1", "Csoportos árrés változás"},
-        {"Akciosarvaltozas1", "Akciós ár változás"},
-        {"Eladasiaratszorzasa1", "Eladási ár átszorzása"}};
+    const char* const captions[] = {"Besz.listaár átszorzás",      "Besz. ár átszorzás",
+                                    "Bizományosi szorzó változás", "Csoportos árrés változás",
+                                    "Akciós ár változás",          "Eladási ár átszorzása"};
     const BulkPriceKind kinds[] = {BulkPriceKind::PurchaseList, BulkPriceKind::Purchase,
                                    BulkPriceKind::Commission,   BulkPriceKind::GroupMargin,
                                    BulkPriceKind::Promotion,    BulkPriceKind::SellingPrice};
-    for (std::size_t i = 0; i < std::size(items); ++i) {
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
         const BulkPriceKind kind = kinds[i];
-        ui::addItem(menu, items[i].first, items[i].second, [this, kind](QObject*) {
+        ui::addItem(menu, BulkPriceMenuItem(kind), captions[i], [this, kind](QObject*) {
             if (refusedWhileEditing()) return;
             showSpecialPanel(true);
             spec_->ShowChange(kind);
