@@ -53,6 +53,15 @@ class SupplierListFormTest : public test::SupplierOrdersFixture {
                 "bizfelfm", [] { return std::make_unique<core::PlaceholderForm>("bizfelfm"); });
         });
     }
+    // "version active quantity-still-ordered" of each version of the supplier order.
+    Lines versionsOf(const std::string& order) {
+        return column(
+            "select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select sum(MENNYISEG) from "
+            "FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = "
+            "F.VERZIO and S.AKTIV = 'I'), 0) as integer) from FORGFEJ F where TIPUS = 'BBR' and "
+            "BIZONYLAT = '" +
+            order + "' order by VERZIO");
+    }
     ~SupplierListFormTest() override {
         for (ui::Form* form : ui::forms().forms()) form->hide();
         ui::forms().clear();
@@ -81,9 +90,10 @@ class SupplierListFormTest : public test::SupplierOrdersFixture {
     Lines shown(Tszrendfm& form) {
         Lines rows;
         for (int row = 0; row < form.Headers().rowCount(); ++row)
-            rows.push_back(labelled(form.Headers()
-                                        .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
-                                        .asString()));
+            rows.push_back(
+                labelled(form.Headers()
+                             .valueAt(row, form.Headers().FieldByName("BIZONYLAT").Index())
+                             .asString()));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -400,12 +410,7 @@ TEST_F(SupplierListFormTest, TheReceiptAndTheOrdersReductionAreStoredTogether) {
                          "F.VERZIO where F.TIPUS = 'BBS' and F.ALAPBIZSZ = '" +
                          order + "' order by F.BIZONYLAT"),
                   c.receipts);
-        EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select "
-                         "sum(MENNYISEG) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT "
-                         "= F.BIZONYLAT and S.VERZIO = F.VERZIO and S.AKTIV = 'I'), 0) as "
-                         "integer) from FORGFEJ F where TIPUS = 'BBR' and BIZONYLAT = '" +
-                         order + "' order by VERZIO"),
-                  c.versions);
+        EXPECT_EQ(versionsOf(order), c.versions);
         EXPECT_EQ(std::stoi(orderedQuantity("A001")) - before, c.ordered);
         EXPECT_EQ(labelled(messages), c.told);
         // The other desk's list opened no entry.
@@ -535,12 +540,7 @@ TEST_F(SupplierListFormTest, AReceiptFromPartnerFilesAndTheOrdersReductionAreSto
                 receiptsBefore.end())
                 made.push_back(receipt);
         EXPECT_EQ(labelled(made), c.receipts);
-        EXPECT_EQ(column("select VERZIO || ' ' || AKTIV || ' ' || cast(coalesce((select "
-                         "sum(MENNYISEG) from FORGSOR S where S.TIPUS = F.TIPUS and S.BIZONYLAT "
-                         "= F.BIZONYLAT and S.VERZIO = F.VERZIO and S.AKTIV = 'I'), 0) as "
-                         "integer) from FORGFEJ F where TIPUS = 'BBR' and BIZONYLAT = '" +
-                         order + "' order by VERZIO"),
-                  c.versions);
+        EXPECT_EQ(versionsOf(order), c.versions);
         EXPECT_EQ(std::stoi(orderedQuantity("A001")) - before, c.ordered);
         EXPECT_EQ(std::filesystem::exists(pair), !c.read);
         EXPECT_EQ(std::filesystem::exists(exchange::PartnerProcessedPath(pair)), c.read);

@@ -82,6 +82,19 @@ class OrderMergeTest : public test::SupplierOrdersFixture {
             "numeric(9,4)) from FORGVEG where TIPUS = '" +
             type + "' and BIZONYLAT = '" + number + "' order by KOD");
     }
+    // What the order's forint net and gross state beyond the sums of its lines and end-value
+    // items (each item's VAT rounded to the forint), "0.00 0.00" when they add up.
+    Lines forintsBeyondLinesAndItems(const std::string& number) {
+        return column(
+            "select cast(F.NETTOFT - sum(S.NETTO) - coalesce((select sum(V.FTERTEK * V.FAKTOR) "
+            "from FORGVEG V where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
+            "numeric(9,2)) || ' ' || cast(F.BRUTTOFT - sum(S.BRUTTO) - coalesce((select "
+            "sum(V.FTERTEK * V.FAKTOR + round(V.FTERTEK * V.FAKTOR * V.AFASZORZO, 0)) from "
+            "FORGVEG V where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
+            "numeric(9,2)) from FORGFEJ F join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = "
+            "F.BIZONYLAT where F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
+            number + "' group by F.TIPUS, F.BIZONYLAT, F.NETTOFT, F.BRUTTOFT");
+    }
     std::string counterOf(const std::string& kind) {
         return column("select coalesce(max(UTOLSO), -1) from SORSZAM where FAJTA = '" + kind + "'")
             .front();
@@ -196,17 +209,7 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
         EXPECT_EQ(endItemsOf("EBR", made.number), c.endItems);
         // The header states what its lines and items add up to, the figure any later rewrite
         // of its totals gives.
-        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) - coalesce((select "
-                         "sum(V.FTERTEK * V.FAKTOR) from FORGVEG V where V.TIPUS = F.TIPUS and "
-                         "V.BIZONYLAT = F.BIZONYLAT), 0) as numeric(9,2)) || ' ' || "
-                         "cast(F.BRUTTOFT - sum(S.BRUTTO) - coalesce((select sum(V.FTERTEK * "
-                         "V.FAKTOR + round(V.FTERTEK * V.FAKTOR * V.AFASZORZO, 0)) from FORGVEG V "
-                         "where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
-                         "numeric(9,2)) from FORGFEJ F "
-                         "join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT "
-                         "where F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
-                         made.number + "' group by F.TIPUS, F.BIZONYLAT, F.NETTOFT, F.BRUTTOFT"),
-                  Lines{"0.00 0.00"});
+        EXPECT_EQ(forintsBeyondLinesAndItems(made.number), Lines{"0.00 0.00"});
         // The header is the last selected one's (comment k1 of the first written), texts
         // gathered in selection order, each once.
         EXPECT_EQ(headerOf("EBR", made.number),
@@ -338,17 +341,7 @@ TEST_F(OrderMergeTest, ACurrencyMergePricesItsLinesAtTheNewRate) {
                   Lines{std::to_string(std::lround(c.secondRate * 10000))});
         EXPECT_EQ(endItemsOf("EBR", made.number), c.endItems);
         // The forint totals are what the lines and items state.
-        EXPECT_EQ(column("select cast(F.NETTOFT - sum(S.NETTO) - coalesce((select "
-                         "sum(V.FTERTEK * V.FAKTOR) from FORGVEG V where V.TIPUS = F.TIPUS and "
-                         "V.BIZONYLAT = F.BIZONYLAT), 0) as numeric(9,2)) || ' ' || "
-                         "cast(F.BRUTTOFT - sum(S.BRUTTO) - coalesce((select sum(V.FTERTEK * "
-                         "V.FAKTOR + round(V.FTERTEK * V.FAKTOR * V.AFASZORZO, 0)) from FORGVEG V "
-                         "where V.TIPUS = F.TIPUS and V.BIZONYLAT = F.BIZONYLAT), 0) as "
-                         "numeric(9,2)) from FORGFEJ F "
-                         "join FORGSOR S on S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT "
-                         "where F.TIPUS = 'EBR' and F.BIZONYLAT = '" +
-                         made.number + "' group by F.TIPUS, F.BIZONYLAT, F.NETTOFT, F.BRUTTOFT"),
-                  Lines{"0.00 0.00"});
+        EXPECT_EQ(forintsBeyondLinesAndItems(made.number), Lines{"0.00 0.00"});
     }
 }
 
@@ -376,13 +369,13 @@ TEST_F(OrderMergeTest, ALineCombinedAgainAveragesWhatAllItsSourcesAsked) {
 }
 
 TEST_F(OrderMergeTest, AReservationMergeLinksItsSourcesByKomissio) {
-    write("EBF",
-          {{"F1", "V000001", 0, {{"A001", "1", 1, 10}}}, {"F2", "V000001", 0, {{"A001", "1", 1, 10}}}});
+    write("EBF", {{"F1", "V000001", 0, {{"A001", "1", 1, 10}}},
+                  {"F2", "V000001", 0, {{"A001", "1", 1, 10}}}});
     const OrderMergeResult made = MergeCustomerOrders(td, request("EBF", {"F1", "F2"}, 1));
     EXPECT_EQ(made.message, "2 db foglalást összevontunk\rAz új bizonylatszám: " + made.number);
     EXPECT_EQ(column("select AKTIV || ' ' || KOMISSIO || ' ' || coalesce(RENDELESSZ, '-') from "
                      "FORGFEJ where TIPUS = 'EBF' and BIZONYLAT in ('" +
-                         no("F1") + "', '" + no("F2") + "')"),
+                     no("F1") + "', '" + no("F2") + "')"),
               (Lines{"N " + made.number + " -", "N " + made.number + " -"}));
 }
 
@@ -430,9 +423,9 @@ TEST_F(OrderMergeTest, ARefusedOrFailedMergeLeavesNothingAndNoLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string a = "R" + std::to_string(++n) + "A", b = "R" + std::to_string(n) + "B";
-        write("EBR", {{a, "V000001", 0, {{"A001", "1", 1, 10}}},
-                      {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}},
-                       c.secondCurrency}});
+        write("EBR",
+              {{a, "V000001", 0, {{"A001", "1", 1, 10}}},
+               {b, c.secondCustomer, c.secondDiscount, {{"A001", "1", 1, 10}}, c.secondCurrency}});
         if (c.lockedElsewhere)
             execElsewhere(
                 {"update FORGFEJ set FOGLALT = 'KJ 2026.06.01 10:00' where BIZONYLAT = '" + no(b) +

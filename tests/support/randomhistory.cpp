@@ -191,6 +191,16 @@ Line drawLine(Draw& d, bool euro) {
     return l;
 }
 
+// A supplier's price of the article: about seven tenths of its own, with fillér or cents.
+double drawSupplierPrice(Draw& d, const std::string& article, bool euro) {
+    for (const Article& a : kArticles)
+        if (article == a.code) {
+            const double base = euro ? a.price / 390 : a.price;
+            return std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
+        }
+    return 0;
+}
+
 // One to three lines a customer orders: goods only, a service being no stock to reserve.
 std::vector<Line> drawOrderLines(Draw& d, bool euro) {
     std::vector<Line> lines(static_cast<std::size_t>(1 + d.upTo(3)));
@@ -366,11 +376,7 @@ bool drawOtherEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
         for (int l = 0; l < lines; ++l) {
             Line line;
             line.article = d.pick(goods);
-            for (const Article& a : kArticles)
-                if (line.article == a.code) {
-                    const double base = p.euro ? a.price / 390 : a.price;
-                    line.price = std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
-                }
+            line.price = drawSupplierPrice(d, line.article, p.euro);
             line.quantity = asPrinted(drawQuantity(d) + d.upTo(5));
             static const int rates[] = {27, 18, 5, 0};
             line.vat = d.pick(rates);
@@ -774,11 +780,7 @@ bool drawSupplierOrderEvent(std::uint64_t seed, int index, const std::vector<Eve
         for (int l = 0; l < lines; ++l) {
             Line line;
             line.article = d.pick(goods);
-            for (const Article& a : kArticles)
-                if (line.article == a.code) {
-                    const double base = e.euro ? a.price / 390 : a.price;
-                    line.price = std::round(base * 0.7 * d.between(0.8, 1.2) * 100) / 100;
-                }
+            line.price = drawSupplierPrice(d, line.article, e.euro);
             line.quantity = asPrinted(drawQuantity(d) + d.upTo(6));
             line.vat = twoRates && d.chance(0.5) ? 18 : 27;
             e.lines.push_back(line);
@@ -1542,10 +1544,11 @@ class Runner {
         std::string refusal;
         pending = {};
         bool threw = false;
-        // The storno of a document a conversion made: refused while what it left of a
-        // reservation went on into another document, and only then.
-        std::string conversionMade;
-        bool wentOn = false;
+        // The storno of a document a conversion made, or of a receipt made of supplier orders:
+        // refused while what it left of a reservation or an order went on into another
+        // document, and only then.
+        std::string conversionMade, receiptMade;
+        bool wentOn = false, receiptWentOn = false;
         if (e.act == Act::Storno)
             if (const auto t = made.find(e.target); t != made.end()) {
                 const std::string k = t->second.type + " " + t->second.number;
@@ -1553,14 +1556,6 @@ class Runner {
                     conversionMade = k;
                     wentOn = orderModel.remainderWentOn(k);
                 }
-            }
-        // The storno of a receipt made of supplier orders: refused while what it left of one of
-        // them went on into another document, and only then.
-        std::string receiptMade;
-        bool receiptWentOn = false;
-        if (e.act == Act::Storno)
-            if (const auto t = made.find(e.target); t != made.end()) {
-                const std::string k = t->second.type + " " + t->second.number;
                 if (supplierOrders.isReceipt(k)) {
                     receiptMade = k;
                     receiptWentOn = supplierOrders.remainderWentOn(k);
