@@ -1,6 +1,7 @@
 #include "documents/vszallevlist.h"
 
 #include "core/dat.h"
+#include "core/doclock.h"
 #include "core/replication.h"
 #include "documents/biztip.h"
 #include "platform/db/connection.h"
@@ -199,8 +200,31 @@ void CloseDeliveryNotes(core::Td& td, const std::string& ListType, const std::st
     const std::string sors = "-> " + NewType + " " + NewNumber;
     db::Transaction tr(td.db1);
     closeDocuments(td, ListType, NoteNumbers, TakesInvoiceNumber(NewType) ? NewNumber : "", sors);
-    closeDocuments(td, ReturnType, ReturnsOfNotes(td, ReturnType, NoteNumbers), NewNumber, sors);
+    // A return still in entry at another desk is its entry's, not the document's to close.
+    std::vector<std::string> returns = ReturnsOfNotes(td, ReturnType, NoteNumbers);
+    std::erase_if(returns, [](const std::string& n) { return core::IsTemporaryDocNumber(n); });
+    closeDocuments(td, ReturnType, returns, NewNumber, sors);
     tr.commit();
+}
+
+void LockConsumedNotes(core::Td& td, const std::string& NoteType,
+                       const std::vector<std::string>& NoteNumbers, const std::string& EntryLock) {
+    for (const std::string& note : NoteNumbers)
+        core::LockConsumedVersion(td, NoteType, note, GreatestVersion(td, NoteType, note),
+                                  EntryLock);
+}
+
+core::SourceConsumption DeliveryNoteClosing(const std::string& ListType,
+                                            const std::string& ReturnType,
+                                            const std::vector<std::string>& NoteNumbers) {
+    core::SourceConsumption consumption;
+    consumption.consume = [=](core::Td& td, const core::StoringDocument& made) {
+        LockConsumedNotes(td, ListType, NoteNumbers, made.baseLock);
+    };
+    consumption.link = [=](core::Td& td, const core::StoringDocument& made) {
+        CloseDeliveryNotes(td, ListType, ReturnType, made.type, made.number, NoteNumbers);
+    };
+    return consumption;
 }
 
 int GreatestVersion(core::Td& td, const std::string& DocType, const std::string& DocNumber) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 
 // The delivery-note list: its queries and filters, the colours of notes and of the returns
@@ -82,13 +83,28 @@ std::vector<std::string> ReturnsOfNotes(core::Td& td, const std::string& ReturnT
 // The message after a note with returns was cancelled: the returns to cancel by hand.
 std::string ReturnsToCancelMessage(const std::vector<std::string>& Returns);
 
-// The notes a stored document was made from, and their uncancelled returns, leave the list:
-// inactive, SZAMLASZAM the new number (notes keep none for a transfer or a consignment
-// placement, their returns always get it) and SORS "-> " + type + " " + number. One
-// transaction: a failure leaves every note and return as it was.
+// The notes a stored document was made from, and their uncancelled stored returns (not one
+// still in entry at a desk), leave the list: inactive, SZAMLASZAM the new number (notes keep
+// none for a transfer or a consignment placement, their returns always get it) and SORS "-> " +
+// type + " " + number. One transaction (inside the caller's, when one is open): a failure leaves
+// every note and return as it was.
 void CloseDeliveryNotes(core::Td& td, const std::string& ListType, const std::string& ReturnType,
                         const std::string& NewType, const std::string& NewNumber,
                         const std::vector<std::string>& NoteNumbers);
+
+// What a document made of the notes consumes of them, handed to its entry so that the notes
+// close with it in its store's transaction: each note's latest version locked and checked to
+// be still this document's to make (LockConsumedVersion: invoiced at another desk meanwhile, or
+// cancelled, and nothing is stored), then, once the versions the entry took were retired, the
+// notes and their returns closed (CloseDeliveryNotes).
+core::SourceConsumption DeliveryNoteClosing(const std::string& ListType,
+                                            const std::string& ReturnType,
+                                            const std::vector<std::string>& NoteNumbers);
+
+// Inside the caller's transaction: each note's latest version, as LockConsumedVersion locks and
+// checks a version a document consumes (EntryLock the lock its entry wrote on its bases).
+void LockConsumedNotes(core::Td& td, const std::string& NoteType,
+                       const std::vector<std::string>& NoteNumbers, const std::string& EntryLock);
 
 // The greatest version of a document; 1 when it has none.
 int GreatestVersion(core::Td& td, const std::string& DocType, const std::string& DocNumber);

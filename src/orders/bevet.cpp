@@ -5,6 +5,7 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docentry.h"
+#include "documents/vszallevlist.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -163,6 +164,19 @@ void ConsumeDeliveryNotes(core::Td& td, const NoteInvoice& Invoice) {
     retire(td, Invoice.noteType, Invoice.notes, sors);
     retire(td, Invoice.returnType, returns, sors);
     tr.commit();
+}
+
+core::SourceConsumption NoteInvoiceConsumption(const std::string& NoteType,
+                                               const std::string& ReturnType,
+                                               const std::vector<std::string>& Notes) {
+    core::SourceConsumption consumption;
+    consumption.consume = [=](core::Td& td, const core::StoringDocument& invoice) {
+        documents::LockConsumedNotes(td, NoteType, Notes, invoice.baseLock);
+    };
+    consumption.link = [=](core::Td& td, const core::StoringDocument& invoice) {
+        ConsumeDeliveryNotes(td, {NoteType, ReturnType, invoice.type, invoice.number, Notes});
+    };
+    return consumption;
 }
 
 }  // namespace zerib::orders

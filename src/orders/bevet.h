@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 
 // The list of goods receipts from suppliers (delivery notes, invoices, consignment and import
@@ -78,5 +79,15 @@ struct NoteInvoice {
 // 'N' on the lines. Every number is a bound parameter. One transaction: on failure nothing is
 // changed and the error reaches the caller.
 void ConsumeDeliveryNotes(core::Td& td, const NoteInvoice& Invoice);
+
+// What an invoice made of the notes consumes of them, handed to its entry (or to the partner
+// file's) so that the notes leave with it in its store's transaction: each note's latest version
+// locked and checked to be still the invoice's to make (documents::LockConsumedNotes), then,
+// once the versions the entry took were retired, ConsumeDeliveryNotes with the invoice's type
+// and number. Stored apart, the invoice's goods and the notes' would both stand in stock until
+// the notes were retired, and a note left in force could be invoiced again.
+core::SourceConsumption NoteInvoiceConsumption(const std::string& NoteType,
+                                               const std::string& ReturnType,
+                                               const std::vector<std::string>& Notes);
 
 }  // namespace zerib::orders

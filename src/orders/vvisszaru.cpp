@@ -1,6 +1,7 @@
 #include "orders/vvisszaru.h"
 
 #include "core/dat.h"
+#include "documents/vszallevlist.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -87,6 +88,18 @@ void MarkReturnNoteInvoiced(core::Td& td, const std::string& NoteType,
     mark.setParam("tipus", NoteType);
     mark.setParam("bizonylat", NoteNumber);
     mark.execute();
+}
+
+core::SourceConsumption ReturnNoteInvoicing(const std::string& NoteType,
+                                            const std::string& NoteNumber) {
+    core::SourceConsumption consumption;
+    consumption.consume = [=](core::Td& td, const core::StoringDocument& invoice) {
+        documents::LockConsumedNotes(td, NoteType, {NoteNumber}, invoice.baseLock);
+    };
+    consumption.link = [=](core::Td& td, const core::StoringDocument& invoice) {
+        MarkReturnNoteInvoiced(td, NoteType, NoteNumber, invoice.type, invoice.number);
+    };
+    return consumption;
 }
 
 }  // namespace zerib::orders

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/docentry.h"
 #include "documents/doclist.h"
 
 // The list of return documents, from customers and to suppliers: its statements, the sort
@@ -59,9 +60,17 @@ std::string VvisszaruEdiRefusal(const std::string& RowType,
 
 // Marks every version of the note as invoiced: AKTIV 'N', the invoice's number in SZAMLASZAM
 // and SORS "-> " + invoice type + " " + number. Only the headers: the note's lines were taken
-// over and retired by the invoice's entry. One statement, committing by itself.
+// over and retired by the invoice's entry. One statement, in the caller's transaction when one is
+// open.
 void MarkReturnNoteInvoiced(core::Td& td, const std::string& NoteType,
                             const std::string& NoteNumber, const std::string& InvoiceType,
                             const std::string& InvoiceNumber);
+
+// What the invoice made of the return note consumes of it, handed to its entry so that the note
+// is marked in the invoice's store's transaction: the note's latest version locked and checked
+// to be still the invoice's to make (documents::LockConsumedNotes), then, once the versions the
+// entry took were retired, MarkReturnNoteInvoiced with the invoice's type and number.
+core::SourceConsumption ReturnNoteInvoicing(const std::string& NoteType,
+                                            const std::string& NoteNumber);
 
 }  // namespace zerib::orders

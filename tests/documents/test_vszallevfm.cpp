@@ -27,6 +27,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -133,8 +134,12 @@ class DeliveryNoteListTest : public test::NumberingFixture {
         if (opens)
             test::whenModalShown<core::PlaceholderForm>([&](core::PlaceholderForm* entry) {
                 given = entryFieldsOf(*entry);
-                if (store)
-                    stored = core::StoreNewDocumentHeader(td, ModeText(*entry, "DocTypeCode"));
+                // A store that fails is told the user as the entry's store tells it.
+                if (store) try {
+                        stored = test::StoreHeaderConsuming(td, ModeText(*entry, "DocTypeCode"));
+                    } catch (...) {
+                        core::ReportException(nullptr, std::current_exception());
+                    }
                 entry->SetModeField("CreatedDocNumber", stored);
                 entry->close();
             });
@@ -370,19 +375,20 @@ TEST_F(DeliveryNoteListTest, AFailedClosingLeavesNotesAndReturnsAsTheyWere) {
     const Lines notesBefore = states("EBS"), returnsBefore = states("VBS");
     Tvszallevfm& form = list();
     mark(form, {"N1", "N2"});
-    Lines shownErrors;
-    ui::UnattendedDialogs unattended([&](const ui::UnattendedDialogs::Record& record) {
-        if (record.text.find("closing refused") != std::string::npos)
-            shownErrors.push_back(record.box);
-    });
-    ui::DialogServiceInstallation quiet(unattended);
     std::string stored;
     makeFrom(form, "Nagykerszamla", true, true, stored);
-    ASSERT_NE(stored, "-");
-    EXPECT_EQ(shownErrors, (Lines{"Hiba"}));
+    // The notes close with the document, in its store: nothing of it is stored, and the user is
+    // told why.
+    EXPECT_EQ(stored, "-");
+    ASSERT_EQ(reports.size(), 1u);
+    try {
+        std::rethrow_exception(reports[0].error);
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("closing refused"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(states("EBS"), notesBefore);
     EXPECT_EQ(states("VBS"), returnsBefore);
-    EXPECT_EQ(column("select BIZONYLAT from FORGFEJ where TIPUS = 'EBN'"), (Lines{stored}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBN'"), (Lines{"0"}));
 }
 
 TEST_F(DeliveryNoteListTest, CancellingANoteNamesItsReturnsToCancel) {

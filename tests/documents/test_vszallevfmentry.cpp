@@ -41,6 +41,22 @@ class DeliveryNoteInvoiceTest : public test::BaseDocFixture {
         form.showNonModal();
         return form;
     }
+    // The marked notes made an invoice ("Nagykerszamla") in the entry form, stored there (left
+    // when the store refused it); the header's comment as the entry showed it. Whether the entry
+    // opened.
+    bool invoiceInEntry(Tvszallevfm& form, std::string* comment = nullptr) {
+        bool shown = false;
+        test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* entry) {
+            shown = true;
+            if (comment) *comment = entry->q_forgfej.FieldByName("KOMMENT").AsString();
+            store(*entry);
+            if (!entry->isVisible()) return;
+            entry->q_forgsor.Close();
+            entry->close();
+        });
+        form.DocumentFromSelected(form.findChild<QAction*>("Nagykerszamla"));
+        return shown;
+    }
 };
 
 }  // namespace
@@ -77,17 +93,7 @@ TEST_F(DeliveryNoteInvoiceTest, ACollectiveInvoiceLeavesOutTheNotesCommentsAndCl
         // Collective: yes (asked only for two notes); store: yes; print: no.
         answers = c.marked.size() > 1 ? std::vector<int>{0, 0, 1} : std::vector<int>{0, 1};
         std::string comment;
-        bool shown = false;
-        test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* entry) {
-            shown = true;
-            comment = entry->q_forgfej.FieldByName("KOMMENT").AsString();
-            store(*entry);
-            if (!entry->isVisible()) return;
-            entry->q_forgsor.Close();
-            entry->close();
-        });
-        form.DocumentFromSelected(form.findChild<QAction*>("Nagykerszamla"));
-        ASSERT_TRUE(shown);
+        ASSERT_TRUE(invoiceInEntry(form, &comment));
         const std::string number = entryForm().CreatedDocNumber;
         ASSERT_NE(number, "-") << told();
         EXPECT_EQ(comment.find("első szállítás") != std::string::npos, c.commentTaken) << comment;
@@ -112,4 +118,24 @@ TEST_F(DeliveryNoteInvoiceTest, ACollectiveInvoiceLeavesOutTheNotesCommentsAndCl
         EXPECT_FALSE(entryForm().CollectiveInvoice);
         form.close();
     }
+}
+
+// The notes close with the invoice in its store's transaction: when closing them fails (here
+// on the note's return), nothing of the invoice is stored and the notes stay listed, to be
+// invoiced once; stored apart, the invoice stood while its notes could be invoiced again.
+TEST_F(DeliveryNoteInvoiceTest, AFailedClosingOfTheNotesStoresNoInvoice) {
+    ddl("create exception E_NOTE_TEST 'return locked'");
+    ddl("create trigger T_NOTE_TEST for FORGFEJ before update as begin if (new.TIPUS = 'VBS' "
+        "and new.SORS starting with '->') then exception E_NOTE_TEST; end");
+    Tvszallevfm& form = list();
+    form.HeaderGrid().clearSelectedRows();
+    ASSERT_TRUE(form.Headers().Locate("BIZONYLAT", std::string("SZ1"), {}));
+    answers = {0, 1};
+    ASSERT_TRUE(invoiceInEntry(form));
+    EXPECT_EQ(entryForm().CreatedDocNumber, "-") << told();
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBN'"), Lines{"0"});
+    EXPECT_EQ(column("select BIZONYLAT || ' ' || AKTIV || ' ' || coalesce(SZAMLASZAM, '') || '|' "
+                     "|| coalesce(SORS, '') from FORGFEJ where TIPUS in ('EBS', 'VBS') order by 1"),
+              (Lines{"SZ1 I |", "SZ2 I |", "VR1 I |"}));
+    form.close();
 }

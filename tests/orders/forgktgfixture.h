@@ -66,8 +66,7 @@ class ReceiptCostsFixture : public TdFixture {
             db::Statement typed(td.db1,
                                 "update FORGSOR set KTSGKOD = :ktsgkod where TIPUS = 'BBK' and "
                                 "BIZONYLAT = :bizonylat and TETELSOR = :tetelsor");
-            typed.setParam("ktsgkod",
-                           l.costCode.empty() ? db::Value() : db::Value(l.costCode));
+            typed.setParam("ktsgkod", l.costCode.empty() ? db::Value() : db::Value(l.costCode));
             typed.setParam("bizonylat", entry.doc.tempNumber);
             typed.setParam("tetelsor", item);
             typed.execute();

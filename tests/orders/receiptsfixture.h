@@ -26,10 +26,13 @@ class ReceiptsFixture : public TdFixture {
     // at 500. Its number, kept under the label.
     std::string receipt(const std::string& type, const std::string& label,
                         const std::string& supplier = "S000001", const std::string& year = "2026",
-                        const std::string& article = "A001") {
+                        const std::string& article = "A001",
+                        const core::SourceConsumption& consumption = {}) {
         const WorkingYearSession session(td, year);
-        return keep(label, stored_.store({.type = type, .customer = supplier,
-                                          .date = year + ".06.01"},
+        return keep(label, stored_.store({.type = type,
+                                          .customer = supplier,
+                                          .date = year + ".06.01",
+                                          .consumption = consumption},
                                          {{.article = article, .quantity = 2, .price = 500}}));
     }
     std::string note(const std::string& label, const std::string& supplier = "S000001") {
@@ -38,8 +41,8 @@ class ReceiptsFixture : public TdFixture {
     // The labelled document stored again as its next version, typed as the first.
     void nextVersion(const std::string& type, const std::string& label,
                      const std::string& supplier = "S000001", int version = 2) {
-        stored_.storeVersion({.type = type, .customer = supplier, .date = "2026.06.01"},
-                             no(label), version, {{.article = "A001", .quantity = 2, .price = 500}});
+        stored_.storeVersion({.type = type, .customer = supplier, .date = "2026.06.01"}, no(label),
+                             version, {{.article = "A001", .quantity = 2, .price = 500}});
     }
     // The labelled document cancelled by the storno; the storno's number, kept under the label
     // with " storno" after it.
@@ -73,12 +76,12 @@ class ReceiptsFixture : public TdFixture {
 
     // "label version header-active/line-active [SORS]" of every version of the type, sorted.
     std::vector<std::string> versions(const std::string& type) {
-        std::vector<std::string> rows = labelled(column(
-            "select F.BIZONYLAT || ' ' || F.VERZIO || ' ' || F.AKTIV || '/' || "
-            "coalesce((select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
-            "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO), '-') || ' [' || "
-            "coalesce(F.SORS, '') || ']' from FORGFEJ F where F.TIPUS = '" +
-            type + "' order by F.BIZONYLAT, F.VERZIO"));
+        std::vector<std::string> rows = labelled(
+            column("select F.BIZONYLAT || ' ' || F.VERZIO || ' ' || F.AKTIV || '/' || "
+                   "coalesce((select min(S.AKTIV) from FORGSOR S where S.TIPUS = F.TIPUS and "
+                   "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO), '-') || ' [' || "
+                   "coalesce(F.SORS, '') || ']' from FORGFEJ F where F.TIPUS = '" +
+                   type + "' order by F.BIZONYLAT, F.VERZIO"));
         std::sort(rows.begin(), rows.end());
         return rows;
     }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "documents/vszallevlist.h"
 #include "orders/bevet.h"
+#include "orders/vvisszaru.h"
 #include "platform/db/query.h"
 #include "receiptsfixture.h"
 
@@ -141,15 +144,13 @@ TEST_F(ReceiptListTest, AnInvoiceRetiresItsNotesAndTheirActiveReturns) {
     returnOf("R3", "N3");
     nextVersion("SBS", "R3");
     returnOf("R4", "N4");
-    ConsumeDeliveryNotes(
-        td, {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2"), no("N3"), no("N'5")}});
+    ConsumeDeliveryNotes(td,
+                         {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2"), no("N3"), no("N'5")}});
     EXPECT_EQ(versions("BBS"),
-              (Lines{"N'5 1 N/N [-> BBK K99]", "N1 1 N/N [-> BBK K99]",
-                     "N1 2 N/N [-> BBK K99]", "N2 1 N/N [-> BBK K99]",
-                     "N3 1 N/N [-> BBK K99]", "N4 1 I/I []"}));
-    EXPECT_EQ(versions("SBS"),
-              (Lines{"R2 1 N/N [-> BBK K99]", "R3 1 N/N []", "R3 2 I/I []", "R4 1 I/I []",
-                     "RX 1 I/I []", "RX storno 1 I/I []"}));
+              (Lines{"N'5 1 N/N [-> BBK K99]", "N1 1 N/N [-> BBK K99]", "N1 2 N/N [-> BBK K99]",
+                     "N2 1 N/N [-> BBK K99]", "N3 1 N/N [-> BBK K99]", "N4 1 I/I []"}));
+    EXPECT_EQ(versions("SBS"), (Lines{"R2 1 N/N [-> BBK K99]", "R3 1 N/N []", "R3 2 I/I []",
+                                      "R4 1 I/I []", "RX 1 I/I []", "RX storno 1 I/I []"}));
 }
 
 // A return of the note still in entry at another desk (the note's number typed as its base, its
@@ -202,10 +203,85 @@ TEST_F(ReceiptListTest, AFailureOnTheReturnsLeavesEveryNoteListed) {
     note("N2");
     returnOf("R2", "N2");
     failOnRetiredReturns();
-    EXPECT_ANY_THROW(
-        ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2")}}));
+    EXPECT_ANY_THROW(ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", "K99", {no("N1"), no("N2")}}));
     EXPECT_EQ(versions("BBS"), (Lines{"N1 1 I/I []", "N2 1 I/I []"}));
     EXPECT_EQ(versions("SBS"), (Lines{"R2 1 I/I []"}));
+}
+
+// What a document made of notes consumes of them is written in its own store: the customer's
+// notes closed by their invoice, the supplier's notes retired by his invoice (their goods leave
+// stock with them, the invoice's take their place) and a return note marked by its invoice.
+// A failure anywhere stores nothing and leaves the notes and the stock as they were; a note a
+// document was made of meanwhile is refused by its number, however the list still showed it.
+TEST_F(ReceiptListTest, ADocumentMadeOfNotesConsumesThemInItsOwnStore) {
+    struct Case {
+        const char* name;
+        const char* noteType;
+        const char* madeType;
+        const char* partner;
+        std::function<core::SourceConsumption(const std::string& note)> consumption;
+        const char* lines;  // the note's lines once it is consumed
+    };
+    const Case cases[] = {
+        {"customer note", "EBS", "EBN", "V000001",
+         [](const std::string& n) { return documents::DeliveryNoteClosing("EBS", "VBS", {n}); },
+         "I"},
+        {"supplier note", "BBS", "BBK", "S000001",
+         [](const std::string& n) { return NoteInvoiceConsumption("BBS", "SBS", {n}); }, "N"},
+        {"return note", "SBS", "SBK", "S000001",
+         [](const std::string& n) { return ReturnNoteInvoicing("SBS", n); }, "I"},
+    };
+    const auto stock = [this] {
+        return column("select coalesce(sum(RAKTARON), 0) from KESZLET where ARUKOD = 'A001'");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string label = std::string(c.name) + " ";
+        if (std::string(c.noteType) == "SBS") receipt("BBS", label + "received", c.partner);
+        const std::string note = receipt(c.noteType, label + "note", c.partner);
+        const Lines before = stock();
+        const std::string standing = label + "note 1 I/I []";
+        const auto noteState = [&] {
+            for (const std::string& row : versions(c.noteType))
+                if (row.rfind(label + "note ", 0) == 0) return row;
+            return std::string("none");
+        };
+        const auto made = [&] {
+            return column(std::string("select count(*) from FORGFEJ where TIPUS = '") + c.madeType +
+                          "'");
+        };
+        const Lines none = made();
+
+        ddl(std::string("create exception E_NOTE_TEST 'note locked'"));
+        ddl(std::string("create trigger T_NOTE_TEST for FORGFEJ before update as begin if "
+                        "(new.TIPUS = '") +
+            c.noteType + "' and new.SORS starting with '->') then exception E_NOTE_TEST; end");
+        EXPECT_ANY_THROW(
+            receipt(c.madeType, label + "failed", c.partner, "2026", "A001", c.consumption(note)));
+        EXPECT_EQ(made(), none);
+        EXPECT_EQ(noteState(), standing);
+        EXPECT_EQ(stock(), before);
+        ddl("drop trigger T_NOTE_TEST");
+        ddl("drop exception E_NOTE_TEST");
+
+        const std::string invoice =
+            receipt(c.madeType, label + "made", c.partner, "2026", "A001", c.consumption(note));
+        EXPECT_EQ(noteState(),
+                  label + "note 1 N/" + c.lines + " [-> " + c.madeType + " " + label + "made]");
+        // A supplier's invoice of his note takes its goods' place; the others leave stock as
+        // their own types move it.
+        if (std::string(c.noteType) == "BBS") EXPECT_EQ(stock(), before);
+
+        messages.clear();
+        EXPECT_ANY_THROW(
+            receipt(c.madeType, label + "again", c.partner, "2026", "A001", c.consumption(note)));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(note), std::string::npos) << messages[0];
+        EXPECT_EQ(column(std::string("select BIZONYLAT from FORGFEJ where TIPUS = '") + c.madeType +
+                         "' and SORS is null and BIZONYLAT = '" + invoice + "'"),
+                  Lines{invoice});
+        EXPECT_EQ(made(), Lines{std::to_string(std::stoi(none[0]) + 1)});
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,8 +109,9 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
         for (int row = 0; row < q.rowCount(); ++row) {
             ui::CellStyle style;
             grid->drawCellHandler()(grid, ui::GridRow(q, row), 0, style);
-            result.push_back(labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) +
-                             " " + style.textColor.name().toStdString());
+            result.push_back(
+                labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) + " " +
+                style.textColor.name().toStdString());
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -117,17 +119,24 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
     void click(Tbevetfm& form, const char* item) {
         ui::runGuarded([&] { form.findChild<QAction*>(item)->trigger(); });
     }
-    // The entry form stores a document of the type it was opened for through the entry store:
-    // one line of the article, kept under the label "new". What it was told is kept in told.
+    // The entry form stores a document of the type it was opened for through the entry store,
+    // with what the list handed it to consume: one line of the article, kept under the label
+    // "new". What it was told is kept in told; a store that failed leaves made empty.
     void entryStores(const std::string& article = "B001") {
         test::whenModalShown<core::PlaceholderForm>([this, article](core::PlaceholderForm* entry) {
             told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers"),
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            made = receipt(told[0], "new", "S000001", "2026", article);
-            entry->SetModeField("CreatedDocNumber", made);
-            entry->SetModeField("DocumentStored", true);
+            made.clear();
+            if (beforeStore) beforeStore();
+            try {
+                made = receipt(told[0], "new", "S000001", "2026", article, td.EntryConsumption);
+            } catch (const std::exception& e) {
+                storeFailures.push_back(e.what());
+            }
+            entry->SetModeField("CreatedDocNumber", made.empty() ? std::string("-") : made);
+            entry->SetModeField("DocumentStored", !made.empty());
             entry->close();
         });
     }
@@ -135,8 +144,9 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
     // widened numbers lost the keys the entry store's writes need.
     void entryStoresHeader() {
         test::whenModalShown<core::PlaceholderForm>([this](core::PlaceholderForm* entry) {
-            told = {core::ModeText(*entry, "DocTypeCode"), core::ModeText(*entry, "BaseDocNumbers")};
-            made = core::StoreNewDocumentHeader(td, told[0]);
+            told = {core::ModeText(*entry, "DocTypeCode"),
+                    core::ModeText(*entry, "BaseDocNumbers")};
+            made = test::StoreHeaderConsuming(td, told[0]);
             entry->SetModeField("CreatedDocNumber", made);
             entry->SetModeField("DocumentStored", true);
             entry->close();
@@ -153,6 +163,8 @@ class ReceiptListFormTest : public test::ReceiptsFixture {
 
     Lines told;
     std::string made;
+    Lines storeFailures;
+    std::function<void()> beforeStore;  // what another desk does while the entry is open
     Lines calls;
     documents::DocumentPrintingInstallation printing{
         {[this](core::Td&, const std::string& type, const std::string& number, int version, bool) {
@@ -296,12 +308,11 @@ TEST_F(ReceiptListFormTest, AnInvoiceFromTwoNotesRetiresThemAndTheirActiveReturn
     questions.clear();
     entryStores("A001");
     click(form, "szamla");
-    EXPECT_EQ(told,
-              (Lines{"BBK", no("N1") + "," + no("N2") + ",", "BBS", "BEVSZLA", "derived"}));
+    EXPECT_EQ(told, (Lines{"BBK", no("N1") + "," + no("N2") + ",", "BBS", "BEVSZLA", "derived"}));
     ASSERT_FALSE(made.empty());
     const std::string sors = "[-> BBK new]";
-    EXPECT_EQ(versions("BBS"), (Lines{"N1 1 N/N " + sors, "N1 2 N/N " + sors,
-                                      "N2 1 N/N " + sors, "N3 1 I/I []"}));
+    EXPECT_EQ(versions("BBS"),
+              (Lines{"N1 1 N/N " + sors, "N1 2 N/N " + sors, "N2 1 N/N " + sors, "N3 1 I/I []"}));
     EXPECT_EQ(versions("SBS"), (Lines{"R2 1 N/N " + sors, "RX 1 I/I []", "RX storno 1 I/I []"}));
     EXPECT_EQ(shown(form), Lines{"BBS N3"});
     // A001 prices by hand: no question for the invoice.
@@ -352,20 +363,50 @@ TEST_F(ReceiptListFormTest, ANineCharacterNoteSelectedAloneIsTheOneRetired) {
               (Lines{"2600000 1 I/I []", "260000001 1 N/N [-> BBK " + made + "]"}));
 }
 
-TEST_F(ReceiptListFormTest, AFailedConsumptionLeavesEveryNoteListed) {
+// The notes leave with the invoice in its store's transaction: when retiring them fails, nothing
+// of the invoice is stored, the notes stay listed and their goods stand in stock once. Stored
+// apart, the invoice's goods stood beside the notes' and the notes could be invoiced again.
+TEST_F(ReceiptListFormTest, AFailedConsumptionStoresNoInvoiceAndLeavesEveryNoteListed) {
     note("N1");
     note("N2");
     returnOf("R2", "N2");
+    const Lines stock = column(
+        "select coalesce(sum(RAKTARON), 0) from KESZLET where ARUKOD = "
+        "'A001'");
     failOnRetiredReturns();
     Tbevetfm& form = list();
     mark(form, {"N1", "N2"});
     entryStores("A001");
     click(form, "szamla");
+    EXPECT_EQ(storeFailures.size(), 1u);
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(versions("BBS"), (Lines{"N1 1 I/I []", "N2 1 I/I []"}));
     EXPECT_EQ(shown(form), (Lines{"BBS N1", "BBS N2"}));
-    // The invoice stays.
-    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBK'"), Lines{"1"});
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'BBK'"), Lines{"0"});
+    EXPECT_EQ(column("select coalesce(sum(RAKTARON), 0) from KESZLET where ARUKOD = 'A001'"),
+              stock);
+}
+
+// Another desk invoiced a note between the listing and the store: the invoice made of it here
+// is refused whole, by the note's number, and the note leaves with the other desk's invoice only.
+TEST_F(ReceiptListFormTest, ANoteInvoicedAtAnotherDeskMeanwhileMakesNoSecondInvoice) {
+    note("N1");
+    Tbevetfm& form = list();
+    standOn(form, "N1");
+    // Another desk's invoice of the note, stored while the invoice is typed here.
+    std::string first;
+    beforeStore = [&] {
+        first = receipt("BBK", "elsewhere", "S000001", "2026", "A001",
+                        NoteInvoiceConsumption("BBS", "SBS", {no("N1")}));
+    };
+    entryStores("A001");
+    click(form, "szamla");
+    EXPECT_TRUE(made.empty());
+    ASSERT_EQ(storeFailures.size(), 1u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(no("N1")), std::string::npos) << messages.back();
+    EXPECT_EQ(column("select BIZONYLAT from FORGFEJ where TIPUS = 'BBK'"), Lines{first});
+    EXPECT_EQ(versions("BBS"), Lines{"N1 1 N/N [-> BBK elsewhere]"});
 }
 
 TEST_F(ReceiptListFormTest, NothingMadeConsumesNothing) {

@@ -62,9 +62,10 @@ class ReturnListFormTest : public test::ReceiptsFixture {
         for (int row = 0; row < q.rowCount(); ++row) {
             ui::CellStyle style;
             grid->drawCellHandler()(grid, ui::GridRow(q, row), 0, style);
-            result.push_back(q.valueAt(row, q.FieldByName("TIPUS").Index()).asString() + " " +
-                             labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) +
-                             " " + style.textColor.name().toStdString());
+            result.push_back(
+                q.valueAt(row, q.FieldByName("TIPUS").Index()).asString() + " " +
+                labelled(q.valueAt(row, q.FieldByName("BIZONYLAT").Index()).asString()) + " " +
+                style.textColor.name().toStdString());
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -83,7 +84,7 @@ class ReturnListFormTest : public test::ReceiptsFixture {
                     core::ModeText(*entry, "BaseDocTypeCode"),
                     core::ModeText(*entry, "ControlModule"),
                     core::ModeFlag(*entry, "IncludeDerivedDocs") ? "derived" : "-"};
-            made = core::StoreNewDocumentHeader(td, told[0]);
+            made = test::StoreHeaderConsuming(td, told[0]);
             entry->SetModeField("CreatedDocNumber", made);
             entry->SetModeField("DocumentStored", true);
             entry->close();
@@ -268,7 +269,7 @@ TEST_F(ReturnListFormTest, AModifiedReturnIsCancelledInItsCurrentVersion) {
     // marks the number in every version.
     EXPECT_EQ(column("select VERZIO || ' ' || STORNOJEL from FORGFEJ where TIPUS = 'VBN' and "
                      "BIZONYLAT = '" +
-                         v1 + "' order by VERZIO"),
+                     v1 + "' order by VERZIO"),
               (Lines{"1 X", "2 X"}));
     EXPECT_EQ(calls, Lines{"dialog VBN " + storno[0] + " 1"});
     EXPECT_EQ(form.CurrentDocNumber(), storno[0]);

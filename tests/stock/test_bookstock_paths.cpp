@@ -96,15 +96,14 @@ class BookPathsTest : public StockTest {
     }
 
     // An invoice (EBN) made of a stored delivery note by its list: typed from the note and
-    // stored by the entry store, the note then closed by the list's own routine.
+    // stored by the entry store, which closes the note as the list hands it over.
     std::string invoiceOfNote(const std::string& note, const std::string& monthDay,
                               const std::vector<Line>& lines) {
         EntryHeader h = header("EBN", day(monthDay));
         h.baseType = "EBS";
         h.baseNumbers = {note};
-        const std::string invoice = stored_.store(h, entryLines(lines));
-        documents::CloseDeliveryNotes(td, "EBS", "VBS", "EBN", invoice, {note});
-        return invoice;
+        h.consumption = documents::DeliveryNoteClosing("EBS", "VBS", {note});
+        return stored_.store(h, entryLines(lines));
     }
 
     std::string storno(const std::string& type, const std::string& number) {
@@ -299,7 +298,8 @@ TEST_F(BookPathsTest, AHistoryComputedByHand) {
 // back at the supplier's own price, while they leave the stock at their cost, freight and all.
 // By hand: 10 at 100 opening; the receipt 20 at 126.37 (2 527.40) and a freight of 333 spread
 // at 16.65 a unit make 30 at 3 860.40; 7 go back: the return states 7 × 126.37 = 884.59 net,
-// 238.84 VAT (27 %), 1 123.43 gross (1 123 payable), and 7 × 143.02 = 1 001.14 leaves the book, 23 at 2 859.26.
+// 238.84 VAT (27 %), 1 123.43 gross (1 123 payable), and 7 × 143.02 = 1 001.14 leaves the book, 23
+// at 2 859.26.
 TEST_F(BookPathsTest, ASupplierReturnAfterASpreadCostChargesTheSuppliersPrice) {
     setOpening("A001", "1", 10, 1000, 100);
     const std::string receipt = store("BBK", "05.02", {{"A001", "1", 20, 126.37}});
@@ -315,8 +315,10 @@ TEST_F(BookPathsTest, ASupplierReturnAfterASpreadCostChargesTheSuppliersPrice) {
     EXPECT_NEAR(lineValue("AFA", "SBK", back), 238.84, 1e-6);
     EXPECT_NEAR(lineValue("BRUTTO", "SBK", back), 1123.43, 1e-6);
     const auto header = [&](const std::string& column) {
-        return std::stod(column_("SELECT " + column + " FROM FORGFEJ WHERE TIPUS = 'SBK' AND "
-                                 "BIZONYLAT = '" + back + "' AND VERZIO = 1"));
+        return std::stod(column_("SELECT " + column +
+                                 " FROM FORGFEJ WHERE TIPUS = 'SBK' AND "
+                                 "BIZONYLAT = '" +
+                                 back + "' AND VERZIO = 1"));
     };
     EXPECT_NEAR(header("NETTOERT"), 884.59, 1e-6);
     EXPECT_NEAR(header("BRUTTOERT"), 1123, 1e-6) << "the gross payable, in whole forints";
@@ -383,11 +385,11 @@ TEST_F(BookPathsTest, ATransferBelowZeroNeitherMakesNorLosesValue) {
             EXPECT_NEAR(book(c.article, "2", "ZAROERT"), -200, 1e-9);
             store("BBK", "03.10", {{c.article, "2", 10, 160}});
         }
-        const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600}, {"ATLAGAR", 100},
+        const StockRow want1 = {{"ZAROMENNY", 6},  {"ZAROERT", 600},  {"ATLAGAR", 100},
                                 {"EGYEBMENNY", 6}, {"EGYEBERT", 600}, {"TULELAD", 0}};
-        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1280},    {"ATLAGAR", 160},
-                                {"BESZMENNY", 10},  {"BESZERT", 1600},    {"EGYEBMENNY", -6},
-                                {"EGYEBERT", -600}, {"TULELAD", 0},       {"ELABE", 120}};
+        const StockRow want2 = {{"ZAROMENNY", 8},   {"ZAROERT", 1280}, {"ATLAGAR", 160},
+                                {"BESZMENNY", 10},  {"BESZERT", 1600}, {"EGYEBMENNY", -6},
+                                {"EGYEBERT", -600}, {"TULELAD", 0},    {"ELABE", 120}};
         for (const auto& [warehouse, want] : {std::pair{"1", want1}, std::pair{"2", want2}})
             for (const auto& [column, value] : want)
                 EXPECT_NEAR(book(c.article, warehouse, column), value, 1e-9)
@@ -435,9 +437,9 @@ TEST_F(BookPathsTest, AStockOnTheShelfIsWorthWhatItsGoodsCost) {
         const char* article;
         double quantity, value, average, soldCost;
     };
-    for (const Want& w : {Want{"A001", 0.5, 7651.855, 15303.71, -11088.87},
-                          Want{"B001", 0.5, 1936.565, 3873.13, 3171.605},
-                          Want{"A002", 0.5, 0, 0, 102.5}}) {
+    for (const Want& w :
+         {Want{"A001", 0.5, 7651.855, 15303.71, -11088.87},
+          Want{"B001", 0.5, 1936.565, 3873.13, 3171.605}, Want{"A002", 0.5, 0, 0, 102.5}}) {
         SCOPED_TRACE(w.article);
         EXPECT_NEAR(book(w.article, "1", "ZAROMENNY"), w.quantity, 1e-9);
         EXPECT_NEAR(book(w.article, "1", "ZAROERT"), w.value, 1e-6);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -129,7 +129,7 @@ struct Article {
     const char* warehouse;
 };
 const Article kArticles[] = {{"A001", 3900, "1"}, {"A002", 24700, "1"}, {"B001", 750, "1"},
-                             {"B002", 5000, "1"}, {"K001", 3000, "3"}, {"S001", 2000, "1"}};
+                             {"B002", 5000, "1"}, {"K001", 3000, "3"},  {"S001", 2000, "1"}};
 const char* const kCustomers[] = {"V000001", "V000002", "V000003"};
 
 class Draw {
@@ -162,10 +162,14 @@ double asPrinted(double quantity) {
 // A quantity as typed: whole, a half, a quarter, or three decimals.
 double drawQuantity(Draw& d) {
     switch (d.upTo(4)) {
-        case 0: return 1 + d.upTo(5);
-        case 1: return 0.5 + d.upTo(4);
-        case 2: return 0.25 + d.upTo(3);
-        default: return std::round(d.between(0.1, 3) * 1000) / 1000;
+        case 0:
+            return 1 + d.upTo(5);
+        case 1:
+            return 0.5 + d.upTo(4);
+        case 2:
+            return 0.25 + d.upTo(3);
+        default:
+            return std::round(d.between(0.1, 3) * 1000) / 1000;
     }
 }
 
@@ -360,8 +364,8 @@ bool drawOtherEvent(std::uint64_t seed, int index, const std::vector<Event>& eve
         const Act a = events[k].act;
         if (a == Act::Advance) advances.push_back(k);
         if (a == Act::Purchase || a == Act::OtherPurchase) supplierInvoices.push_back(k);
-        if (a == Act::Return || a == Act::ReturnLine || a == Act::Credit ||
-            a == Act::CreditLine || a == Act::AdvanceRefund)
+        if (a == Act::Return || a == Act::ReturnLine || a == Act::Credit || a == Act::CreditLine ||
+            a == Act::AdvanceRefund)
             owed.push_back(k);
         if (a == Act::BankStorno) bankStornos.push_back(events[k].target);
     }
@@ -516,8 +520,8 @@ bool drawSeveralEvent(std::uint64_t seed, int index, const std::vector<Event>& e
                 if (reservations.empty()) return false;
                 e.target = any(reservations);
                 e.partner = events[events[e.target].target].partner;
-                e.into = events[events[e.target].target].euro ? "EBD"
-                                                              : (d.chance(0.4) ? "EBS" : "EBN");
+                e.into =
+                    events[events[e.target].target].euro ? "EBD" : (d.chance(0.4) ? "EBS" : "EBN");
                 e.share = d.chance(0.5) ? 0.5 : 0.25;
             } else {
                 if (orders.empty()) return false;
@@ -852,12 +856,18 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             return std::any_of(events.begin(), events.end(),
                                [a](const Event& x) { return x.act == a; });
         };
-        if (due(0.2, !advances.empty())) roll = 63;
-        else if (due(0.3, drawn(Act::Final)) && !advances.empty()) roll = 68;
-        else if (due(0.35, !orders.empty())) roll = 108;
-        else if (due(0.45, !reservations.empty()) && !orders.empty()) roll = 110;
-        else if (due(0.55, drawn(Act::Convert)) && !reservations.empty()) roll = 112;
-        else if (due(0.6, drawn(Act::Offset)) && !offsettable.empty()) roll = 88;
+        if (due(0.2, !advances.empty()))
+            roll = 63;
+        else if (due(0.3, drawn(Act::Final)) && !advances.empty())
+            roll = 68;
+        else if (due(0.35, !orders.empty()))
+            roll = 108;
+        else if (due(0.45, !reservations.empty()) && !orders.empty())
+            roll = 110;
+        else if (due(0.55, drawn(Act::Convert)) && !reservations.empty())
+            roll = 112;
+        else if (due(0.6, drawn(Act::Offset)) && !offsettable.empty())
+            roll = 88;
         // An event that needs a document of a kind not yet made is a sale instead.
         if (sales.empty() || (roll >= 68 && roll < 72 && advances.empty()) ||
             (roll >= 76 && roll < 79 && notes.empty()) ||
@@ -1024,8 +1034,7 @@ std::vector<Event> RandomHistory(std::uint64_t seed, int count) {
             e.act = Act::ReceiptCost;
             e.target = any(purchases);
             static const char* const codes[] = {"SZK", "KK", "VAM"};
-            e.items.push_back({d.pick(codes), "+",
-                               text::formatFloat("0", 100 * (1 + d.upTo(30)))});
+            e.items.push_back({d.pick(codes), "+", text::formatFloat("0", 100 * (1 + d.upTo(30)))});
         } else if (roll < 86) {
             e.act = Act::Transfer;
             static const char* const from[][2] = {{"1", "2"}, {"1", "3"}, {"3", "1"}};
@@ -1142,32 +1151,57 @@ namespace {
 
 const char* actName(Act a) {
     switch (a) {
-        case Act::Sale: return "sale";
-        case Act::Purchase: return "purchase";
-        case Act::NextVersion: return "nextVersion";
-        case Act::Storno: return "storno";
-        case Act::Return: return "giveBack";
-        case Act::Credit: return "creditNote";
-        case Act::Desk: return "deskReceipt";
-        case Act::Bank: return "bankReceipt";
-        case Act::Advance: return "advance";
-        case Act::Final: return "finalInvoice";
-        case Act::Note: return "deliveryNote";
-        case Act::NoteInvoice: return "noteInvoice";
-        case Act::ReceiptCost: return "receiptCost";
-        case Act::Transfer: return "transfer";
-        case Act::Stocktaking: return "stocktaking";
-        case Act::Offset: return "offsetting";
-        case Act::PaymentStorno: return "paymentStorno";
-        case Act::Settle: return "settling";
-        case Act::WriteOff: return "writeOff";
-        case Act::BankStorno: return "bankStorno";
+        case Act::Sale:
+            return "sale";
+        case Act::Purchase:
+            return "purchase";
+        case Act::NextVersion:
+            return "nextVersion";
+        case Act::Storno:
+            return "storno";
+        case Act::Return:
+            return "giveBack";
+        case Act::Credit:
+            return "creditNote";
+        case Act::Desk:
+            return "deskReceipt";
+        case Act::Bank:
+            return "bankReceipt";
+        case Act::Advance:
+            return "advance";
+        case Act::Final:
+            return "finalInvoice";
+        case Act::Note:
+            return "deliveryNote";
+        case Act::NoteInvoice:
+            return "noteInvoice";
+        case Act::ReceiptCost:
+            return "receiptCost";
+        case Act::Transfer:
+            return "transfer";
+        case Act::Stocktaking:
+            return "stocktaking";
+        case Act::Offset:
+            return "offsetting";
+        case Act::PaymentStorno:
+            return "paymentStorno";
+        case Act::Settle:
+            return "settling";
+        case Act::WriteOff:
+            return "writeOff";
+        case Act::BankStorno:
+            return "bankStorno";
         // ---- the euro desk and the supplier side
-        case Act::SupplierReturn: return "supplierReturn";
-        case Act::SupplierOffset: return "supplierOffsetting";
-        case Act::SupplierDesk: return "supplierDeskPayment";
-        case Act::SupplierBank: return "supplierBankPayment";
-        case Act::EuroDesk: return "euroDeskReceipt";
+        case Act::SupplierReturn:
+            return "supplierReturn";
+        case Act::SupplierOffset:
+            return "supplierOffsetting";
+        case Act::SupplierDesk:
+            return "supplierDeskPayment";
+        case Act::SupplierBank:
+            return "supplierBankPayment";
+        case Act::EuroDesk:
+            return "euroDeskReceipt";
         // ---- customer orders
         case Act::Order:
             return "customerOrder";
@@ -1185,21 +1219,34 @@ const char* actName(Act a) {
         case Act::CountDuringSale:
             return "countDuringSale";
         // ---- events drawn apart from the rest
-        case Act::AdvanceRefund: return "advanceRefund";
-        case Act::OtherPurchase: return "otherPurchase";
-        case Act::SupplierNextVersion: return "supplierNextVersion";
-        case Act::SupplierCredit: return "supplierCredit";
-        case Act::RefundAtDesk: return "refundAtDesk";
-        case Act::RefundByBank: return "refundByBank";
-        case Act::BankRestore: return "bankRestore";
+        case Act::AdvanceRefund:
+            return "advanceRefund";
+        case Act::OtherPurchase:
+            return "otherPurchase";
+        case Act::SupplierNextVersion:
+            return "supplierNextVersion";
+        case Act::SupplierCredit:
+            return "supplierCredit";
+        case Act::RefundAtDesk:
+            return "refundAtDesk";
+        case Act::RefundByBank:
+            return "refundByBank";
+        case Act::BankRestore:
+            return "bankRestore";
         // ---- several documents at once
-        case Act::BankSeveral: return "bankReceiptOfSeveral";
-        case Act::DeskSeveral: return "deskReceiptOfSeveral";
-        case Act::ConvertSeveral: return "convertSeveral";
-        case Act::DropRemainder: return "dropRemainder";
+        case Act::BankSeveral:
+            return "bankReceiptOfSeveral";
+        case Act::DeskSeveral:
+            return "deskReceiptOfSeveral";
+        case Act::ConvertSeveral:
+            return "convertSeveral";
+        case Act::DropRemainder:
+            return "dropRemainder";
         // ---- consignment
-        case Act::Consign: return "consign";
-        case Act::ConsignReturn: return "consignReturn";
+        case Act::Consign:
+            return "consign";
+        case Act::ConsignReturn:
+            return "consignReturn";
         // ---- customer orders merged
         case Act::Merge:
             return "mergeOrders";
@@ -1659,8 +1706,8 @@ class Runner {
             const std::string what = "event " + std::to_string(i) + " (" + refusal + ")";
             if (!one && applied)
                 stepBroken.push_back(
-                    {"a merge of supplier orders of different currencies or rates is refused",
-                     what, 0, 1});
+                    {"a merge of supplier orders of different currencies or rates is refused", what,
+                     0, 1});
             // What the list itself refuses is no merge refused.
             if (one && !applied && refusal != "no order" && refusal != "no version in force" &&
                 e.more.size() + (e.target >= 0) > 1)
@@ -1794,10 +1841,10 @@ class Runner {
                 continue;
             const double open = core::OpenBalance(td, m->type, m->number, false, false);
             if (std::abs(open - m->open) > (m->currency == "HUF" ? 0.5 : 0.005))
-                stepBroken.push_back({"the open balance after the step = the model",
-                                      "event " + std::to_string(i) + " " + k + " (" +
-                                          actName(e.act) + ")",
-                                      open, m->open});
+                stepBroken.push_back(
+                    {"the open balance after the step = the model",
+                     "event " + std::to_string(i) + " " + k + " (" + actName(e.act) + ")", open,
+                     m->open});
         }
     }
 
@@ -1819,15 +1866,16 @@ class Runner {
                       : (euro ? finance::kForeignSettledTolerance
                               : (e.act == Act::Bank ? 0.5 : finance::kForintSettledTolerance));
             if (open > tolerance || (!over && open < -tolerance))
-                stepBroken.push_back({promise, "event " + std::to_string(i) + " " + d.type + " " +
-                                                   d.number + " open",
-                                      open, 0});
+                stepBroken.push_back(
+                    {promise,
+                     "event " + std::to_string(i) + " " + d.type + " " + d.number + " open", open,
+                     0});
         };
         if ((e.act == Act::Desk || e.act == Act::Bank) && (e.discount || e.share >= 1)) {
             const auto it = made.find(e.target);
             // A cancelled document's remainder is let go as no discount (as the model states).
-            const ModelDocument* doc =
-                it == made.end() || !model ? nullptr
+            const ModelDocument* doc = it == made.end() || !model
+                                           ? nullptr
                                            : model->find(it->second.type, it->second.number);
             const bool discountOnly = e.share < 1 && doc && doc->cancelled;
             if (it != made.end() && it->second.type != "KE-" && !discountOnly)
@@ -1858,8 +1906,7 @@ class Runner {
         switch (e.act) {
             case Act::Sale:
             case Act::Purchase: {
-                const std::string type =
-                    e.act == Act::Purchase ? "BBK" : (e.euro ? "EBD" : "EBN");
+                const std::string type = e.act == Act::Purchase ? "BBK" : (e.euro ? "EBD" : "EBN");
                 const std::string number = docs->store(header(e, type), entryLines(e));
                 if (number.empty()) return "not stored";
                 made[current] = {type, number, 1};
@@ -1870,9 +1917,8 @@ class Runner {
                 if (!base) return "no document";
                 const int version = currentVersion(*base);
                 if (version == 0) return "no version in force";
-                const std::string number =
-                    docs->storeVersion(header(e, base->type), base->number, version + 1,
-                                       entryLines(e));
+                const std::string number = docs->storeVersion(header(e, base->type), base->number,
+                                                              version + 1, entryLines(e));
                 if (number.empty()) return "not stored";
                 made[e.target].version = version + 1;
                 return {};
@@ -1917,8 +1963,7 @@ class Runner {
                 if (quantity <= 0) return "no line";
                 const std::string number = StoreCorrection(
                     td, base->type, base->number, firstLine(*base),
-                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
-                    day(e.date));
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)), day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base->type, number, 1};
                 return {};
@@ -1932,8 +1977,8 @@ class Runner {
                 const bool euro = currency(*base) != "HUF";
                 const double open = core::OpenBalance(td, base->type, base->number, false, !euro);
                 if (open < (euro ? 0.01 : 1)) return "nothing open";
-                const double amount = euro ? std::round(open * e.share * 100) / 100
-                                           : std::round(open * e.share);
+                const double amount =
+                    euro ? std::round(open * e.share * 100) / 100 : std::round(open * e.share);
                 const double rate = euro ? docRate(*base) : 1;
                 pending.amount = amount;
                 if (e.act == Act::Bank) {
@@ -1945,9 +1990,9 @@ class Runner {
                                              std::to_string(++statement), true, e.discount);
                     made[current] = {"PB+", item, 1};
                     // What the item settled of the document, its cash discount included.
-                    bankItems[current] = {*base, open - core::OpenBalance(td, base->type,
-                                                                           base->number, false,
-                                                                           !euro)};
+                    bankItems[current] = {
+                        *base,
+                        open - core::OpenBalance(td, base->type, base->number, false, !euro)};
                     bankPaid[current] = amount;
                     return {};
                 }
@@ -1988,13 +2033,11 @@ class Runner {
                                    "TIPUS = :t and BIZONYLAT = :b order by VERZIO desc",
                                    {{"t", base.type}, {"b", base.number}});
                     const std::string refusal = documents::AdvanceRefusal(
-                        {base.number, mark.substr(0, mark.size() - 1),
-                         mark.substr(mark.size() - 1), invoice->UGYFELKOD, invoice->BRUTTO,
-                         invoice->ELOLEGBESZ},
+                        {base.number, mark.substr(0, mark.size() - 1), mark.substr(mark.size() - 1),
+                         invoice->UGYFELKOD, invoice->BRUTTO, invoice->ELOLEGBESZ},
                         e.partner, "");
                     const bool euro = currency(base) != "HUF";
-                    const double open =
-                        core::OpenBalance(td, base.type, base.number, false, !euro);
+                    const double open = core::OpenBalance(td, base.type, base.number, false, !euro);
                     const double usable = invoice->BRUTTO - invoice->ELOLEGBESZ - open;
                     std::string why = refusal;
                     if (why.empty() && euro != e.euro) why = "another currency";
@@ -2015,7 +2058,8 @@ class Runner {
                 h.columns.push_back({"ELOLEGEK", numbers});
                 return storeMade(e, h, h.type);
             }
-            case Act::Note: return storeMade(e, header(e, "EBS"), "EBS");
+            case Act::Note:
+                return storeMade(e, header(e, "EBS"), "EBS");
             case Act::NoteInvoice: {
                 const DocRef* base = target();
                 if (!base) return "no note";
@@ -2023,20 +2067,17 @@ class Runner {
                 if (version == 0) return "no version in force";
                 const std::string mark =
                     FirstValue(td,
-                              "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = "
-                              ":b and VERZIO = :v",
-                              {{"t", base->type}, {"b", base->number}, {"v", version}});
+                               "select STORNOJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = "
+                               ":b and VERZIO = :v",
+                               {{"t", base->type}, {"b", base->number}, {"v", version}});
                 if (mark == "X" || mark == "S") return "a cancelled note";
                 EntryHeader h = header(e, "EBN");
                 h.baseType = base->type;
                 h.baseNumbers = {base->number};
-                const std::string stored = storeMade(e, h, "EBN", noteLines(*base, version));
-                // The delivery-note list closes the note it made the invoice of, naming the
-                // invoice on it: the invoice's storno gives it back by that name.
-                if (stored.empty())
-                    documents::CloseDeliveryNotes(td, base->type, "VBS", "EBN",
-                                                  made[current].number, {base->number});
-                return stored;
+                // The delivery-note list hands the entry the note to close with the invoice,
+                // naming the invoice on it: the invoice's storno gives it back by that name.
+                h.consumption = documents::DeliveryNoteClosing(base->type, "VBS", {base->number});
+                return storeMade(e, h, "EBN", noteLines(*base, version));
             }
             case Act::ReceiptCost: {
                 const DocRef* base = target();
@@ -2166,13 +2207,13 @@ class Runner {
                                {{"t", doc.type}, {"b", doc.number}}) == "X"
                         ? bankPaid.at(e.target)
                         : item->second.second;
-                const double given = core::OpenBalance(td, doc.type, doc.number, false, !euro) -
-                                     before;
+                const double given =
+                    core::OpenBalance(td, doc.type, doc.number, false, !euro) - before;
                 if (std::abs(given - settled) > (euro ? 0.005 : 0.5))
-                    stepBroken.push_back({"a cancelled bank item gives back what it settled",
-                                           doc.type + " " + doc.number + " (" +
-                                               Describe(e, current) + ")",
-                                           given, settled});
+                    stepBroken.push_back(
+                        {"a cancelled bank item gives back what it settled",
+                         doc.type + " " + doc.number + " (" + Describe(e, current) + ")", given,
+                         settled});
                 return {};
             }
             // ---- the euro desk and the supplier side
@@ -2204,8 +2245,7 @@ class Runner {
                                   std::to_string(++statement), receipt, e.discount);
                     return {};
                 }
-                return deskLine(OfferedCashDesk(td, "1"), *base, e,
-                                text::formatFloat("0", amount));
+                return deskLine(OfferedCashDesk(td, "1"), *base, e, text::formatFloat("0", amount));
             }
             case Act::EuroDesk: {
                 const DocRef* base = target();
@@ -2399,10 +2439,15 @@ class Runner {
             core::Td::PostViaUpdateSQL(row);
         };
         rows.q.Append();
-        const std::pair<const char*, const char*> typed[] = {
-            {"KOD", kConsignmentWarehouse}, {"NEV", "Bizományosi raktár"}, {"TELEPHELY", "01"},
-            {"UGYFELKOD", kConsignee},      {"HELYI", "I"},                {"KESZLETKELL", "I"},
-            {"TAVOLLAT", "N"},              {"BIZOMANYOSI", "I"},          {"AKTIV", "I"}};
+        const std::pair<const char*, const char*> typed[] = {{"KOD", kConsignmentWarehouse},
+                                                             {"NEV", "Bizományosi raktár"},
+                                                             {"TELEPHELY", "01"},
+                                                             {"UGYFELKOD", kConsignee},
+                                                             {"HELYI", "I"},
+                                                             {"KESZLETKELL", "I"},
+                                                             {"TAVOLLAT", "N"},
+                                                             {"BIZOMANYOSI", "I"},
+                                                             {"AKTIV", "I"}};
         for (const auto& [column, value] : typed) rows.f(column).SetAsString(value);
         const masterdata::MirroredWrite write = masterdata::MirroredWriteOf(rows.q);
         rows.q.Post();
@@ -2454,13 +2499,13 @@ class Runner {
             const double amount = std::round(open * e.share);
             std::string refusal;
             if (e.act == Act::BankSeveral) {
-                StoreBankItem(P, base.type, base.number, amount, day(e.date), statementNumber,
-                              true, e.discount);
+                StoreBankItem(P, base.type, base.number, amount, day(e.date), statementNumber, true,
+                              e.discount);
                 made[current] = {"PB+", statementNumber, 1};
             } else {
-                refusal = deskLine(OfferedCashDesk(td, "1"), base, e,
-                                   text::formatFloat("0", amount), "Számla", 0, std::nullopt,
-                                   voucher);
+                refusal =
+                    deskLine(OfferedCashDesk(td, "1"), base, e, text::formatFloat("0", amount),
+                             "Számla", 0, std::nullopt, voucher);
                 if (refusal.empty()) voucher = made[current].number;
             }
             if (!refusal.empty()) {
@@ -2501,8 +2546,7 @@ class Runner {
         for (const DocRef& reservation : targets(e)) {
             const int version = currentVersion(reservation);
             if (version == 0) continue;
-            if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version,
-                                          false))
+            if (core::DocLockedOrInactive(td, reservation.type, reservation.number, version, false))
                 continue;
             const std::vector<EntryLine> of = BaseEntryLines(
                 td, reservation.type, reservation.number, version, typedShare(e.share));
@@ -2517,9 +2561,8 @@ class Runner {
                                              : "nagykerszamla";
         const bool keep = e.act != Act::DropRemainder;
         std::string refusal;
-        const std::string number =
-            ConvertReservations(td, *docs, item, headerOf(e, sources.front(), e.into), lines,
-                                numbers, keep, &refusal);
+        const std::string number = ConvertReservations(
+            td, *docs, item, headerOf(e, sources.front(), e.into), lines, numbers, keep, &refusal);
         if (number.empty()) return refusal.empty() ? "not stored" : refusal;
         made[current] = {e.into, number, 1};
         for (const DocRef& reservation : sources)
@@ -2616,8 +2659,8 @@ class Runner {
                 // The amount field offers what is left; the user types a share of it.
                 const bool euro = currency(*base) != "HUF";
                 const double left = r.AdvanceGross - r.AdvanceOffset;
-                const double amount = euro ? std::round(left * e.share * 100) / 100
-                                           : std::round(left * e.share);
+                const double amount =
+                    euro ? std::round(left * e.share * 100) / 100 : std::round(left * e.share);
                 r.AmountText = text::formatFloat(euro ? "0.00" : "0", amount);
                 r.DueDate = day(e.date);
                 r.PayMode = e.payMode;
@@ -2662,8 +2705,7 @@ class Runner {
                 if (quantity <= 0) return "no line";
                 const std::string number = StoreCorrection(
                     td, base->type, base->number, firstLine(*base),
-                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
-                    day(e.date));
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)), day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base->type, number, 1};
                 return {};
@@ -2673,11 +2715,9 @@ class Runner {
                 if (!base) return "no document";
                 if (currentVersion(*base) == 0) return "no version in force";
                 const std::string docCurrency = currency(*base);
-                const double open =
-                    core::OpenBalance(td, base->type, base->number, false, false);
+                const double open = core::OpenBalance(td, base->type, base->number, false, false);
                 if (std::abs(open) < (docCurrency == "HUF" ? 1 : 0.01)) return "nothing owed";
-                if (finance::OffsettingKindFor(td, base->type, open) ==
-                    finance::kOffsetReceivable)
+                if (finance::OffsettingKindFor(td, base->type, open) == finance::kOffsetReceivable)
                     return "owed by the partner";
                 const double amount = docCurrency == "HUF"
                                           ? std::round(std::abs(open) * e.share)
@@ -2687,18 +2727,16 @@ class Runner {
                 if (e.act == Act::RefundByBank) {
                     if (docCurrency != "HUF") return "not in forints";
                     made[current] = {"PB-",
-                                     StoreBankItem(P, base->type, base->number, amount,
-                                                   day(e.date), std::to_string(++statement),
-                                                   false),
+                                     StoreBankItem(P, base->type, base->number, amount, day(e.date),
+                                                   std::to_string(++statement), false),
                                      1};
                     return {};
                 }
                 if (docCurrency != "HUF" && docCurrency != kEuroDeskCurrency)
                     return "no desk of its currency";
                 // The cashier pays it out ("Kiadás"), whatever side the document's type is.
-                return deskLine(OfferedCashDesk(td, docCurrency == "HUF" ? "1" : kEuroDesk),
-                                *base, e,
-                                text::formatFloat(docCurrency == "HUF" ? "0" : "0.00", amount),
+                return deskLine(OfferedCashDesk(td, docCurrency == "HUF" ? "1" : kEuroDesk), *base,
+                                e, text::formatFloat(docCurrency == "HUF" ? "0" : "0.00", amount),
                                 {}, 0, finance::CashDirection::Payment);
             }
             case Act::BankRestore: {
@@ -2720,8 +2758,8 @@ class Runner {
                 if (plan.Question != finance::kAskRestore) return "not cancelled";
                 finance::SetBankItemStorno(P, key, plan.NewMark);
                 const auto paid = bankItems.find(e.target);
-                if (paid != bankItems.end()) pending.targetKey =
-                    paid->second.first.type + " " + paid->second.first.number;
+                if (paid != bankItems.end())
+                    pending.targetKey = paid->second.first.type + " " + paid->second.first.number;
                 return {};
             }
             default:
@@ -2746,8 +2784,7 @@ class Runner {
         if (finance::PaymentMark(forint, open, true) != finance::kSettled)
             stepBroken.push_back({promise, where, open, 0});
         const std::string mark = FirstValue(
-            td,
-            "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            td, "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
             {{"t", doc.type}, {"b", doc.number}});
         if (mark != finance::kSettled)
             stepBroken.push_back({promise + " and marked paid", where + " marked " + mark, 0, 0});
@@ -2760,17 +2797,20 @@ class Runner {
     static constexpr const char* kEuroDeskCurrency = "EUR";
     void openEuroDesk() {
         StoreCodeTableRow(td, "SZ_PENZTAR",
-                          {{"KOD", kEuroDesk}, {"NEV", "Valutapénztár"},
-                           {"MIKORTOL", year + ".01.01"}, {"NYITO", "0"},
-                           {"DEVIZANEM", kEuroDeskCurrency}, {"FO", "N"}, {"AKTIV", "I"}});
+                          {{"KOD", kEuroDesk},
+                           {"NEV", "Valutapénztár"},
+                           {"MIKORTOL", year + ".01.01"},
+                           {"NYITO", "0"},
+                           {"DEVIZANEM", kEuroDeskCurrency},
+                           {"FO", "N"},
+                           {"AKTIV", "I"}});
     }
     // A line of the desk settling the target as the picker fills it, of the amount typed in the
     // document's currency (the desk's own), "Sconto kiegyenlítés" ticked as the event says.
     // `what` names the document in the voucher's text (its type unless given); a rate converts
     // the amount into the forints the desk counts.
     std::string deskLine(const finance::CashDesk& desk, const DocRef& base, const Event& e,
-                         const std::string& amount, const std::string& what = {},
-                         double rate = 0,
+                         const std::string& amount, const std::string& what = {}, double rate = 0,
                          std::optional<finance::CashDirection> direction = std::nullopt,
                          const std::string& joining = {}) {
         finance::CashEntry cash = CashLineSettling(td, base.type, base.number);
@@ -2783,14 +2823,14 @@ class Runner {
         cash.Sconto = e.discount;
         if (rate != 0) {
             cash.Conversion = true;
-            cash.DeskAmount = text::formatFloat(
-                "0", core::RoundHalfAway(core::ParseAmount(amount) * rate));
+            cash.DeskAmount =
+                text::formatFloat("0", core::RoundHalfAway(core::ParseAmount(amount) * rate));
             cash.Rate = text::formatFloat("0.####", rate);
         }
         std::string refusal;
         const auto voucher = finance::StoreCashLine(
-            P, desk, cash, joining.empty() ? core::EditMode::Insert : core::EditMode::New,
-            nullptr, &refusal);
+            P, desk, cash, joining.empty() ? core::EditMode::Insert : core::EditMode::New, nullptr,
+            &refusal);
         if (!voucher) return refusal.empty() ? "refused" : refusal;
         voucherDesk[current] = desk.Kod;
         made[current] = {cash.Direction == finance::CashDirection::Receipt ? "PP+" : "PP-",
@@ -2887,9 +2927,9 @@ class Runner {
     std::string giveBackFirstLine(const Event& e, const DocRef& base, const std::string& kind) {
         const double quantity = firstLineQuantity(base);
         if (quantity <= 0) return "no line";
-        const std::string number = StoreReturnOfLines(
-            td, base.type, base.number, kind,
-            {{firstLine(base), TypedShareOf(quantity, e.share)}}, day(e.date));
+        const std::string number =
+            StoreReturnOfLines(td, base.type, base.number, kind,
+                               {{firstLine(base), TypedShareOf(quantity, e.share)}}, day(e.date));
         if (number.empty()) return "not stored";
         made[current] = {returnTypeOf(base, number), number, 1};
         return {};
@@ -2899,11 +2939,11 @@ class Runner {
     // bases of one number (a euro sale and a euro purchase both 26KD001) may each have a
     // return or correction of one number.
     std::string returnTypeOf(const DocRef& base, const std::string& number) {
-        const std::string paired = FirstValue(
-            td,
-            "select TIPUS from FORGFEJ where BIZONYLAT = :b and ALAPBIZSZ = :a and "
-            "TIPUS = (select KODPARJA from SZ_BIZTIP where KOD = :t)",
-            {{"b", number}, {"a", base.number}, {"t", base.type}});
+        const std::string paired =
+            FirstValue(td,
+                       "select TIPUS from FORGFEJ where BIZONYLAT = :b and ALAPBIZSZ = :a and "
+                       "TIPUS = (select KODPARJA from SZ_BIZTIP where KOD = :t)",
+                       {{"b", number}, {"a", base.number}, {"t", base.type}});
         if (!paired.empty()) return paired;
         return FirstValue(td, "select TIPUS from FORGFEJ where BIZONYLAT = :b and ALAPBIZSZ = :a",
                           {{"b", number}, {"a", base.number}});
@@ -2941,17 +2981,16 @@ class Runner {
                 const auto [line, quantity] = lineAt(base, e.line);
                 if (quantity <= 0) return "no line";
                 if (e.act == Act::ReturnLine) {
-                    const std::string number = StoreReturnOfLines(
-                        td, base.type, base.number, "VNAGYKER",
-                        {{line, TypedShareOf(quantity, e.share)}}, day(e.date));
+                    const std::string number =
+                        StoreReturnOfLines(td, base.type, base.number, "VNAGYKER",
+                                           {{line, TypedShareOf(quantity, e.share)}}, day(e.date));
                     if (number.empty()) return "not stored";
                     made[current] = {returnTypeOf(base, number), number, 1};
                     return {};
                 }
                 const std::string number = StoreCorrection(
                     td, base.type, base.number, line,
-                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)),
-                    day(e.date));
+                    text::formatFloat("0.###", TypedShareOf(quantity, 1 - e.share)), day(e.date));
                 if (number.empty()) return "refused";
                 made[current] = {base.type, number, 1};
                 return {};
@@ -3108,10 +3147,10 @@ class Runner {
         // The customer picked in the header panel, his address copied as the panel copies it.
         const std::string partner = e.partner;
         h.inEntry = [this, items, partner](EntryStore& entry) {
-                if (!partner.empty()) entry.pickCustomer(partner);
-                for (const EndValueItem& item : items)
-                    StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
-            };
+            if (!partner.empty()) entry.pickCustomer(partner);
+            for (const EndValueItem& item : items)
+                StoreEndValueItem(td, entry, item.code, item.sign, item.amount);
+        };
         return h;
     }
 
@@ -3135,7 +3174,8 @@ class Runner {
 
     int currentVersion(const DocRef& d) {
         return static_cast<int>(firstNumber(
-            td, "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
+            td,
+            "select max(VERZIO) from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and AKTIV = 'I'",
             {{"t", d.type}, {"b", d.number}}));
     }
     int firstLine(const DocRef& d) {
@@ -3174,7 +3214,6 @@ class Runner {
 
 // ---- the promises
 
-
 struct ActiveDoc {
     std::string type, number, month, customer, currency, invoice;
     int version = 1;
@@ -3199,7 +3238,8 @@ const std::string kSupplierBalance =
 const std::string kSettledCustomerDocuments =
     "select F.TIPUS, F.BIZONYLAT, F.UGYFELKOD, coalesce(F.DEVIZANEM, 'HUF'), S.TARTOZIK from "
     "FORGFEJ F join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and S.VEVOI = 'I' and "
-    "not " + kSupplierBalance +
+    "not " +
+    kSupplierBalance +
     " and (S.PVALASZT = 'I' or S.BVALASZT = 'I' or S.KVALASZT = 'I') and F.BIZONYLAT not "
     "starting with 'TR'";
 
@@ -3303,11 +3343,13 @@ class Checker {
     using SiteTable = std::map<std::string, std::map<std::string, std::string>>;
     static SiteTable siteRows(core::Td& site, const std::string& table,
                               const std::string& keyColumns) {
-        db::Statement s(site.db1,
-                        "select * from " + table + " R where exists (select 1 from FORGFEJ F "
-                        "where F.TIPUS = R.TIPUS and F.BIZONYLAT = R.BIZONYLAT and F.VERZIO = "
-                        "R.VERZIO and F.BIZONYLAT not starting with 'TR' and coalesce(F.FOGLALT, "
-                        "'') = '') order by " + keyColumns);
+        db::Statement s(
+            site.db1, "select * from " + table +
+                          " R where exists (select 1 from FORGFEJ F "
+                          "where F.TIPUS = R.TIPUS and F.BIZONYLAT = R.BIZONYLAT and F.VERZIO = "
+                          "R.VERZIO and F.BIZONYLAT not starting with 'TR' and coalesce(F.FOGLALT, "
+                          "'') = '') order by " +
+                          keyColumns);
         s.open();
         std::vector<std::string> names;
         for (const db::FieldInfo& field : s.fields()) names.push_back(field.name);
@@ -3344,7 +3386,8 @@ class Checker {
         std::set<std::string> transferred;
         for (const StockDoc& doc : r_.stockFeed->model().docs())
             if (doc.kind == StockKind::TransferOut || doc.kind == StockKind::TransferIn)
-                for (const StockLine& l : doc.lines) transferred.insert(l.article + " " + l.warehouse);
+                for (const StockLine& l : doc.lines)
+                    transferred.insert(l.article + " " + l.warehouse);
         for (const auto& [table, keys] : std::vector<std::pair<std::string, std::string>>{
                  {"FORGFEJ", "TIPUS, BIZONYLAT, VERZIO"},
                  {"FORGSOR", "TIPUS, BIZONYLAT, VERZIO, TETELSOR"},
@@ -3376,10 +3419,10 @@ class Checker {
                     char* end = nullptr;
                     const double g = std::strtod(got.c_str(), &end);
                     const double w = std::strtod(value.c_str(), nullptr);
-                    broken.push_back({promise,
-                                      table + " " + key + " " + column + " '" + got + "' where '" +
-                                          value + "'",
-                                      g, w});
+                    broken.push_back(
+                        {promise,
+                         table + " " + key + " " + column + " '" + got + "' where '" + value + "'",
+                         g, w});
                     ++found;
                 }
             }
@@ -3483,13 +3526,13 @@ class Checker {
         const std::string year = td.WorkingYear;
         std::vector<std::string> steps;
         const core::YearEndResult result = core::RunYearEndClosing(
-            td, options, {[&steps](const std::string& step) { steps.push_back(step); },
-                          [](int, int) {}});
+            td, options,
+            {[&steps](const std::string& step) { steps.push_back(step); }, [](int, int) {}});
         core::stockServices() = saved;
         if (result.outcome != core::YearEndOutcome::Finished) {
-            broken.push_back({promise,
-                              "step " + std::to_string(result.failedStep) + " " +
-                                  result.refusal + (steps.empty() ? "" : " at " + steps.back())});
+            broken.push_back({promise, "step " + std::to_string(result.failedStep) + " " +
+                                           result.refusal +
+                                           (steps.empty() ? "" : " at " + steps.back())});
             return;
         }
         if (td.WorkingYear == year)
@@ -3545,9 +3588,11 @@ class Checker {
     void readDocuments() {
         db::Statement s(td.db1,
                         "select F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AFAHONAP, F.UGYFELKOD, "
-                        "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL, F.SZAMLASZAM from FORGFEJ F "
+                        "F.DEVIZANEM, S.VEVOI, S.SZALLITOI, S.TARTOZIK, F.STORNOJEL, F.SZAMLASZAM "
+                        "from FORGFEJ F "
                         "join SZ_BIZTIP S on S.KOD = F.TIPUS where F.AKTIV = 'I' and F.AFAS = 'I' "
-                        "and S.AFAS = 'I' and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT not starting "
+                        "and S.AFAS = 'I' and (S.VEVOI = 'I' or S.SZALLITOI = 'I') and F.BIZONYLAT "
+                        "not starting "
                         "with 'TR' order by F.TIPUS, F.BIZONYLAT");
         s.open();
         while (s.fetch()) {
@@ -3681,12 +3726,11 @@ class Checker {
                      {"gross HUF", column("BRUTTOFT")},
                      {"net" + inCurrency, column("NETTOERT")},
                      {"gross" + inCurrency, column("BRUTTOERT")}};
-            Sums want{
-                {"net HUF", s * (d.amounts.net - advanceNet)},
-                {"gross HUF", s * (d.amounts.gross() - advanceNet - advanceVat)},
-                {"net" + inCurrency, s * (d.amounts.netCurrency - advanceNetCurrency)},
-                {"gross" + inCurrency,
-                 s * (d.amounts.grossCurrency() - advanceNetCurrency - advanceVatCurrency)}};
+            Sums want{{"net HUF", s * (d.amounts.net - advanceNet)},
+                      {"gross HUF", s * (d.amounts.gross() - advanceNet - advanceVat)},
+                      {"net" + inCurrency, s * (d.amounts.netCurrency - advanceNetCurrency)},
+                      {"gross" + inCurrency,
+                       s * (d.amounts.grossCurrency() - advanceNetCurrency - advanceVatCurrency)}};
             if (d.model) {
                 // The model's header: the sale without the advance deducted, and what the
                 // document asks (BRUTTO, every finance reader's start) with it deducted.
@@ -3699,7 +3743,8 @@ class Checker {
                 want["payable (BRUTTO)" + inCurrency] = m.brutto;
             }
             std::vector<Broken> found;
-            compare(found, d.model ? "the header = the model" : "the header states its lines and items",
+            compare(found,
+                    d.model ? "the header = the model" : "the header states its lines and items",
                     got, want, d.currency == "HUF" || !d.model ? 0.5 : 0.005);
             for (Broken& b : found) {
                 b.what = key(d) + " " + b.what;
@@ -3783,8 +3828,7 @@ class Checker {
                 if (code == "27" || code == "18" || code == "5")
                     want[code + " VAT"] = std::round(figure / 1000);
             std::vector<Broken> found;
-            compare(found, "the VAT return (thousands, year to date) = the model", got,
-                    want, 0.5);
+            compare(found, "the VAT return (thousands, year to date) = the model", got, want, 0.5);
             for (Broken& b : found) {
                 b.what = month + " " + b.what;
                 broken.push_back(b);
@@ -3802,10 +3846,11 @@ class Checker {
             r_.messages.clear();
             const std::string invoice =
                 FirstValue(td,
-                          "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
-                          "and VERZIO = :v",
-                          {{"t", d.type}, {"b", d.number}, {"v", d.version}});
-            const fs::path file = dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoice);
+                           "select SZAMLASZAM from FORGFEJ where TIPUS = :t and BIZONYLAT = :b "
+                           "and VERZIO = :v",
+                           {{"t", d.type}, {"b", d.number}, {"v", d.version}});
+            const fs::path file =
+                dir / "nav" / taxreporting::OnlineInvoiceFileName("CREATE", invoice);
             fs::remove(file);
             try {
                 taxreporting::WriteOnlineInvoiceXml(td, d.type, d.number, d.version, false);
@@ -3859,10 +3904,8 @@ class Checker {
             wantVat[rate] += r.vat;
         }
         std::vector<Broken> found;
-        compare(found, "the online-invoice file's net per rate = the model", net,
-                wantNet, 0.5);
-        compare(found, "the online-invoice file's VAT per rate = the model", vat,
-                wantVat, 0.5);
+        compare(found, "the online-invoice file's net per rate = the model", net, wantNet, 0.5);
+        compare(found, "the online-invoice file's VAT per rate = the model", vat, wantVat, 0.5);
         for (Broken& b : found) {
             b.what = key(d) + " " + b.what;
             broken.push_back(b);
@@ -3914,8 +3957,8 @@ class Checker {
             broken.push_back({"the printed payable = the model", where, p.payable, want});
         }
         if (!p.words) {
-            broken.push_back({"the printed amount in words reads as a number",
-                              where + ": " + p.wordsText});
+            broken.push_back(
+                {"the printed amount in words reads as a number", where + ": " + p.wordsText});
         } else if (p.payableFound && std::fabs(*p.words - p.payable) > tolerance) {
             broken.push_back({"the printed amount in words says the printed payable",
                               where + ": " + p.wordsText, *p.words, p.payable});
@@ -4145,7 +4188,8 @@ class Checker {
                 lineNetCur += r.netCurrency;
             }
             wantLines[l.article + " quantity"] += lineSign * l.quantity;
-            wantLines[l.article + " net " + m.currency] += lineSign * (forint ? lineNet : lineNetCur);
+            wantLines[l.article + " net " + m.currency] +=
+                lineSign * (forint ? lineNet : lineNetCur);
             wantLines[l.article + " net HUF"] += lineSign * lineNet;
         }
         if (!m.advance && !m.storno)
@@ -4227,10 +4271,10 @@ class Checker {
             for (const char* figure : {"NETTOFTERT", "DEVNETTOERT"}) {
                 const double left = stated(number, figure) + stated(storno, figure);
                 if (std::abs(left) > 0.5)
-                    broken.push_back({"a document and its storno net to nothing in the document "
-                                      "summary",
-                                      type + " " + number + " and " + storno + " " + figure,
-                                      left, 0});
+                    broken.push_back(
+                        {"a document and its storno net to nothing in the document "
+                         "summary",
+                         type + " " + number + " and " + storno + " " + figure, left, 0});
             }
             const core::DocumentAmounts a = core::ReadDocumentAmounts(td, type, number, version);
             const int stornoVersion = static_cast<int>(firstNumber(
@@ -4300,8 +4344,7 @@ class Checker {
         Sums balances, unsettled, unsettledCents;
         std::map<std::string, double> perDocument;
         std::set<std::string> inCurrency;
-        db::Statement s(td.db1,
-                        kSettledCustomerDocuments);
+        db::Statement s(td.db1, kSettledCustomerDocuments);
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
@@ -4426,8 +4469,8 @@ class Checker {
         };
         withModel("the posted book");
         for (const std::string& doc : r_.stockFeed->overReturned())
-            broken.push_back({"a consignee gives back no more than is left of the placed line",
-                              doc});
+            broken.push_back(
+                {"a consignee gives back no more than is left of the placed line", doc});
         for (const std::string& doc : r_.stockFeed->cancelledGivenBack())
             broken.push_back(
                 {"a placement the consignee gave goods back of stands, and a cancelled one takes "
@@ -4483,8 +4526,7 @@ class Checker {
     };
     OpenFigures openFigures() {
         OpenFigures out;
-        db::Statement s(td.db1,
-                        kSettledCustomerDocuments);
+        db::Statement s(td.db1, kSettledCustomerDocuments);
         s.open();
         std::vector<std::tuple<std::string, std::string, std::string, std::string, bool>> rows;
         while (s.fetch())
@@ -4546,7 +4588,8 @@ class Checker {
         for (const auto& [type, number] : balances) {
             const std::string k = type + " " + number;
             got[k] = core::OpenBalance(td, type, number, false, true);
-            want[k] = balanceForints(type, number, core::OpenBalance(td, type, number, false, false));
+            want[k] =
+                balanceForints(type, number, core::OpenBalance(td, type, number, false, false));
         }
         compare(broken, "a balance document's open forints = its open amount at its side's rate",
                 got, want, 0.5);
@@ -4572,7 +4615,8 @@ class Checker {
 
         // The credit limits are the bookkeeper's settings of the customers.
         {
-            db::Statement limit(td.db1, "update UGYFEL set HITELKERET = 100000000 where VEVO = 'I'");
+            db::Statement limit(td.db1,
+                                "update UGYFEL set HITELKERET = 100000000 where VEVO = 'I'");
             limit.execute();
         }
         finance::CreditLimitList limits(td);
@@ -4591,8 +4635,8 @@ class Checker {
         for (const auto& [code, v] : open.forints)
             if (FirstValue(td, "select VEVO from UGYFEL where KOD = :k", {{"k", code}}) == "I")
                 wantListed[code] = v;
-        compare(broken, "the credit-limit list = the open balances in forints", listed,
-                wantListed, 0.5);
+        compare(broken, "the credit-limit list = the open balances in forints", listed, wantListed,
+                0.5);
 
         const documents::CreditRules rules = documents::CreditRulesOf(td);
         Sums panel;
@@ -4636,8 +4680,8 @@ class Checker {
                         P_, type, finance::ReadSettledDocument(q), desk);
                     proposed[k] = sign * amountOf(p.Ertek);
                     paidAtDesk[k] = amountOf(p.PaidSoFar);
-                    const finance::BankDocumentFigures b =
-                        finance::BankDocumentFiguresOf(P_, type.Kod, q.FieldByName("BIZONYLAT").AsString());
+                    const finance::BankDocumentFigures b = finance::BankDocumentFiguresOf(
+                        P_, type.Kod, q.FieldByName("BIZONYLAT").AsString());
                     banked[k] = sign * b.Open;
                     paidAtBank[k] = b.PaidSoFar;
                 }
@@ -4646,7 +4690,8 @@ class Checker {
         for (const auto& [k, v] : perDocument)
             if (types.count(typeOf.at(k)) && (std::abs(v) >= visible || picked.count(k)))
                 wantOpen[k] = v;
-        compare(broken, "the invoice picker offers each open document with its open amount" + suffix,
+        compare(broken,
+                "the invoice picker offers each open document with its open amount" + suffix,
                 picked, wantOpen, tolerance);
         Sums wantPicked;
         for (const auto& [k, v] : picked) wantPicked[k] = perDocument.at(k);
@@ -4764,8 +4809,9 @@ class Checker {
             "select sum(case when PTIPUS = 'PP+' then ERTEK else -ERTEK end) from PENZUGY where "
             "PENZTARKOD = :d and PTIPUS in ('PP+', 'PP-')",
             {{"d", desk.Kod}});
-        Sums closing{{"the cash entry", finance::ReadCashDay(td, desk, core::TodayText()).TodaysClosing},
-                     {"the finance module", P_.CashDeskBalanceThrough(desk.Kod, r_.day("12.31"))}};
+        Sums closing{
+            {"the cash entry", finance::ReadCashDay(td, desk, core::TodayText()).TodaysClosing},
+            {"the finance module", P_.CashDeskBalanceThrough(desk.Kod, r_.day("12.31"))}};
         {
             db::Query q(td.db1);
             finance::OpenCashBook(q, td,
@@ -4904,8 +4950,8 @@ class Checker {
             const std::string list =
                 monthly ? "the monthly book-stock list's " : "the period book-stock list's ";
             for (const char* c : {"BESZMENNY", "ELADMENNY", "EGYEBMENNY", "ZAROMENNY"})
-                compare(broken, list + c + " = the book's", nonZero(listed[c]),
-                        nonZero(keszlet(c)), 0.0005);
+                compare(broken, list + c + " = the book's", nonZero(listed[c]), nonZero(keszlet(c)),
+                        0.0005);
             compare(broken, list + "ZAROERT = the book's", nonZero(listed["ZAROERT"]),
                     nonZero(keszlet("ZAROERT")), 0.5);
             if (!monthly) continue;
@@ -4965,7 +5011,8 @@ class Checker {
         Sums months;
         for (int m = 1; m <= 12; ++m) {
             const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
-            for (const auto& [k, v] : salesOf(r_.day(mm + ".01"), r_.day(mm + ".31"))) months[k] += v;
+            for (const auto& [k, v] : salesOf(r_.day(mm + ".01"), r_.day(mm + ".31")))
+                months[k] += v;
         }
         compare(broken, "the monthly sales reports sum to the year's", months,
                 salesOf(r_.day("01.01"), r_.day("12.31")), 0.0005);
@@ -4986,12 +5033,14 @@ class Checker {
                 const std::string kk = k + (p.empty() ? " sales" : " margin");
                 year[kk] += q.FieldByName(p + "MIND").AsFloat();
                 for (const auto& [column, name] : reports::EveseladasPeriodColumns(1))
-                    if (column.rfind(p + "HONAP", 0) == 0) byMonth[kk] += q.FieldByName(column).AsFloat();
+                    if (column.rfind(p + "HONAP", 0) == 0)
+                        byMonth[kk] += q.FieldByName(column).AsFloat();
                 for (const auto& [column, name] : reports::EveseladasPeriodColumns(2))
                     if (column.rfind(p + "NEGYEDEV", 0) == 0)
                         byQuarter[kk] += q.FieldByName(column).AsFloat();
                 for (const auto& [column, name] : reports::EveseladasPeriodColumns(0))
-                    if (column.rfind(p + "HET", 0) == 0) byWeek[kk] += q.FieldByName(column).AsFloat();
+                    if (column.rfind(p + "HET", 0) == 0)
+                        byWeek[kk] += q.FieldByName(column).AsFloat();
             }
         }
         compare(broken, "the period-split sales' months sum to its year", byMonth, year, 0.5);
@@ -5012,8 +5061,8 @@ class Checker {
                  "F.BIZONYLAT = S.BIZONYLAT and F.AKTIV = 'I' and F.STORNOJEL in ('X', 'S'))"});
             q.Open();
             for (; !q.Eof(); q.Next())
-                pairs[q.FieldByName("ARUKOD").AsString() + " " + q.FieldByName("RAKTAR").AsString()] +=
-                    q.FieldByName("MENNYISEG").AsFloat();
+                pairs[q.FieldByName("ARUKOD").AsString() + " " +
+                      q.FieldByName("RAKTAR").AsString()] += q.FieldByName("MENNYISEG").AsFloat();
             for (auto it = pairs.begin(); it != pairs.end();)
                 it = std::abs(it->second) < 0.0005 ? pairs.erase(it) : std::next(it);
             compare(broken, "a document and its storno sell nothing in the FIFO lists", pairs, {},
@@ -5029,14 +5078,16 @@ class Checker {
              "and S.HELYESBITO = 'M' and coalesce(F.HELYESBITO, '') <> 'H'"});
         q.Open();
         for (; !q.Eof(); q.Next())
-            marked[q.FieldByName("TIPUS").AsString() + " " + q.FieldByName("BIZONYLAT").AsString()] = 1;
+            marked[q.FieldByName("TIPUS").AsString() + " " +
+                   q.FieldByName("BIZONYLAT").AsString()] = 1;
         db::Query c(td.db1);
         c.SQL().Assign(
             {"select distinct F.TIPUS, F.ALAPBIZSZ from FORGFEJ F where F.AKTIV = 'I' and "
              "F.HELYESBITO = 'H' and F.STORNOJEL = 'N'"});
         c.Open();
         for (; !c.Eof(); c.Next())
-            corrected[c.FieldByName("TIPUS").AsString() + " " + c.FieldByName("ALAPBIZSZ").AsString()] = 1;
+            corrected[c.FieldByName("TIPUS").AsString() + " " +
+                      c.FieldByName("ALAPBIZSZ").AsString()] = 1;
         compare(broken, "an invoice has lines marked replaced while a correction of it stands",
                 marked, corrected, 0.5);
     }
@@ -5049,9 +5100,9 @@ class Checker {
             if (d.customerSide) {
                 // Every file names a document by its invoice number.
                 if (byInvoice.count(d.invoice))
-                    broken.push_back({"each invoice number names one document",
-                                      d.invoice + ": " + key(*byInvoice.at(d.invoice)) + " and " +
-                                          key(d)});
+                    broken.push_back(
+                        {"each invoice number names one document",
+                         d.invoice + ": " + key(*byInvoice.at(d.invoice)) + " and " + key(d)});
                 byInvoice[d.invoice] = &d;
                 byNumber[d.number] = &d;
                 byKey[key(d)] = &d;
@@ -5084,7 +5135,8 @@ class Checker {
             return it == by.end() ? "(" + key + ")" : it->second->month;
         };
         std::string said;
-        const core::MessageSinkInstallation sink([&said](const std::string& t) { said += t + " "; });
+        const core::MessageSinkInstallation sink(
+            [&said](const std::string& t) { said += t + " "; });
         const auto run = [&](const char* what, const std::function<void()>& f) {
             said.clear();
             try {
@@ -5114,8 +5166,8 @@ class Checker {
             // The export states a code as its number, any code that is none (exempt, not
             // subject, reverse charge) as "0".
             const auto auditLabel = [](const std::string& code) {
-                const bool number = !code.empty() && code.find_first_not_of("0123456789") ==
-                                                         std::string::npos;
+                const bool number =
+                    !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
                 return number ? code : std::string("0");
             };
             Sums net, vat, items, rows;
@@ -5161,8 +5213,12 @@ class Checker {
             }
             for (const auto& [code, ntax, percent] :
                  std::vector<std::tuple<std::string, std::string, std::string>>{
-                     {"27", "A7", "27"}, {"18", "A8", "18"}, {"5", "A5", "05"},
-                     {"NA", "AN", "00"}, {"AM", "AM", "00"}, {"00", "A0", "00"},
+                     {"27", "A7", "27"},
+                     {"18", "A8", "18"},
+                     {"5", "A5", "05"},
+                     {"NA", "AN", "00"},
+                     {"AM", "AM", "00"},
+                     {"00", "A0", "00"},
                      {"FA", "FA", "00"}}) {
                 db::Statement rate(td.db1,
                                    "update SZ_ADO set NTAXKOD = :n, NTAXSZAZ = :p where KOD = :k");
@@ -5225,10 +5281,8 @@ class Checker {
                     code == rateOf.end() ? "(" + line.substr(15, 2) + ")" : code->second;
                 net[month + " " + rate] += sign * std::stod(line.substr(21, 10));
             }
-            compare(broken, "NOVITAX's net = the model", net, want(false, false, true),
-                    0.5);
-            compare(broken, "NOVITAX's VAT = the model", vat, want(true, false, false),
-                    0.5);
+            compare(broken, "NOVITAX's net = the model", net, want(false, false, true), 0.5);
+            compare(broken, "NOVITAX's VAT = the model", vat, want(true, false, false), 0.5);
         });
 
         run("RLB", [&] {
@@ -5302,16 +5356,14 @@ class Checker {
             for (const std::vector<std::string>& c : cells) {
                 const double side = sideOf.count(c[0] + c[1]) ? sideOf.at(c[0] + c[1]) : 1;
                 const std::string month = monthOf(byKey, c[0].substr(c[0].rfind(':') + 1) + " " +
-                                                              c[1].substr(c[1].rfind(':') + 1));
+                                                             c[1].substr(c[1].rfind(':') + 1));
                 if (c[12] == "s:A")
                     vat[month + " " + rateLabel(c[16].substr(2))] += side * std::stod(c[10]);
                 else
                     net[month] += side * std::stod(c[10]);
             }
-            compare(broken, "KONYVELES's net = the model", net,
-                    want(false, false, false), 0.5);
-            compare(broken, "KONYVELES's VAT = the model", vat, want(true, false, true),
-                    0.5);
+            compare(broken, "KONYVELES's net = the model", net, want(false, false, false), 0.5);
+            compare(broken, "KONYVELES's VAT = the model", vat, want(true, false, true), 0.5);
         });
     }
 
@@ -5326,11 +5378,11 @@ class Checker {
             const double open = core::OpenBalance(td, d.type, d.number, false, false);
             const bool settled =
                 finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled;
-            const std::string mark = FirstValue(
-                td,
-                "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
-                "AKTIV = 'I'",
-                {{"t", d.type}, {"b", d.number}});
+            const std::string mark =
+                FirstValue(td,
+                           "select SZAMLAJEL from FORGFEJ where TIPUS = :t and BIZONYLAT = :b and "
+                           "AKTIV = 'I'",
+                           {{"t", d.type}, {"b", d.number}});
             if (settled != (mark == finance::kSettled))
                 broken.push_back({"a closed document is marked paid while nothing is open on it",
                                   d.type + " " + d.number + " marked " + mark, open, 0});
@@ -5364,8 +5416,8 @@ class Checker {
             {"select * from " + statement.StatementWorkTable() + " where " + kStatedRows});
         q.Open();
         for (; !q.Eof(); q.Next()) {
-            const std::string k = q.FieldByName("TIPUS").AsString() + " " +
-                                  q.FieldByName("BIZONYLAT").AsString();
+            const std::string k =
+                q.FieldByName("TIPUS").AsString() + " " + q.FieldByName("BIZONYLAT").AsString();
             (inCurrency.count(k) ? statedCents : stated)[k] += q.FieldByName("PTARTOZAS").AsFloat();
         }
         // A document the statement does not list owes nothing.
@@ -5436,11 +5488,11 @@ class Checker {
                                       {{"t", type}, {"b", document}, {"v", doc[2]}}))
                 quantity[textOf(l[0]) + " " + textOf(l[1])] += numberOf(l[2]);
             std::vector<std::string> chain{document};
-            for (const auto& c : rows(
-                     "select BIZONYLAT from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b and "
-                     "HELYESBITO = 'H' and STORNOJEL = 'N' and AKTIV = 'I' and BIZONYLAT not "
-                     "starting with 'TR'",
-                     {{"t", type}, {"b", document}})) {
+            for (const auto& c :
+                 rows("select BIZONYLAT from FORGFEJ where TIPUS = :t and ALAPBIZSZ = :b and "
+                      "HELYESBITO = 'H' and STORNOJEL = 'N' and AKTIV = 'I' and BIZONYLAT not "
+                      "starting with 'TR'",
+                      {{"t", type}, {"b", document}})) {
                 chain.push_back(textOf(c[0]));
                 for (const auto& l : rows("select S.ARUKOD, S.RAKTAR, S.MENNYISEG from FORGSOR S "
                                           "join FORGFEJ F on F.TIPUS = S.TIPUS and F.BIZONYLAT = "
@@ -6039,9 +6091,10 @@ class Checker {
         for (const auto& [type, number, forint, paidBack] : rows) {
             const double open = expectedOpen(type, number, false);
             if (std::abs(open - paidBack) > (forint ? 0.5 : 0.005))
-                broken.push_back({"a cancelled document owes back what was paid on it, not its "
-                                  "cash discounts",
-                                  type + " " + number, open, paidBack});
+                broken.push_back(
+                    {"a cancelled document owes back what was paid on it, not its "
+                     "cash discounts",
+                     type + " " + number, open, paidBack});
         }
     }
 
@@ -6076,7 +6129,8 @@ class Checker {
             choice.Types.push_back(t.Entry);
         }
         for (const finance::NaploLine& s : lists.Sites) choice.Sites.push_back(s.Entry);
-        for (const finance::NaploLine& p : lists.PaymentModes) choice.PaymentModes.push_back(p.Entry);
+        for (const finance::NaploLine& p : lists.PaymentModes)
+            choice.PaymentModes.push_back(p.Entry);
         finance::InvoiceJournal journal(td);
         if (const std::string refused = journal.Run(choice); !refused.empty()) {
             broken.push_back({"the invoice journal runs", refused});
@@ -6107,7 +6161,8 @@ class Checker {
             once[k] = 1;
             want[k + " value HUF"] = m->listed * (m->grossHuf - m->deductedHuf);
             want[k + " advance HUF"] = m->listed * m->deductedHuf;
-            wantCurrency[k + " value " + m->currency] = m->listed * (m->grossCurrency - m->deducted);
+            wantCurrency[k + " value " + m->currency] =
+                m->listed * (m->grossCurrency - m->deducted);
         }
         Sums times;
         for (const auto& [k, n] : once) times[k] = listed.count(k) ? listed.at(k) : 0;
@@ -6153,9 +6208,9 @@ class Checker {
         filter.CustomerTypesOffered = true;
         filter.SupplierTypesOffered = supplierFacing;
         // The key columns a breakdown may have, and what each is of a model's line.
-        const std::vector<std::string> keyColumns = {"TIPUS",   "BIZONYLAT", "UGYFELKOD",
-                                                     "KOD",     "ARUKOD",    "DEVIZANEM",
-                                                     "CSOPORT1", "KSHKOD",   "CSOPORT"};
+        const std::vector<std::string> keyColumns = {"TIPUS",    "BIZONYLAT", "UGYFELKOD",
+                                                     "KOD",      "ARUKOD",    "DEVIZANEM",
+                                                     "CSOPORT1", "KSHKOD",    "CSOPORT"};
         // Each line the summary should state: the model's lines of the standing documents it
         // follows, what a line states unrounded, signed as the reports sign its document (the
         // currency price discounted and rounded to the thousandth first, as the summary prices
@@ -6172,8 +6227,8 @@ class Checker {
             for (const ModelLine& l : m->lines) {
                 const double net = m->listed * l.quantity * l.netPrice;
                 lines.push_back(
-                    {m->type, m->number, m->partner, m->currency, l.article,
-                     m->listed * l.quantity, net, net * (1 + l.rate),
+                    {m->type, m->number, m->partner, m->currency, l.article, m->listed * l.quantity,
+                     net, net * (1 + l.rate),
                      m->listed * l.quantity *
                          (std::round(l.inputPrice * (1 - l.discount / 100) * 1000) / 1000)});
             }
@@ -6208,15 +6263,14 @@ class Checker {
         const auto keyOf = [&](const std::vector<std::string>& present, const SummaryLine& l) {
             std::string k;
             for (const std::string& c : present) {
-                const std::string v =
-                    c == "TIPUS"       ? l.type
-                    : c == "BIZONYLAT" ? l.number
-                    : c == "UGYFELKOD" || c == "KOD" ? l.partner
-                    : c == "ARUKOD"    ? l.article
-                    : c == "DEVIZANEM" ? l.currency
-                    : c == "CSOPORT1"  ? articleGroup[l.article]
-                    : c == "KSHKOD"    ? articleCustoms[l.article]
-                                       : customerGroup[l.partner];
+                const std::string v = c == "TIPUS"                     ? l.type
+                                      : c == "BIZONYLAT"               ? l.number
+                                      : c == "UGYFELKOD" || c == "KOD" ? l.partner
+                                      : c == "ARUKOD"                  ? l.article
+                                      : c == "DEVIZANEM"               ? l.currency
+                                      : c == "CSOPORT1"                ? articleGroup[l.article]
+                                      : c == "KSHKOD"                  ? articleCustoms[l.article]
+                                                                       : customerGroup[l.partner];
                 k += (k.empty() ? "" : " ") + v;
             }
             return k;
@@ -6262,7 +6316,8 @@ class Checker {
                     printed[currency + " gross HUF"] += shown(row.GrossHuf, "0");
                     if (currency != "HUF") {
                         printed[currency + " net " + currency] += shown(row.NetForeign, "0.000");
-                        printed[currency + " gross " + currency] += shown(row.GrossForeign, "0.000");
+                        printed[currency + " gross " + currency] +=
+                            shown(row.GrossForeign, "0.000");
                     }
                 }
             }
@@ -6383,8 +6438,10 @@ std::vector<Event> Shrink(std::vector<Event> events, const std::string& promise,
         for (int j = 0; j < static_cast<int>(events.size()); ++j) {
             if (j == i) continue;
             Event e = events[j];
-            if (e.target == i) e.target = -1;  // its document is gone: refused
-            else if (e.target > i) --e.target;
+            if (e.target == i)
+                e.target = -1;  // its document is gone: refused
+            else if (e.target > i)
+                --e.target;
             std::erase(e.more, i);
             for (int& m : e.more)
                 if (m > i) --m;

@@ -388,6 +388,17 @@ StoredDocuments::StoredDocuments(core::Td& td) : td_(td), entry_(td) {
     td.LoginUserCode = "ADM";
 }
 
+std::string StoreHeaderConsuming(core::Td& td, const std::string& type) {
+    db::Transaction tr(td.db1);
+    const std::string made = core::StoreNewDocumentHeader(td, type);
+    if (made == core::NoDocNumber) return made;
+    const core::StoringDocument storing{type, made, ""};
+    if (td.EntryConsumption.consume) td.EntryConsumption.consume(td, storing);
+    if (td.EntryConsumption.link) td.EntryConsumption.link(td, storing);
+    tr.commit();
+    return made;
+}
+
 std::string StoredDocuments::store(const EntryHeader& h, const std::vector<EntryLine>& lines) {
     entry_.begin(h.type);
     if (!h.baseType.empty()) entry_.takeBases(h.baseType, h.baseNumbers);
@@ -605,6 +616,9 @@ struct Entry {
     // End-value items typed in the end-value form once the lines are typed: code, sign and
     // the value in the document's currency.
     std::vector<std::tuple<std::string, std::string, std::string>> endItems{};
+    // What the document consumes of its bases in its store, as the list that opened the entry
+    // hands it over (the delivery notes an invoice retires).
+    core::SourceConsumption consumption{};
 };
 
 // Stores the history through the routines the forms call, on its own copy of the demo
@@ -713,6 +727,7 @@ class Builder {
                 fail(ex.what());
             }
         }
+        doc.consumption = e.consumption;
         try {
             return entry->store(header.FieldByName("ARFOLYAM").AsFloat()).key.bizonylat;
         } catch (const SilentAbort&) {
@@ -1010,14 +1025,15 @@ class Builder {
                                 .baseNumbers = {h.augOrder}});
         orders::CloseOrdersAgainstReceipt(entry->d2, "BBS", h.augOrderNote,
                                           {{"BBR", h.augOrder, 1}});
-        h.augNoteInvoice = store({.type = "BBK",
-                                  .customer = "S000002",
-                                  .date = "08.17",
-                                  .due = "09.16",
-                                  .lines = {{"A001", 2, 3500}},
-                                  .baseType = "BBS",
-                                  .baseNumbers = {h.augOrderNote}});
-        orders::ConsumeDeliveryNotes(td, {"BBS", "SBS", "BBK", h.augNoteInvoice, {h.augOrderNote}});
+        h.augNoteInvoice =
+            store({.type = "BBK",
+                   .customer = "S000002",
+                   .date = "08.17",
+                   .due = "09.16",
+                   .lines = {{"A001", 2, 3500}},
+                   .baseType = "BBS",
+                   .baseNumbers = {h.augOrderNote},
+                   .consumption = orders::NoteInvoiceConsumption("BBS", "SBS", {h.augOrderNote})});
         h.augNoteInvoiceStorno = storno("BBK", h.augNoteInvoice);
         h.augOrderNoteStorno = storno("BBS", h.augOrderNote);
     }

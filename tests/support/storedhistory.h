@@ -168,6 +168,13 @@ struct EntryHeader {
 // return. Sets the session as a workstation of the central site in the company's working year
 // (the demo company's is the year its database was made) logged in as "ADM" with warehouse and
 // cash desk 1.
+// What a stand-in of the entry form stores: the header of a new document of the type alone
+// (core::StoreNewDocumentHeader, as in a schema whose widened numbers lost the keys the entry
+// store's writes need), then what the list handed the entry to consume (td.EntryConsumption),
+// all in one transaction as the entry's store runs it. The number stored; a failure stores
+// nothing and reaches the caller.
+std::string StoreHeaderConsuming(core::Td& td, const std::string& type);
+
 class StoredDocuments {
   public:
     explicit StoredDocuments(core::Td& td);
@@ -416,9 +423,9 @@ finance::OffsetResult OffsetDocuments(finance::TP& P, const std::string& partner
 // ticked, as the listing leaves them), the balance question answered yes, then "Rendez". The
 // refusal (the listing's, or a document it does not list), empty when settled; a refused run
 // throws.
-std::string SettleListedDocuments(core::Td& td, const std::string& partner,
-                                  const std::string& currency, const std::string& date,
-                                  const std::vector<std::pair<std::string, std::string>>& documents);
+std::string SettleListedDocuments(
+    core::Td& td, const std::string& partner, const std::string& currency, const std::string& date,
+    const std::vector<std::pair<std::string, std::string>>& documents);
 
 // The write-off form's run on the customer side: the type chosen in its list, the invoice
 // picked (its due date up to dueUntil, as typed in the picker's date field; empty: any) by its

@@ -141,11 +141,14 @@ void Tvszallevfm::DocumentFromSelected(QObject* sender) {
     std::string created;
     {
         const CollectiveInvoiceHandOver handOver(td_, CollectiveInvoice);
-        core::StartDocumentEntry(td_, target->docType, list, DocTypeCode, target->module,
-                                 core::DocEntryFlags{true, true, true}, created);
+        // The notes close with the document, in its store's transaction.
+        core::StartDocumentEntry(
+            td_, target->docType, list, DocTypeCode, target->module,
+            core::DocEntryFlags{true, true, true,
+                                DeliveryNoteClosing(DocTypeCode, ReturnDocTypeCode, numbers)},
+            created);
     }
     if (created == "-" || created == core::NoDocNumber) return;
-    CloseDeliveryNotes(td_, DocTypeCode, ReturnDocTypeCode, target->docType, created, numbers);
     reopenOn(type, number);
     Search(e_keres->text().toStdString());
 }

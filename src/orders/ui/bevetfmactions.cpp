@@ -121,18 +121,19 @@ void Tbevetfm::InvoiceFromNotes(NoteInvoiceKind kind) {
     const bool currency = kind == NoteInvoiceKind::Currency;
     const std::string type = currency ? CurrencyInvoiceDocTypeCode : InvoiceDocTypeCode;
     const std::string module = currency ? CurrencyInvoiceControlModule : InvoiceControlModule;
-    std::string number;
-    if (kind == NoteInvoiceKind::PartnerFile)
-        number = documents::ImportPartnerDocument(td_, type, module, true);
-    else
-        core::StartDocumentEntry(td_, type, list, DocTypeCode, module,
-                                 core::DocEntryFlags{true, true, true}, number);
-    if (!DocumentMade(number)) return;
     const std::string returnType =
         q_sz_biztip.IsEmpty() ? "" : q_sz_biztip.FieldByName("KODPARJA").AsString();
+    // The notes leave with the invoice, in its store's transaction.
+    const core::SourceConsumption consumption =
+        NoteInvoiceConsumption(DocTypeCode, returnType, documents::NumberListItems(list));
+    std::string number;
+    if (kind == NoteInvoiceKind::PartnerFile)
+        number = documents::ImportPartnerDocument(td_, type, module, true, consumption);
+    else
+        core::StartDocumentEntry(td_, type, list, DocTypeCode, module,
+                                 core::DocEntryFlags{true, true, true, consumption}, number);
+    if (!DocumentMade(number)) return;
     try {
-        ConsumeDeliveryNotes(
-            td_, {DocTypeCode, returnType, type, number, documents::NumberListItems(list)});
         autoSalePrices(type, number);
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());

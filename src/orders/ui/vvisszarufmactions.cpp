@@ -60,16 +60,11 @@ void Tvvisszarufm::InvoiceFromNote() {
     // The note's number as the list gave it, without its closing ",".
     const std::string note = list.substr(0, list.find(','));
     std::string number;
-    core::StartDocumentEntry(td_, invoice.type, list, rowText("TIPUS"), invoice.module,
-                             core::DocEntryFlags{true, true, true}, number);
+    // The note is marked with the invoice, in its store's transaction.
+    core::StartDocumentEntry(
+        td_, invoice.type, list, rowText("TIPUS"), invoice.module,
+        core::DocEntryFlags{true, true, true, ReturnNoteInvoicing(DocTypeCode, note)}, number);
     NeedsRequery = stored(number);
-    if (NeedsRequery) {
-        try {
-            MarkReturnNoteInvoiced(td_, DocTypeCode, note, invoice.type, number);
-        } catch (...) {
-            core::ReportException(&q_forgfej, std::current_exception());
-        }
-    }
     Refresh();
 }
 
