@@ -210,6 +210,21 @@ void LockConsumedVersion(Td& td, const std::string& DocType, const std::string& 
         throw ProcessedMeanwhile(DocNumber);
 }
 
+namespace {
+
+// What DocLockedOrInactive tells of a version with this lock and AKTIV; empty when it is free
+// and active.
+std::string lockedOrInactiveMessage(const std::string& type, const std::string& number, int version,
+                                    const std::string& lock, const std::string& active) {
+    if (!isFree(lock)) return lockedMessage(type, number, version, lock);
+    if (text::trim(active) != "I")
+        return "A bizonylat: (" + type + ") " + number + " /" + std::to_string(version) +
+               " már nem aktív. Frissítsen!";
+    return {};
+}
+
+}  // namespace
+
 bool DocLockedOrInactive(Td& td, const std::string& DocType, const std::string& DocNumber,
                          int Version, bool ShowMsg) {
     db::Statement s(td.db1, kReadLock);
@@ -221,17 +236,16 @@ bool DocLockedOrInactive(Td& td, const std::string& DocType, const std::string& 
         active = s.value(1).asString();
     }
     s.close();
-    if (!isFree(lock)) {
-        if (ShowMsg) showUserMessage(lockedMessage(DocType, DocNumber, Version, lock));
-        return true;
-    }
-    if (active != "I") {
-        if (ShowMsg)
-            showUserMessage("A bizonylat: (" + DocType + ") " + DocNumber + " /" +
-                            std::to_string(Version) + " már nem aktív. Frissítsen!");
-        return true;
-    }
-    return false;
+    const std::string message = lockedOrInactiveMessage(DocType, DocNumber, Version, lock, active);
+    if (message.empty()) return false;
+    if (ShowMsg) showUserMessage(message);
+    return true;
+}
+
+std::string LockedOrInactiveRefusal(Td& td, const std::string& DocType,
+                                    const std::string& DocNumber, int Version) {
+    const LockedVersion version = LockVersionRow(td, DocType, DocNumber, Version);
+    return lockedOrInactiveMessage(DocType, DocNumber, Version, version.foglalt, version.aktiv);
 }
 
 bool SetDocLock(Td& td, bool Lock, const std::string& DocType, const std::string& DocNumber,

@@ -48,6 +48,13 @@ struct LockedVersion {
 LockedVersion LockVersionRow(Td& td, const std::string& DocType, const std::string& DocNumber,
                              int Version);
 
+// Inside the caller's transaction, a version about to be changed by the user's own choice (a
+// delete or withdrawal from its list): its row locked (LockVersionRow), so that no other
+// workstation takes, converts or retires it before the caller's transaction ends, and the
+// message DocLockedOrInactive would show of it as it is now; empty when it is free and active.
+std::string LockedOrInactiveRefusal(Td& td, const std::string& DocType,
+                                    const std::string& DocNumber, int Version);
+
 // A document another workstation took, converted or retired between the list and the work
 // on it; what() is the user's message.
 class ProcessedMeanwhile : public std::runtime_error {

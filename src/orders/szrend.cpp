@@ -495,12 +495,18 @@ bool DocTypeCounter(core::Td& td, const std::string& Type, std::string& Counter)
     return found;
 }
 
-void RetireSupplierVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
-                           int Verzio) {
+std::string RetireSupplierVersion(core::Td& td, const std::string& Tipus,
+                                  const std::string& Bizonylat, int Verzio) {
     db::Transaction tr(td.db1);
+    // Another workstation may have opened, received or retired the version since the list's
+    // check.
+    if (std::string refusal = core::LockedOrInactiveRefusal(td, Tipus, Bizonylat, Verzio);
+        !refusal.empty())
+        return refusal;
     retireVersion(td, Tipus, Bizonylat, Verzio,
                   "Töröl:" + td.LoginUserCode + ":" + core::TodayText(), "");
     tr.commit();
+    return {};
 }
 
 std::string MergeSupplierDocuments(core::Td& td, const MergeRequest& Request) {

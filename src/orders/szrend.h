@@ -97,9 +97,11 @@ void CloseOrdersAgainstReceipt(documents::Td2& d2, const std::string& ReceiptTyp
 bool DocTypeCounter(core::Td& td, const std::string& Type, std::string& Counter);
 
 // Retires one version: lines and header inactive, SORS "Töröl:" + user + ":" + today and no
-// resulting order. One transaction.
-void RetireSupplierVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
-                           int Verzio);
+// resulting order. One transaction, which first locks the version's row: a version another
+// workstation holds (its lock) or has received or retired since the list showed it is left as
+// it is, and the refusal (core::LockedOrInactiveRefusal) is returned; empty when it was retired.
+std::string RetireSupplierVersion(core::Td& td, const std::string& Tipus,
+                                  const std::string& Bizonylat, int Verzio);
 
 // A header row of the list as the merge reads it.
 struct SupplierHeader {

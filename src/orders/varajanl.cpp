@@ -6,6 +6,8 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docentry.h"
+#include "core/doclock.h"
+#include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -210,19 +212,28 @@ std::string WithdrawQuoteQuestion(const std::string& Bizonylat) {
     return "Törli a " + Bizonylat + "sz. bizonylatot?";
 }
 
-void WithdrawQuote(core::Td& td, const QuoteKey& Quote) {
+std::string WithdrawQuote(core::Td& td, const QuoteKey& Quote) {
     db::Transaction tr(td.db1);
+    // Another workstation may have opened, converted or withdrawn the quote since the list's
+    // check.
+    if (std::string refusal =
+            core::LockedOrInactiveRefusal(td, Quote.type, Quote.number, Quote.version);
+        !refusal.empty())
+        return refusal;
     retireQuote(td, Quote, "Töröl:", "");
     tr.commit();
+    return {};
 }
 
 std::string QuoteConversionMessage(const QuoteConversionResult& Result,
-                                   const std::string& OrderType) {
+                                   const std::string& OrderType, const std::string& QuoteNumber) {
     switch (Result.outcome) {
         case QuoteConversion::NoOrderType:
             return "Nincs ilyen kód: " + OrderType;
         case QuoteConversion::NoNumber:
             return "Nem tudok kódot generálni!";
+        case QuoteConversion::Taken:
+            return core::ProcessedMeanwhile(QuoteNumber).what();
         case QuoteConversion::Done:
             break;
     }
@@ -245,6 +256,15 @@ QuoteConversionResult ConvertQuoteToOrder(core::Td& td, const QuoteKey& Quote,
 
     const SharedDatasetsClosed closeAtEnd{td};
     db::Transaction tr(td.db1);
+    // The quote is read under its row's lock: one withdrawn or turned into an order since the
+    // caller locked it (its lock released from the lock list meanwhile) makes no second order.
+    const core::LockedVersion quote =
+        core::LockVersionRow(td, Quote.type, Quote.number, Quote.version);
+    if (!quote.found || quote.aktiv != "I" ||
+        !(quote.sors.empty() || quote.sors == core::kGivenBackFate)) {
+        result.outcome = QuoteConversion::Taken;
+        return result;
+    }
     int counter = 0;
     const std::string number =
         core::NextDocNumber(td, sequence, OrderType, counter, true, true, true, 0);

@@ -56,29 +56,35 @@ struct QuoteKey {
 // The question before a quote is withdrawn.
 std::string WithdrawQuoteQuestion(const std::string& Bizonylat);
 // Withdraws the version: its lines, its header text and its header inactive, the header's
-// order link emptied and SORS "Töröl:" + user + ":" + today. One transaction. Nothing is
-// deleted.
-void WithdrawQuote(core::Td& td, const QuoteKey& Quote);
+// order link emptied and SORS "Töröl:" + user + ":" + today. One transaction, which first
+// locks the version's row: a quote another workstation holds (its lock) or has converted or
+// withdrawn since the list showed it is left as it is, and the refusal
+// (core::LockedOrInactiveRefusal) is returned; empty when it was withdrawn. Nothing is deleted.
+std::string WithdrawQuote(core::Td& td, const QuoteKey& Quote);
 
 // How a conversion ended.
 enum class QuoteConversion {
     Done,
     NoOrderType,  // the order type has no SZ_BIZTIP row
     NoNumber,     // no order number could be drawn
+    Taken,        // the quote was withdrawn or turned into an order meanwhile
 };
 struct QuoteConversionResult {
     QuoteConversion outcome = QuoteConversion::NoNumber;
     std::string orderNumber;
 };
-// The message for a conversion that made no order; empty for one that did.
+// The message for a conversion that made no order (Taken names QuoteNumber); empty for one
+// that did.
 std::string QuoteConversionMessage(const QuoteConversionResult& Result,
-                                   const std::string& OrderType);
+                                   const std::string& OrderType,
+                                   const std::string& QuoteNumber = {});
 // Called before the first line with (0, line count) and after each line copied.
 using ConversionProgress = std::function<void(int done, int total)>;
 // Turns the quote version into version 1 of a new order of OrderType, in one transaction: the
-// order number from the type's counter, the header (the quote's with the order's own number,
-// dates, owner, year, link to the quote, one copy, no lock), the lines under their line
-// numbers, the header text, the end-value item with the lowest code, then the quote's lines,
+// quote's row locked first (no longer in force, or made into an order already: Taken, nothing
+// written), the order number from the type's counter, the header (the quote's with the order's
+// own number, dates, owner, year, link to the quote, one copy, no lock), the lines under their
+// line numbers, the header text, the end-value item with the lowest code, then the quote's lines,
 // text and header retired with SORS "Átmin:" + user + ":" + today and the order's number. A
 // failure rolls every row and the number back and reaches the caller. The quote's lock is the
 // caller's to take before and to release after.

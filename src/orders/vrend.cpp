@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/docentry.h"
+#include "core/doclock.h"
 #include "core/replication.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -101,9 +102,14 @@ std::string VrendDeleteQuestion(const std::string& Tipus, const std::string& Biz
     return Tipus + " " + Bizonylat + " " + Ugyfelnev + "\rTörli a bizonylatot?";
 }
 
-void RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
-                        int Verzio) {
+std::string RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
+                               int Verzio) {
     db::Transaction tr(td.db1);
+    // The list's check may be minutes old by the time the user answers: another workstation may
+    // have opened the version, converted or retired it since.
+    if (std::string refusal = core::LockedOrInactiveRefusal(td, Tipus, Bizonylat, Verzio);
+        !refusal.empty())
+        return refusal;
     db::Statement lines(td.db1, kRetireLinesVrend);
     runOnVersion(lines, Tipus, Bizonylat, Verzio);
     db::Statement header(td.db1, kRetireHeaderVrend);
@@ -111,6 +117,7 @@ void RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::strin
     runOnVersion(header, Tipus, Bizonylat, Verzio);
     core::QueueSentVersionResend(td, Tipus, Bizonylat, Verzio);
     tr.commit();
+    return {};
 }
 
 void RaisePrintCounts(core::Td& td, const documents::TSzelekted& Keys) {

@@ -66,10 +66,13 @@ const std::vector<OrderRowColourLegendEntry>& OrderRowColourLegend();
 std::string VrendDeleteQuestion(const std::string& Tipus, const std::string& Bizonylat,
                                 const std::string& Ugyfelnev);
 // Retires the one version: its lines and its header inactive, SORS "Töröl:" + user + ":" +
-// today. One transaction: on failure nothing is changed and the error reaches the caller.
-// Nothing else is undone: no storno, no stock effect, links of other documents stay.
-void RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
-                        int Verzio);
+// today. One transaction, which first locks the version's row: a version another workstation
+// holds (its lock) or has converted or retired since the list showed it is left as it is, and
+// the refusal (core::LockedOrInactiveRefusal) is returned; empty when the version was retired.
+// On failure nothing is changed and the error reaches the caller. Nothing else is undone: no
+// storno, no stock effect, links of other documents stay.
+std::string RetireOrderVersion(core::Td& td, const std::string& Tipus, const std::string& Bizonylat,
+                               int Verzio);
 
 // A picking list printed for several reservations counts as one more copy of each of them;
 // one transaction.

@@ -349,9 +349,9 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
     // The request typed again as its second version; the lines have no second name, average
     // price or cost code.
     supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 100}});
-    const std::string q1 = supplierDoc("BBA", "Q1", "S000001",
-                                       {{"A001", "1", 3, 200}, {"A002", "1", 2, 1000}}, "HUF",
-                                       {{"KOMMENT", "ajánlat"}}, 2);
+    const std::string q1 =
+        supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 3, 200}, {"A002", "1", 2, 1000}}, "HUF",
+                    {{"KOMMENT", "ajánlat"}}, 2);
     int steps = 0;
     EXPECT_EQ(QuotationLineCount(td, "BBA", q1, 2), 2);
     const std::string order = ConvertQuotationToOrder(td, "BBA", q1, 2, "BBR", [&] { ++steps; });
@@ -364,7 +364,8 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
                "JUZER || ' ' || EV || ' ' || AKTIV || ' ' || TELJKELT from FORGFEJ where "
                "BIZONYLAT = '" +
                order + "'"),
-        Lines{"BBR 1 " + q1 + " S000001 Gamma Szerszám Zrt. 2600 3302 ajánlat HUF BESZAR ADM 2026 I " +
+        Lines{"BBR 1 " + q1 +
+              " S000001 Gamma Szerszám Zrt. 2600 3302 ajánlat HUF BESZAR ADM 2026 I " +
               core::TodayText()});
     EXPECT_EQ(column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' "
                      "|| cast(NETTO as integer) || ' [' || ARUNEV2 || '] ' || cast(ATLAGAR as "
@@ -373,8 +374,8 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
                      "and BIZONYLAT = '" +
                      order + "' order by TETELSOR"),
               (Lines{"10 A001 3 600 [] 0 [] I 1", "20 A002 2 2000 [] 0 [] I 1"}));
-    EXPECT_EQ(states("BBA"), (Lines{"Q1 1 N/N []  ",
-                                    "Q1 2 N/N [] " + order + " Átmin:ADM:" + core::TodayText()}));
+    EXPECT_EQ(states("BBA"),
+              (Lines{"Q1 1 N/N []  ", "Q1 2 N/N [] " + order + " Átmin:ADM:" + core::TodayText()}));
     // The order counts as ordered goods.
     EXPECT_EQ(orderedQuantity("A002"), "2");
 }
@@ -382,8 +383,8 @@ TEST_F(SupplierOrderTest, AQuotationBecomesAnOrderAndIsRetiredUnlocked) {
 // A request in euros becomes an order at its rate: the forint prices its lines keep are at
 // that rate, and a document made of the order prices its lines at it.
 TEST_F(SupplierOrderTest, AQuotationInACurrencyBecomesAnOrderAtItsRate) {
-    const std::string q1 = supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 2, 10.37}}, "EUR",
-                                       {}, 1, 391.2345);
+    const std::string q1 =
+        supplierDoc("BBA", "Q1", "S000001", {{"A001", "1", 2, 10.37}}, "EUR", {}, 1, 391.2345);
     const std::string order = ConvertQuotationToOrder(td, "BBA", q1, 1, "BBR");
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(column("select DEVIZANEM || ' ' || cast(ARFOLYAM as numeric(9,4)) from FORGFEJ "
@@ -444,8 +445,8 @@ TEST_F(SupplierOrderTest, TheReceiptClosesTheOrdersAndOnlyAHomeInvoicePricesSale
     } cases[] = {{"BIK", false}, {"BBK", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.receiptType);
-        const std::string order =
-            supplierDoc("BBR", std::string("R") + c.receiptType, "S000001", {{"A001", "1", 10, 100}});
+        const std::string order = supplierDoc("BBR", std::string("R") + c.receiptType, "S000001",
+                                              {{"A001", "1", 10, 100}});
         const std::string orderedBefore = orderedQuantity("A001");
         const std::string receipt = supplierDoc(c.receiptType, std::string("K") + c.receiptType,
                                                 "S000001", {{"A001", "1", 4, 321}});
@@ -694,6 +695,39 @@ TEST_F(ReceiptFromOrderTest, ClosingAnOrderAnotherReceiptClosedMeanwhileWritesNo
     }
     EXPECT_EQ(orderRows(order), orderBefore);
     EXPECT_EQ(orderedQuantity("A001"), orderedBefore);
+}
+
+// The list checked the order version free and active when the user chose to delete it; before
+// the answer came another desk opened a receipt on it, or stored one that took part of it. The
+// delete leaves the order as the other desk has it and says why: what is on order stays.
+TEST_F(ReceiptFromOrderTest, AnOrderAnotherDeskTookSinceTheListIsNotDeleted) {
+    const struct {
+        const char* label;
+        bool received;  // the other desk stored a receipt of 4, else holds the version
+    } cases[] = {{"O1", false}, {"O2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string order = supplierDoc("BBR", c.label, "S000001", {{"A001", "1", 10, 100}});
+        // The list's check, as the user is asked.
+        ASSERT_FALSE(core::DocLockedOrInactive(td, "BBR", order, 1, false));
+        if (c.received)
+            receive(otherDesk(), std::string("D") + c.label, order,
+                    {{.article = "A001", .quantity = 4, .price = 100}});
+        else
+            ASSERT_TRUE(core::SetDocLock(otherDesk(), true, "BBR", order, 1));
+        const Lines before = orderRows(order);
+        const std::string ordered = orderedQuantity("A001");
+        const std::string lock =
+            column(
+                "select coalesce(FOGLALT, '') from FORGFEJ where TIPUS = 'BBR' and BIZONYLAT = '" +
+                order + "' and VERZIO = 1")
+                .front();
+        EXPECT_EQ(RetireSupplierVersion(td, "BBR", order, 1),
+                  c.received ? "A bizonylat: (BBR) " + order + " /1 már nem aktív. Frissítsen!"
+                             : "A bizonylatot: (BBR) " + order + " /1 foglalja: " + lock);
+        EXPECT_EQ(orderRows(order), before);
+        EXPECT_EQ(orderedQuantity("A001"), ordered);
+    }
 }
 
 // Two desks open a receipt on one order version (a supplier order's lock refuses no second

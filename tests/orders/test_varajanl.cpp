@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/doclock.h"
 #include "documents/doclist.h"
 #include "orders/varajanl.h"
 #include "platform/db/query.h"
@@ -68,6 +71,27 @@ class QuoteListTest : public test::QuotesFixture {
                    key)
             .front();
     }
+    // Another workstation, its own connection to the database, ADM logged in.
+    core::Td& otherDesk() {
+        if (!other_) {
+            other_ = std::make_unique<core::Td>();
+            other_->db1.setSettings(td.db1.settings());
+            other_->db1.connect();
+            other_->LoginUserCode = "ADM";
+            other_->SiteCode = "01";
+            other_->WorkingYear = td.WorkingYear;
+        }
+        return *other_;
+    }
+    // The lock text the labelled quote's version carries.
+    std::string lockOf(const std::string& label, int version) {
+        return column(
+                   "select coalesce(FOGLALT, '') from FORGFEJ where TIPUS = 'EBA' and "
+                   "BIZONYLAT = '" +
+                   no(label) + "' and VERZIO = " + std::to_string(version))
+            .front();
+    }
+    std::unique_ptr<core::Td> other_;
 };
 
 // The order carries the quote's header, lines, text and first end-value item. The quote as
@@ -160,6 +184,93 @@ TEST_F(QuoteListTest, WithdrawingRetiresEveryRowOfTheVersionAndDeletesNothing) {
     EXPECT_EQ(column("select count(*) from FORGVEG where BIZONYLAT = '" + no("A1") + "'"),
               Lines{"4"});
     EXPECT_EQ(WithdrawQuoteQuestion("A1"), "Törli a A1sz. bizonylatot?");
+}
+
+// The list checked the quote free and active when the user chose to withdraw it; another desk
+// took it before the answer came. The withdrawal leaves the quote as the other desk has it and
+// says why.
+TEST_F(QuoteListTest, AQuoteAnotherDeskTookSinceTheListIsNotWithdrawn) {
+    const std::string today = core::TodayText();
+    const struct {
+        const char* label;
+        std::function<std::string(const std::string& number)> meanwhile;  // the order made
+        std::function<std::string(const std::string& order)> state;
+        bool held;  // the other desk holds it: the refusal names the lock
+    } cases[] = {
+        {"A1",
+         [&](const std::string& number) {
+             EXPECT_TRUE(core::SetDocLock(otherDesk(), true, "EBA", number, 1));
+             return std::string();
+         },
+         [](const std::string&) { return std::string("I/I/I [] "); }, true},
+        {"A2",
+         [&](const std::string& number) {
+             core::Td& other = otherDesk();
+             EXPECT_TRUE(core::SetDocLock(other, true, "EBA", number, 1));
+             const QuoteConversionResult made =
+                 ConvertQuoteToOrder(other, {"EBA", number, 1}, "EBR");
+             EXPECT_EQ(made.outcome, QuoteConversion::Done);
+             core::SetDocLock(other, false, "EBA", number, 1);
+             return made.orderNumber;
+         },
+         [&](const std::string& order) { return "N/N/N [Átmin:ADM:" + today + "] " + order; },
+         false},
+        {"A3",
+         [&](const std::string& number) {
+             EXPECT_EQ(WithdrawQuote(otherDesk(), {"EBA", number, 1}), "");
+             return std::string();
+         },
+         [&](const std::string&) { return "N/N/N [Töröl:ADM:" + today + "] "; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string number = quote(c.label);
+        // The list's check, as the user is asked.
+        ASSERT_FALSE(core::DocLockedOrInactive(td, "EBA", number, 1, false));
+        const std::string order = c.meanwhile(number);
+        const std::string refusal = WithdrawQuote(td, {"EBA", number, 1});
+        EXPECT_EQ(refusal,
+                  c.held ? "A bizonylatot: (EBA) " + number + " /1 foglalja: " + lockOf(c.label, 1)
+                         : "A bizonylat: (EBA) " + number + " /1 már nem aktív. Frissítsen!");
+        EXPECT_EQ(quoteState(c.label, 1), c.state(order));
+    }
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBR'"), Lines{"1"});
+}
+
+// This desk locked the quote for its conversion; the lock was released from the lock list and
+// another desk withdrew the quote or made it into an order before this desk started. No second
+// order is made of it and no number drawn; the quote stays as the other desk left it.
+TEST_F(QuoteListTest, AQuoteWithdrawnOrConvertedAfterItsLockWasReleasedMakesNoOrder) {
+    const std::string today = core::TodayText();
+    const struct {
+        const char* label;
+        bool convert;  // the other desk made an order of it, else withdrew it
+    } cases[] = {{"A1", false}, {"A2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string number = quote(c.label);
+        ASSERT_TRUE(core::SetDocLock(td, true, "EBA", number, 1));
+        // The lock list's release of a lock it took for stuck.
+        core::SetDocLock(otherDesk(), false, "EBA", number, 1);
+        std::string theirs;
+        if (c.convert) {
+            ASSERT_TRUE(core::SetDocLock(otherDesk(), true, "EBA", number, 1));
+            theirs = ConvertQuoteToOrder(otherDesk(), {"EBA", number, 1}, "EBR").orderNumber;
+            core::SetDocLock(otherDesk(), false, "EBA", number, 1);
+        } else {
+            ASSERT_EQ(WithdrawQuote(otherDesk(), {"EBA", number, 1}), "");
+        }
+        const std::string before = counter();
+        const QuoteConversionResult made = ConvertQuoteToOrder(td, {"EBA", number, 1}, "EBR");
+        EXPECT_EQ(made.outcome, QuoteConversion::Taken);
+        EXPECT_EQ(labelled(QuoteConversionMessage(made, "EBR", number)),
+                  "A " + std::string(c.label) + " bizonylatot időközben feldolgozták.");
+        EXPECT_EQ(counter(), before);
+        EXPECT_EQ(quoteState(c.label, 1), c.convert ? "N/N/N [Átmin:ADM:" + today + "] " + theirs
+                                                    : "N/N/N [Töröl:ADM:" + today + "] ");
+        core::SetDocLock(td, false, "EBA", number, 1);
+    }
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EBR'"), Lines{"1"});
 }
 
 // The company's number mask puts each site's letter into its numbers, as a company of several

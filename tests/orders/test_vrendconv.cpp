@@ -586,6 +586,62 @@ TEST_F(AutoReservationTest, ASourceConvertedElsewhereMeanwhileIsNotMarkedOrCarri
               Lines{"1 S1 N -> EBS S1"});
 }
 
+// The list checked the reservation free and active when the user chose to delete it; another
+// desk took it before the answer came: opened it for a document, made a delivery note of it or
+// deleted it. The delete leaves it as the other desk has it, says why, and the reserved stock
+// stays what its lines say.
+TEST_F(AutoReservationTest, AVersionAnotherDeskTookSinceTheListIsNotDeleted) {
+    freeStock("A001", "1", 20);
+    const VrendConversion& note = *VrendConversionOfItem("szallitolevel");
+    const std::string today = core::TodayText();
+    const struct {
+        const char* label;
+        std::function<void(core::Td& other, const std::string& number)> meanwhile;
+        const char* state;  // VERZIO SZALLEVSZ AKTIV SORS after this desk's delete
+        bool held;          // the other desk holds it: the refusal names the lock
+    } cases[] = {
+        {"F1",
+         [](core::Td& other, const std::string& number) {
+             EXPECT_TRUE(core::SetDocLock(other, true, "EBF", number, 1));
+         },
+         "1  I ", true},
+        {"F2",
+         [&](core::Td& other, const std::string& number) {
+             MarkConvertedSources(other, note, "S1", {{"EBF", number, 1}}, false);
+         },
+         "1 S1 N -> EBS S1", false},
+        {"F3",
+         [](core::Td& other, const std::string& number) {
+             EXPECT_EQ(RetireOrderVersion(other, "EBF", number, 1), "");
+         },
+         "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string number = document("EBF", c.label, 1, "V000001", {{"A001", "1", 4}});
+        // The list's check, as the user is asked.
+        ASSERT_FALSE(core::DocLockedOrInactive(td, "EBF", number, 1, false));
+        c.meanwhile(otherDesk(), number);
+        const std::string lock =
+            firstValue("select FOGLALT from FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" +
+                       number + "' and VERZIO = 1");
+        EXPECT_EQ(RetireOrderVersion(td, "EBF", number, 1),
+                  c.held ? "A bizonylatot: (EBF) " + number + " /1 foglalja: " + lock
+                         : "A bizonylat: (EBF) " + number + " /1 már nem aktív. Frissítsen!");
+        const std::string state = *c.state ? std::string(c.state) : "1  N Töröl:KJ:" + today;
+        EXPECT_EQ(labelled(rows("select VERZIO, coalesce(SZALLEVSZ, ''), AKTIV, coalesce(SORS, "
+                                "'') from FORGFEJ where TIPUS = 'EBF' and BIZONYLAT = '" +
+                                number + "' order by VERZIO")),
+                  Lines{state});
+    }
+    // The reservation the other desk holds keeps its lines in force, and the reserved stock is
+    // what the lines in force say.
+    EXPECT_EQ(
+        rows("select AKTIV from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" + no("F1") + "'"),
+        Lines{"I"});
+    expectCountersFollow("A001", "1");
+}
+
 // The line of a document typed in the entry: the article from warehouse 1 at 399 less 15 %,
 // priced at the article's VAT as the line entry prices it.
 test::EntryLine typedLine(const std::string& article, double quantity) {

@@ -88,7 +88,9 @@ void Tszrendfm::DeleteRow() {
     if (core::DocLockedOrInactive(td_, type, number, version, true)) return;
     if (core::AskChoice("Törli a bizonylatot?", 0, {"Igen", "Nem"}) != 0) return;
     try {
-        RetireSupplierVersion(td_, type, number, version);
+        if (const std::string refusal = RetireSupplierVersion(td_, type, number, version);
+            !refusal.empty())
+            core::showUserMessage(refusal);
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());
     }

@@ -89,7 +89,8 @@ void Tvarajanlfm::torlesClick() {
     if (core::AskChoice(WithdrawQuoteQuestion(quote.number), 0, {"Igen", "Nem"}) != 0) return;
     if (core::DocLockedOrInactive(td_, quote.type, quote.number, quote.version, true)) return;
     try {
-        WithdrawQuote(td_, quote);
+        if (const std::string refusal = WithdrawQuote(td_, quote); !refusal.empty())
+            core::showUserMessage(refusal);
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());
     }
@@ -135,7 +136,8 @@ void Tvarajanlfm::b_indulClick() {
                 Gauge1->setMaximum(total);
                 Gauge1->setValue(done);
             });
-        const std::string refusal = QuoteConversionMessage(made, OrderDocTypeCode);
+        const std::string refusal =
+            QuoteConversionMessage(made, OrderDocTypeCode, converting_.number);
         if (refusal.empty())
             l_rendelesszam->setText(ui::qs(made.orderNumber));
         else

@@ -118,7 +118,9 @@ void Tvrendfm::DeleteVersion() {
                         {"Igen", "Nem"}) != 0)
         return;
     try {
-        RetireOrderVersion(td_, type, number, version);
+        if (const std::string refusal = RetireOrderVersion(td_, type, number, version);
+            !refusal.empty())
+            core::showUserMessage(refusal);
     } catch (...) {
         core::ReportException(&q_forgfej, std::current_exception());
         core::showUserMessage("Ez nem sikerült");
