@@ -5,6 +5,7 @@
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/replication.h"
+#include "core/secretcolumns.h"
 #include "core/sqlname.h"
 #include "core/tableaccess.h"
 #include "core/usermessage.h"
@@ -12,6 +13,7 @@
 #include "masterdata/ugyfeltorzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/metadata.h"
 #include "platform/db/query.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -86,9 +88,19 @@ std::string ChangeLogTable(std::string_view table) {
 }
 
 std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
-                                     const std::string& keyList) {
-    return {"Select * from " + core::checkedSqlName(table), filterLine,
+                                     const std::string& keyList, const std::string& columns) {
+    return {"Select " + columns + " from " + core::checkedSqlName(table), filterLine,
             keyList.empty() ? " " : "Order By " + keyList};
+}
+
+std::string BrowseColumns(core::Td& td, std::string_view table) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (!core::HasSecretColumn(name)) return "*";
+    std::string columns;
+    for (const db::ColumnDef& column : db::tableColumns(td.db1, name))
+        if (!core::IsSecretColumn(name, column.name))
+            columns += (columns.empty() ? "" : ", ") + core::checkedSqlName(column.name);
+    return columns.empty() ? "*" : columns;
 }
 
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField) {
@@ -135,6 +147,7 @@ void StampRow(const core::Td& td, db::Dataset& row) {
 
 std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew) {
     const std::string name = text::toUpper(text::trim(table));
+    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
     // A master table the editor also serves is written under its own master's rights.
     if (name == kCustomerTable) return CustomerWriteRefusal(td, isNew);
     if (name == "ARU") return ArticleWriteRefusal(td, isNew);
@@ -143,6 +156,7 @@ std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew) {
 
 std::string RowDeleteRefusal(core::Td& td, std::string_view table) {
     const std::string name = text::toUpper(text::trim(table));
+    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
     if (name == kCustomerTable) return CustomerDeleteRefusal(td);
     if (name == "ARU")
         return MayDeleteArticle(td) ? std::string() : "Nincs jogosultsága cikket törölni!";

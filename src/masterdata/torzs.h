@@ -22,10 +22,15 @@ namespace zerib::masterdata {
 
 // The change-log table of a table: "LOG_" + table.
 std::string ChangeLogTable(std::string_view table);
-// The editor's browse statement: every row of the table, the filter line as the pick or the
-// maintenance put it (possibly empty), ordered by the key list when there is one.
+// The editor's browse statement: every row of the table (the columns given, every one by
+// default), the filter line as the pick or the maintenance put it (possibly empty), ordered by
+// the key list when there is one.
 std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
-                                     const std::string& keyList);
+                                     const std::string& keyList, const std::string& columns = "*");
+// The columns the editor reads of the table: "*", but for a table that holds a secret column
+// (core/secretcolumns.h) every other column by name, so that no password reaches its grid, its
+// full list or a pick, and a row it writes keeps the secret it has.
+std::string BrowseColumns(core::Td& td, std::string_view table);
 // The change-log rows of one key value (parameter named after keyField), oldest first.
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField);
 // The insert of one deletion row: JUZER, MIKOR, MUVELET "D" and OLD_ + each key column
@@ -83,7 +88,9 @@ void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
 // editor writes or deletes: the catalogue's rights (core::TableWriteRefusal,
 // core::TableDeleteRefusal), for the partners and the articles their masters' rights
 // (CustomerWriteRefusal, CustomerDeleteRefusal, ArticleWriteRefusal, MayDeleteArticle), which
-// hold the catalogue's. Empty when he may.
+// hold the catalogue's; the users (kUserTable) only for a user with "W", as the user
+// administration (core::kUsersAdministratorOnly). Empty when he may.
+inline constexpr const char* kUserTable = "SZ_JUZER";
 std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew);
 std::string RowDeleteRefusal(core::Td& td, std::string_view table);
 

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/menujog.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/dataexportui.h"
 #include "core/ui/formcatalog.h"
@@ -515,6 +516,59 @@ TEST_F(TorzsfmTest, APartnerOrAnArticleIsWrittenInTheEditorOnlyWithItsMastersRig
     EXPECT_THROW(partners.q.Delete(), SilentAbort);
     EXPECT_EQ(messages, std::vector<std::string>{"Nem törölhető, volt forgalma"});
     EXPECT_EQ(column("SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'TR1'"),
+              std::vector<std::string>{"1"});
+}
+
+// The users' table reached through the editor (a pick of a user, as the sales report's): no
+// password or password hash is read into its rows, so neither its grid nor its full list shows
+// one; a user's row is written there only by a user with "W", as in the user administration,
+// and a row written keeps the hash it has.
+TEST_F(TorzsfmTest, TheUsersShowNoPasswordAndOnlyTheAdministratorWritesThem) {
+    const std::string hash = column("SELECT JELSZO FROM SZ_JUZER WHERE KOD = 'ELA'").at(0);
+    ASSERT_FALSE(hash.empty());
+    struct Case {
+        const char* rights;
+        std::vector<std::string> messages;
+        const char* stored;  // ELA's JOGOK afterwards
+    };
+    const Case cases[] = {
+        {"E", {core::kUsersAdministratorOnly}, "E"},
+        {"W", {}, "EW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        td.UserRights = c.rights;
+        messages.clear();
+        bool shown = false;
+        whenShown([&](Ttorzsfm& editor) {
+            shown = true;
+            db::Dataset& rows = editor.ChosenRow();
+            EXPECT_EQ(rows.FindField("JELSZO"), nullptr);
+            ASSERT_NE(rows.FindField("JOGOK"), nullptr);
+            ASSERT_TRUE(rows.Locate("KOD", std::string("ELA")));
+            trigger(editor, "Mdosts1");
+            rows.FieldByName("JOGOK").SetAsString("EW");
+            trigger(editor, "OKtrols1");
+        });
+        core::PickFromTable(td, "SZ_JUZER", {}, "", true, "", "");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(column("SELECT JOGOK FROM SZ_JUZER WHERE KOD = 'ELA'"),
+                  std::vector<std::string>{c.stored});
+        EXPECT_EQ(column("SELECT JELSZO FROM SZ_JUZER WHERE KOD = 'ELA'"),
+                  std::vector<std::string>{hash});
+    }
+    // The row routines refuse the delete alike, whoever calls them.
+    td.UserRights = "E";
+    messages.clear();
+    test::EditableList users{td, "SZ_JUZER", 1};
+    users.q.BeforeDelete = [this](db::Dataset& rows) {
+        DeleteTableRow(td, rows, {"SZ_JUZER", "SZ_JUZER", false, "KOD"});
+    };
+    ASSERT_TRUE(users.q.Locate("KOD", std::string("ELA")));
+    EXPECT_THROW(users.q.Delete(), SilentAbort);
+    EXPECT_EQ(messages, std::vector<std::string>{core::kUsersAdministratorOnly});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM SZ_JUZER WHERE KOD = 'ELA'"),
               std::vector<std::string>{"1"});
 }
 
