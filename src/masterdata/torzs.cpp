@@ -5,10 +5,15 @@
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/replication.h"
+#include "core/secretcolumns.h"
 #include "core/sqlname.h"
+#include "core/tableaccess.h"
 #include "core/usermessage.h"
+#include "masterdata/cikktorzs.h"
+#include "masterdata/ugyfeltorzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/metadata.h"
 #include "platform/db/query.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/text/utf8.h"
@@ -83,9 +88,19 @@ std::string ChangeLogTable(std::string_view table) {
 }
 
 std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
-                                     const std::string& keyList) {
-    return {"Select * from " + core::checkedSqlName(table), filterLine,
+                                     const std::string& keyList, const std::string& columns) {
+    return {"Select " + columns + " from " + core::checkedSqlName(table), filterLine,
             keyList.empty() ? " " : "Order By " + keyList};
+}
+
+std::string BrowseColumns(core::Td& td, std::string_view table) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (!core::HasSecretColumn(name)) return "*";
+    std::string columns;
+    for (const db::ColumnDef& column : db::tableColumns(td.db1, name))
+        if (!core::IsSecretColumn(name, column.name))
+            columns += (columns.empty() ? "" : ", ") + core::checkedSqlName(column.name);
+    return columns.empty() ? "*" : columns;
 }
 
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField) {
@@ -130,10 +145,30 @@ void StampRow(const core::Td& td, db::Dataset& row) {
     if (db::Field* time = row.FindField("MIKOR")) time->SetAsString(nowText());
 }
 
+std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
+    // A master table the editor also serves is written under its own master's rights.
+    if (name == kCustomerTable) return CustomerWriteRefusal(td, isNew);
+    if (name == "ARU") return ArticleWriteRefusal(td, isNew);
+    return core::TableWriteRefusal(td, name);
+}
+
+std::string RowDeleteRefusal(core::Td& td, std::string_view table) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
+    if (name == kCustomerTable) return CustomerDeleteRefusal(td);
+    if (name == "ARU")
+        return MayDeleteArticle(td) ? std::string() : "Nincs jogosultsága cikket törölni!";
+    return core::TableDeleteRefusal(td, name);
+}
+
 void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
                    std::string_view fieldList) {
     const std::string name = text::toUpper(text::trim(table));
-    if (const std::string refusal = core::TableWriteRefusal(td, name); !refusal.empty()) {
+    if (const std::string refusal =
+            RowWriteRefusal(td, name, row.State() == db::DatasetState::Insert);
+        !refusal.empty()) {
         core::showUserMessage(refusal);
         throw SilentAbort();
     }
@@ -194,10 +229,14 @@ void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion)
             "Ebből a táblából nem törölhet!. Állítsa a minimális készlet értékét 0-ra!");
         throw SilentAbort();
     }
-    if (const std::string refusal =
-            core::TableDeleteRefusal(td, text::toUpper(text::trim(deletion.table)));
-        !refusal.empty()) {
+    if (const std::string refusal = RowDeleteRefusal(td, deletion.table); !refusal.empty()) {
         core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
+    // A partner is deleted under the master's delete check, whichever window deletes it.
+    if (text::toUpper(text::trim(deletion.table)) == kCustomerTable &&
+        CustomerHasActiveDocuments(td, row.FieldByName("KOD").AsString())) {
+        core::showUserMessage("Nem törölhető, volt forgalma");
         throw SilentAbort();
     }
     if (core::AskChoice("Biztos, hogy törölni akarja ?", 0, {"Igen", "Nem"}) != 0)

@@ -22,10 +22,15 @@ namespace zerib::masterdata {
 
 // The change-log table of a table: "LOG_" + table.
 std::string ChangeLogTable(std::string_view table);
-// The editor's browse statement: every row of the table, the filter line as the pick or the
-// maintenance put it (possibly empty), ordered by the key list when there is one.
+// The editor's browse statement: every row of the table (the columns given, every one by
+// default), the filter line as the pick or the maintenance put it (possibly empty), ordered by
+// the key list when there is one.
 std::vector<std::string> BrowseQuery(std::string_view table, const std::string& filterLine,
-                                     const std::string& keyList);
+                                     const std::string& keyList, const std::string& columns = "*");
+// The columns the editor reads of the table: "*", but for a table that holds a secret column
+// (core/secretcolumns.h) every other column by name, so that no password reaches its grid, its
+// full list or a pick, and a row it writes keeps the secret it has.
+std::string BrowseColumns(core::Td& td, std::string_view table);
 // The change-log rows of one key value (parameter named after keyField), oldest first.
 std::vector<std::string> ChangeLogQuery(std::string_view table, std::string_view keyField);
 // The insert of one deletion row: JUZER, MIKOR, MUVELET "D" and OLD_ + each key column
@@ -79,10 +84,19 @@ MirroredWrite MirroredWriteOf(const db::Dataset& row);
 void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
                const MirroredWrite& write);
 
-// Writes the row the editor posts (the BeforePost of its dataset): refused unless the
-// catalogue, read here, lets the user write the table (core::TableWriteRefusal, told, then
-// SilentAbort with nothing written); then the key rules of the table's catalogue row, the
-// stamps and the row's write.
+// Why the user may not write (a new row: isNew) or delete a row of the table, read where the
+// editor writes or deletes: the catalogue's rights (core::TableWriteRefusal,
+// core::TableDeleteRefusal), for the partners and the articles their masters' rights
+// (CustomerWriteRefusal, CustomerDeleteRefusal, ArticleWriteRefusal, MayDeleteArticle), which
+// hold the catalogue's; the users (kUserTable) only for a user with "W", as the user
+// administration (core::kUsersAdministratorOnly). Empty when he may.
+inline constexpr const char* kUserTable = "SZ_JUZER";
+std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew);
+std::string RowDeleteRefusal(core::Td& td, std::string_view table);
+
+// Writes the row the editor posts (the BeforePost of its dataset): refused unless the user
+// may write the table's row (RowWriteRefusal, read here, told, then SilentAbort with nothing
+// written); then the key rules of the table's catalogue row, the stamps and the row's write.
 void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
                    std::string_view fieldList);
 
@@ -94,8 +108,9 @@ struct RowDeletion {
     std::string fieldList;  // the key columns whose old values the log keeps
 };
 
-// Deletes the row the dataset stands on: never from MINKESZ; refused unless the catalogue,
-// read here, lets the user delete from the table (core::TableDeleteRefusal); only after
+// Deletes the row the dataset stands on: never from MINKESZ; refused unless the user may
+// delete from the table (RowDeleteRefusal, read here), a partner also while an active document
+// names it ("Nem törölhető, volt forgalma", as the master refuses it); only after
 // "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the delete statement in
 // one transaction, so a refused delete leaves no log row. Any refusal raises SilentAbort
 // after its message (the BeforeDelete of the editor's dataset).

@@ -8,6 +8,7 @@
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "masterdata/ugyfelcheck.h"
+#include "masterdata/ugyfeltorzs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -191,6 +192,10 @@ int ActiveDocumentCount(core::Td& td, const std::string& code) {
 }
 
 bool DeleteCustomerForm(core::Td& td, const db::Dataset& listRow, db::Query& deleteQuery) {
+    if (const std::string refusal = CustomerDeleteRefusal(td); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return false;
+    }
     const int documents = ActiveDocumentCount(td, listRow.FieldByName("KOD").AsString());
     if (documents > 0) {
         core::showUserMessage("Nem törölhető, volt forgalma (" + std::to_string(documents) +

@@ -85,12 +85,12 @@ struct CustomerFormStore {
     std::string focusColumn;  // the column whose edit a refusal focuses
 };
 
-// Stores the editor's values: the check list (one message), the required columns, then the
-// insert or the update keyed on the list row (a NULL key compared with IS NULL; exactly one
-// row must change), the stamps and the rename of a changed code in documents and finance
-// items, all in one transaction, the row passed on to the master-data target after the
-// commit. A vanished row asks whether to store it anew ("Igen" turns the mode to "insert").
-// A failed statement is reported and leaves nothing written.
+// Stores the editor's values: the rights (CustomerWriteRefusal, told), the check list (one
+// message), the required columns, then the insert or the update keyed on the list row (a NULL key
+// compared with IS NULL; exactly one row must change), the stamps and the rename of a changed code
+// in documents and finance items, all in one transaction, the row passed on to the master-data
+// target after the commit. A vanished row asks whether to store it anew ("Igen" turns the mode to
+// "insert"). A failed statement is reported and leaves nothing written.
 CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
                                     db::Query& insertQuery, db::Query& updateQuery,
                                     const EditorValues& edits, CustomerFormEdit& edit,
@@ -99,8 +99,9 @@ CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
 // The active document versions naming the partner as customer, payer or third party.
 int ActiveDocumentCount(core::Td& td, const std::string& code);
 
-// Refused with its message while active documents name the partner; otherwise asked, and
-// deleteQuery run with the list row's key. The partner's own sub-table rows go with it.
+// Refused without the rights (CustomerDeleteRefusal, told) and with its message while active
+// documents name the partner; otherwise asked, and deleteQuery run with the list row's key. The
+// partner's own sub-table rows go with it.
 bool DeleteCustomerForm(core::Td& td, const db::Dataset& listRow, db::Query& deleteQuery);
 
 }  // namespace zerib::masterdata

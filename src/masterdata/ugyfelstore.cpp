@@ -14,6 +14,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "ugyfel.h"
+#include "ugyfeltorzs.h"
 
 // The store of the customer form: the row written from the record editor's values, its
 // stamps and the rename of its code, as one unit.
@@ -233,6 +234,12 @@ CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
                                     const EditorValues& edits, CustomerFormEdit& edit,
                                     const std::vector<std::string>& stampColumns) {
     CustomerFormStore result;
+    // The rights are read where the row is written, whatever let the form start the edit.
+    if (const std::string refusal = CustomerWriteRefusal(td, edit.mode == "insert");
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return result;
+    }
     const CustomerFormCheck check = CheckCustomerForm(td, edits, edit.mode, edit.oldCode);
     if (!check.findings.empty()) {
         core::showUserMessage(CustomerFindingsMessage(check.findings));

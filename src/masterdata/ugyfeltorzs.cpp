@@ -3,8 +3,10 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "core/replication.h"
 #include "core/sqlname.h"
+#include "core/tableaccess.h"
 #include "core/usermessage.h"
 #include "masterdata/torzs.h"
 #include "platform/db/connection.h"
@@ -93,9 +95,36 @@ void RenameCustomerInDocuments(core::Td& td, const std::string& oldCode,
     }
 }
 
+std::string CustomerWriteRefusal(core::Td& td, bool isNew) {
+    if (std::string table = core::TableWriteRefusal(td, kCustomerTable); !table.empty())
+        return table;
+    const core::FormMenuRights items(td, kCustomerListForm);
+    // A new partner comes of the new item or of the copy of the current one.
+    if (isNew ? !items.Granted(kCustomerNewItem) && !items.Granted(kCustomerCopyItem)
+              : !items.Granted(kCustomerModifyItem))
+        return isNew ? "Nincs jogosultsága új ügyfelet felvinni!"
+                     : "Nincs jogosultsága ügyfelet módosítani!";
+    return {};
+}
+
+std::string CustomerDeleteRefusal(core::Td& td) {
+    if (std::string table = core::TableDeleteRefusal(td, kCustomerTable); !table.empty())
+        return table;
+    if (!core::FormMenuRights(td, kCustomerListForm).Granted(kCustomerDeleteItem))
+        return "Nincs jogosultsága ügyfelet törölni!";
+    return {};
+}
+
 void StoreCustomer(core::Td& td, db::Dataset& row, const CustomerEditStart& start,
                    const CustomerPanelEdits& edits,
                    const std::function<void(const std::string& field)>& focus) {
+    // The rights are read where the row is written, whatever let the form edit it.
+    if (const std::string refusal =
+            CustomerWriteRefusal(td, row.State() == db::DatasetState::Insert);
+        !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
     const CustomerEntry entry = CustomerEntryOf(row, start.oldCode);
     if (const std::optional<CustomerFinding> stop =
             ConfirmCustomerFindings(CheckCustomer(td, entry, edits), row)) {
@@ -132,6 +161,10 @@ bool CustomerHasActiveDocuments(core::Td& td, const std::string& code) {
 }
 
 void DeleteCustomer(core::Td& td, db::Dataset& row) {
+    if (const std::string refusal = CustomerDeleteRefusal(td); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
     if (CustomerHasActiveDocuments(td, row.FieldByName("KOD").AsString())) {
         core::showUserMessage("Nem törölhető, volt forgalma");
         throw SilentAbort();

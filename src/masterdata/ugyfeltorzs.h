@@ -79,21 +79,40 @@ struct CustomerEditStart {
 void RenameCustomerInDocuments(core::Td& td, const std::string& oldCode,
                                const std::string& newCode);
 
-// BeforePost of the list: the checks (their messages shown, questions asked, the refused
-// field's edit focused through focus), the stamps, then the row's write keyed on the code as
-// read before the edit and, for a changed code, its rename in documents and finance items,
-// both in one transaction; after the commit the row goes to master-data propagation. A
-// refusal or a failure raises SilentAbort after its message, with nothing written.
+// BeforePost of the list: the rights (CustomerWriteRefusal, told), the checks (their messages
+// shown, questions asked, the refused field's edit focused through focus), the stamps, then the
+// row's write keyed on the code as read before the edit and, for a changed code, its rename in
+// documents and finance items, both in one transaction; after the commit the row goes to
+// master-data propagation. A refusal or a failure raises SilentAbort after its message, with
+// nothing written.
 void StoreCustomer(core::Td& td, db::Dataset& row, const CustomerEditStart& start,
                    const CustomerPanelEdits& edits,
                    const std::function<void(const std::string& field)>& focus);
 
+// The rights a partner's write and delete need, read where the row is written or deleted by
+// every writer of the table (this master, the partner form of the VANTU edition, the generic
+// code-table editor a partner pick opens): the catalogue's rights of UGYFEL
+// (core::TableWriteRefusal, core::TableDeleteRefusal) and the right of the master list's item
+// that does the work (its MENUK row, form kCustomerListForm; an item without a row grants
+// everybody).
+inline constexpr const char* kCustomerListForm = "ugyfeltorzsfm";
+inline constexpr const char* kCustomerNewItem = "Ujfelvitel1";
+inline constexpr const char* kCustomerCopyItem = "Aktulisbljat1";
+inline constexpr const char* kCustomerModifyItem = "Mdosts1";
+inline constexpr const char* kCustomerDeleteItem = "Trls1";
+// Why the user may not write a partner row, empty when he may: a new one needs the new item or
+// the copy of the current one, a change the modify item.
+std::string CustomerWriteRefusal(core::Td& td, bool isNew);
+// Why he may not delete one, empty when he may: the delete item and UGYFEL's delete right.
+std::string CustomerDeleteRefusal(core::Td& td);
+
 // Whether an active document version names the partner (as customer, payer or third party).
 bool CustomerHasActiveDocuments(core::Td& td, const std::string& code);
 
-// BeforeDelete of the list: refused with "Nem törölhető, volt forgalma" while an active
-// document names the partner, else deleted after the confirmation question. Refusals raise
-// SilentAbort after their message. The partner's own sub-table rows go with it.
+// BeforeDelete of the list: refused without the rights (CustomerDeleteRefusal, told), and with
+// "Nem törölhető, volt forgalma" while an active document names the partner, else deleted after
+// the confirmation question. Refusals raise SilentAbort after their message. The partner's own
+// sub-table rows go with it.
 void DeleteCustomer(core::Td& td, db::Dataset& row);
 
 }  // namespace zerib::masterdata

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/menujog.h"
 #include "core/ui/codetablesui.h"
 #include "core/ui/dataexportui.h"
 #include "core/ui/formcatalog.h"
@@ -364,6 +365,211 @@ TEST_F(TorzsfmTest, TheRowRoutinesRefuseAUserWithoutTheTablesRight) {
         EXPECT_EQ(column("SELECT COUNT(*) FROM TKOD WHERE KOD = 'AB1'"),
                   std::vector<std::string>{c.deletes ? "0" : "1"});
     }
+}
+
+// The editor also serves the partners and the articles (a partner pick of a document, the
+// finance articles of the main menu). Their rows are written and deleted there under their
+// masters' rights, read where the row routines run: the right of the master list's item that
+// does the work besides the table's, as the masters themselves read them. A partner an active
+// document names is not deleted there either.
+TEST_F(TorzsfmTest, APartnerOrAnArticleIsWrittenInTheEditorOnlyWithItsMastersRights) {
+    enum class Act { Insert, Edit, Delete };
+    struct Case {
+        const char* name;
+        const char* table;
+        Act act;
+        std::vector<std::pair<const char*, const char*>> items;  // MENUK rows: item, letters
+        const char* rights;
+        const char* refusal;  // nullptr: done
+    };
+    const Case cases[] = {
+        {"a new partner without the new and the copy item",
+         "UGYFEL",
+         Act::Insert,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "N"}},
+         "A",
+         "Nincs jogosultsága új ügyfelet felvinni!"},
+        {"a new partner with the new item",
+         "UGYFEL",
+         Act::Insert,
+         {{"Ujfelvitel1", "N"}},
+         "AN",
+         nullptr},
+        {"a partner's change without the modify item",
+         "UGYFEL",
+         Act::Edit,
+         {{"Mdosts1", "M"}},
+         "A",
+         "Nincs jogosultsága ügyfelet módosítani!"},
+        {"a partner's change with it", "UGYFEL", Act::Edit, {{"Mdosts1", "M"}}, "AM", nullptr},
+        {"a partner's delete without the delete item",
+         "UGYFEL",
+         Act::Delete,
+         {{"Trls1", "T"}},
+         "A",
+         "Nincs jogosultsága ügyfelet törölni!"},
+        {"a partner's delete with it", "UGYFEL", Act::Delete, {{"Trls1", "T"}}, "AT", nullptr},
+        {"a new article without the new and the copy item",
+         "ARU",
+         Act::Insert,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "N"}},
+         "A",
+         "Nincs jogosultsága új cikket felvinni!"},
+        {"an article's change without the modify item",
+         "ARU",
+         Act::Edit,
+         {{"Mdosts1", "M"}},
+         "A",
+         "Nincs jogosultsága cikket módosítani!"},
+        {"an article's change with it", "ARU", Act::Edit, {{"Mdosts1", "M"}}, "AM", nullptr},
+        {"an article's delete without the delete item",
+         "ARU",
+         Act::Delete,
+         {{"Trls1", "T"}},
+         "A",
+         "Nincs jogosultsága cikket törölni!"},
+        {"W holds every letter", "ARU", Act::Delete, {{"Trls1", "T"}}, "W", nullptr},
+    };
+    // The article's stamp column is three letters wide.
+    td.LoginUserCode = "TSZ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = c.table;
+        const std::string form = table == "UGYFEL" ? "ugyfeltorzsfm" : "cikktorzsfm";
+        exec("DELETE FROM MENUK WHERE FORM IN ('ugyfeltorzsfm', 'cikktorzsfm')");
+        test::EditableList list{td, table, 1};
+        list.q.BeforePost = [this, &table](db::Dataset& rows) {
+            WriteTableRow(td, rows, table, "KOD");
+        };
+        list.q.BeforeDelete = [this, &table](db::Dataset& rows) {
+            DeleteTableRow(td, rows, {table, table, false, "KOD"});
+        };
+        // The rows of the case stored through the editor's own routine by the administrator.
+        td.UserRights = "W";
+        for (const char* code : {"TR1", "TR2"}) {
+            if (list.q.Locate("KOD", std::string(code))) {
+                list.q.Delete();
+                ASSERT_FALSE(list.q.Locate("KOD", std::string(code)));
+            }
+        }
+        list.q.Append();
+        list.f("KOD").SetAsString("TR1");
+        list.f("NEV").SetAsString("Első");
+        list.q.Post();
+        // The rows as the rights editor stores them.
+        for (const auto& [item, letters] : c.items)
+            exec("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES ('" + form +
+                 "', '" + item + "', '" + item + "', '" + letters + "')");
+        td.UserRights = c.rights;
+        answers = {0};
+        messages.clear();
+        const std::string rowsOf =
+            "SELECT KOD || ' ' || NEV FROM " + table + " WHERE KOD IN ('TR1', 'TR2') ORDER BY KOD";
+        if (c.act == Act::Insert) {
+            list.q.Append();
+            list.f("KOD").SetAsString("TR2");
+            list.f("NEV").SetAsString("Második");
+        } else {
+            ASSERT_TRUE(list.q.Locate("KOD", std::string("TR1")));
+            if (c.act == Act::Edit) {
+                list.q.Edit();
+                list.f("NEV").SetAsString("Átírt");
+            }
+        }
+        bool done = true;
+        try {
+            c.act == Act::Delete ? list.q.Delete() : list.q.Post();
+        } catch (const SilentAbort&) {
+            done = false;
+        }
+        if (list.q.State() != db::DatasetState::Browse) list.q.Cancel();
+        EXPECT_EQ(done, c.refusal == nullptr);
+        const std::vector<std::string> expected =
+            c.refusal              ? std::vector<std::string>{"TR1 Első"}
+            : c.act == Act::Insert ? std::vector<std::string>{"TR1 Első", "TR2 Második"}
+            : c.act == Act::Edit   ? std::vector<std::string>{"TR1 Átírt"}
+                                   : std::vector<std::string>{};
+        EXPECT_EQ(column(rowsOf), expected);
+        EXPECT_EQ(messages,
+                  c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    }
+    exec("DELETE FROM MENUK WHERE FORM IN ('ugyfeltorzsfm', 'cikktorzsfm')");
+
+    // A partner an active document names stays, as in the master. Only the header is counted,
+    // and this library's tests do not link the document store that would write one.
+    td.UserRights = "W";
+    test::EditableList partners{td, "UGYFEL", 1};
+    partners.q.BeforePost = [this](db::Dataset& rows) { WriteTableRow(td, rows, "UGYFEL", "KOD"); };
+    partners.q.BeforeDelete = [this](db::Dataset& rows) {
+        DeleteTableRow(td, rows, {"UGYFEL", "Ügyfelek", false, "KOD"});
+    };
+    partners.q.Append();
+    partners.f("KOD").SetAsString("TR1");
+    partners.f("NEV").SetAsString("Első");
+    partners.q.Post();
+    exec(
+        "INSERT INTO FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, UGYFELKOD) VALUES ('EBN', "
+        "'TRD1', 1, 'I', 'TR1')");
+    ASSERT_TRUE(partners.q.Locate("KOD", std::string("TR1")));
+    answers = {0};
+    messages.clear();
+    EXPECT_THROW(partners.q.Delete(), SilentAbort);
+    EXPECT_EQ(messages, std::vector<std::string>{"Nem törölhető, volt forgalma"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'TR1'"),
+              std::vector<std::string>{"1"});
+}
+
+// The users' table reached through the editor (a pick of a user, as the sales report's): no
+// password or password hash is read into its rows, so neither its grid nor its full list shows
+// one; a user's row is written there only by a user with "W", as in the user administration,
+// and a row written keeps the hash it has.
+TEST_F(TorzsfmTest, TheUsersShowNoPasswordAndOnlyTheAdministratorWritesThem) {
+    const std::string hash = column("SELECT JELSZO FROM SZ_JUZER WHERE KOD = 'ELA'").at(0);
+    ASSERT_FALSE(hash.empty());
+    struct Case {
+        const char* rights;
+        std::vector<std::string> messages;
+        const char* stored;  // ELA's JOGOK afterwards
+    };
+    const Case cases[] = {
+        {"E", {core::kUsersAdministratorOnly}, "E"},
+        {"W", {}, "EW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        td.UserRights = c.rights;
+        messages.clear();
+        bool shown = false;
+        whenShown([&](Ttorzsfm& editor) {
+            shown = true;
+            db::Dataset& rows = editor.ChosenRow();
+            EXPECT_EQ(rows.FindField("JELSZO"), nullptr);
+            ASSERT_NE(rows.FindField("JOGOK"), nullptr);
+            ASSERT_TRUE(rows.Locate("KOD", std::string("ELA")));
+            trigger(editor, "Mdosts1");
+            rows.FieldByName("JOGOK").SetAsString("EW");
+            trigger(editor, "OKtrols1");
+        });
+        core::PickFromTable(td, "SZ_JUZER", {}, "", true, "", "");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(column("SELECT JOGOK FROM SZ_JUZER WHERE KOD = 'ELA'"),
+                  std::vector<std::string>{c.stored});
+        EXPECT_EQ(column("SELECT JELSZO FROM SZ_JUZER WHERE KOD = 'ELA'"),
+                  std::vector<std::string>{hash});
+    }
+    // The row routines refuse the delete alike, whoever calls them.
+    td.UserRights = "E";
+    messages.clear();
+    test::EditableList users{td, "SZ_JUZER", 1};
+    users.q.BeforeDelete = [this](db::Dataset& rows) {
+        DeleteTableRow(td, rows, {"SZ_JUZER", "SZ_JUZER", false, "KOD"});
+    };
+    ASSERT_TRUE(users.q.Locate("KOD", std::string("ELA")));
+    EXPECT_THROW(users.q.Delete(), SilentAbort);
+    EXPECT_EQ(messages, std::vector<std::string>{core::kUsersAdministratorOnly});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM SZ_JUZER WHERE KOD = 'ELA'"),
+              std::vector<std::string>{"1"});
 }
 
 TEST_F(TorzsfmTest, KeyRulesStampsAndTheLongestPrefix) {

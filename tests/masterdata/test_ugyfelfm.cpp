@@ -618,3 +618,78 @@ TEST_F(UgyfelfmStoreTest, TheStampStatementRunsWithAnyOfItsColumnsAndNotWithoutT
     EXPECT_EQ(CustomerStampStatement({"MODOSITVA", "MODJUZER"}, true),
               "UPDATE UGYFEL SET MODOSITVA= :modositva, MODJUZER= :modjuzer WHERE KOD = :kod");
 }
+
+// The partner form of the VANTU edition writes and deletes under the rights the customer
+// master reads (the catalogue's rights of UGYFEL and the master list's items), read where it
+// writes: a user the master refuses is refused here too, and nothing changes.
+TEST_F(UgyfelfmStoreTest, TheStoreAndTheDeleteReadTheMastersRights) {
+    struct Case {
+        const char* name;
+        const char* mode;                                        // "update", "insert" or "delete"
+        std::vector<std::pair<const char*, const char*>> items;  // MENUK rows: item, letters
+        const char* rights;
+        const char* refusal;  // nullptr: done
+    };
+    const Case cases[] = {
+        {"a change without the modify item",
+         "update",
+         {{"Mdosts1", "M"}},
+         "A",
+         "Nincs jogosultsága ügyfelet módosítani!"},
+        {"a new partner without the new item",
+         "insert",
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "N"}},
+         "A",
+         "Nincs jogosultsága új ügyfelet felvinni!"},
+        {"a delete without the delete item",
+         "delete",
+         {{"Trls1", "T"}},
+         "A",
+         "Nincs jogosultsága ügyfelet törölni!"},
+        {"a change with the modify item", "update", {{"Mdosts1", "M"}}, "AM", nullptr},
+        {"a delete with the delete item", "delete", {{"Trls1", "T"}}, "AT", nullptr},
+    };
+    list.SQL().Assign(
+        {"SELECT KOD, NEV, NEV2, NEMFIXNEV, VEVO, SZALLITO, ADOALANY, TAGALLAM, "
+         "ADOSZAM, FIZMOD, PFJSZ FROM UGYFEL WHERE KOD STARTING WITH 'N' ORDER BY KOD"});
+    list.Open();
+    core::BuildDmlQueries(list, insert, update, "KOD", remove);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM MENUK WHERE FORM = 'ugyfeltorzsfm'");
+        for (const auto& [item, letters] : c.items)
+            exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                             "('ugyfeltorzsfm', '") +
+                 item + "', '" + item + "', '" + letters + "')");
+        td.UserRights = c.rights;
+        messages.clear();
+        answers = {0};
+        const std::vector<std::string> before =
+            column("SELECT KOD || ' ' || NEV FROM UGYFEL WHERE KOD STARTING WITH 'N' ORDER BY KOD");
+        bool done = false;
+        // The list stands on the row the form edits or deletes.
+        core::Td::ReopenQuery(list);
+        const bool deleting = std::string_view(c.mode) == "delete";
+        ASSERT_TRUE(list.Locate("KOD", std::string(deleting ? "N2" : "N1")));
+        if (deleting) {
+            done = DeleteCustomerForm(td, list, remove);
+        } else {
+            const bool inserting = std::string_view(c.mode) == "insert";
+            std::map<std::string, std::string> edits = n1Edits("Átírt");
+            if (inserting) edits["KOD"] = "N3";
+            CustomerFormEdit edit{c.mode, inserting ? "" : "N1", inserting ? "x" : "1", 1};
+            done = StoreCustomerForm(td, list, insert, update, values(edits), edit, {}).stored;
+        }
+        EXPECT_EQ(done, c.refusal == nullptr);
+        EXPECT_TRUE(reports.empty());
+        const std::vector<std::string> after =
+            column("SELECT KOD || ' ' || NEV FROM UGYFEL WHERE KOD STARTING WITH 'N' ORDER BY KOD");
+        if (c.refusal) {
+            EXPECT_EQ(messages, std::vector<std::string>{c.refusal});
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+            EXPECT_NE(after, before);
+        }
+    }
+}

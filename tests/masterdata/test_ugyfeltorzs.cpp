@@ -425,3 +425,127 @@ TEST_F(UgyfelTest, ASubTableFilterBindsThePartnerCode) {
 }
 
 }  // namespace
+
+// A partner's write and delete read the rights themselves, whatever let the form start the
+// edit: the catalogue's rights of UGYFEL and the right of the master list's item that does the
+// work (a new one: the new item or the copy of the current one; a change: the modify item; a
+// delete: the delete item; an item without a MENUK row grants everybody). Refused, nothing is
+// written, deleted or rewritten in the documents.
+TEST_F(UgyfelTest, APartnerIsWrittenAndDeletedOnlyWithItsRights) {
+    struct Case {
+        const char* name;
+        Act act;
+        std::vector<std::pair<const char*, const char*>> items;  // MENUK rows: item, letters
+        const char* table;  // the UPDATE of UGYFEL's catalogue row, or nullptr
+        const char* rights;
+        const char* refusal;  // nullptr: done
+    };
+    const char* renamed = "UPDATE TABLAK SET IRHATJA_JOG = 'E', TOROLHET_JOG = 'D'";
+    const Case cases[] = {
+        {"no rights set, a change", Act::Edit, {}, nullptr, "A", nullptr},
+        {"the modify item's letter missing",
+         Act::Edit,
+         {{"Mdosts1", "M"}},
+         nullptr,
+         "A",
+         "Nincs jogosultsága ügyfelet módosítani!"},
+        {"the modify item's letter held", Act::Edit, {{"Mdosts1", "M"}}, nullptr, "AM", nullptr},
+        {"the table's edit letter missing",
+         Act::Edit,
+         {},
+         renamed,
+         "AD",
+         "Önnek nincs joga módosítani az alábbi táblát:\nÜgyfelek"},
+        {"the new item's and the copy item's letters missing",
+         Act::Insert,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "N"}},
+         nullptr,
+         "A",
+         "Nincs jogosultsága új ügyfelet felvinni!"},
+        {"the copy item's letter held",
+         Act::Insert,
+         {{"Ujfelvitel1", "N"}, {"Aktulisbljat1", "C"}},
+         nullptr,
+         "AC",
+         nullptr},
+        {"the delete item's letter missing",
+         Act::Delete,
+         {{"Trls1", "T"}},
+         nullptr,
+         "A",
+         "Nincs jogosultsága ügyfelet törölni!"},
+        {"the table's delete letter missing",
+         Act::Delete,
+         {},
+         renamed,
+         "AE",
+         "Önnek nincs joga törölni az alábbi táblából:\nÜgyfelek"},
+        {"W holds every letter", Act::Delete, {{"Trls1", "T"}}, renamed, "W", nullptr},
+    };
+    td.q_ceg.SQL().Assign({"SELECT * FROM CEG"});
+    td.q_ceg.Open();
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM MENUK WHERE FORM = 'ugyfeltorzsfm'");
+        // The rows as the rights editor stores them.
+        for (const auto& [item, letters] : c.items)
+            exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                             "('ugyfeltorzsfm', '") +
+                 item + "', '" + item + "', '" + letters + "')");
+        exec("UPDATE TABLAK SET IRHATJA_JOG = NULL, TOROLHET_JOG = NULL WHERE TABLANEV = 'UGYFEL'");
+        if (c.table) exec(std::string(c.table) + " WHERE TABLANEV = 'UGYFEL'");
+        exec(
+            "UPDATE OR INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, SZALLITO, AKTIV, TAGALLAM, "
+            "ADOALANY, ADOSZAM, FIZMOD) VALUES ('C1', 'Partner C1', 'N', 'I', 'N', 'I', 'HU', "
+            "'K', '', '1') MATCHING (KOD)");
+        core::Td::ReopenQuery(master.q);
+        td.UserRights = c.rights;
+        messages.clear();
+        const std::vector<std::string> before =
+            column("SELECT KOD || ' ' || NEV FROM UGYFEL ORDER BY KOD");
+        const std::string code = "N" + std::to_string(made + 1);
+        if (c.act == Act::Insert) {
+            master.q.Append();
+            for (const auto& [field, value] :
+                 std::vector<std::pair<const char*, std::string>>{{"KOD", code},
+                                                                  {"NEV", "Új"},
+                                                                  {"VEVO", "I"},
+                                                                  {"TAGALLAM", "HU"},
+                                                                  {"ADOALANY", "P"}})
+                master.f(field).SetAsString(value);
+        } else {
+            locate("C1");
+            if (c.act == Act::Edit) {
+                master.q.Edit();
+                master.f("NEV").SetAsString("Átírt");
+            }
+        }
+        bool done = true;
+        try {
+            c.act == Act::Delete ? master.q.Delete() : master.q.Post();
+        } catch (const SilentAbort&) {
+            done = false;
+        }
+        if (master.q.State() != db::DatasetState::Browse) master.q.Cancel();
+        EXPECT_EQ(done, c.refusal == nullptr);
+        const std::vector<std::string> after =
+            column("SELECT KOD || ' ' || NEV FROM UGYFEL ORDER BY KOD");
+        if (c.refusal) {
+            EXPECT_EQ(messages, std::vector<std::string>{c.refusal});
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+        const char* check = c.act == Act::Edit     ? "SELECT NEV FROM UGYFEL WHERE KOD = 'C1'"
+                            : c.act == Act::Delete ? "SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'C1'"
+                                                   : nullptr;
+        if (check)
+            EXPECT_EQ(column(check), std::vector<std::string>{c.act == Act::Edit ? "Átírt" : "0"});
+        else
+            EXPECT_EQ(column("SELECT NEV FROM UGYFEL WHERE KOD = '" + code + "'"),
+                      std::vector<std::string>{"Új"});
+        if (c.act == Act::Insert) ++made;
+    }
+    EXPECT_TRUE(reports.empty());
+}

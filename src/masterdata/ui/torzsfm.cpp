@@ -184,7 +184,7 @@ void Ttorzsfm::FormShow() {
     const std::string table = core::checkedSqlName(BrowseTable);
     q_torzs.Close();
     q_torzs.SetCachedUpdates(AllowEdit);
-    q_torzs.SQL().Assign(BrowseQuery(table, FilterText, FieldList));
+    q_torzs.SQL().Assign(BrowseQuery(table, FilterText, FieldList, BrowseColumns(td_, table)));
     openRows();
     HasChangeLog = td_.TableExists(ChangeLogTable(table));
     valtozasi->setEnabled(HasChangeLog);
