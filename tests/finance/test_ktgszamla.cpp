@@ -592,6 +592,35 @@ TEST_F(KtgOwedTest, AChangeSetsThePaymentStateAndKeepsTheRecordingDate) {
     EXPECT_EQ(header(n, "BIZKELT || ' ' || BIZTIME"), "2026.03.05 10:00:00");
 }
 
+// A part-paid invoice changed to be paid at the desk: its voucher pays what is still open, not
+// again what the bank paid. 127 gross, asking 125 paid in cash, 27 of it paid from the
+// account: the desk pays the 98 left rounded to 100, and the invoice is settled.
+TEST_F(KtgOwedTest, AChangedInvoicesVoucherPaysOnlyWhatIsStillOpen) {
+    KtgWork first = newWork();
+    addLine(first, 1, 100);  // 127 gross, by transfer
+    const std::string n = store(first);
+    payBank("KSZ", n, 27, "2026.03.10", "1");
+    EXPECT_EQ(header(n, "SZAMLAJEL"), "R");
+
+    KtgWork change = newWork();
+    CopyKtgInvoiceLines(td, change, n, 2);
+    KtgHeader h = valid();
+    h.Fizmod = "1";
+    KtgInvoice inv = invoice(change, h);
+    inv.Mode = core::EditMode::Modify;
+    inv.LoadedNumber = n;
+    inv.LoadedSorszam = 1;
+    inv.MakeVoucher = true;
+    const auto stored = StoreKtgInvoice(td, inv);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->VoucherNumber.empty());
+    EXPECT_EQ(numbers("SELECT ERTEK FROM PENZUGY WHERE PTIPUS = 'PP-' AND FBIZONYLAT = '" + n +
+                      "'"),
+              (std::vector<double>{100}));
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "KSZ", n, false, false), -2);
+    EXPECT_EQ(header(n, "SZAMLAJEL"), "T");
+}
+
 // A change is judged on the invoice as it stands when the change is stored, not as the list
 // showed it when the change began: settled by another workstation's bank item, or cancelled by
 // the storno routine meanwhile, the invoice keeps what it states and its marks, the user is told
