@@ -260,9 +260,11 @@ void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view Doc
     double amount = PayableAfterCashDiscount(doc.brutto, doc.eloleg, doc.sconto,
                                              IsForintCurrency(doc.devizanem)) *
                     (cancelling ? -1 : 1);
-    // A new version takes what is still open: whatever settled the versions it replaces (their
-    // cash vouchers, bank items, offsettings) is not taken again.
-    if (supersededVersion(td, DocType, DocNumber, Version))
+    // The voucher takes what is still open: whatever settled the document so far (the versions a
+    // new version replaces, or the document itself when it is changed at its own version: their
+    // cash vouchers, bank items, offsettings) is not taken again. A new document has nothing
+    // settled yet; a cancelling one is settled by the document it cancels, not by items.
+    if (!cancelling || supersededVersion(td, DocType, DocNumber, Version))
         amount -= settledSoFar(td, DocType, DocNumber);
 
     Voucher voucher;

@@ -28,10 +28,11 @@ void LockCashDesk(Td& td, std::string_view Desk);
 // The kind follows the type's TARTOZIK ("I": "PP+"); the amount is what the document asks:
 // BRUTTO less ELOLEG less the cash discount of SCONTO percent (PayableAfterCashDiscount),
 // negated for a cancelling or cancelled document (STORNOJEL "S" or "X"), rounded for payment.
-// A later version replaces the one before it: what the valid finance items settled of the
-// document so far (a voucher of an earlier version stored as cash, a bank item, an offsetting)
-// is taken off, so the voucher takes only what is open (nothing when all is paid, a negative
-// amount when the new version asks less than was paid).
+// What the valid finance items settled of the document so far (a voucher of an earlier version
+// stored as cash, a bank item, an offsetting; of a later version's predecessors, or of a
+// document changed at its own version) is taken off, so the voucher takes only what is open
+// (nothing when all is paid, a negative amount when the document now asks less than was paid).
+// A cancelling document's voucher is its whole negated amount, unless it is a later version.
 // With CEG.BRASOLSPEC "I" the amount stays unrounded and is never negative: a negative one
 // turns positive under the other kind. An amount of exactly 0, or of at most 2 forints either
 // way, writes nothing and draws no number, so the cash desk's sequence keeps no gap.

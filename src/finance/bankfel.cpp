@@ -447,14 +447,58 @@ StornoPlan PlanBankItemStorno(core::Td& td, const BankItemKey& Key) {
     return plan;
 }
 
-void SetBankItemStorno(TP& P, const BankItemKey& Key, std::string_view Mark) {
-    db::Transaction unit(P.td().db1);
-    db::Statement s(P.td().db1, kqu_penzugy);
+namespace {
+
+void setBankItemStorno(TP& P, const BankItemKey& Key, std::string_view Mark) {
+    core::Td& td = P.td();
+    db::Transaction unit(td.db1);
+    // The settled document first, as every writer settling it holds it; then the item as it
+    // stands now, not as it stood when the question was asked.
+    P.LockedOpenBalance(Key.FTipus, Key.FBizonylat);
+    db::Statement now(td.db1, kq_penzugystornozar);
+    bindKey(now, Key);
+    now.open();
+    const bool found = now.fetch();
+    const std::string mark = found ? trimmed(now.value("STORNOJEL").asString()) : std::string();
+    const int atad =
+        found && !now.value("ATAD").isNull() ? static_cast<int>(now.value("ATAD").asDouble()) : 0;
+    const double discount =
+        found && !now.value("SCONTO").isNull() ? now.value("SCONTO").asDouble() : 0.0;
+    now.close();
+    const std::string refusal = !found      ? std::string("Ez nem lehetséges.")
+                                : atad != 0 ? std::string(kHandedOver)
+                                            : std::string();
+    if (!refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
+    if (mark == Mark) return;
+    db::Statement s(td.db1, kqu_penzugy);
     bindKey(s, Key);
     s.setParam("stornojel", std::string(Mark));
     s.execute();
+    // The discount the item let go when it was stored is what it left open then; restored, it
+    // lets go what it leaves open now.
+    if (Mark == kValidItem && discount != 0 && !IsFixedAccountType(td, Key.FTipus)) {
+        db::Statement none(td.db1, kqu_penzugysconto);
+        bindKey(none, Key);
+        none.execute();
+        P.DiscountRemainder(Key.PTipus, Key.PBizonylat, Key.FTipus, Key.FBizonylat, Key.Szemetke);
+    }
     refreshState(P, Key.FTipus, Key.FBizonylat);
     unit.commit();
+}
+
+}  // namespace
+
+void SetBankItemStorno(TP& P, const BankItemKey& Key, std::string_view Mark) {
+    try {
+        setBankItemStorno(P, Key, Mark);
+    } catch (const db::EngineError& error) {
+        if (!IsSettlingConflict(error)) throw;
+        core::showUserMessage(kSettledElsewhereMessage);
+        throw SilentAbort();
+    }
 }
 
 void OpenTodayBankItems(db::Query& q, std::string_view BankKod, std::string_view Today,

@@ -86,6 +86,15 @@ inline constexpr const char* kq_penzugytetelzar =
 inline constexpr const char* kqu_penzugy =
     "UPDATE PENZUGY SET STORNOJEL = :stornojel WHERE PTIPUS = :ptipus AND PBIZONYLAT = "
     ":pbizonylat AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke";
+// The item whose mark the storno button changes, as it stands now, held until the mark is
+// written.
+inline constexpr const char* kq_penzugystornozar =
+    "SELECT STORNOJEL, ATAD, SCONTO FROM PENZUGY WHERE PTIPUS = :ptipus AND PBIZONYLAT = "
+    ":pbizonylat AND FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke "
+    "WITH LOCK";
+inline constexpr const char* kqu_penzugysconto =
+    "UPDATE PENZUGY SET SCONTO = 0 WHERE PTIPUS = :ptipus AND PBIZONYLAT = :pbizonylat AND "
+    "FTIPUS = :ftipus AND FBIZONYLAT = :fbizonylat AND SZEMETKE = :szemetke";
 
 // Messages of the bank entry.
 inline constexpr const char* kNoBankAccount = "Előbb válassza ki a bankszámlaszámot!";
@@ -241,7 +250,13 @@ struct StornoPlan {
     std::string NewMark;
 };
 StornoPlan PlanBankItemStorno(core::Td& td, const BankItemKey& Key);
-// Sets the mark and rewrites the settled document's state, as one unit.
+// Sets the mark and rewrites the settled document's state, as one unit. The settled document is
+// locked first and the item read again under lock: one handed over or gone since the plan is
+// left as it is (the user is told why, SilentAbort raised), one that already carries the mark
+// is not written again. A restored item that let a cash discount go lets go what it leaves of
+// the document's open amount now (TP::DiscountRemainder): whatever paid the document while the
+// item was cancelled is not let go a second time. Another workstation settling the same
+// document at the same time: kSettledElsewhereMessage and SilentAbort.
 void SetBankItemStorno(TP& P, const BankItemKey& Key, std::string_view Mark);
 
 // Opens today's items of the account, optionally only one number.

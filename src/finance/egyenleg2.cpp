@@ -556,9 +556,12 @@ std::vector<std::string> AccountStatement::ReportLines() const {
 }
 
 std::vector<std::string> AccountStatement::BalanceLines() const {
-    return {"select DEVIZANEM, sum(PBEVETEL - PKIADAS - BEVETEL + KIADAS) EGYENLEG from " +
-                StatementWorkTable(),
-            "group by DEVIZANEM"};
+    // A cash discount settles what it lets go, as the owed column counts it.
+    return {
+        "select DEVIZANEM, sum(PBEVETEL - PKIADAS + PSCONTOB - PSCONTOK - BEVETEL + KIADAS) "
+        "EGYENLEG from " +
+            StatementWorkTable(),
+        "group by DEVIZANEM"};
 }
 
 std::vector<std::string> AccountStatement::StoreLines() const {

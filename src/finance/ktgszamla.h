@@ -247,8 +247,11 @@ struct KtgStored {
 };
 // The final number (a new one from the type's own counter, or the loaded one), the header with
 // the totals of its lines, the lines moved from the work number, the temporary header gone
-// and the cash voucher: one transaction. Nothing when no number could be drawn (nothing
-// written); a failure rolls it all back and leaves the lines under the work number.
+// and the cash voucher: one transaction. A changed invoice is held first and judged as it
+// stands then (KtgModifyRefusal): one settled, cancelled or handed over since the change began
+// is not changed, the user is told why. Nothing when no number could be drawn or the change is
+// refused (nothing written, the lines stay under the work number); a failure rolls it all back
+// and leaves the lines under the work number.
 std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& invoice);
 inline constexpr const char* kq_ktgszamla_penzugy =
     "Select ptipus, pbizonylat, penztarkod From Penzugy Where Ftipus = :ftipus and Fbizonylat= "

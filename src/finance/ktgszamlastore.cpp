@@ -6,6 +6,7 @@
 #include "core/cashvoucher.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "core/usermessage.h"
 #include "documents/bizfellines.h"
 #include "documents/bizfelprice.h"
 #include "finance/ktgszamla.h"
@@ -38,11 +39,12 @@ inline constexpr const char* kqu_ktgszamla_forgfej =
     ":telephely, 'I', 0, 'S', :bruttoert, :afas, :bruttoft, :teljkelt, :version, :ugyfelker, "
     ":ugyfelkozter, :ugyfelkozjel, :ugyfelhsz, :ugyfelep, :ugyfellh, :ugyfelem, :ugyfelajto, "
     ":sorszam, :kerekinput, :kereknetto, :komment)";
-// The recording date and time of the invoice being changed: a change keeps them, so the
-// invoice stays in the journal period it was recorded in.
+// The invoice being changed, held for the rest of its store: its recording date and time (a
+// change keeps them, so the invoice stays in the journal period it was recorded in) and the
+// marks that decide whether it may be changed at all.
 inline constexpr const char* kq_ktgszamla_recorded =
-    "SELECT BIZKELT, BIZTIME FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat AND "
-    "VERZIO = 1";
+    "SELECT BIZKELT, BIZTIME, SZAMLAJEL, STORNOJEL, ATAD FROM FORGFEJ WHERE TIPUS = :tipus AND "
+    "BIZONYLAT = :bizonylat AND VERZIO = 1 WITH LOCK";
 inline constexpr const char* kq_ktgszamla_aru = "SELECT * FROM ARU WHERE KOD = :kod";
 inline constexpr const char* kq_ktgszamla_afa = "SELECT ERTEK FROM SZ_ADO WHERE KOD = :kod";
 inline constexpr const char* kq_ktgszamla_ktgnev = "SELECT NEV FROM SZ_BESZKTG WHERE KOD = :kod";
@@ -307,6 +309,19 @@ std::optional<KtgStored> StoreKtgInvoice(core::Td& td, const KtgInvoice& inv) {
         if (recorded.fetch()) {
             bizkelt = recorded.value(0).asString();
             biztime = recorded.value(1).asString();
+            // Judged as it stands now, not as the list showed it when the change began: another
+            // workstation may have settled, cancelled or handed it over meanwhile.
+            const auto mark = [&recorded](int column) {
+                return recorded.value(column).isNull()
+                           ? std::string()
+                           : text::trim(recorded.value(column).asString());
+            };
+            const int atad =
+                recorded.value(4).isNull() ? 0 : static_cast<int>(recorded.value(4).asInteger());
+            if (const std::string why = KtgModifyRefusal(mark(2), mark(3), atad); !why.empty()) {
+                core::showUserMessage(why);
+                return std::nullopt;
+            }
         }
         recorded.close();
     }

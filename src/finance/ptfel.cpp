@@ -313,11 +313,13 @@ SettledDocument ReadSettledDocument(const db::Dataset& row) {
 DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const SettledDocument& doc,
                                     const CashDesk& desk) {
     DocumentProposal p;
-    // The gross, the balance and the discount all count in the document's own currency.
+    // The gross, the balance and the discount all count in the document's own currency, of the
+    // version the open balance counts, as the bank entry shows them: the row taken (the number's
+    // look-up or the picker) does not change them, and a cancelled document is worth nothing.
     double gross = doc.Brutto;
     double discount = 0;  // let go by the invoice, not paid
     if (const auto stored = SettledDocumentGross(P.td(), type.Kod, doc.Bizonylat)) {
-        if (!core::IsForintCurrency(stored->Devizanem)) gross = stored->Gross;
+        gross = stored->Gross;
         discount = stored->CashDiscount;
     }
     const double balance = P.OpenBalance(type.Kod, doc.Bizonylat, false, false);

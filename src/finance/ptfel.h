@@ -192,7 +192,8 @@ struct SettledDocument {
 // The document of the picker's or the number look-up's current row.
 SettledDocument ReadSettledDocument(const db::Dataset& row);
 // The proposals of a taken document: gross, the open balance as the amount, what was paid so
-// far, the text, the customer; the conversion when the desk counts in another currency.
+// far (the bank entry's figures, BankDocumentFiguresOf, whichever row the document was taken
+// from), the text, the customer; the conversion when the desk counts in another currency.
 struct DocumentProposal {
     std::string Brutto, Ertek, PaidSoFar, Szoveg;
     bool Conversion = false;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/altproc.h"
 #include "finance/bankfel.h"
 #include "financefixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 
 namespace zerib::finance {
 namespace {
@@ -312,6 +319,70 @@ TEST_F(BankItemTest, SearchConditionsAreBound) {
 
 TEST_F(BankItemTest, DocumentNumberLengthsAgreeOnTheReferenceSchema) {
     EXPECT_FALSE(DocumentNumberLengthMismatch(td));
+}
+
+// The storno button's change is judged on the item as it stands when the answer comes, not when
+// the question was asked: handed over to the bookkeeping meanwhile, it stays valid and the user
+// is told why.
+TEST_F(BankItemTest, AStornoIsRefusedForAnItemHandedOverSinceTheQuestion) {
+    const std::string one = invoice();
+    const BankItemKey key = StoreBankItem(P, entryFor(one, "10000"), std::nullopt);
+    const StornoPlan plan = PlanBankItemStorno(td, key);
+    ASSERT_EQ(plan.NewMark, "X");
+    // Handed over on another workstation, by the bookkeeping, which no routine of the finance
+    // library does.
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    {
+        db::Transaction handover(other->db1);
+        db::Statement(other->db1, "UPDATE PENZUGY SET ATAD = 1").execute();
+        handover.commit();
+    }
+    messages.clear();
+    EXPECT_THROW(SetBankItemStorno(P, key, plan.NewMark), zerib::SilentAbort);
+    EXPECT_EQ(messages, std::vector<std::string>{kHandedOver});
+    EXPECT_EQ(stored("STORNOJEL"), "N");
+    EXPECT_EQ(mark(one), "T");
+}
+
+// A restored item that let a cash discount go lets go only what it leaves open now: what paid
+// the invoice while the item was cancelled is not let go a second time. 10 000 paid 9 800 from
+// the account, the 200 left let go; the item cancelled, then restored after the desk took the
+// amount given.
+TEST_F(BankItemTest, ARestoredItemLetsGoOnlyWhatItLeavesOpenNow) {
+    const struct {
+        double paidMeanwhile;
+        double discount;  // of the restored item
+        double open;      // of the invoice after the restore
+        const char* state;
+    } cases[] = {
+        {0, 200, 0, "T"},
+        {100, 100, 0, "T"},
+        // Overpaid: what came in beyond the invoice is owed back.
+        {5000, 0, -4800, "R"},
+        {10000, 0, -9800, "R"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paidMeanwhile);
+        const std::string one = invoice();
+        BankEntry e = entryFor(one, "9800");
+        e.Sconto = true;
+        const BankItemKey key = StoreBankItem(P, e, std::nullopt);
+        const auto discount = [&] {
+            return std::stod(column("SELECT SCONTO FROM PENZUGY WHERE FBIZONYLAT = '" + one +
+                                    "' AND PTIPUS = 'PB+'")
+                                 .at(0));
+        };
+        ASSERT_DOUBLE_EQ(discount(), 200);
+        SetBankItemStorno(P, key, PlanBankItemStorno(td, key).NewMark);
+        EXPECT_EQ(mark(one), "E");
+        if (c.paidMeanwhile != 0) payCash("EBN", one, c.paidMeanwhile, "2026.03.12");
+        const StornoPlan restore = PlanBankItemStorno(td, key);
+        ASSERT_EQ(restore.Question, kAskRestore);
+        SetBankItemStorno(P, key, restore.NewMark);
+        EXPECT_DOUBLE_EQ(discount(), c.discount);
+        EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", one, false, false), c.open);
+        EXPECT_EQ(mark(one), c.state);
+    }
 }
 
 }  // namespace

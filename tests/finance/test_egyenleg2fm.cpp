@@ -206,3 +206,27 @@ TEST_F(StatementFormTest, AHolderWithTwoCurrenciesHasAFooterForEach) {
     // What the holder owes per currency: 100 EUR and nothing in forints.
     EXPECT_EQ(test::textOf(pages, "L_mindosszesen"), "100.00 EUR ;   0 HUF ;   ");
 }
+
+// A cash discount settles what it lets go: the partner's balance in the footer and the balance
+// over the whole statement state what the owed column adds up to. 10 000 paid 9 800 with the
+// rest let go, 8 000 paid 3 000 and then 4 900 with the rest let go, 4 000 not paid: 4 000 is
+// owed, not 4 300.
+TEST_F(StatementFormFixture, TheBalancesCountTheCashDiscountsLetGo) {
+    const std::string discounted = invoice(10000);
+    const std::string inPart = invoice(8000);
+    payBank("EBN", inPart, 3000, "2026.03.10", "1");
+    for (const auto& [number, amount] : {std::pair{discounted, 9800.0}, {inPart, 4900.0}}) {
+        BankEntry rest = bankEntry("EBN", number, amount, "2026.03.12", "2");
+        rest.Sconto = true;
+        StoreBankItem(P, rest, std::nullopt);
+    }
+    invoice(4000);
+
+    TEgyenleg2FM& form = open(0);
+    form.RG_1->setItemIndex(4);
+    const report::PreparedReport pages = preview(form);
+    EXPECT_EQ(test::textsOf(pages, "qre_tartozas"), (Lines{"4 000"}));
+    EXPECT_EQ(test::textsOf(pages, "qre_sertek"), (Lines{"300"}));
+    EXPECT_EQ(test::textsOf(pages, "qre_egyenlege"), (Lines{"4 000.00 HUF"}));
+    EXPECT_EQ(test::textOf(pages, "L_mindosszesen"), "4 000 HUF ;   ");
+}

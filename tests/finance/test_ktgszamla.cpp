@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/altproc.h"
 #include "core/docentry.h"
 #include "finance/bankfel.h"
@@ -587,6 +590,96 @@ TEST_F(KtgOwedTest, AChangeSetsThePaymentStateAndKeepsTheRecordingDate) {
     EXPECT_DOUBLE_EQ(amount(n, "BRUTTO"), 127);
     EXPECT_EQ(header(n, "SZAMLAJEL || ' ' || PAROSKELT"), "T 2026.03.10");
     EXPECT_EQ(header(n, "BIZKELT || ' ' || BIZTIME"), "2026.03.05 10:00:00");
+}
+
+// A part-paid invoice changed to be paid at the desk: its voucher pays what is still open, not
+// again what the bank paid. 127 gross, asking 125 paid in cash, 27 of it paid from the
+// account: the desk pays the 98 left rounded to 100, and the invoice is settled.
+TEST_F(KtgOwedTest, AChangedInvoicesVoucherPaysOnlyWhatIsStillOpen) {
+    KtgWork first = newWork();
+    addLine(first, 1, 100);  // 127 gross, by transfer
+    const std::string n = store(first);
+    payBank("KSZ", n, 27, "2026.03.10", "1");
+    EXPECT_EQ(header(n, "SZAMLAJEL"), "R");
+
+    KtgWork change = newWork();
+    CopyKtgInvoiceLines(td, change, n, 2);
+    KtgHeader h = valid();
+    h.Fizmod = "1";
+    KtgInvoice inv = invoice(change, h);
+    inv.Mode = core::EditMode::Modify;
+    inv.LoadedNumber = n;
+    inv.LoadedSorszam = 1;
+    inv.MakeVoucher = true;
+    const auto stored = StoreKtgInvoice(td, inv);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->VoucherNumber.empty());
+    EXPECT_EQ(numbers("SELECT ERTEK FROM PENZUGY WHERE PTIPUS = 'PP-' AND FBIZONYLAT = '" + n +
+                      "'"),
+              (std::vector<double>{100}));
+    EXPECT_DOUBLE_EQ(core::OpenBalance(td, "KSZ", n, false, false), -2);
+    EXPECT_EQ(header(n, "SZAMLAJEL"), "T");
+}
+
+// A change is judged on the invoice as it stands when the change is stored, not as the list
+// showed it when the change began: settled by another workstation's bank item, or cancelled by
+// the storno routine meanwhile, the invoice keeps what it states and its marks, the user is told
+// the list's reason and the changed lines wait under the work number.
+TEST_F(KtgOwedTest, AnInvoiceSettledOrCancelledSinceItsChangeBeganIsNotChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& number)> meanwhile;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"settled",
+         [this](const std::string& number) {
+             const std::unique_ptr<core::Td> other = anotherWorkstation();
+             TP otherModule(*other);
+             StoreBankItem(otherModule,
+                           {.Payment = true,
+                            .PBizonylat = "1",
+                            .FTipus = "KSZ",
+                            .FBizonylat = number,
+                            .SzamlaSzam = "K-1",
+                            .BankKod = "1",
+                            .BankDevizanem = "HUF",
+                            .TeljKelt = "2026.03.10",
+                            .Devizanem = "HUF",
+                            .Ertek = "127",
+                            .UgyfelKod = "S000001"},
+                           std::nullopt);
+         },
+         "Teljesített számla nem módosítható."},
+        // The storno settles the cancelled invoice: the list's first reason is that one.
+        {"cancelled", [this](const std::string& number) { stornoDocument("KSZ", number); },
+         "Teljesített számla nem módosítható."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KtgWork first = newWork();
+        addLine(first, 1, 100);  // 127 gross
+        const std::string n = store(first);
+        // The change begins on an invoice nothing has paid yet.
+        ASSERT_EQ(KtgModifyRefusal(header(n, "SZAMLAJEL"), header(n, "STORNOJEL"), 0), "");
+        KtgWork change = newWork();
+        CopyKtgInvoiceLines(td, change, n, 2);
+        addLine(change, 1, 15.75);  // 147 gross
+        c.meanwhile(n);
+        const std::string before = header(n, "STORNOJEL || SZAMLAJEL || ' ' || BRUTTO");
+
+        KtgInvoice inv = invoice(change);
+        inv.Mode = core::EditMode::Modify;
+        inv.LoadedNumber = n;
+        inv.LoadedSorszam = 1;
+        messages.clear();
+        EXPECT_FALSE(StoreKtgInvoice(td, inv));
+        EXPECT_EQ(messages, (std::vector<std::string>{c.refusal}));
+        EXPECT_EQ(header(n, "STORNOJEL || SZAMLAJEL || ' ' || BRUTTO"), before);
+        EXPECT_EQ(lines(n), (std::vector<std::string>{"10"}));
+        EXPECT_EQ(lines(change.Number), (std::vector<std::string>{"10", "20"}));
+        DiscardKtgWork(td, "KSZ", change.Number);
+    }
 }
 
 // The invoice journal counts a cost invoice by what the company owes on it, though it moves no

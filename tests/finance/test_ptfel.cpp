@@ -11,9 +11,11 @@
 #include "core/dat.h"
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
+#include "finance/szamlavalaszt.h"
 #include "financefixture.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/text/floatformat.h"
 #include "storedhistory.h"
 
 using namespace zerib;
@@ -528,6 +530,43 @@ TEST_F(CashEntryTest, DesksFollowTheUsersOwnDesk) {
     td.SettleCashDeskPerUser();
     EXPECT_TRUE(td.CashDeskPerUser);
     EXPECT_EQ(finance::DeskAmountMask("EUR"), core::NumberFormatMask(12, 3, true, true));
+}
+
+// What the cash entry shows of a taken invoice ("Számla érték:", the amount proposed, "Eddig
+// kifizetve:") is one figure whichever way the invoice was taken, the number typed or the
+// picker, and the bank entry shows the same: a part-paid invoice, and a cancelled one on which
+// 3 000 was paid, which is worth nothing and owes the 3 000 back.
+TEST_F(CashEntryTest, ATakenInvoiceShowsTheBankEntrysFiguresWhicheverWayItWasTaken) {
+    const std::string partPaid = invoice(10000);
+    payCash("EBN", partPaid, 4000, today);
+    const std::string cancelled = invoice(8000);
+    payCash("EBN", cancelled, 3000, today);
+    stornoDocument("EBN", cancelled);
+    const finance::CashDocType type{"EBN", "Számla", "I", false, "Számla"};
+    const auto shown = [](double value, const char* mask) {
+        return text::formatFloat(mask, value);
+    };
+    for (const std::string& number : {partPaid, cancelled}) {
+        SCOPED_TRACE(number);
+        const finance::BankDocumentFigures bank = finance::BankDocumentFiguresOf(P, "EBN", number);
+        const std::vector<std::string> expected{shown(bank.Gross, "##########.###"),
+                                                shown(bank.Open, "##########.###"),
+                                                shown(bank.PaidSoFar, "#########0.###")};
+        // The number typed: the look-up's only row.
+        ASSERT_EQ(P.FindInvoicesByNumber("EBN", invoiceNumberOf("EBN", number), false), 1);
+        const finance::DocumentProposal typed = finance::ProposeForDocument(
+            P, type, finance::ReadSettledDocument(P.q_forgfejben), desk);
+        P.q_forgfejben.Close();
+        EXPECT_EQ((std::vector<std::string>{typed.Brutto, typed.Ertek, typed.PaidSoFar}), expected);
+        // The picker's row.
+        db::Query picker(td.db1);
+        finance::SearchOpenInvoices(picker, {.Tipus = "EBN", .HideSettled = false});
+        ASSERT_TRUE(picker.Locate("BIZONYLAT", number));
+        const finance::DocumentProposal picked =
+            finance::ProposeForDocument(P, type, finance::ReadSettledDocument(picker), desk);
+        EXPECT_EQ((std::vector<std::string>{picked.Brutto, picked.Ertek, picked.PaidSoFar}),
+                  expected);
+    }
 }
 
 }  // namespace

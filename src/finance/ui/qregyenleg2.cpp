@@ -103,8 +103,9 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
     footer.frame.top = true;
     footer.addDataField("qrdb_fnev", {0, 2, 200, kRowQregyenleg2}, "UGYFELNEV").shrinkToFit = true;
     footer.addLabel("qrl_egyenlege", {204, 2, 50, kRowQregyenleg2}, "egyenlege:");
+    // What the partner owes: the invoices less what paid them and the cash discounts let go.
     report::ExpressionField& balance = footer.addExpression(
-        "qre_egyenlege", {250, 2, 70, kRowQregyenleg2}, "SUM(F_ERTEK - P_ERTEK)");
+        "qre_egyenlege", {250, 2, 70, kRowQregyenleg2}, "SUM(F_ERTEK - P_ERTEK - S_ERTEK)");
     balance.resetAfterPrint = true;
     balance.align = report::Align::Right;
     balance.onPrint = [this, &balance](report::TextElement&, std::string& text) {
