@@ -122,7 +122,11 @@ void keepRemainders(core::Td& td, const std::string& requestType,
                                {{"tipus", db::Value(requestType)},
                                 {"bizonylat", db::Value(l.BIZONYLAT)},
                                 {"verzio", db::Value(l.VERZIO)}},
-                               {{"VERZIO", db::Value(next)}, {"AKTIV", db::Value("I")}});
+                               // A lock another workstation holds on the version consumed
+                               // is its own: the remainder starts free.
+                               {{"VERZIO", db::Value(next)},
+                                {"AKTIV", db::Value("I")},
+                                {"FOGLALT", db::Value("")}});
             newVersions.emplace_back(l.BIZONYLAT, next);
         }
         rkozisql::copyRows(td.db1, "FORGSOR",

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../core/numberingfixture.h"
+#include "core/doclock.h"
 #include "core/stockservices.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/statement.h"
@@ -396,6 +397,57 @@ TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
 }
 
 // ---- requalification
+
+// A request is turned into an order as it stands when the order is made, read under its lock:
+// the list may show a version that a received transfer has since taken goods off (what is
+// still missing living on as its next version) or that another workstation has turned into
+// an order already. Such a version is refused and nothing is written.
+TEST_F(RkoziRequestsTest, RequalificationTakesOnlyARequestVersionStillInForce) {
+    // The requalification panel holds I2's first version with the form's lock while the
+    // transfer is received elsewhere.
+    ASSERT_TRUE(core::SetDocLock(td, true, "MRI", i2, 1));
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    // The remainder starts free of the lock its first version was held with.
+    EXPECT_EQ(value("SELECT COALESCE(FOGLALT, '') FROM FORGFEJ WHERE TIPUS = 'MRI' AND "
+                    "BIZONYLAT = '" +
+                    i2 + "' AND VERZIO = 2"),
+              "");
+    ASSERT_FALSE(stock::RequalifyRequest(td, i3, 2).empty());
+
+    struct Case {
+        std::string number;
+        int version;
+        double ordered;  // the order's quantity; 0 when refused
+        const char* why;
+    };
+    const Case cases[] = {
+        {i1, 1, 0, "received whole"},
+        {i2, 1, 0, "5 of its 10 received, held by the panel"},
+        {i3, 2, 0, "turned into an order already"},
+        {i2, 2, 5, "the remainder in force"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number + "/" + std::to_string(c.version) + " " + c.why);
+        messages.clear();
+        const std::vector<std::string> before = allRows();
+        const std::string order = stock::RequalifyRequest(td, c.number, c.version);
+        if (c.ordered == 0) {
+            EXPECT_EQ(order, "");
+            EXPECT_EQ(allRows(), before);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages.back(), "A " + c.number + " bizonylatot időközben feldolgozták.");
+            continue;
+        }
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(value("SELECT SUM(MENNYISEG) FROM FORGSOR WHERE TIPUS = 'EBR' AND "
+                        "BIZONYLAT = '" +
+                        order + "'"),
+                  value("SELECT CAST(" + std::to_string(c.ordered) +
+                        " AS DOUBLE PRECISION) FROM RDB$DATABASE"));
+    }
+    EXPECT_EQ(column("SELECT EREDET FROM FORGFEJ WHERE TIPUS = 'EBR' ORDER BY EREDET"),
+              (std::vector<std::string>{i2, i3}));
+}
 
 TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
     exec("UPDATE SZ_RAKTAR SET UGYFELKOD = 'V000001' WHERE KOD = '3'");
