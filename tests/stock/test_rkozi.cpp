@@ -322,6 +322,45 @@ TEST_F(RkoziTest, ActivationActivatesAndPostsAnInactivePairedSide) {
     EXPECT_DOUBLE_EQ(onHand("A002", "3"), received + 2);
 }
 
+// The version to activate is read again under its lock: the list may show a received
+// transfer's first version after the transfer was stored again (both sides of version 1
+// retired, inactive as well). Nothing is activated or posted, and the user is told; the
+// version in force is activated as usual, once.
+TEST_F(RkoziTest, ActivationTakesOnlyTheReceivedVersionInForce) {
+    stock::RegisterStockServices();
+    td.TransfersInactive = true;
+    const std::string p1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}});
+    ASSERT_EQ(StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 4, 10}}, {}, p1, 2), p1);
+    const double sent = onHand("A001", "1"), received = onHand("A001", "2");
+    struct Case {
+        int version;
+        bool activated;
+        double sent, received;  // the on-hand change of both warehouses after the case
+    };
+    const Case cases[] = {
+        {1, false, 0, 0},  // retired by version 2
+        {2, true, 0, 4},   // in force: received, its sending side moved already
+        {1, false, 0, 4},  // still retired after version 2 was received
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        messages.clear();
+        const std::vector<std::string> before = allRows();
+        EXPECT_EQ(stock::ActivateReceivedDocument(td, "MR+", p1, c.version), c.activated);
+        if (!c.activated) {
+            EXPECT_EQ(allRows(), before);
+            EXPECT_EQ(messages,
+                      std::vector<std::string>{"A " + p1 + " bizonylatot időközben feldolgozták."});
+        }
+        EXPECT_DOUBLE_EQ(onHand("A001", "1"), sent + c.sent);
+        EXPECT_DOUBLE_EQ(onHand("A001", "2"), received + c.received);
+    }
+    EXPECT_EQ(column("SELECT TIPUS || VERZIO || AKTIV || COALESCE(FOGLALT, '') FROM FORGFEJ "
+                     "WHERE BIZONYLAT = '" +
+                     p1 + "' ORDER BY 1"),
+              (std::vector<std::string>{"MR+1N", "MR+2I", "MR-1N", "MR-2I"}));
+}
+
 class RkoziRequestsTest : public RkoziTest {
   protected:
     RkoziRequestsTest() {
