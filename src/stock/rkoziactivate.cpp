@@ -22,7 +22,8 @@ constexpr const char* kHeader =
     "Select AKTIV, EREDET From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio";
 constexpr const char* kInactiveLineCount =
-    "Select count(*) From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and AKTIV = 'N'";
+    "Select count(*) From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio and AKTIV = 'N'";
 constexpr const char* kInactiveLines =
     "Select RAKTAR, ARUKOD, MENNYISEG From FORGSOR Where TIPUS = :tipus and BIZONYLAT = "
     ":bizonylat and VERZIO = :verzio and AKTIV = 'N' Order by TETELSOR";

@@ -359,6 +359,10 @@ TEST_F(RkoziTest, ActivationTakesOnlyTheReceivedVersionInForce) {
                      "WHERE BIZONYLAT = '" +
                      p1 + "' ORDER BY 1"),
               (std::vector<std::string>{"MR+1N", "MR+2I", "MR-1N", "MR-2I"}));
+    // Version 2 has no inactive line left, whatever the retired one holds.
+    const stock::ActivationPrompt again = stock::ActivationPromptOf(td, "MR+", p1, 2);
+    EXPECT_FALSE(again.ask);
+    EXPECT_EQ(again.text, "A " + p1 + " sz. raktárközi átvétel bizonylat minden sora már aktív");
 }
 
 class RkoziRequestsTest : public RkoziTest {
