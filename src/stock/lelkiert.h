@@ -100,11 +100,6 @@ inline constexpr std::string_view PostUncheckedQuestion =
     "Rögzítetlen vagy el nem fogadott sorok vannak, ezek 0 mennyiséggel kerülnek a készletbe. "
     "Folytatja az átvezetést?";
 
-// A run whose count was posted, or started again from empty or with another cut-off date,
-// since the warehouse was picked: the warehouse is to be picked again.
-inline constexpr std::string_view CountChangedMessage =
-    "A raktár leltárát időközben megváltoztatták, válassza ki újra a raktárat!";
-
 struct EvaluationRequest {
     EvaluatedCount count;
     PriceChoice price = PriceChoice::Average;

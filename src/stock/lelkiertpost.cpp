@@ -8,12 +8,10 @@
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/docentry.h"
-#include "core/lockwait.h"
 #include "core/stockposting.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
-#include "platform/text/utf8.h"
 #include "stock/keszgen.h"
 #include "stock/lelkiert.h"
 #include "stock/leltar.h"
@@ -60,10 +58,6 @@ constexpr const char* TotalsSql =
 constexpr const char* CloseCountSql =
     "Update LELVEZ Set ATVEZETD = :datum, ATVEZETT = :ido, ATVEZETO = :juzer, ALLAPOT = 'L' "
     "Where RAKTAR = :raktar and ALLAPOT <> 'L'";
-// The warehouse's open count, its row locked until the run's transaction ends.
-constexpr const char* LockOpenCountSql =
-    "Select FORDULONAP From LELVEZ Where RAKTAR = :raktar and Coalesce(ALLAPOT, '') <> 'L' "
-    "With Lock";
 constexpr const char* MarkEvaluatedSql =
     "Update LELVEZ Set KIERTEKELD = :datum, KIERTEKELT = :ido, KIERTEKELO = :juzer, "
     "ALLAPOT = 'K' Where RAKTAR = :raktar and ALLAPOT <> 'L'";
@@ -87,18 +81,7 @@ std::set<std::string> textColumn(core::Td& td, const char* sql, const std::strin
 // from empty or with another cut-off date, since. Why it is no longer the one to evaluate, or
 // empty while it is; the lock keeps two workstations from posting one count at once.
 std::string changedCountMessage(core::Td& td, const EvaluatedCount& count) {
-    std::optional<std::string> cutoff;
-    core::RepeatAfterLockConflicts(td.db1, [&] {
-        cutoff.reset();
-        db::Statement s(td.db1, LockOpenCountSql);
-        s.setParam("raktar", count.warehouse);
-        s.open();
-        while (s.fetch())
-            if (!cutoff)
-                cutoff = s.value(0).isNull() ? std::string() : text::trim(s.value(0).asString());
-        s.close();
-        return true;
-    });
+    const std::optional<std::string> cutoff = LockOpenCount(td, count.warehouse);
     if (cutoff && *cutoff == count.cutoffDate) return {};
     const WarehouseCheck check = CheckEvaluationWarehouse(td, count.warehouse);
     return check.count ? std::string(CountChangedMessage) : check.message;
