@@ -200,10 +200,10 @@ TEST_F(CountEntryTest, DeletingAsksTwiceInTheFirstCountOnly) {
 }
 
 // The count is read again under its lock where a line is written: a window that took the
-// count before another workstation started it again from empty, or posted it, stores and
-// deletes nothing and says so. Started again, the ticket it shows is gone (its update would
-// write nothing and tell it stored) and a new line would belong to no count; posted, the count
-// is counted on no more.
+// count before another workstation started it again from empty, or posted it, stores,
+// deletes and accepts nothing and says so. Started again, the ticket it shows is gone (its update
+// would write nothing and tell it stored) and a new line would belong to no count; posted, the
+// count is counted on no more.
 TEST_F(CountEntryTest, ACountStartedAgainOrPostedSinceTheWindowTookItTakesNoLine) {
     struct Case {
         const char* name;
@@ -227,19 +227,21 @@ TEST_F(CountEntryTest, ACountStartedAgainOrPostedSinceTheWindowTookItTakesNoLine
         CountLineEntry added = entry("", stock::FirstCountMode, "4");
         added.newLine = true;
         added.article = "K001";  // on no ticket of the warehouse, also after the posting
+        // T2 counted 5 twice, not accepted yet.
+        setLine("T2", "MENNYISEG = 5, ROGZITO = 'ADM', MENNYISEG2 = 5, ROGZITO2 = 'KOV'");
         c.meanwhile();
-        const Lines before = column(
+        const std::string tickets =
             "SELECT BIZONYLAT || ' ' || COALESCE(ARUKOD, '') || ' ' || COALESCE(MENNYISEG, -1) "
-            "FROM LELTAR ORDER BY 1");
+            "|| ' ' || COALESCE(MENNYISEG3, -1) FROM LELTAR ORDER BY 1";
+        const Lines before = column(tickets);
         messages.clear();
         answers = {0, 0};
         EXPECT_FALSE(stock::StoreCountLine(td, typed).stored);
         EXPECT_FALSE(stock::StoreCountLine(td, added).stored);
         EXPECT_FALSE(stock::DeleteCountLine(td, "1", "T3", stock::FirstCountMode));
-        EXPECT_EQ(column("SELECT BIZONYLAT || ' ' || COALESCE(ARUKOD, '') || ' ' || "
-                         "COALESCE(MENNYISEG, -1) FROM LELTAR ORDER BY 1"),
-                  before);
-        EXPECT_EQ(messages, Lines(3, std::string(stock::CountChangedMessage)));
+        EXPECT_EQ(stock::AcceptEqualCounts(td, "1"), -1);
+        EXPECT_EQ(column(tickets), before);
+        EXPECT_EQ(messages, Lines(4, std::string(stock::CountChangedMessage)));
         exec("DELETE FROM LELTAR");
         exec("DELETE FROM LELVEZ");
     }
