@@ -104,8 +104,9 @@ void ConsumeRequestLines(std::vector<RequestLine>& ASorok,
 // activates the paired document, which is posted too. The version is locked meanwhile; a
 // lock that cannot be had is told and nothing happens (false), as for a version no longer in
 // force (read under its row lock inside the transaction: a later version of the document,
-// stored since the list showed this one, retired it with its pair). Every write is one
-// transaction: a failure leaves nothing of it and reaches the caller.
+// stored since the list showed this one, retired it with its pair) or one another workstation
+// has activated meanwhile (ActivationPromptOf's message: its requests are not served again). Every
+// write is one transaction: a failure leaves nothing of it and reaches the caller.
 bool ActivateReceivedDocument(core::Td& td, const std::string& DocType,
                               const std::string& DocNumber, int Version);
 

@@ -251,10 +251,18 @@ bool ActivateReceivedDocument(core::Td& td, const std::string& DocType,
     }
     try {
         db::Transaction tr(td.db1);
-        if (!versionInForce(td, DocType, DocNumber, Version)) {
+        std::string refusal;
+        if (!versionInForce(td, DocType, DocNumber, Version))
+            refusal = core::ProcessedMeanwhile(DocNumber).what();
+        // Activated meanwhile by another workstation: what the list showed inactive is active,
+        // and the requests it fulfils were served then.
+        else if (const ActivationPrompt now = ActivationPromptOf(td, DocType, DocNumber, Version);
+                 !now.ask)
+            refusal = now.text;
+        if (!refusal.empty()) {
             tr.rollback();
             core::SetDocLock(td, false, DocType, DocNumber, Version);
-            core::showUserMessage(core::ProcessedMeanwhile(DocNumber).what());
+            core::showUserMessage(refusal);
             return false;
         }
         db::Statement header(td.db1, kHeader);

@@ -424,6 +424,19 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
 }
 
+// Two workstations whose lists showed the transfer inactive: the second activation finds it
+// active under its lock and leaves it and the requests' remainders as the first left them.
+TEST_F(RkoziRequestsTest, ADocumentActivatedMeanwhileIsNotActivatedAgain) {
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    const std::vector<std::string> before = allRows();
+    messages.clear();
+    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(messages, std::vector<std::string>{"A " + p1 +
+                                                 " sz. raktárközi átvétel bizonylat minden sora "
+                                                 "már aktív"});
+}
+
 TEST_F(RkoziRequestsTest, AFailureHalfWayLeavesEveryRow) {
     failWhen("FORGFEJ", "INSERT", "NEW.TIPUS = 'MRI'");
     const std::vector<std::string> before = allRows();
