@@ -264,8 +264,10 @@ class Computation {
         }
     }
 
-    // Rows with opening stock that no line reached: closing as opening, the stored average,
-    // no movements.
+    // Rows with opening stock that no line up to the period's end reached: closing as opening,
+    // no movements, and the opening average the replay starts from (the stored one is what
+    // lines after the period have made of it since), as the rows of articles of any group or
+    // none.
     void addOpeningRows() {
         const SqlFilter filter = BookStockSqlFilter(
             r_.filter, {"K.ARUKOD", "K.RAKTAR", "A.CSOPORT1", "A.CSOPORT2", "G.CSOPORT"});
@@ -274,10 +276,11 @@ class Computation {
               " Select A.NEV, A.NEV2, A.M_EGYSEG, G.CSOPORT, A.CSOPORT1, A.CSOPORT2, G.NEV, "
               "J.KESZLETES, " +
               std::string(r_.monthly ? ":evho, " : "") +
-              "K.RAKTAR, K.ARUKOD, K.NYITOMENNY, K.NYITOERT, K.NYITOMENNY, K.NYITOERT, "
-              "K.ATLAGAR, 0, 0, 0, 0, 0, 0, 0, 0 From KESZLET K Join ARU A On A.KOD = K.ARUKOD "
-              "Join SZ_JELLEG J On J.KOD = A.JELLEG Join SZ_ACSOP1 G On G.KOD = A.CSOPORT1 Where "
-              "K.NYITOMENNY <> 0" +
+              "K.RAKTAR, K.ARUKOD, K.NYITOMENNY, K.NYITOERT, K.NYITOMENNY, K.NYITOERT, " +
+              OpeningAverageSql(td_, "K") +
+              ", 0, 0, 0, 0, 0, 0, 0, 0 From KESZLET K Join ARU A On A.KOD = K.ARUKOD "
+              "Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G On G.KOD = A.CSOPORT1 "
+              "Where K.NYITOMENNY <> 0" +
               filter.conditions + " and Not Exists (Select 1 From " + table_ +
               " W Where W.ARUKOD = K.ARUKOD and W.RAKTAR = K.RAKTAR" +
               (r_.monthly ? " and W.EVHO = :evho" : "") + ")";

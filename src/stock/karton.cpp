@@ -45,10 +45,20 @@ constexpr std::string_view CardOrder = "Order By 6,13,14,15,2";
 constexpr const char* OpeningPriceSql =
     "Select NYITOERT, NYITOMENNY From KESZLET Where ARUKOD = :arukod And RAKTAR = :raktar";
 constexpr const char* WarehouseNameSql = "Select NEV From SZ_RAKTAR Where KOD = :kod";
-constexpr const char* SendingWarehouseSql =
-    "Select SZ_RAKTAR.NEV, FORGSOR.RAKTAR From FORGSOR Left Join SZ_RAKTAR On "
-    "SZ_RAKTAR.KOD = FORGSOR.RAKTAR Where FORGSOR.TIPUS = \"MR-\" And FORGSOR.BIZONYLAT = "
-    ":bizonylat And FORGSOR.TETELSOR = :tetelsor";
+// A line of a document's version in force, as the card lists the lines: a retired version of
+// the document holds a line of the same number with the figures it had then.
+const std::string InForceLineSource =
+    "From FORGSOR Join FORGFEJ On FORGFEJ.TIPUS = FORGSOR.TIPUS And FORGFEJ.BIZONYLAT = "
+    "FORGSOR.BIZONYLAT And FORGFEJ.VERZIO = FORGSOR.VERZIO And " +
+    core::StoredVersionCondition("FORGFEJ");
+const std::string SendingWarehouseSql =
+    "Select SZ_RAKTAR.NEV, FORGSOR.RAKTAR " + InForceLineSource +
+    " Left Join SZ_RAKTAR On SZ_RAKTAR.KOD = FORGSOR.RAKTAR Where FORGSOR.TIPUS = 'MR-' And "
+    "FORGSOR.BIZONYLAT = :bizonylat And FORGSOR.TETELSOR = :tetelsor";
+const std::string LineAverageCostSql =
+    "Select FORGSOR.ATLAGAR " + InForceLineSource +
+    " Where FORGSOR.TIPUS = :tipus And FORGSOR.BIZONYLAT = :bizonylat And FORGSOR.TETELSOR = "
+    ":tetelsor";
 constexpr const char* DocumentTimeSql =
     "Select BIZKELT, BIZTIME From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat And "
     "AKTIV='I'";
@@ -221,14 +231,15 @@ std::string DocumentMadeAt(core::Td& td, const std::string& type, const std::str
 }
 
 std::optional<double> LineAverageCost(core::Td& td, const std::string& type,
-                                      const std::string& number, const std::string& article,
-                                      const std::string& warehouse) {
-    core::Td::OpenQueryParams(
-        td.q_forgsorpar, {"tipus", "bizonylat", "arukod", "raktar"}, false,
-        {db::Value(type), db::Value(number), db::Value(article), db::Value(warehouse)});
+                                      const std::string& number, int lineNo) {
+    db::Statement line(td.db1, LineAverageCostSql);
+    line.setParam("tipus", type);
+    line.setParam("bizonylat", number);
+    line.setParam("tetelsor", lineNo);
+    line.open();
     std::optional<double> cost;
-    if (!td.q_forgsorpar.IsEmpty()) cost = td.q_forgsorpar.FieldByName("ATLAGAR").AsFloat();
-    td.q_forgsorpar.Close();
+    if (line.fetch()) cost = line.value(0).isNull() ? 0.0 : line.value(0).asDouble();
+    line.close();
     return cost;
 }
 

@@ -86,14 +86,15 @@ double OpeningPrice(core::Td& td, const std::string& article, const std::string&
 // The warehouse's name; empty when there is none.
 std::string WarehouseNameOf(core::Td& td, const std::string& code);
 // Where the goods of a receiving transfer line came from: the name (or, without one, the code)
-// of the warehouse of the sending line with the same number and line number; empty when none.
+// of the warehouse of the sending line with the same number and line number in the version in
+// force; empty when none.
 std::string SendingWarehouse(core::Td& td, const std::string& number, int lineNo);
 // "BIZKELT, BIZTIME" of the document's active header; empty when there is none.
 std::string DocumentMadeAt(core::Td& td, const std::string& type, const std::string& number);
-// The average cost stored on the document's line of the article in the warehouse.
+// The average cost stored on the card's line: the line of that number in the document's
+// version in force (the one the card lists), not one of a retired version.
 std::optional<double> LineAverageCost(core::Td& td, const std::string& type,
-                                      const std::string& number, const std::string& article,
-                                      const std::string& warehouse);
+                                      const std::string& number, int lineNo);
 
 // The running quantity after a row: opening and closing rows restart it at their own
 // quantity, any other row adds its quantity in its stock direction.

@@ -1,7 +1,10 @@
 #include "stock/lelell.h"
 
 #include "core/dat.h"
+#include "core/usermessage.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "stock/leltar.h"
 
 namespace zerib::stock {
 
@@ -21,11 +24,18 @@ std::vector<std::string> CheckLinesStatement(bool onlyUnaccepted, bool withEmpty
 }
 
 std::int64_t AcceptEqualCounts(core::Td& td, const std::string& warehouse) {
+    db::Transaction tx(td.db1);
+    if (!LockOpenCount(td, warehouse)) {
+        core::showUserMessage(std::string(CountChangedMessage));
+        return -1;
+    }
     db::Statement s(td.db1, AcceptSql);
     s.setParam("rogzito3", td.LoginUserCode);
     s.setParam("raktar", warehouse);
     s.execute();
-    return s.rowsAffected();
+    const std::int64_t accepted = s.rowsAffected();
+    tx.commit();
+    return accepted;
 }
 
 std::string AcceptedLinesText(std::int64_t lines) {

@@ -27,7 +27,9 @@ inline constexpr std::string_view AcceptQuestion =
     "Ahol az 1. és 2. mennyiség azonos, és rögzítve volt, azt elfogadottnak "
     "tekintjük.\rBiztosan ezt akarja csinálni?";
 // Accepts, as the current user, every line of the warehouse whose two counts were recorded
-// and agree and that is not yet accepted with the first count; returns how many lines.
+// and agree and that is not yet accepted with the first count; returns how many lines. -1,
+// nothing accepted, after CountChangedMessage when the warehouse's count, read under its lock,
+// was posted or started again since the window took it.
 std::int64_t AcceptEqualCounts(core::Td& td, const std::string& warehouse);
 // The message after an acceptance.
 std::string AcceptedLinesText(std::int64_t lines);

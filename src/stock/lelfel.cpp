@@ -70,14 +70,24 @@ void insertLine(core::Td& td, const CountLineEntry& line, const std::string& tic
     s.execute();
 }
 
-void updateLine(core::Td& td, const CountLineEntry& line, double quantity) {
+// The ticket's rows written: none when the ticket is gone.
+std::int64_t updateLine(core::Td& td, const CountLineEntry& line, double quantity) {
     db::Statement s(td.db1, isSingleCount(line) ? UpdateAllCountsSql : updateModeSql(line.mode));
     s.setParam("arukod", text::trim(line.article));
     s.setParam("mennyiseg", quantity);
     s.setParam("rogzito", td.LoginUserCode);
     s.setParam("raktar", line.warehouse);
     s.setParam("bizonylat", line.ticket);
-    s.execute();
+    return s.execute().rowsAffected();
+}
+
+// The count the window took, read again under its lock inside the caller's transaction: still
+// open, else told. A count posted since is not counted on any more, and one started again
+// from empty holds none of the tickets the window shows.
+bool countStillOpen(core::Td& td, const std::string& warehouse) {
+    if (LockOpenCount(td, warehouse)) return true;
+    core::showUserMessage(std::string(CountChangedMessage));
+    return false;
 }
 
 }  // namespace
@@ -139,12 +149,17 @@ StoreOutcome StoreCountLine(core::Td& td, const CountLineEntry& line) {
         return {};
     }
     const double quantity = core::ParseNumber(line.quantityText);
+    db::Transaction tx(td.db1);
+    if (!countStillOpen(td, line.warehouse)) return {};
     if (!line.newLine) {
-        updateLine(td, line, quantity);
+        if (updateLine(td, line, quantity) == 0) {
+            core::showUserMessage(std::string(CountChangedMessage));
+            return {};
+        }
+        tx.commit();
         return {true, line.ticket};
     }
     // The number and its line are one unit: a line that fails leaves the counter as it was.
-    db::Transaction tx(td.db1);
     int number = 0;
     const std::string ticket = DrawAddedLine(td, TicketNumberWidth(td), number);
     if (ticket == core::NoDocNumber) return {};
@@ -158,10 +173,13 @@ bool DeleteCountLine(core::Td& td, const std::string& warehouse, const std::stri
     if (mode != FirstCountMode) return false;
     if (core::AskChoice(std::string(DeleteQuestion1)) != 0) return false;
     if (core::AskChoice(std::string(DeleteQuestion2)) != 0) return false;
+    db::Transaction tx(td.db1);
+    if (!countStillOpen(td, warehouse)) return false;
     db::Statement s(td.db1, DeleteLineSql);
     s.setParam("raktar", warehouse);
     s.setParam("bizonylat", ticket);
     s.execute();
+    tx.commit();
     return true;
 }
 

@@ -67,10 +67,13 @@ struct StoreOutcome {
 // Checks the line (the messages are shown) and writes it: an update writes the article and
 // the mode's quantity and recorder (all three for a single count) of the ticket in its
 // warehouse; a new line draws its ticket number first and is refused when none can be drawn.
+// Either is refused (CountChangedMessage), nothing written, when the warehouse's count, read
+// under its lock where the line is written, was posted or started again since the window took
+// it: no open count, or no such ticket any more.
 StoreOutcome StoreCountLine(core::Td& td, const CountLineEntry& line);
 
-// Deletes the ticket of the warehouse after two questions, in the first count only; false
-// when refused or not confirmed.
+// Deletes the ticket of the warehouse after two questions, in the first count only, while the
+// warehouse's count is still open (read under its lock); false when refused or not confirmed.
 bool DeleteCountLine(core::Td& td, const std::string& warehouse, const std::string& ticket,
                      int mode);
 

@@ -121,10 +121,13 @@ struct EvaluationResult {
     double surplusTotal = 0, shortageTotal = 0;
 };
 
-// A run: the questions, the pre-check, the zero lines for articles with book stock and no
-// ticket, the recount of every evaluated article, and, when posting, the two documents booked
-// and the count closed. All of it is one transaction: a run stopped part-way leaves nothing,
-// and the numbers drawn go back to their counters.
+// A run: the questions, the pre-check, the count read again under its lock (one posted, or
+// started again, since the warehouse was picked is told and refused: the message of
+// CheckEvaluationWarehouse, or CountChangedMessage for an open count of another cut-off date),
+// the zero lines for articles with book stock and no ticket, the recount of every evaluated
+// article, and, when posting, the two documents booked and the count closed. All of it is one
+// transaction: a run stopped part-way leaves nothing, and the numbers drawn go back to their
+// counters.
 EvaluationResult RunEvaluation(core::Td& td, const EvaluationRequest& request,
                                const EvaluationHooks& hooks = {});
 

@@ -1,5 +1,6 @@
 #include <QTime>
 
+#include <optional>
 #include <set>
 
 #include "core/altproc.h"
@@ -8,6 +9,7 @@
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/stockposting.h"
+#include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "stock/keszgen.h"
@@ -72,6 +74,17 @@ std::set<std::string> textColumn(core::Td& td, const char* sql, const std::strin
     while (s.fetch()) values.insert(s.value(0).asString());
     s.close();
     return values;
+}
+
+// The count the window chose when the warehouse was picked, read again under its row lock
+// inside the run's transaction: another workstation may have posted it, or started it again
+// from empty or with another cut-off date, since. Why it is no longer the one to evaluate, or
+// empty while it is; the lock keeps two workstations from posting one count at once.
+std::string changedCountMessage(core::Td& td, const EvaluatedCount& count) {
+    const std::optional<std::string> cutoff = LockOpenCount(td, count.warehouse);
+    if (cutoff && *cutoff == count.cutoffDate) return {};
+    const WarehouseCheck check = CheckEvaluationWarehouse(td, count.warehouse);
+    return check.count ? std::string(CountChangedMessage) : check.message;
 }
 
 bool yes(std::string_view question) {
@@ -240,6 +253,10 @@ EvaluationResult RunEvaluation(core::Td& td, const EvaluationRequest& request,
     }
 
     db::Transaction tx(td.db1);
+    if (const std::string refusal = changedCountMessage(td, request.count); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        return result;
+    }
     if (!addZeroLines(td, request.count, hooks)) return result;
     recountArticles(td, warehouse, hooks);
     result.rows = ReadEvaluationRows(td, request.count, request.price);

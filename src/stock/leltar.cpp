@@ -5,8 +5,36 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::stock {
+
+namespace {
+
+constexpr const char* LockOpenCountSql =
+    "Select FORDULONAP From LELVEZ Where RAKTAR = :raktar and Coalesce(ALLAPOT, '') <> 'L' "
+    "With Lock";
+
+}  // namespace
+
+std::optional<std::string> LockOpenCount(core::Td& td, const std::string& warehouse) {
+    std::optional<std::string> cutoff;
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        cutoff.reset();
+        db::Statement s(td.db1, LockOpenCountSql);
+        s.setParam("raktar", warehouse);
+        s.open();
+        while (s.fetch())
+            if (!cutoff)
+                cutoff = s.value(0).isNull() ? std::string() : text::trim(s.value(0).asString());
+        s.close();
+        return true;
+    });
+    return cutoff;
+}
 
 std::string CountStateText(std::string_view state) {
     if (state == CountStarted) return "a nyomtatás elkezdődött, de félbeszakadt.";

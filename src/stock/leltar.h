@@ -39,6 +39,16 @@ enum class CountStep {
 // preparation, or deleted); nullopt when the step does not apply to that state.
 std::optional<std::string> CountStateAfter(std::string_view from, CountStep step);
 
+// The cut-off date (LELVEZ.FORDULONAP, trimmed) of the warehouse's open count, its row locked
+// until the transaction active on td.db1 ends; nothing when the warehouse has no open count. A
+// row another workstation holds is waited for, and what it committed is read. The steps that
+// write into a count read it here inside their transaction, so a count posted, or started
+// again, since their window took it is seen, and two workstations do not post one count.
+std::optional<std::string> LockOpenCount(core::Td& td, const std::string& warehouse);
+// Told when the count a window took was posted, or started again, since.
+inline constexpr std::string_view CountChangedMessage =
+    "A raktár leltárát időközben megváltoztatták, válassza ki újra a raktárat!";
+
 // Number counter kinds.
 inline constexpr std::string_view TicketCounter = "LELTAR";
 inline constexpr std::string_view SurplusCounter = "LELTAR+";

@@ -33,17 +33,19 @@ constexpr const char* kLineSource =
     "S.VERZIO = F.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS Join ARU A On A.KOD = S.ARUKOD "
     "Join SZ_JELLEG J On J.KOD = A.JELLEG";
 const std::string kLineCondition = "Where " + core::StoredVersionCondition("F") +
-                                  " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
-                                  "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
+                                   " and F.STORNOJEL = 'N' and B.KONYVELNI = 'I' and "
+                                   "(S.HELYESBITO is null or S.HELYESBITO <> 'M')";
 
 }  // namespace
 
-std::string OpeningAverageSql(const core::Td& td) {
-    return td.HasOpeningAvgPrice
-               ? "Case When Coalesce(NYITOMENNY, 0) <> 0 and Coalesce(NYITOERT, 0) <> 0 Then "
-                 "NYITOERT / NYITOMENNY Else Coalesce(NYATLAGAR, 0) End"
-               : "Case When Coalesce(NYITOMENNY, 0) <> 0 Then NYITOERT / NYITOMENNY Else "
-                 "Coalesce(ATLAGAR, 0) End";
+std::string OpeningAverageSql(const core::Td& td, std::string_view Alias) {
+    const std::string a = Alias.empty() ? std::string() : std::string(Alias) + ".";
+    const std::string qty = a + "NYITOMENNY", value = a + "NYITOERT";
+    return td.HasOpeningAvgPrice ? "Case When Coalesce(" + qty + ", 0) <> 0 and Coalesce(" + value +
+                                       ", 0) <> 0 Then " + value + " / " + qty + " Else Coalesce(" +
+                                       a + "NYATLAGAR, 0) End"
+                                 : "Case When Coalesce(" + qty + ", 0) <> 0 Then " + value + " / " +
+                                       qty + " Else Coalesce(" + a + "ATLAGAR, 0) End";
 }
 
 namespace {

@@ -57,8 +57,9 @@ void ReplayBookStock(core::Td& td, const BookStockReplay& replay);
 // The opening average of a stock row as an SQL expression over its columns: its opening value
 // over its opening quantity, else the average the year-end closing kept for it. Never the
 // current average, which a replay itself rewrites: a replay depends on the opening figures and
-// the lines alone.
-std::string OpeningAverageSql(const core::Td& td);
+// the lines alone. Alias, when given ("K"), qualifies the columns for a statement that joins
+// the stock row to other tables.
+std::string OpeningAverageSql(const core::Td& td, std::string_view Alias = {});
 
 // The average cost of the article in the warehouse at the end of the day ("yyyy.mm.dd"): the
 // stock row's opening figures and opening average with the working year's lines performed on

@@ -102,8 +102,11 @@ void ConsumeRequestLines(std::vector<RequestLine>& ASorok,
 // Activates the version and its inactive lines, posts them to stock, closes the requests the
 // document answers (what is still missing lives on as a new version of the request) and
 // activates the paired document, which is posted too. The version is locked meanwhile; a
-// lock that cannot be had is told and nothing happens (false). Every write is one
-// transaction: a failure leaves nothing of it and reaches the caller.
+// lock that cannot be had is told and nothing happens (false), as for a version no longer in
+// force (read under its row lock inside the transaction: a later version of the document,
+// stored since the list showed this one, retired it with its pair) or one another workstation
+// has activated meanwhile (ActivationPromptOf's message: its requests are not served again). Every
+// write is one transaction: a failure leaves nothing of it and reaches the caller.
 bool ActivateReceivedDocument(core::Td& td, const std::string& DocType,
                               const std::string& DocNumber, int Version);
 

@@ -6,6 +6,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/stockposting.h"
+#include "core/usermessage.h"
 #include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -21,7 +22,8 @@ constexpr const char* kHeader =
     "Select AKTIV, EREDET From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "VERZIO = :verzio";
 constexpr const char* kInactiveLineCount =
-    "Select count(*) From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and AKTIV = 'N'";
+    "Select count(*) From FORGSOR Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio and AKTIV = 'N'";
 constexpr const char* kInactiveLines =
     "Select RAKTAR, ARUKOD, MENNYISEG From FORGSOR Where TIPUS = :tipus and BIZONYLAT = "
     ":bizonylat and VERZIO = :verzio and AKTIV = 'N' Order by TETELSOR";
@@ -36,6 +38,8 @@ constexpr const char* kTakeFreeLock =
     "Update FORGFEJ Set Foglalt = :foglalt Where Tipus= :tipus and Bizonylat = :bizonylat and "
     "verzio = :verzio and (Foglalt is null or Foglalt = '')";
 constexpr const char* kCounterType = "Select KODPARJA From SZ_BIZTIP Where KOD = :kod";
+constexpr const char* kLatestVersion =
+    "Select Max(VERZIO) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat";
 
 void bindKey(db::Statement& s, const std::string& type, const std::string& number, int version) {
     s.setParam("tipus", type);
@@ -53,6 +57,22 @@ std::int64_t activate(core::Td& td, const std::string& type, const std::string& 
         changed += s.execute().rowsAffected();
     }
     return changed;
+}
+
+// The version as it stands now, read under its row lock, which the caller's transaction holds:
+// the document's latest, not cancelled. The list may show one that a later version of the
+// document, stored since, has retired with its pair (inactive as well): made active, the goods
+// would move twice.
+bool versionInForce(core::Td& td, const std::string& type, const std::string& number, int version) {
+    const core::LockedVersion v = core::LockVersionRow(td, type, number, version);
+    const bool cancelled = !v.stornojel.empty() && v.stornojel != "N";
+    db::Statement latest(td.db1, kLatestVersion);
+    bindKey(latest, type, number, version);
+    latest.open();
+    const bool newest =
+        latest.fetch() && !latest.value(0).isNull() && latest.value(0).asInteger() == version;
+    latest.close();
+    return v.found && !cancelled && newest;
 }
 
 std::string counterTypeOf(core::Td& td, const std::string& type) {
@@ -122,7 +142,11 @@ void keepRemainders(core::Td& td, const std::string& requestType,
                                {{"tipus", db::Value(requestType)},
                                 {"bizonylat", db::Value(l.BIZONYLAT)},
                                 {"verzio", db::Value(l.VERZIO)}},
-                               {{"VERZIO", db::Value(next)}, {"AKTIV", db::Value("I")}});
+                               // A lock another workstation holds on the version consumed
+                               // is its own: the remainder starts free.
+                               {{"VERZIO", db::Value(next)},
+                                {"AKTIV", db::Value("I")},
+                                {"FOGLALT", db::Value("")}});
             newVersions.emplace_back(l.BIZONYLAT, next);
         }
         rkozisql::copyRows(td.db1, "FORGSOR",
@@ -227,6 +251,20 @@ bool ActivateReceivedDocument(core::Td& td, const std::string& DocType,
     }
     try {
         db::Transaction tr(td.db1);
+        std::string refusal;
+        if (!versionInForce(td, DocType, DocNumber, Version))
+            refusal = core::ProcessedMeanwhile(DocNumber).what();
+        // Activated meanwhile by another workstation: what the list showed inactive is active,
+        // and the requests it fulfils were served then.
+        else if (const ActivationPrompt now = ActivationPromptOf(td, DocType, DocNumber, Version);
+                 !now.ask)
+            refusal = now.text;
+        if (!refusal.empty()) {
+            tr.rollback();
+            core::SetDocLock(td, false, DocType, DocNumber, Version);
+            core::showUserMessage(refusal);
+            return false;
+        }
         db::Statement header(td.db1, kHeader);
         bindKey(header, DocType, DocNumber, Version);
         header.open();

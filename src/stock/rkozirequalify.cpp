@@ -1,7 +1,9 @@
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/doclock.h"
 #include "core/replication.h"
+#include "core/stornolinks.h"
 #include "core/usermessage.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -57,6 +59,17 @@ Customer warehouseCustomer(core::Td& td, const std::string& number, int version)
     return customer;
 }
 
+// The version as it stands now, read under its row lock, which the caller's transaction holds:
+// still in force and turned into nothing else. The list showed it so, but meanwhile another
+// workstation may have turned it into an order, or a received transfer taken goods off it and
+// left what is still missing as its next version.
+bool requestInForce(core::Td& td, const std::string& number, int version) {
+    const core::LockedVersion v = core::LockVersionRow(td, "MRI", number, version);
+    const bool cancelled = !v.stornojel.empty() && v.stornojel != "N";
+    const bool unconverted = v.sors.empty() || v.sors == core::kGivenBackFate;
+    return v.found && v.aktiv == "I" && !cancelled && unconverted;
+}
+
 std::vector<int> requestLineNumbers(core::Td& td, const std::string& number, int version) {
     db::Statement s(td.db1, kRequestLineNumbers);
     s.setParam("bizonylat", number);
@@ -83,6 +96,10 @@ std::string RequalifyRequest(core::Td& td, const std::string& RequestNumber, int
         return {};
     }
     db::Transaction tr(td.db1);
+    if (!requestInForce(td, RequestNumber, Version)) {
+        core::showUserMessage(core::ProcessedMeanwhile(RequestNumber).what());
+        return {};
+    }
     int drawn = 0;
     const std::string order =
         core::NextDocNumber(td, counter, kOrderType, drawn, true, true, true, 0);

@@ -273,6 +273,36 @@ TEST_F(BookStockListTest, OpeningStockWithoutLinesIsListed) {
         EXPECT_EQ(r.at(c), 0) << c;
 }
 
+// A row that no line up to the period's end reaches stands as the year opened it, in both
+// layouts: its opening figures as closing and the average the replay starts from, not the one
+// the stock row holds since later lines moved it; whatever the article's group, or none.
+TEST_F(BookStockListTest, RowsWithoutLinesInThePeriodStandAtTheirOpening) {
+    // A002 (10 at 19 000) bought again after the period at 25 000: its row averages 21 000 now.
+    receive("06.10", {{"A002", 5, 25000, "1"}});
+    ASSERT_NEAR(row("A002", "1")->at("ATLAGAR"), 21000, 1e-6);
+    // Hand-made: the article master stores an article without a group when the required
+    // fields leave it out; the demo's articles all have one. B002: 25 at 4 000, no line.
+    exec("UPDATE ARU SET CSOPORT1 = NULL WHERE KOD = 'B002'");
+    struct Case {
+        const char* key;
+        double quantity, value, average;
+    };
+    const Case cases[] = {{"A002/1", 10, 190000, 19000}, {"B002/1", 25, 100000, 4000}};
+    for (const bool monthly : {false, true}) {
+        compute(period("01.01", "03.31", monthly));
+        const auto rows = workRows();
+        for (const Case& c : cases) {
+            const std::string key = c.key + (monthly ? "/" + td.WorkingYear + ".03" : "");
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(rows.contains(key));
+            const StockRow& r = rows.at(key);
+            EXPECT_EQ(r.at("ZAROMENNY"), c.quantity);
+            EXPECT_EQ(r.at("ZAROERT"), c.value);
+            EXPECT_NEAR(r.at("ATLAGAR"), c.average, 1e-6);
+        }
+    }
+}
+
 // Over the whole year the period list is the recompute of each article, and the check value
 // (opening + purchases - cost of sales + other - closing) is 0 on every row.
 TEST_F(BookStockListTest, WholeYearEqualsTheRecompute) {

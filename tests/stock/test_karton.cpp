@@ -117,6 +117,42 @@ TEST_F(MovementCardQueryTest, EachKindAndSwitchListsItsDocuments) {
     EXPECT_TRUE(reports.empty());
 }
 
+// The figures the card prints beside a line are read off the line it lists, of the document's
+// version in force: a receipt stored again at another quantity, and a transfer stored again
+// from another warehouse, each keep a line of the same number in their retired first version,
+// with the average and the warehouse it had then.
+TEST_F(MovementCardQueryTest, ALinesAverageAndSendingWarehouseAreThoseOfTheVersionInForce) {
+    EntryStore entry(td);
+    const std::string receipt3 =
+        StoreEntryVersion(td, entry, "BBK", "S000001", day("08.10"), {{"A001", 10}});
+    ASSERT_EQ(
+        StoreEntryVersion(td, entry, "BBK", "S000001", day("08.10"), {{"A001", 30}}, receipt3, 2),
+        receipt3);
+    const std::string transfer =
+        StoreMovement(td, "MR-", "1", day("08.11"), {{"3", "A001", 2, 1000}});
+    ASSERT_EQ(
+        StoreMovement(td, "MR-", "1", day("08.11"), {{"2", "A001", 2, 1000}}, {}, transfer, 2),
+        transfer);
+    const auto lineOf = [this](const std::string& type, const std::string& number, int version,
+                               const std::string& column) {
+        const std::vector<std::string> v = this->column(
+            "SELECT " + column + " FROM FORGSOR WHERE TIPUS = '" + type + "' AND BIZONYLAT = '" +
+            number + "' AND VERZIO = " + std::to_string(version));
+        return v.empty() ? std::string("<none>") : v.front();
+    };
+    const int line = std::stoi(lineOf("BBK", receipt3, 2, "TETELSOR"));
+    ASSERT_EQ(lineOf("BBK", receipt3, 1, "TETELSOR"), std::to_string(line));
+    const auto cost = stock::LineAverageCost(td, "BBK", receipt3, line);
+    ASSERT_TRUE(cost);
+    EXPECT_DOUBLE_EQ(*cost, std::stod(lineOf("BBK", receipt3, 2, "ATLAGAR")));
+    // The retired receipt's line was costed at another average: the card could tell them apart.
+    EXPECT_NE(lineOf("BBK", receipt3, 1, "ATLAGAR"), lineOf("BBK", receipt3, 2, "ATLAGAR"));
+    EXPECT_EQ(
+        stock::SendingWarehouse(td, transfer, std::stoi(lineOf("MR+", transfer, 2, "TETELSOR"))),
+        stock::WarehouseNameOf(td, "2"));
+    EXPECT_NE(stock::WarehouseNameOf(td, "2"), stock::WarehouseNameOf(td, "3"));
+}
+
 // ---- the stored quarter (storedhistory)
 
 class MovementCardHistoryTest : public StoredHistoryTest {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/db/connection.h"
 #include "stock/lelell.h"
 #include "stock/lelfel.h"
+#include "stock/lelkiert.h"
+#include "stock/lelures.h"
 #include "stockfixture.h"
 
 namespace zerib::test {
@@ -194,6 +197,54 @@ TEST_F(CountEntryTest, DeletingAsksTwiceInTheFirstCountOnly) {
               "törölni akarja?");
     EXPECT_EQ(questions[1],
               "Nagyon nem kéne törölni a leltárból.\rEgészen biztosan törölni akarja?");
+}
+
+// The count is read again under its lock where a line is written: a window that took the
+// count before another workstation started it again from empty, or posted it, stores,
+// deletes and accepts nothing and says so. Started again, the ticket it shows is gone (its update
+// would write nothing and tell it stored) and a new line would belong to no count; posted, the
+// count is counted on no more.
+TEST_F(CountEntryTest, ACountStartedAgainOrPostedSinceTheWindowTookItTakesNoLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"started again from empty", [&] { stock::RestartFromEmpty(td, "1", "N"); }},
+        {"posted",
+         [&] {
+             const stock::WarehouseCheck check = stock::CheckEvaluationWarehouse(td, "1");
+             ASSERT_TRUE(check.count) << check.message;
+             ASSERT_FALSE(
+                 stock::RunEvaluation(td, {*check.count, stock::PriceChoice::Average, true})
+                     .stopped);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startCount(2);
+        const CountLineEntry typed = entry("T1", stock::FirstCountMode, "7");
+        CountLineEntry added = entry("", stock::FirstCountMode, "4");
+        added.newLine = true;
+        added.article = "K001";  // on no ticket of the warehouse, also after the posting
+        // T2 counted 5 twice, not accepted yet.
+        setLine("T2", "MENNYISEG = 5, ROGZITO = 'ADM', MENNYISEG2 = 5, ROGZITO2 = 'KOV'");
+        c.meanwhile();
+        const std::string tickets =
+            "SELECT BIZONYLAT || ' ' || COALESCE(ARUKOD, '') || ' ' || COALESCE(MENNYISEG, -1) "
+            "|| ' ' || COALESCE(MENNYISEG3, -1) FROM LELTAR ORDER BY 1";
+        const Lines before = column(tickets);
+        messages.clear();
+        answers = {0, 0};
+        EXPECT_FALSE(stock::StoreCountLine(td, typed).stored);
+        EXPECT_FALSE(stock::StoreCountLine(td, added).stored);
+        EXPECT_FALSE(stock::DeleteCountLine(td, "1", "T3", stock::FirstCountMode));
+        EXPECT_EQ(stock::AcceptEqualCounts(td, "1"), -1);
+        EXPECT_EQ(column(tickets), before);
+        EXPECT_EQ(messages, Lines(4, std::string(stock::CountChangedMessage)));
+        exec("DELETE FROM LELTAR");
+        exec("DELETE FROM LELVEZ");
+    }
 }
 
 TEST_F(CountEntryTest, EqualCountsAreAcceptedOnceAndAgainWhenTheFirstCountChanged) {

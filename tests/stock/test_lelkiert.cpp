@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/stockservices.h"
 #include "stock/cmerleg.h"
 #include "stock/lelkiert.h"
+#include "stock/lelures.h"
 #include "stock/stockregistration.h"
 #include "stockfixture.h"
 #include "storedentry.h"
@@ -152,6 +154,68 @@ TEST_F(StocktakingPostingTest, AListRunShowsTheDifferencesAndKeepsTheCountOpen) 
                             "TB002 0 3", "TK001 4 0", "TB002 0 0"}));
     stock::MarkCountEvaluated(td, "1");
     EXPECT_EQ(countState(), "K");
+}
+
+// The count is read again under its lock where it is evaluated: a window that picked the
+// warehouse before another workstation posted the count, or started it again, runs nothing on
+// it, neither the list nor the posting. Posted, a sale back-dated before the cut-off date moves
+// the book since, which a second posting would book as a count difference (A001: 40 counted,
+// 38 on the book); started again from empty, no ticket is left and a posting would book the
+// whole stock as missing; started again on another cut-off date, the fresh tickets are not
+// counted yet.
+TEST_F(StocktakingPostingTest, ACountChangedSinceTheWarehouseWasPickedIsNotRun) {
+    fullCount();
+    StoredDocuments stored(td);
+    const auto prepare = [this](const std::string& cutoff) {
+        stock::PreparationRequest r;
+        r.warehouse = "1";
+        r.kind = 'L';
+        r.cutoffDate = day(cutoff);
+        r.countTimes = "1";
+        ASSERT_FALSE(stock::RunPreparation(td, r).stopped);
+    };
+    const auto openState = [this] {
+        return column("SELECT ALLAPOT FROM LELVEZ WHERE RAKTAR = '1' AND ALLAPOT <> 'L'").at(0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before, meanwhile;
+        std::string message;
+    };
+    const std::string closed = "A raktár leltározása befejeződött.";
+    const Case cases[] = {
+        {"posted, then a back-dated sale", [] {},
+         [&] {
+             ASSERT_FALSE(run(true).stopped);
+             StoreSale(stored, day("06.01"), {{"A001", 2, 4000}});
+         },
+         closed},
+        {"started again from empty", [&] { prepare("12.31"); },
+         [&] { stock::RestartFromEmpty(td, "1", openState()); }, closed},
+        {"started again on another cut-off date", [&] { prepare("12.31"); },
+         [&] {
+             stock::RestartFromEmpty(td, "1", openState());
+             prepare("06.30");
+         },
+         std::string(stock::CountChangedMessage)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const stock::WarehouseCheck held = stock::CheckEvaluationWarehouse(td, "1");
+        ASSERT_TRUE(held.count) << held.message;
+        c.meanwhile();
+        for (const bool post : {false, true}) {
+            SCOPED_TRACE(post ? "posting" : "list");
+            messages.clear();
+            const Lines before = snapshot();
+            const stock::EvaluationResult result =
+                stock::RunEvaluation(td, {*held.count, stock::PriceChoice::Average, post});
+            EXPECT_TRUE(result.stopped);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(messages.empty() ? std::string() : messages.back(), c.message);
+        }
+    }
 }
 
 // A count back-dated before a receipt at another cost: by hand, A001 is 40 at 3 000 on

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../core/numberingfixture.h"
+#include "core/doclock.h"
 #include "core/stockservices.h"
 #include "documents/rkozistorno.h"
 #include "platform/db/statement.h"
@@ -321,6 +322,49 @@ TEST_F(RkoziTest, ActivationActivatesAndPostsAnInactivePairedSide) {
     EXPECT_DOUBLE_EQ(onHand("A002", "3"), received + 2);
 }
 
+// The version to activate is read again under its lock: the list may show a received
+// transfer's first version after the transfer was stored again (both sides of version 1
+// retired, inactive as well). Nothing is activated or posted, and the user is told; the
+// version in force is activated as usual, once.
+TEST_F(RkoziTest, ActivationTakesOnlyTheReceivedVersionInForce) {
+    stock::RegisterStockServices();
+    td.TransfersInactive = true;
+    const std::string p1 = StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 3, 10}});
+    ASSERT_EQ(StoreMovement(td, "MR-", "2", day("03.01"), {{"1", "A001", 4, 10}}, {}, p1, 2), p1);
+    const double sent = onHand("A001", "1"), received = onHand("A001", "2");
+    struct Case {
+        int version;
+        bool activated;
+        double sent, received;  // the on-hand change of both warehouses after the case
+    };
+    const Case cases[] = {
+        {1, false, 0, 0},  // retired by version 2
+        {2, true, 0, 4},   // in force: received, its sending side moved already
+        {1, false, 0, 4},  // still retired after version 2 was received
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        messages.clear();
+        const std::vector<std::string> before = allRows();
+        EXPECT_EQ(stock::ActivateReceivedDocument(td, "MR+", p1, c.version), c.activated);
+        if (!c.activated) {
+            EXPECT_EQ(allRows(), before);
+            EXPECT_EQ(messages,
+                      std::vector<std::string>{"A " + p1 + " bizonylatot időközben feldolgozták."});
+        }
+        EXPECT_DOUBLE_EQ(onHand("A001", "1"), sent + c.sent);
+        EXPECT_DOUBLE_EQ(onHand("A001", "2"), received + c.received);
+    }
+    EXPECT_EQ(column("SELECT TIPUS || VERZIO || AKTIV || COALESCE(FOGLALT, '') FROM FORGFEJ "
+                     "WHERE BIZONYLAT = '" +
+                     p1 + "' ORDER BY 1"),
+              (std::vector<std::string>{"MR+1N", "MR+2I", "MR-1N", "MR-2I"}));
+    // Version 2 has no inactive line left, whatever the retired one holds.
+    const stock::ActivationPrompt again = stock::ActivationPromptOf(td, "MR+", p1, 2);
+    EXPECT_FALSE(again.ask);
+    EXPECT_EQ(again.text, "A " + p1 + " sz. raktárközi átvétel bizonylat minden sora már aktív");
+}
+
 class RkoziRequestsTest : public RkoziTest {
   protected:
     RkoziRequestsTest() {
@@ -380,6 +424,19 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
 }
 
+// Two workstations whose lists showed the transfer inactive: the second activation finds it
+// active under its lock and leaves it and the requests' remainders as the first left them.
+TEST_F(RkoziRequestsTest, ADocumentActivatedMeanwhileIsNotActivatedAgain) {
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    const std::vector<std::string> before = allRows();
+    messages.clear();
+    EXPECT_FALSE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(messages, std::vector<std::string>{"A " + p1 +
+                                                 " sz. raktárközi átvétel bizonylat minden sora "
+                                                 "már aktív"});
+}
+
 TEST_F(RkoziRequestsTest, AFailureHalfWayLeavesEveryRow) {
     failWhen("FORGFEJ", "INSERT", "NEW.TIPUS = 'MRI'");
     const std::vector<std::string> before = allRows();
@@ -396,6 +453,57 @@ TEST_F(RkoziRequestsTest, ALockedDocumentIsNotActivated) {
 }
 
 // ---- requalification
+
+// A request is turned into an order as it stands when the order is made, read under its lock:
+// the list may show a version that a received transfer has since taken goods off (what is
+// still missing living on as its next version) or that another workstation has turned into
+// an order already. Such a version is refused and nothing is written.
+TEST_F(RkoziRequestsTest, RequalificationTakesOnlyARequestVersionStillInForce) {
+    // The requalification panel holds I2's first version with the form's lock while the
+    // transfer is received elsewhere.
+    ASSERT_TRUE(core::SetDocLock(td, true, "MRI", i2, 1));
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", p1, 1));
+    // The remainder starts free of the lock its first version was held with.
+    EXPECT_EQ(value("SELECT COALESCE(FOGLALT, '') FROM FORGFEJ WHERE TIPUS = 'MRI' AND "
+                    "BIZONYLAT = '" +
+                    i2 + "' AND VERZIO = 2"),
+              "");
+    ASSERT_FALSE(stock::RequalifyRequest(td, i3, 2).empty());
+
+    struct Case {
+        std::string number;
+        int version;
+        double ordered;  // the order's quantity; 0 when refused
+        const char* why;
+    };
+    const Case cases[] = {
+        {i1, 1, 0, "received whole"},
+        {i2, 1, 0, "5 of its 10 received, held by the panel"},
+        {i3, 2, 0, "turned into an order already"},
+        {i2, 2, 5, "the remainder in force"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number + "/" + std::to_string(c.version) + " " + c.why);
+        messages.clear();
+        const std::vector<std::string> before = allRows();
+        const std::string order = stock::RequalifyRequest(td, c.number, c.version);
+        if (c.ordered == 0) {
+            EXPECT_EQ(order, "");
+            EXPECT_EQ(allRows(), before);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages.back(), "A " + c.number + " bizonylatot időközben feldolgozták.");
+            continue;
+        }
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(value("SELECT SUM(MENNYISEG) FROM FORGSOR WHERE TIPUS = 'EBR' AND "
+                        "BIZONYLAT = '" +
+                        order + "'"),
+                  value("SELECT CAST(" + std::to_string(c.ordered) +
+                        " AS DOUBLE PRECISION) FROM RDB$DATABASE"));
+    }
+    EXPECT_EQ(column("SELECT EREDET FROM FORGFEJ WHERE TIPUS = 'EBR' ORDER BY EREDET"),
+              (std::vector<std::string>{i2, i3}));
+}
 
 TEST_F(RkoziTest, RequalifiedRequestBecomesAnOrderOfTheWarehouseCustomer) {
     exec("UPDATE SZ_RAKTAR SET UGYFELKOD = 'V000001' WHERE KOD = '3'");

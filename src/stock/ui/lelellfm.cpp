@@ -148,7 +148,7 @@ void Tlelellfm::AzegyezomennyisegekelfogadasaClick() {
     if (core::AskChoice(std::string(AcceptQuestion)) != 0) return;
     const std::int64_t accepted = AcceptEqualCounts(td_, warehouse_);
     core::Td::ReopenQuery(q_lelell);
-    core::showUserMessage(AcceptedLinesText(accepted));
+    if (accepted >= 0) core::showUserMessage(AcceptedLinesText(accepted));
 }
 
 void Tlelellfm::ElfogadottmennyisgadatrgoziteseClick(QObject* sender) {

@@ -212,7 +212,8 @@ void Tqrkarton3::beforeDetail(report::Band& band) {
 
     std::string cost;
     if (CardKind != MovementCard && type != OpeningRowType)
-        if (const auto average = LineAverageCost(td_, type, number, ArticleCode, rowText("RAKTAR")))
+        if (const auto average = LineAverageCost(
+                td_, type, number, static_cast<int>(row.value("TETELSOR").asInteger())))
             cost = report::formatNumber(*average, CostMask);
     label(*this, "qrl_atlag").caption = cost;
 }
