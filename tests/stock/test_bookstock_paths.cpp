@@ -30,6 +30,7 @@
 #include "documents/rkozistorno.h"
 #include "documents/vszallevlist.h"
 #include "documents/vszamla.h"
+#include "orders/bevet.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/datetimeformat.h"
@@ -103,6 +104,18 @@ class BookPathsTest : public StockTest {
         h.baseType = "EBS";
         h.baseNumbers = {note};
         h.consumption = documents::DeliveryNoteClosing("EBS", "VBS", {note});
+        return stored_.store(h, entryLines(lines));
+    }
+
+    // A supplier's invoice (BBK) made of his stored delivery note by the receipts list: typed
+    // from the note and stored by the entry store, which retires the note as the list hands it
+    // over.
+    std::string supplierInvoiceOfNote(const std::string& note, const std::string& monthDay,
+                                      const std::vector<Line>& lines) {
+        EntryHeader h = header("BBK", day(monthDay));
+        h.baseType = "BBS";
+        h.baseNumbers = {note};
+        h.consumption = orders::NoteInvoiceConsumption("BBS", "SBS", {note});
         return stored_.store(h, entryLines(lines));
     }
 
@@ -807,6 +820,19 @@ TEST_F(BookPathsTest, ANoteInvoicedLaterIsOffTheShelfFromItsOwnDate) {
     EXPECT_NEAR(book("A001", "1", "RAKTARON"), 17, 1e-9);
     EXPECT_NEAR(book("A001", "1", "UTONLEVO"), 3, 1e-9);
     EXPECT_EQ(stock::QuantityOnHandAt(td, "A001", "1", day("11.30")), std::optional<double>(17));
+}
+
+// Goods received on a supplier's delivery note, partly sold, then invoiced by the supplier at
+// another price: the invoice's receipt takes the note's place from its own date, and every path
+// agrees on what the sale cost and what the stock is worth.
+TEST_F(BookPathsTest, ASupplierNoteInvoicedLaterAtAnotherPrice) {
+    setOpening("A001", "1", 10, 1000, 100);
+    const std::string note = store("BBS", "06.01", {{"A001", "1", 10, 200}});
+    store("EBN", "06.05", {{"A001", "1", 5, 500}});
+    const std::string invoice = supplierInvoiceOfNote(note, "06.10", {{"A001", "1", 10, 300}});
+    ASSERT_FALSE(core::IsTemporaryDocNumber(invoice));
+    EXPECT_NEAR(book("A001", "1", "ZAROMENNY"), 15, 1e-9);
+    expectEveryPathAgrees();
 }
 
 // A generated history: receipts, sales (oversold too), returns against sales, returns to the
