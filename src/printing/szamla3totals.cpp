@@ -94,30 +94,17 @@ void AddEndItemRows(core::Td&, InvoiceTotals3& t, const InvoiceTotalsHeader& h,
         const CurrencyAdvance total = AdvanceTotal(t.advanceRates);
         const std::string name =
             "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.";
-        if (h.advanceMode == "N") {
-            // The advance is deducted once, each rate's part from its own rate (the first rate
-            // when the invoice has none such): deducting it from every rate would count it
-            // once per rate and the table would no longer match the invoice.
-            for (const CurrencyAdvance& part : t.advanceRates) {
-                auto entry = t.rates.begin();
-                for (auto r = t.rates.begin(); r != t.rates.end(); ++r)
-                    if (r->AFAKULCS == part.code) {
-                        entry = r;
-                        break;
-                    }
-                if (entry == t.rates.end()) continue;
-                entry->net -= part.net;
-                entry->VAT = entry->net * entry->AFASZORZO;
-                entry->gross = entry->net + entry->VAT;
-            }
+        // Each rate's part off its own row, in either mode, and off the invoice value: the
+        // table and the value state what the tax lists count. Mode 'N' shows the advance's net
+        // and VAT on its row as well.
+        DeductAdvanceRows(t.rates, t.advanceRates);
+        value.net -= printed(total.net);
+        value.vat -= printed(total.vat);
+        value.gross -= printed(h.advance);
+        if (h.advanceMode == "N")
             t.rows.add(name, amount(-total.net), amount(-total.vat), amount(-h.advance));
-        } else {
-            DeductAdvanceRows(t.rates, t.advanceRates);
-            value.net -= printed(total.net);
-            value.vat -= printed(total.vat);
-            value.gross -= printed(h.advance);
+        else
             t.rows.add(name, {}, {}, amount(-h.advance));
-        }
     } else if (h.advance > 0) {
         t.rows.add("Már befizetve a " + h.advanceNumbers + " számú bizonylaton.",
                    amount(-h.advance), amount(0), amount(-h.advance));

@@ -121,25 +121,14 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
             DeductedAdvanceRates(td, key.type, key.number, key.byVersion ? key.version : 0, false);
         const CurrencyAdvance total = AdvanceTotal(advanceRates);
         const double an = -total.net, av = -total.vat;
-        if (h.advanceMode == "N") {
-            n += an;
-            v = 0;
-            for (documents::TAFAtombItem& row : rows) {
-                row.net += an;
-                row.VAT = row.net * row.AFASZORZO;
-                row.gross = row.net + row.VAT;
-                v += row.VAT;
-            }
-            addLine(t.nets, amount(an));
-            addLine(t.vats, amount(av));
-        } else {
-            // Each rate's part off its own row; the invoice value is what the rows come to.
-            DeductAdvanceRows(rows, advanceRates);
-            n += an;
-            v += av;
-            addLine(t.nets, "");
-            addLine(t.vats, "");
-        }
+        // Each rate's part off its own row, in either mode; the invoice value is what the rows
+        // come to. Mode 'N' shows the advance's net and VAT on its row as well.
+        DeductAdvanceRows(rows, advanceRates);
+        n += an;
+        v += av;
+        const bool netMode = h.advanceMode == "N";
+        addLine(t.nets, netMode ? amount(an) : "");
+        addLine(t.vats, netMode ? amount(av) : "");
         addLine(t.names, "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.");
         addLine(t.grosses, amount(-h.advance));
     } else if (h.advance > 0) {

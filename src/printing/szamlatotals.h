@@ -27,7 +27,7 @@ struct InvoiceTotalsHeader {
     std::string docType;
     double advance = 0;          // ELOLEG
     std::string advanceNumbers;  // ELOLEGEK, each number followed by ","
-    std::string advanceMode;     // ELOLEGMOD; 'N' spreads the advance over the VAT rows
+    std::string advanceMode;     // ELOLEGMOD; 'N' shows the advance's net and VAT
     std::string advanceType;     // MOZGASKOD, the advance invoice's type
     double cashDiscount = 0;     // SCONTO, percent
     std::string vatDate;         // AFAKELT

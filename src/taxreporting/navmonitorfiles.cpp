@@ -14,6 +14,7 @@
 #include "core/altprocnames.h"
 #include "navonline.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::taxreporting {
 
@@ -155,9 +156,11 @@ int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchan
         std::error_code fileError;
         const std::string name = nameOf(entry.path());
         if (!entry.is_regular_file(fileError) || !IsOnlineDataFileName(name)) continue;
-        fs::copy_file(entry.path(), text::utf8Path(exchangeFolder + name),
-                      fs::copy_options::overwrite_existing, fileError);
-        if (!fileError && fs::remove(entry.path(), fileError)) ++moved;
+        // The sender service takes a data file up the moment it has its name there: it is
+        // copied whole or not at all.
+        if (text::CopyWholeFile(entry.path(), text::utf8Path(exchangeFolder + name), fileError) &&
+            fs::remove(entry.path(), fileError))
+            ++moved;
     }
     return moved;
 }

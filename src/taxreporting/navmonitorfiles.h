@@ -36,9 +36,9 @@ bool IsOnlineDataFileName(std::string_view fileName);
 // Whether the folder (blank: the current one) holds a data file this system writes.
 bool HoldsOnlineDataFiles(const std::string& folder);
 
-// Moves the data files of the work folder into the exchange folder root (copy with overwrite,
-// then delete); a file that fails stays. Nothing when both name the same folder. The number
-// of files moved.
+// Moves the data files of the work folder into the exchange folder root (copied whole over a
+// file of the name, then deleted); a file that fails stays. Nothing when both name the same folder.
+// The number of files moved.
 int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder);
 
 // The lines of a text file as they are (UTF-8), without their line ends; none when missing.

@@ -15,8 +15,8 @@
 #include "navonline.h"
 #include "navxmlbody.h"
 #include "navxmldata.h"
-#include "platform/db/errors.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/text/wholefile.h"
 
@@ -76,15 +76,7 @@ bool writeComplete(const std::string& file, const std::string& content, std::err
 }
 
 bool copyComplete(const std::string& from, const std::string& to, std::error_code& ec) {
-    const fs::path temporary = text::PartialFileName(text::utf8Path(to));
-    fs::copy_file(text::utf8Path(from), temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) text::CommitWholeFile(temporary, text::utf8Path(to), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return text::CopyWholeFile(text::utf8Path(from), text::utf8Path(to), ec);
 }
 
 // One open record per version is enough for the stuck-invoice summary and the monitor.

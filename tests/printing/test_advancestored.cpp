@@ -19,10 +19,11 @@
 #include "finance/pdat.h"
 #include "layoutfixture.h"
 #include "pdftext.h"
-#include "printedfigures.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/utf8.h"
+#include "printedfigures.h"
 #include "printing/matrixinvoice.h"
 #include "printing/matrixtext.h"
 #include "printing/ui/layoutregistry.h"
@@ -57,10 +58,9 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
     // The document's amounts per rate as the tax lists read them, in forints or in its currency.
     RateTable amountsOf(const std::string& type, const std::string& number, bool currency) {
         RateTable t;
-        for (const core::RateAmounts& r :
-             core::ReadDocumentAmounts(td, type, number, 1).rates)
-            t[r.code] = currency ? std::pair{r.netCurrency, r.vatCurrency}
-                                 : std::pair{r.net, r.vat};
+        for (const core::RateAmounts& r : core::ReadDocumentAmounts(td, type, number, 1).rates)
+            t[r.code] =
+                currency ? std::pair{r.netCurrency, r.vatCurrency} : std::pair{r.net, r.vat};
         return t;
     }
 
@@ -92,13 +92,18 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
     }
 
     template <typename T>
-    RateTable printed(const std::string& type, const std::string& number, double& payable) {
+    report::PreparedReport pagesOf(const std::string& type, const std::string& number) {
         T& layout = registry.get<T>();
         layout.DocTypeCode = type;
         layout.DocNumber = number;
         layout.DocVersion = 1;
         layout.IsPreview = false;
-        const report::PreparedReport pages = layout.prepare();
+        return layout.prepare();
+    }
+
+    template <typename T>
+    RateTable printed(const std::string& type, const std::string& number, double& payable) {
+        const report::PreparedReport pages = pagesOf<T>(type, number);
         payable = PrintedFigure(test::textOf(pages, "qrl_fizetendo"));
         return test::PrintedVatTable(pages);
     }
@@ -118,8 +123,9 @@ class StoredAdvancePrint : public test::StoredHistoryTest {
                 payable = PrintedFigure(line.substr(line.size() - 10));
             const std::size_t label = line.find("% ÁFA alap, érték");
             if (label == std::string::npos) continue;
-            t[text::trim(line.substr(0, label))] = {PrintedFigure(line.substr(line.size() - 22, 10)),
-                                                    PrintedFigure(line.substr(line.size() - 10))};
+            t[text::trim(line.substr(0, label))] = {
+                PrintedFigure(line.substr(line.size() - 22, 10)),
+                PrintedFigure(line.substr(line.size() - 10))};
         }
         return t;
     }
@@ -175,8 +181,62 @@ TEST_F(StoredAdvancePrint, ForintLayoutsStateTheAdvanceAtItsOwnRate) {
     }
 }
 
-// A euro advance of 200 EUR at 5 % (210 EUR), paid by bank, deducted by a euro invoice of 500 EUR at 5 % and
-// 100 EUR at 27 %: at 5 % 300 + 15 EUR, at 27 % 100 + 27 EUR, 442 EUR payable.
+// A final invoice of 3 x 1 001 at 5 % and 1 x 2 000 at 27 % less an advance of 1 063 for goods
+// at 5 % (1 012 + 51), in both advance modes: at 5 % 3 003 + 150 less 1 012 + 51, 1 991 + 99,
+// at 27 % 2 000 + 540, 4 630 payable. Mode 'N' only shows the advance's net and VAT on its row:
+// the VAT table is the stored per-rate amounts still, not every rate less the advance's net
+// with its VAT worked out again (at 5 % 1 991 x 5 % would print 100), and the invoice value is
+// what the rows above it come to.
+TEST_F(StoredAdvancePrint, BothAdvanceModesStateTheAdvanceAtItsOwnRate) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader advance{.type = "EBE", .customer = "V000002"};
+    advance.columns.emplace_back("ELOLEG", "1063");
+    const std::string advanceNumber =
+        docs.store(advance, {{.article = "S001", .quantity = 1, .price = 1012, .vatPercent = 5}});
+    finance::TP P{td};
+    test::StoreBankItem(P, "EBE", advanceNumber, 1063, core::TodayText(), "96");
+    test::EntryHeader final{
+        .type = "EBN",
+        .customer = "V000002",
+        .columns = {{"ELOLEG", "1063"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advanceNumber + ","}}};
+    const std::string number =
+        docs.store(final, {{.article = "S001", .quantity = 3, .price = 1001, .vatPercent = 5},
+                           {.article = "S001", .quantity = 1, .price = 2000}});
+    const RateTable amounts = amountsOf("EBN", number, false);
+    ASSERT_EQ(amounts, (RateTable{{"5", {1991, 99}}, {"27", {2000, 540}}}));
+
+    struct Layout {
+        const char* name;
+        report::PreparedReport (StoredAdvancePrint::*pages)(const std::string&, const std::string&);
+    };
+    const Layout layouts[] = {
+        {"forint invoice", &StoredAdvancePrint::pagesOf<Tqrszamla>},
+        {"forint invoice of current documents", &StoredAdvancePrint::pagesOf<Tqrszamla3>},
+    };
+    for (const char* mode : {"", "N"}) {
+        // The advance mode of documents an earlier program version stored: no routine of this
+        // one writes it, so it is set on the stored header.
+        db::Statement set(td.db1,
+                          "UPDATE FORGFEJ SET ELOLEGMOD = :mod WHERE TIPUS = 'EBN' AND "
+                          "BIZONYLAT = :bizonylat");
+        set.setParam("mod", std::string(mode));
+        set.setParam("bizonylat", number);
+        set.execute();
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(std::string(l.name) + ", mode '" + mode + "'");
+            const report::PreparedReport pages = (this->*l.pages)("EBN", number);
+            EXPECT_EQ(test::PrintedVatTable(pages), amounts);
+            EXPECT_EQ(PrintedFigure(test::textOf(pages, "qrl_fizetendo")), 4630);
+            // The invoice value's row, the end-value block's last, states the payable.
+            const std::vector<std::string> grosses = test::textsOf(pages, "qrl_forgvegbrutto");
+            ASSERT_FALSE(grosses.empty());
+            EXPECT_EQ(PrintedFigure(grosses.back()), 4630);
+        }
+    }
+}
+
+// A euro advance of 200 EUR at 5 % (210 EUR), paid by bank, deducted by a euro invoice of 500 EUR
+// at 5 % and 100 EUR at 27 %: at 5 % 300 + 15 EUR, at 27 % 100 + 27 EUR, 442 EUR payable.
 TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
     test::StoredDocuments docs(td);
     const std::vector<std::pair<std::string, std::string>> euro{{"DEVIZANEM", "EUR"},
@@ -186,9 +246,9 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvanceAtItsOwnRate) {
     const std::string advanceNumber =
         docs.store(advance, {{.article = "S001", .quantity = 1, .price = 200, .vatPercent = 5}});
     test::EntryHeader final{.type = "EBD", .customer = "V000002", .columns = euro};
-    final.columns.insert(final.columns.end(), {{"ELOLEG", "210"},
-                                               {"MOZGASKOD", "EBE"},
-                                               {"ELOLEGEK", advanceNumber + ","}});
+    final.columns.insert(
+        final.columns.end(),
+        {{"ELOLEG", "210"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advanceNumber + ","}});
     // Paid by bank, so the final invoice may deduct it.
     finance::TP P{td};
     test::StoreBankItem(P, "EBE", advanceNumber, 210, core::TodayText(), "91");
@@ -247,7 +307,10 @@ TEST_F(StoredAdvancePrint, AEuroAdvanceOfTwoRatesIsDeductedAtItsOwnEuroSplit) {
         const char* statement;
         Deducted at5, at18;
     } cases[] = {
-        {"the whole advance", "507.21", "94", {217.95, 10.90, 88795, 4441},
+        {"the whole advance",
+         "507.21",
+         "94",
+         {217.95, 10.90, 88795, 4441},
          {235.90, 42.46, 96108, 17299}},
         {"a part of it", "278.96", "95", {119.88, 5.99, 48840, 2440}, {129.74, 23.35, 52857, 9513}},
     };
@@ -258,9 +321,9 @@ TEST_F(StoredAdvancePrint, AEuroAdvanceOfTwoRatesIsDeductedAtItsOwnEuroSplit) {
                                   .customer = "V000001",
                                   .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "407.41"}}};
         advance.columns.emplace_back("ELOLEG", "507.21");
-        const std::string advanceNumber =
-            docs.store(advance, {{.article = "S001", .quantity = 1, .price = 217.95, .vatPercent = 5},
-                                 {.article = "S001", .quantity = 1, .price = 235.9, .vatPercent = 18}});
+        const std::string advanceNumber = docs.store(
+            advance, {{.article = "S001", .quantity = 1, .price = 217.95, .vatPercent = 5},
+                      {.article = "S001", .quantity = 1, .price = 235.9, .vatPercent = 18}});
         finance::TP P{td};
         test::StoreBankItem(P, "EBE", advanceNumber, 507.21, core::TodayText(), c.statement);
         test::EntryHeader final{.type = "EBD",
@@ -270,9 +333,9 @@ TEST_F(StoredAdvancePrint, AEuroAdvanceOfTwoRatesIsDeductedAtItsOwnEuroSplit) {
                                             {"ELOLEG", c.deducted},
                                             {"MOZGASKOD", "EBE"},
                                             {"ELOLEGEK", advanceNumber + ","}}};
-        const std::string number =
-            docs.store(final, {{.article = "S001", .quantity = 3, .price = 217.95, .vatPercent = 5},
-                               {.article = "S001", .quantity = 2, .price = 235.9, .vatPercent = 18}});
+        const std::string number = docs.store(
+            final, {{.article = "S001", .quantity = 3, .price = 217.95, .vatPercent = 5},
+                    {.article = "S001", .quantity = 2, .price = 235.9, .vatPercent = 18}});
 
         const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBD", number, 1);
         ASSERT_EQ(amounts.advances.size(), 1u);
@@ -291,8 +354,9 @@ TEST_F(StoredAdvancePrint, AEuroAdvanceOfTwoRatesIsDeductedAtItsOwnEuroSplit) {
         // The lines: 653.85 + 32.69 EUR at 5 % and 471.80 + 84.92 EUR at 18 %.
         const RateTable euros = amountsOf("EBD", number, true);
         const auto cents = [](double x) { return std::round(x * 100) / 100; };
-        ASSERT_EQ(euros, (RateTable{{"5", {cents(653.85 - c.at5.net), cents(32.69 - c.at5.vat)}},
-                                    {"18", {cents(471.8 - c.at18.net), cents(84.92 - c.at18.vat)}}}));
+        ASSERT_EQ(euros,
+                  (RateTable{{"5", {cents(653.85 - c.at5.net), cents(32.69 - c.at5.vat)}},
+                             {"18", {cents(471.8 - c.at18.net), cents(84.92 - c.at18.vat)}}}));
         double payable = 0;
         EXPECT_EQ(printed<Tqrszamlad3>("EBD", number, payable), euros);
         EXPECT_DOUBLE_EQ(payable, cents(grossOf(euros)));
@@ -334,7 +398,7 @@ TEST_F(StoredAdvancePrint, CurrencyLayoutsStateTheAdvancesForintsAtItsOwnRate) {
         const std::string printed = test::pdfText(pdf);
         for (const std::string& figure : {bases[0], taxes[0]})
             EXPECT_NE(printed.find(text::trim(figure)), std::string::npos) << figure << "\n"
-                                                                            << printed;
+                                                                           << printed;
     }
 }
 
@@ -345,11 +409,10 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
     const auto [type, number] =
         paidBackAdvance({.type = "EBE", .customer = "V000002"}, 100000, 105000, "21000", "92");
     ASSERT_NE(number, core::NoDocNumber);
-    ASSERT_EQ(amountsOf(type, number, false),
-              (RateTable{{"5", {-20000, -1000}}}));
+    ASSERT_EQ(amountsOf(type, number, false), (RateTable{{"5", {-20000, -1000}}}));
     // Its header states the same net.
-    EXPECT_EQ(this->number("select NETTOFT from FORGFEJ where TIPUS = '" +
-                           type + "' and BIZONYLAT = '" + number + "'"),
+    EXPECT_EQ(this->number("select NETTOFT from FORGFEJ where TIPUS = '" + type +
+                           "' and BIZONYLAT = '" + number + "'"),
               20000);
 
     Tqreszamlav& layout = registry.get<Tqreszamlav>();
@@ -371,17 +434,16 @@ TEST_F(StoredAdvancePrint, ARefundStatesItsVatAtTheAdvancesRate) {
 // the refund states its forints at the advance's rate, 40 000 + 2 000, in its header and to
 // the tax lists.
 TEST_F(StoredAdvancePrint, AEuroRefundStatesItsForintsAtTheAdvancesRate) {
-    const auto [type, number] = paidBackAdvance(
-        {.type = "EBE",
-         .customer = "V000002",
-         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}},
-        200, 210, "105", "93");
+    const auto [type, number] =
+        paidBackAdvance({.type = "EBE",
+                         .customer = "V000002",
+                         .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "400"}}},
+                        200, 210, "105", "93");
     ASSERT_NE(number, core::NoDocNumber);
     EXPECT_EQ(amountsOf(type, number, true), (RateTable{{"5", {-100, -5}}}));
-    EXPECT_EQ(amountsOf(type, number, false),
-              (RateTable{{"5", {-40000, -2000}}}));
-    const std::string key = " from FORGFEJ where TIPUS = '" + type +
-                            "' and BIZONYLAT = '" + number + "'";
+    EXPECT_EQ(amountsOf(type, number, false), (RateTable{{"5", {-40000, -2000}}}));
+    const std::string key =
+        " from FORGFEJ where TIPUS = '" + type + "' and BIZONYLAT = '" + number + "'";
     EXPECT_EQ(this->number("select BRUTTOFT" + key), 42000);
     EXPECT_EQ(this->number("select NETTOFT" + key), 40000);
     EXPECT_EQ(this->number("select BRUTTO" + key), 105);
@@ -422,8 +484,7 @@ TEST_F(StoredAdvancePrint, AdvanceInvoiceStatesItsVatAtItsLinesRate) {
     layout.DocNumber = number;
     layout.IsPreview = false;
     const report::PreparedReport pages = layout.prepare();
-    EXPECT_EQ(test::textOf(pages, "qrl_afaszoveg"),
-              " alap: 100 000 kulcs:  5%  adó értéke: 5 000");
+    EXPECT_EQ(test::textOf(pages, "qrl_afaszoveg"), " alap: 100 000 kulcs:  5%  adó értéke: 5 000");
 }
 
 }  // namespace

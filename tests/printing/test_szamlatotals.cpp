@@ -37,8 +37,8 @@ TEST_F(SzamlaTotals, AdvanceInBothModes) {
         const char* nets;
         const char* vats;
     };
-    // The usual mode deducts the advance from the gross and splits the rest at this
-    // document's rate; mode 'N' deducts the advance's net from every VAT row.
+    // Both modes take the advance off its own rate's VAT row; mode 'N' shows its net and VAT
+    // on its row as well.
     const Case cases[] = {{"", "\r\n8 000\r\n", "\r\n2 160\r\n"},
                           {"N", "-2 000\r\n8 000\r\n", "-540\r\n2 160\r\n"}};
     int n = 0;

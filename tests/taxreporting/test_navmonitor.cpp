@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "fulldisk.h"
 #include "monitorfixture.h"
 #include "taxreporting/navonlinemonitor.h"
+#include "tempdir.h"
 
 namespace zerib::test {
 namespace {
@@ -286,6 +288,30 @@ TEST_F(MonitorTest, TheDecisionOnAWaitingFileMovesItOrSendsItAgain) {
     fs::remove(file(MonitorList::Sent, "CREATE_P3"));
     dialogs.message("Nem találom a fájlt: " + file(MonitorList::Sent, "CREATE_P3").string());
     EXPECT_FALSE(taxreporting::HandleWaitingForAnswer(td, ex, "CREATE_P3", on(10, 9, 0)));
+}
+
+// A data file left in the work folder reaches the exchange folder, where the sender service
+// takes it up by its name, only whole: a disk that fills up while it is copied leaves it in the
+// work folder and nothing of it in the exchange folder; the next move takes it over as it was.
+TEST_F(MonitorTest, AWorkFolderFileReachesTheExchangeFolderOnlyWhole) {
+    const std::string name = storedInvoice("P1");
+    const fs::path exchanged = fs::path(ex) / (name + ".XML");
+    const std::string written = contentOf(exchanged);
+    ASSERT_FALSE(written.empty());
+    TempDir work;
+    fs::rename(exchanged, work / (name + ".XML"));
+    const std::string workFolder = folderText(work.path());
+    {
+        FullDisk full(exchanged);
+        EXPECT_EQ(taxreporting::MoveWorkFolderFiles(workFolder, ex), 0);
+        EXPECT_FALSE(fs::exists(exchanged));
+        EXPECT_FALSE(full.temporaryLeft());
+        EXPECT_EQ(contentOf(work / (name + ".XML")), written);
+    }
+    EXPECT_EQ(taxreporting::MoveWorkFolderFiles(workFolder, ex), 1);
+    EXPECT_EQ(contentOf(exchanged), written);
+    EXPECT_FALSE(fs::exists(work / (name + ".XML")));
+    EXPECT_EQ(taxreporting::InvoiceNames(ex), std::vector<std::string>{name});
 }
 
 // A work folder that is the exchange folder itself: copying its files onto themselves and

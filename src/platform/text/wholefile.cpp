@@ -85,6 +85,17 @@ bool CommitWholeFile(const fs::path& temporary, const fs::path& target, std::err
     return !error;
 }
 
+bool CopyWholeFile(const fs::path& from, const fs::path& target, std::error_code& error) {
+    error.clear();
+    const fs::path temporary = PartialFileName(target);
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        removeQuietly(temporary);
+        return false;
+    }
+    return CommitWholeFile(temporary, target, error);
+}
+
 std::string WholeFileMessage(const fs::path& target, const std::error_code& error) {
     std::string reason;
     if (error == std::errc::no_space_on_device)

@@ -34,6 +34,12 @@ void WriteWholeFile(const std::filesystem::path& target, std::string_view bytes)
 bool CommitWholeFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
                      std::error_code& error);
 
+// Copies the file `from` whole under `target`: a copy beside the target under the temporary
+// name, forced to the disk and renamed over it. False, with the reason in `error`, when it
+// could not be, and then nothing new is left.
+bool CopyWholeFile(const std::filesystem::path& from, const std::filesystem::path& target,
+                   std::error_code& error);
+
 // "A fájl nem írható: <target> (<reason>)"
 std::string WholeFileMessage(const std::filesystem::path& target, const std::error_code& error);
 
