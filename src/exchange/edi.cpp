@@ -1,5 +1,6 @@
 #include "exchange/edi.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "core/altprocnames.h"
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/docroutines.h"
 #include "core/usermessage.h"
 #include "core/yearfiles.h"
@@ -331,27 +333,68 @@ EInvoiceText EInvoiceXmlLines(core::Td& td, const std::string& DocType,
         vatCategory(field(endValues, "AFAKULCS"));
         L.push_back("</szla:tetel>");
     }
-    L.push_back("</szla:tetelek>");
-    L.push_back("<szla:osszesites>");
-
     documents::Td2 d2(td);
     double totalNet = 0, totalVat = 0;
     documents::TAFAtomb rates;
     d2.VatBreakdown(DocType, DocNumber, totalNet, totalVat, rates, decimals, version);
+    for (documents::TAFAtombItem& rate : rates) {
+        rate.net *= sign;
+        rate.VAT *= sign;
+    }
+    totalNet *= sign;
+    totalVat *= sign;
+    // A final invoice states its sale less the advances it deducts, each at the advance's own
+    // rates as the document's amounts count it (core::ReadDocumentAmounts, signed as the
+    // invoice's own): an item per advance and rate, taken off that rate's row and the totals,
+    // so that the chain is asked what the printed invoice asks.
+    const core::DocumentAmounts stored = core::ReadDocumentAmounts(td, DocType, DocNumber, version);
+    for (const core::AdvanceDeduction& advance : stored.advances) {
+        for (const core::RateAmounts& part : advance.rates) {
+            if (part.net == 0 && part.vat == 0) continue;
+            L.push_back("<szla:tetel id=\"" + std::to_string(++n) + "\">");
+            L.push_back(element("szla:termeknev", kEdiAdvanceItemName + advance.invoiceNumber +
+                                                      kEdiAdvanceItemNameEnd));
+            L.push_back("<szla:besorszam/>");
+            L.push_back("<szla:mennyegys/>");
+            L.push_back(element("szla:menny", "1"));
+            L.push_back(element("szla:nettoegysegar", unitPriceText(part.net)));
+            L.push_back(element("szla:nettoar", lineAmountText(part.net, decimals)));
+            L.push_back(element("szla:afakulcs", part.code));
+            L.push_back(element("szla:afaertek", lineAmountText(part.vat, decimals)));
+            L.push_back(element("szla:bruttoar", lineAmountText(part.net + part.vat, decimals)));
+            L.push_back("<ext:aruazonositok/>");
+            vatCategory(part.code);
+            L.push_back("</szla:tetel>");
+            auto row = std::find_if(rates.begin(), rates.end(), [&](const auto& r) {
+                return text::trim(r.AFAKULCS) == part.code;
+            });
+            if (row == rates.end()) {
+                row = rates.insert(rates.end(), documents::TAFAtombItem{});
+                row->AFAKULCS = part.code;
+            }
+            row->net = core::RoundDecimals(decimals, row->net + part.net);
+            row->VAT = core::RoundDecimals(decimals, row->VAT + part.vat);
+            totalNet = core::RoundDecimals(decimals, totalNet + part.net);
+            totalVat = core::RoundDecimals(decimals, totalVat + part.vat);
+        }
+    }
+    L.push_back("</szla:tetelek>");
+    L.push_back("<szla:osszesites>");
+
     int i = 0;
     for (const documents::TAFAtombItem& rate : rates) {
         L.push_back("<szla:afarovat id=\"" + std::to_string(++i) + "\">");
         L.push_back(element("szla:afakulcs", rate.AFAKULCS));
-        L.push_back(element("szla:nettoar", totalText(sign * rate.net, decimals)));
-        L.push_back(element("szla:afaertek", totalText(sign * rate.VAT, decimals)));
-        L.push_back(element("szla:bruttoar", totalText(sign * (rate.net + rate.VAT), decimals)));
+        L.push_back(element("szla:nettoar", totalText(rate.net, decimals)));
+        L.push_back(element("szla:afaertek", totalText(rate.VAT, decimals)));
+        L.push_back(element("szla:bruttoar", totalText(rate.net + rate.VAT, decimals)));
         L.push_back("<ext:AFAkategoria>S</ext:AFAkategoria>");
         L.push_back("</szla:afarovat>");
     }
     L.push_back("<szla:vegosszeg>");
-    L.push_back(element("szla:nettoarossz", totalText(sign * totalNet, decimals)));
-    L.push_back(element("szla:afaertekossz", totalText(sign * totalVat, decimals)));
-    const double gross = sign * totalNet + sign * totalVat;
+    L.push_back(element("szla:nettoarossz", totalText(totalNet, decimals)));
+    L.push_back(element("szla:afaertekossz", totalText(totalVat, decimals)));
+    const double gross = totalNet + totalVat;
     L.push_back(element("szla:bruttoarossz", totalText(gross, decimals)));
     const double payable =
         core::RoundForPayment(td, field(h, "TELJKELT"), field(h, "FIZMOD"), currency, gross);

@@ -21,6 +21,10 @@ inline constexpr const char* kEdiCurrencyMessage =
     "ezért más pénznemű számla nem adható át így";
 // The closing free text is cut to this many characters.
 inline constexpr std::size_t kEdiFreeTextLength = 350;
+// The name of the item that takes a deducted advance off a final invoice, the advance invoice's
+// number between the two parts.
+inline constexpr const char* kEdiAdvanceItemName = "Előlegként befizetve a ";
+inline constexpr const char* kEdiAdvanceItemNameEnd = " sz. előlegszámlán";
 
 // The header, customer and reference statements, the lines in line or barcode order.
 inline constexpr const char* kq_edifej =

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -42,12 +43,6 @@ constexpr const char* novitax_q_rows =
     "F.BIZONYLAT = W.BIZONYLAT AND F.VERZIO = W.VERZIO LEFT JOIN UGYFEL U ON U.KOD = "
     "W.UGYFELKOD LEFT JOIN SZ_NTAXKOD C ON C.KOD = W.NAPLOKOD "
     "ORDER BY W.NAPLOKOD, W.TIPUS, W.BIZONYLAT, W.VERZIO";
-// The handling-cost items of a document version per VAT code and rate.
-constexpr const char* novitax_q_handlingRates =
-    "SELECT SUM(V.FTERTEK * V.FAKTOR) AS NETTO, MAX(A.NTAXKOD) AS NTAXKOD, MAX(A.NTAXSZAZ) AS "
-    "NTAXSZAZ FROM FORGVEG V LEFT JOIN SZ_ADO A ON A.KOD = V.AFAKULCS WHERE V.TIPUS = :TIPUS "
-    "AND V.BIZONYLAT = :BIZONYLAT AND V.VERZIO = :VERZIO AND V.KOD = :KOD GROUP BY "
-    "V.AFAKULCS, V.AFASZORZO ORDER BY V.AFAKULCS, V.AFASZORZO";
 constexpr const char* novitax_q_vatCode = "SELECT NTAXKOD, NTAXSZAZ FROM SZ_ADO WHERE KOD = :KOD";
 // The VAT code of a document without lines.
 constexpr const char* kNoLinesVatCode = "0";
@@ -56,9 +51,6 @@ using kontirgrammar::onWorkTable;
 
 std::string textOfNovitax(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
-}
-double numberOf(const db::Value& v) {
-    return v.isNull() ? 0.0 : v.asDouble();
 }
 std::int64_t whole(double x) {
     return static_cast<std::int64_t>(core::RoundDecimals(0, x));
@@ -104,13 +96,23 @@ Rate bookkeepingCodes(core::Td& td, const std::string& code) {
     return r;
 }
 
-std::vector<Rate> ratesOf(db::Statement& s) {
-    std::vector<Rate> out;
-    s.open();
-    while (s.fetch())
-        out.push_back({numberOf(s.value("NETTO")), textOfNovitax(s.value("NTAXKOD")),
-                       textOfNovitax(s.value("NTAXSZAZ"))});
-    s.close();
+// The handling cost per VAT code, signed as the document's amounts: what its amounts with the
+// handling-cost items (all) hold beyond those without them (others), in VAT-code order. So the
+// handling postings and the others add up to the header's figures, a storno's and a credit
+// note's handling cost included, and a supplier's document, whose items its lines' prices
+// carry already, posts none of its own.
+std::vector<core::RateAmounts> handlingRates(const core::DocumentAmounts& all,
+                                             const core::DocumentAmounts& others) {
+    std::map<std::string, double> net;
+    for (const core::RateAmounts& r : all.rates) net[r.code] += r.net;
+    for (const core::RateAmounts& r : others.rates) net[r.code] -= r.net;
+    std::vector<core::RateAmounts> out;
+    for (const auto& [code, value] : net) {
+        core::RateAmounts r;
+        r.code = code;
+        r.net = value;
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -267,7 +269,6 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
     std::set<std::tuple<std::string, std::string, int>> marks;  // type, number, version
     std::string invoices;
     {
-        db::Statement handlingRates(td_.db1, novitax_q_handlingRates);
         db::Statement s(td_.db1, onWorkTable(novitax_q_rows, table));
         s.open();
         while (s.fetch()) {
@@ -309,10 +310,6 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                         numberField(sign * wholeVat, 10, document, "áfa") + field(number, 10) +
                         blanks(1) + blanks(8) + blanks(5) + "\r\n";
 
-            handlingRates.setParam("TIPUS", db::Value(type));
-            handlingRates.setParam("BIZONYLAT", db::Value(number));
-            handlingRates.setParam("VERZIO", db::Value(static_cast<long long>(version)));
-            handlingRates.setParam("KOD", db::Value(NovitaxHandlingCode));
             const char signMark = sign < 0 ? '-' : '+';
             // A rate's posting goes the document's way, the other way when that rate's amount
             // runs against the document's (a discount item alone at its rate); the rates in
@@ -322,12 +319,15 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                              [](const core::RateAmounts& a, const core::RateAmounts& b) {
                                  return std::tie(a.code, a.rate) < std::tie(b.code, b.rate);
                              });
+            const auto markOf = [&](double net) {
+                return net * amounts.effect < 0 ? (sign < 0 ? '+' : '-') : signMark;
+            };
             for (const core::RateAmounts& r : rates) {
                 if (whole(r.net) == 0) continue;
                 Rate rate = bookkeepingCodes(td_, r.code);
                 rate.net = r.net;
-                const char mark = r.net * amounts.effect < 0 ? (sign < 0 ? '+' : '-') : signMark;
-                invoices += postingLine(mark, c, c.credit, rate, c.comment, document) + "\r\n";
+                invoices +=
+                    postingLine(markOf(r.net), c, c.credit, rate, c.comment, document) + "\r\n";
             }
             if (amounts.rates.empty()) {
                 Rate none;
@@ -341,11 +341,14 @@ NovitaxResult NovitaxExport::Run(const std::string& folder, const NtaxFilters& f
                 }
                 invoices += postingLine(signMark, c, c.credit, none, c.comment, document) + "\r\n";
             }
-            for (const Rate& rate : ratesOf(handlingRates))
-                if (whole(rate.net) != 0)
-                    invoices += postingLine('+', c, NovitaxHandlingAccount, rate,
-                                            NovitaxHandlingText, document) +
-                                "\r\n";
+            for (const core::RateAmounts& r : handlingRates(all, amounts)) {
+                if (whole(r.net) == 0) continue;
+                Rate rate = bookkeepingCodes(td_, r.code);
+                rate.net = r.net;
+                invoices += postingLine(markOf(r.net), c, NovitaxHandlingAccount, rate,
+                                        NovitaxHandlingText, document) +
+                            "\r\n";
+            }
             marks.emplace(type, number, version);
             if (progress.step) progress.step();
         }

@@ -19,6 +19,7 @@
 #include "exchange/edi.h"
 #include "fulldisk.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "storedhistory.h"
 #include "storedinvoice.h"
 #include "tempdir.h"
@@ -418,6 +419,94 @@ TEST_F(EdiTest, NoGlnNoFile) {
     documents::WriteEInvoiceXml(td, "EBN", number, 1, false);
     EXPECT_EQ(messages.back(), "A fájl elkészült: " + td.EdiOutFolder + "EBN" + number + ".XML");
     documents::documentExchangeServices().WriteEInvoiceXml = saved;
+}
+
+// The final invoices of the stored history, made by the entry store from the advances they
+// deduct, sent to their customers as retail chains: the file asks what the printed invoice asks,
+// the sale less the advance at the advance's own rate, and its items add up to its totals.
+class EdiAdvanceTest : public test::StoredHistoryTest {
+  protected:
+    EdiAdvanceTest() {
+        td.EdiInvoiceNamespace = "http://example.org/szamla/2005";
+        td.EdiExtensionNamespace = "http://example.org/edi/2010";
+        td.EdiOutFolder = folder.path().string() + "/";
+        exec("UPDATE CEG SET GLN = '5990000000017'");
+        exec(
+            "UPDATE UGYFEL SET GLN = '5990000000024', ESZAMLA = 'I' WHERE KOD IN ('V000001', "
+            "'V000002')");
+        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+    }
+    test::TempDir folder;
+};
+
+TEST_F(EdiAdvanceTest, AFinalInvoiceAsksItsSaleLessTheAdvance) {
+    struct Case {
+        const char* name;
+        std::string number;
+        std::string advance;
+        std::vector<std::string> codes, rowNets, rowVats;
+        std::string payable;
+    };
+    const Case cases[] = {
+        {"Béta's 5 % and 27 % invoice less the 105 000 advance for 5 % goods",
+         history.junFinal,
+         history.mayAdvance5,
+         {"5", "27"},
+         {"300000", "200000"},
+         {"15000", "54000"},
+         "569000"},
+        {"Alfa's 27 % invoice less the 127 000 advance",
+         history.julFinal,
+         history.junAdvance27,
+         {"27"},
+         {"200000"},
+         {"54000"},
+         "254000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::EInvoiceResult r =
+            exchange::WriteEInvoiceFile(td, "EBN", c.number, "", false);
+        ASSERT_EQ(r.Refusal, "");
+        const std::string bytes = readBytes(r.Path);
+        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "edi.xml",
+                                      nullptr, XML_PARSE_NONET);
+        ASSERT_NE(doc, nullptr);
+        const auto of = [&](const char* parent, const char* name) {
+            return texts(doc, ("//*[local-name()='" + std::string(parent) + "']/*[local-name()='" +
+                               name + "']")
+                                  .c_str());
+        };
+        const std::vector<std::string> names = of("tetel", "termeknev");
+        const std::vector<std::string> nets = of("tetel", "nettoar");
+        const std::vector<std::string> vats = of("tetel", "afaertek");
+        const std::vector<std::string> codes = of("afarovat", "afakulcs");
+        const std::vector<std::string> rowNets = of("afarovat", "nettoar");
+        const std::vector<std::string> rowVats = of("afarovat", "afaertek");
+        const std::vector<std::string> totalNet = of("vegosszeg", "nettoarossz");
+        const std::vector<std::string> totalVat = of("vegosszeg", "afaertekossz");
+        const std::vector<std::string> payable = of("vegosszeg", "fizetendo");
+        xmlFreeDoc(doc);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(rowNets, c.rowNets);
+        EXPECT_EQ(rowVats, c.rowVats);
+        EXPECT_EQ(payable, std::vector<std::string>{c.payable});
+        const std::string advanceInvoice =
+            column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBE' AND BIZONYLAT = '" +
+                   c.advance + "' AND AKTIV = 'I'")
+                .front();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.back(), std::string(exchange::kEdiAdvanceItemName) +
+                                    text::trim(advanceInvoice) + exchange::kEdiAdvanceItemNameEnd);
+        double sumNet = 0, sumVat = 0;
+        for (const std::string& n : nets) sumNet += n.empty() ? 0 : std::stod(n);
+        for (const std::string& v : vats) sumVat += v.empty() ? 0 : std::stod(v);
+        ASSERT_EQ(totalNet.size(), 1u);
+        ASSERT_EQ(totalVat.size(), 1u);
+        EXPECT_EQ(sumNet, std::stod(totalNet[0]));
+        EXPECT_EQ(sumVat, std::stod(totalVat[0]));
+        EXPECT_EQ(std::stod(totalNet[0]) + std::stod(totalVat[0]), std::stod(c.payable));
+    }
 }
 
 }  // namespace

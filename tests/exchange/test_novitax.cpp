@@ -232,6 +232,43 @@ TEST_F(NovitaxTest, TheEdgesOfTheLayout) {
              return Lines{header("V1", number, "10500", "2835"), posting('+', "A7", "27", "10000"),
                           posting('+', "A7", "27", "500", "9151", "Kezelési költség")};
          }},
+        {"a storno's handling cost is posted the storno's way",
+         [&] {
+             filters.issuedFrom = filters.issuedTo = today;
+             StoredInvoice withHandling = issuedToday;
+             // The entry's end-value grid writes its rows at once under the temporary key and
+             // no routine of the logic does.
+             withHandling.beforeStore = [this](EntryStore& e) {
+                 exec(
+                     "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
+                     "AFAKULCS, AFASZORZO) VALUES ('EBN', '" +
+                     e.doc.tempNumber + "', 1, 'KK', 500, 500, 1, '27', 0.27)");
+             };
+             const std::string number = StoreInvoice(td, withHandling);
+             const std::string storno = docs.storno("EBN", number);
+             return Lines{onToday("V1", number, "10500", "2835"),
+                          posting('+', "A7", "27", "10000"),
+                          posting('+', "A7", "27", "500", "9151", "Kezelési költség"),
+                          onToday("V1", storno, "-10500", "-2835"),
+                          posting('-', "A7", "27", "10000"),
+                          posting('-', "A7", "27", "500", "9151", "Kezelési költség")};
+         }},
+        {"a credit note's handling cost is posted the credit note's way",
+         [&] {
+             StoredInvoice credit;
+             credit.quantity = -2;
+             // As above: the end-value grid's row under the temporary key.
+             credit.beforeStore = [this](EntryStore& e) {
+                 exec(
+                     "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, FTERTEK, FAKTOR, "
+                     "AFAKULCS, AFASZORZO) VALUES ('EBN', '" +
+                     e.doc.tempNumber + "', 1, 'KK', -500, -500, 1, '27', 0.27)");
+             };
+             const std::string number = StoreInvoice(td, credit);
+             return Lines{header("V1", number, "-10500", "-2835"),
+                          posting('-', "A7", "27", "10000"),
+                          posting('-', "A7", "27", "500", "9151", "Kezelési költség")};
+         }},
         {"a document without lines has one posting of VAT code 0 and net 0",
          [&] {
              const std::string number = StoreInvoice(td, {.quantity = 0});
