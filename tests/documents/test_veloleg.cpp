@@ -615,6 +615,47 @@ TEST_F(AdvanceListTest, AnAdvanceIsNotRefundedTwiceFromListsReadBeforeEitherRefu
     EXPECT_EQ(counter(counterKind()).last, before + 1);
 }
 
+// The refund form was opened on an advance another desk then cancelled: the refund finds the
+// storno under the advance's lock, tells so and writes nothing, so the advance is not paid back
+// beside its storno.
+TEST_F(AdvanceListTest, AnAdvanceCancelledSinceTheListWasReadIsNotRefunded) {
+    test::EntryStore entry(td);
+    entry.begin("EBE");
+    entry.set("ELOLEG", "127000");
+    entry.line("B001", 1, 100000);
+    const std::string advance = entry.store().key.bizonylat;
+    AdvanceRefund seen;
+    seen.AdvanceDocTypeCode = "EBE";
+    seen.AdvanceDocNumber = advance;
+    seen.AdvanceGross = 127000;
+    seen.AdvanceOffset = 0;
+    seen.AdvanceVatFlag = "I";
+    seen.RefundDocTypeCode = "VBE";
+    seen.AmountText = "30000";
+    seen.DueDate = "2026.12.20";
+    seen.PayMode = "2";
+    double amount = 0;
+    ASSERT_TRUE(CheckRefund(td, seen, amount));
+
+    Tvelolegfm& form = list();
+    select(form, advance);
+    answers = {};
+    ui::runGuarded([&] { form.Storno(); });
+    ASSERT_EQ(value("select STORNOJEL from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = '" +
+                    advance + "'"),
+              "X");
+    form.close();
+    const int before = counter(counterKind()).last;
+
+    messages.clear();
+    EXPECT_EQ(StoreRefund(td, seen, amount, 0.27), core::NoDocNumber);
+    EXPECT_EQ(messages, (Lines{kCancelledAdvanceMessage}));
+    EXPECT_EQ(value("select count(*) from FORGFEJ where TIPUS = 'VBE'"), "0");
+    EXPECT_EQ(used(advance), "0");
+    EXPECT_EQ(counter(counterKind()).last, before);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(AdvanceListTest, OnlyAVatSubjectsRefundIsReportedOnline) {
     Lines written, pending;
     int folderChecks = 0;
