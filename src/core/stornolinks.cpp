@@ -43,6 +43,14 @@ const std::string kStandingFinalInvoices =
     StoredVersionCondition("F") +
     " and Coalesce(F.ELOLEG, 0) <> 0 and (',' || Replace(F.ELOLEGEK, ' ', '')) containing (',' "
     "|| :bizonylat || ',') Order By F.TIPUS, F.BIZONYLAT";
+// The refunds of the advance invoice that stand: stored documents of the type's pair (the
+// advance's type owes, its refund's does not) made on it (its number their ALAPBIZSZ), not
+// cancelled, in force. Each raised the advance's used amount by what it paid back.
+const std::string kStandingRefunds =
+    "Select F.TIPUS || ' ' || F.BIZONYLAT From FORGFEJ F Join SZ_BIZTIP B On B.KOD = :tipus "
+    "Where F.TIPUS = B.KODPARJA and F.TIPUS <> :tipus and B.TARTOZIK = 'I' and F.ALAPBIZSZ = "
+    ":bizonylat and F.STORNOJEL = 'N' and " +
+    StoredVersionCondition("F") + " Order By F.TIPUS, F.BIZONYLAT";
 // What the version deducted, and of which advance invoices.
 constexpr const char* kDeductedAdvances =
     "Select MOZGASKOD, ELOLEGEK, ELOLEG From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = "
@@ -245,6 +253,12 @@ std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::str
         if (!finals.empty())
             return "A bizonylat nem stornózható, mert végszámla vonta le: " + listed(finals) +
                    ".\rElőször a végszámlát stornózza!";
+        // Paid back in part or whole: cancelled, the advance would be owed back a second time.
+        const std::vector<std::string> refunds =
+            numbersOf(td, kStandingRefunds, DocType, DocNumber);
+        if (!refunds.empty())
+            return "A bizonylat nem stornózható, mert előleg-visszatérítés készült róla: " +
+                   listed(refunds) + ".\rElőször a visszatérítést stornózza!";
     }
     // The remainder of an order it was made from has gone on into another document: the order
     // could not come back as it was.

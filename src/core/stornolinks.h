@@ -16,11 +16,12 @@ class Td;
 void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // Why the document may not be cancelled now: a correcting invoice or a return of it that is
-// not cancelled still stands on it, or (an advance invoice) a final invoice that deducts it, and
-// cancelling it first would leave that one standing against nothing (its VAT with no invoice,
-// its goods counted twice, an advance deducted that no longer exists). The message names the
-// documents to cancel first; empty when nothing stands in the way. The storno reads it again
-// inside its transaction, under LockDocumentHeaders.
+// not cancelled still stands on it, or (an advance invoice) a final invoice that deducts it or a
+// refund that paid it back, and cancelling it first would leave that one standing against
+// nothing (its VAT with no invoice, its goods counted twice, an advance deducted or paid back
+// that no longer exists). The message names the documents to cancel first; empty when nothing
+// stands in the way. The storno reads it again inside its transaction, under
+// LockDocumentHeaders.
 std::string StornoLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // A document that stands on another and changes what the partner owes on it: a correcting

@@ -211,6 +211,14 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
         ActivateStoredLines(td, key);
     }
     if (MakesPairedDocument(type)) writePairedDocument(td, d2, header, doc, key, trace);
+    // The version this one replaces leaves the advances what it deducted, before this one
+    // deducts its own: an advance counts only the deduction of the version in force.
+    if (isNextVersion(doc)) {
+        trace = "eloleg visszaadas";
+        for (const TakenVersion& v : doc.takenVersions)
+            if (!v.derived && v.key.tipus == doc.docType && v.key.bizonylat == number)
+                core::RestoreDeductedAdvances(td, v.key.tipus, v.key.bizonylat, v.key.verzio);
+    }
     if (!field(header, "ELOLEGEK").empty()) {
         trace = "van eloleg";
         SettleAdvances(td, key, field(header, "MOZGASKOD"), field(header, "ELOLEGEK"),

@@ -31,11 +31,11 @@ constexpr const char* kDocType =
 constexpr const char* kOffsetUpdate =
     "UPDATE FORGFEJ Set ELOLEGBESZ = ELOLEGBESZ + :wissza WHERE TIPUS= :tipus and BIZONYLAT= "
     ":bizonylat and VERZIO = :verzio";
-// The advance version's row, locked for the refund's transaction: what is left of it is read
-// from here, never from the list the user saw.
+// The advance version's row, locked for the refund's transaction: what is left of it, and
+// whether it still stands, is read from here, never from the list the user saw.
 constexpr const char* kLockedAdvance =
-    "SELECT BRUTTO, ELOLEGBESZ FROM FORGFEJ WHERE TIPUS = :tipus and BIZONYLAT = :bizonylat and"
-    " VERZIO = :verzio FOR UPDATE WITH LOCK";
+    "SELECT BRUTTO, ELOLEGBESZ, STORNOJEL FROM FORGFEJ WHERE TIPUS = :tipus and BIZONYLAT = "
+    ":bizonylat and VERZIO = :verzio FOR UPDATE WITH LOCK";
 constexpr const char* kCustomer = "SELECT ADOALANY, ADOSZAM FROM UGYFEL WHERE KOD = :kod";
 constexpr const char* kPayMode = "Select PENZTAR From SZ_FIZMOD Where KOD = :kod";
 
@@ -150,20 +150,26 @@ void writeAmountsOfRates(core::Td& td, const std::string& type, const std::strin
     s.execute();
 }
 
-// Locks the advance version and reads its gross and used amount as committed now.
-std::pair<double, double> lockAdvance(core::Td& td, const AdvanceRefund& r) {
+// The advance version as committed now, under its lock.
+struct LockedAdvance {
+    double gross = 0, offset = 0;
+    bool cancelled = false;
+};
+
+LockedAdvance lockAdvance(core::Td& td, const AdvanceRefund& r) {
     return core::RepeatAfterLockConflicts(td.db1, [&] {
         db::Statement s(td.db1, kLockedAdvance);
         s.setParam("tipus", r.AdvanceDocTypeCode);
         s.setParam("bizonylat", r.AdvanceDocNumber);
         s.setParam("verzio", r.AdvanceVersion);
         s.open();
-        std::pair<double, double> figures{0, 0};
+        LockedAdvance advance;
         if (s.fetch())
-            figures = {s.value(0).isNull() ? 0 : s.value(0).asDouble(),
-                       s.value(1).isNull() ? 0 : s.value(1).asDouble()};
+            advance = {s.value(0).isNull() ? 0 : s.value(0).asDouble(),
+                       s.value(1).isNull() ? 0 : s.value(1).asDouble(),
+                       text::trim(s.value(2).asString()) != "N"};
         s.close();
-        return figures;
+        return advance;
     });
 }
 
@@ -232,9 +238,13 @@ bool RefundReportedOnline(core::Td& td, const AdvanceRefund& Refund) {
 std::string StoreRefund(core::Td& td, const AdvanceRefund& Refund, double Amount, double VatRate) {
     const DocTypeRow type = docTypeRow(td, Refund.RefundDocTypeCode);
     db::Transaction transaction(td.db1);
-    // Another desk may have refunded from the same advance since the list was read: what is
-    // left is read again under the advance's lock and decides.
-    const auto [gross, offset] = lockAdvance(td, Refund);
+    // Another desk may have refunded from the same advance, or cancelled it, since the list was
+    // read: what is left is read again under the advance's lock and decides.
+    const auto [gross, offset, cancelled] = lockAdvance(td, Refund);
+    if (cancelled) {
+        core::showUserMessage(kCancelledAdvanceMessage);
+        return std::string(core::NoDocNumber);
+    }
     if (core::RoundDecimals(2, Amount) > core::RoundDecimals(2, gross - offset)) {
         core::showUserMessage("A visszafizetendő összeg túl sok. Legfeljebb: " +
                               RefundableText(gross, offset) + " lehet");

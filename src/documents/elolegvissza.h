@@ -13,6 +13,8 @@ class Td;
 namespace zerib::documents {
 
 inline constexpr const char* kNoRefundAmountMessage = "Értelmetlen visszafizetendő összeg";
+// The advance was cancelled since the refund was begun on it.
+inline constexpr const char* kCancelledAdvanceMessage = "Ez a bizonylat stornózva van.";
 inline constexpr const char* kRefundStartQuestion = "Indulhat az előleg visszafizetése ?";
 inline constexpr const char* kRefundFolderQuestion =
     "A számlát online jelenteni kell, de az XML fájlt nem tudom tárolni.\nBiztos, hogy "

@@ -3,6 +3,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/onlineinvoice.h"
 #include "core/stockposting.h"
 #include "core/usermessage.h"
@@ -47,13 +48,38 @@ void insertSeriesRun(core::Td& td, const SeriesRun& run) {
     insert.execute();
 }
 
+// The draft's row, locked for the transaction that numbers it.
+constexpr const char* kLockDraft =
+    "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
+    ":verzio For Update With Lock";
+
+// Another desk of the user may have finalized the draft since the list was read: the draft is
+// locked and read again, so it is numbered once.
+bool draftStands(core::Td& td, const Draft& draft) {
+    return core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement lock(td.db1, kLockDraft);
+        lock.setParam("tipus", std::string(kDraftType));
+        lock.setParam("bizonylat", draft.number);
+        lock.setParam("verzio", draft.version);
+        lock.open();
+        const bool found = lock.fetch();
+        lock.close();
+        return found;
+    });
+}
+
+struct Rekeyed {
+    bool stopped = false;  // no number could be drawn
+    std::string number;    // empty when stopped or the draft was finalized elsewhere meanwhile
+};
+
 // The draft under its final number, posted to the book stock, in one transaction; nothing when
-// no number could be drawn.
-std::optional<std::string> rekey(core::Td& td, const SeriesRun& run, const Draft& draft,
-                                 const std::string& counter) {
+// no number could be drawn or the draft is gone.
+Rekeyed rekey(core::Td& td, const SeriesRun& run, const Draft& draft, const std::string& counter) {
     db::Transaction transaction(td.db1);
+    if (!draftStands(td, draft)) return {};
     const std::optional<DrawnNumber> number = DrawSeriesNumber(td, counter, draft.finalType);
-    if (!number) return std::nullopt;
+    if (!number) return {true, {}};
     db::Statement update(td.db1, kUpdateDraftKey);
     update.setParam("ujtipus", draft.finalType);
     update.setParam("ujbizonylat", number->number);
@@ -68,7 +94,7 @@ std::optional<std::string> rekey(core::Td& td, const SeriesRun& run, const Draft
     core::PostDocumentToStock(td, draft.finalType, number->number, 1);
     insertSeriesRun(td, run);
     transaction.commit();
-    return number->number;
+    return {false, number->number};
 }
 
 }  // namespace
@@ -89,20 +115,22 @@ SeriesFinalization FinalizeSeriesDrafts(core::Td& td, const SeriesRun& run, db::
             type = draft.finalType;
             counter = CounterOfDocType(td, type);
         }
-        const std::optional<std::string> number = rekey(td, run, draft, counter);
-        if (!number) {
+        const Rekeyed rekeyed = rekey(td, run, draft, counter);
+        if (rekeyed.stopped) {
             result.stopped = true;
             break;
         }
-        result.invoices.push_back({type, *number});
+        if (rekeyed.number.empty()) continue;
+        const std::string& number = rekeyed.number;
+        result.invoices.push_back({type, number});
         // Reported like every other invoice, a private person's too; an invoice whose file
         // cannot be written is recorded as still to report and the run goes on.
         if (core::MustReportOnline(td, type, core::TodayText()))
-            core::WriteOnlineInvoiceOrRecord(td, type, *number, 1, nullptr);
+            core::WriteOnlineInvoiceOrRecord(td, type, number, 1, nullptr);
         if (!print) continue;
         // No cash voucher goes with these invoices.
         SetPrintOptions(td, SeriesCopyCount(td, draft.customerCopies), false);
-        PrintDocument(td, type, *number, false, 1);
+        PrintDocument(td, type, number, false, 1);
     }
     OpenSeriesDrafts(drafts, td.LoginUserCode);
     return result;

@@ -280,6 +280,59 @@ TEST_F(DocStoreTest, AModifiedInvoiceKeepsItsNumberAndRetiresItsFormerVersion) {
               (Lines{"1 N  1000", "2 I  3000"}));
 }
 
+// A final invoice's next version states its own advance deduction: what the version it replaces
+// had deducted goes back to the advance in the same store, so the advance counts only what the
+// version in force deducts, whether it deducts the same, more, nothing or less.
+TEST_F(DocStoreTest, ANextVersionOfAFinalInvoiceDeductsItsAdvanceOnce) {
+    begin("EBE");
+    set("ELOLEG", "127000");
+    line("B001", 1, 100000);
+    const std::string advance = store().key.bizonylat;
+    const auto used = [&] {
+        return rows(
+            "select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE' and "
+            "BIZONYLAT = '" +
+            advance + "' and AKTIV = 'I'");
+    };
+    const struct {
+        const char* name;
+        const char* deducted;  // the version's deduction, "" for none
+        const char* used;      // what the advance counts used afterwards
+    } versions[] = {
+        {"the first version", "50000", "50000"},
+        {"the same again", "50000", "50000"},
+        {"all of it", "127000", "127000"},
+        {"nothing", "", "0"},
+        {"less", "30000", "30000"},
+    };
+    std::string number;
+    int version = 0;
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.name);
+        if (number.empty())
+            begin("EBN");
+        else
+            beginNextVersion("EBN", number, version + 1);
+        line("A001", 3, 100000);
+        if (*v.deducted) {
+            set("ELOLEG", v.deducted);
+            set("MOZGASKOD", "EBE");
+            set("ELOLEGEK", advance + ",");
+        }
+        messages.clear();
+        try {
+            const StoredEntryDocument stored = store();
+            number = stored.key.bizonylat;
+            version = stored.key.verzio;
+        } catch (const SilentAbort&) {
+            ADD_FAILURE() << "refused: " << (messages.empty() ? "" : messages.front());
+            leave();
+            break;
+        }
+        EXPECT_EQ(used(), (Lines{v.used}));
+    }
+}
+
 // The store asks the entry's payment question again where it writes: over the customer's
 // credit limit a sale on credit needs the right "N", whoever set the payment method; cash
 // passes, and so does an invoice of a delivery note. A refused store writes nothing and draws

@@ -403,6 +403,41 @@ TEST_F(SeriesInvoicingTest, BusyCounterGivenUpWritesNothingHalf) {
     EXPECT_EQ(column("select count(*) from SOROZAT where KOD = 8"), (Lines{"0"}));
 }
 
+// The same user finalizes at two desks: the second desk's list was read before the first desk
+// turned the drafts into invoices. Each draft becomes one invoice under one number; the second
+// desk finds the drafts gone where it writes and draws no number for them.
+TEST_F(SeriesInvoicingTest, DraftsFinalizedMeanwhileAtAnotherDeskAreNotNumberedAgain) {
+    const SeriesRun run = juneRun();
+    prepare(run);
+    const int lastInvoice = counter("VNAGYKER").last;
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    test::settleNumberingSession(other, "ADMIN");
+    other.LoginUserCode = td.LoginUserCode;
+    SeriesFinalization theirs;
+    bool asked = false;
+    // While this desk asks whether to start, its list read, the other desk finalizes.
+    core::ChoiceAskerInstallation asker([&](const std::string&, int, const core::TmsgButtons&) {
+        if (!asked) {
+            asked = true;
+            db::Query drafts(other.db1, "q_proto");
+            theirs = FinalizeSeriesDrafts(other, run, drafts, false);
+        }
+        return 0;
+    });
+    db::Query drafts(td.db1, "q_proto");
+    const SeriesFinalization mine = FinalizeSeriesDrafts(td, run, drafts, false);
+    EXPECT_EQ(theirs.invoices.size(), 3u);
+    EXPECT_TRUE(mine.invoices.empty());
+    EXPECT_FALSE(mine.stopped);
+    EXPECT_EQ(counter("VNAGYKER").last, lastInvoice + 3);
+    EXPECT_EQ(column("select count(*) from FORGFEJ where PROJECT = 8 and TIPUS = 'EBN'"),
+              (Lines{"3"}));
+    EXPECT_EQ(column("select count(*) from FORGFEJ where TIPUS = 'EB0'"), (Lines{"0"}));
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(SeriesInvoicingTest, VatCodeReplacedBeforeTheDraftsDate) {
     exec("update SZ_ADO set DATUMIG = '2026.06.14', MILETT = '30' where KOD = '27'");
     exec(

@@ -615,6 +615,47 @@ TEST_F(AdvanceListTest, AnAdvanceIsNotRefundedTwiceFromListsReadBeforeEitherRefu
     EXPECT_EQ(counter(counterKind()).last, before + 1);
 }
 
+// The refund form was opened on an advance another desk then cancelled: the refund finds the
+// storno under the advance's lock, tells so and writes nothing, so the advance is not paid back
+// beside its storno.
+TEST_F(AdvanceListTest, AnAdvanceCancelledSinceTheListWasReadIsNotRefunded) {
+    test::EntryStore entry(td);
+    entry.begin("EBE");
+    entry.set("ELOLEG", "127000");
+    entry.line("B001", 1, 100000);
+    const std::string advance = entry.store().key.bizonylat;
+    AdvanceRefund seen;
+    seen.AdvanceDocTypeCode = "EBE";
+    seen.AdvanceDocNumber = advance;
+    seen.AdvanceGross = 127000;
+    seen.AdvanceOffset = 0;
+    seen.AdvanceVatFlag = "I";
+    seen.RefundDocTypeCode = "VBE";
+    seen.AmountText = "30000";
+    seen.DueDate = "2026.12.20";
+    seen.PayMode = "2";
+    double amount = 0;
+    ASSERT_TRUE(CheckRefund(td, seen, amount));
+
+    Tvelolegfm& form = list();
+    select(form, advance);
+    answers = {};
+    ui::runGuarded([&] { form.Storno(); });
+    ASSERT_EQ(value("select STORNOJEL from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = '" +
+                    advance + "'"),
+              "X");
+    form.close();
+    const int before = counter(counterKind()).last;
+
+    messages.clear();
+    EXPECT_EQ(StoreRefund(td, seen, amount, 0.27), core::NoDocNumber);
+    EXPECT_EQ(messages, (Lines{kCancelledAdvanceMessage}));
+    EXPECT_EQ(value("select count(*) from FORGFEJ where TIPUS = 'VBE'"), "0");
+    EXPECT_EQ(used(advance), "0");
+    EXPECT_EQ(counter(counterKind()).last, before);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(AdvanceListTest, OnlyAVatSubjectsRefundIsReportedOnline) {
     Lines written, pending;
     int folderChecks = 0;
@@ -711,6 +752,85 @@ TEST_F(AdvanceListTest, FromRequestToRefundAndBack) {
         value("select STORNOJEL from FORGFEJ where TIPUS = 'VBE' and BIZONYLAT = '" + number + "'"),
         "X");
     EXPECT_TRUE(reports.empty());
+}
+
+// Another desk's list was read before this desk paid part of the advance back: its storno of the
+// advance, seeing nothing used, finds the refund where it writes, names it and writes nothing,
+// so the advance is not owed back twice. A refund cancelled since stands in the way no more.
+TEST_F(AdvanceListTest, AnAdvanceRefundedSinceTheListWasReadIsNotCancelled) {
+    core::Td other;
+    other.db1.setSettings(td.db1.settings());
+    other.db1.connect();
+    test::settleNumberingSession(other, "ADMIN");
+    other.LoginUserCode = "KJ";
+    other.UserCashDesk = "1";
+    other.ProgramVersion = "T1";
+    const struct {
+        const char* name;
+        bool refundCancelled;
+        Lines told;
+        const char* mark;  // the advance's storno mark afterwards
+        const char* used;  // what is used of it afterwards
+    } cases[] = {
+        {"refunded in part",
+         false,
+         {"A bizonylat nem stornózható, mert előleg-visszatérítés készült róla: VBE "
+          "{refund}.\rElőször a visszatérítést stornózza!"},
+         "N",
+         "30000"},
+        {"the refund cancelled again", true, {}, "X", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The advance as its entry stores it.
+        test::EntryStore entry(td);
+        entry.begin("EBE");
+        entry.set("ELOLEG", "127000");
+        entry.line("B001", 1, 100000);
+        const std::string advance = entry.store().key.bizonylat;
+        // The other desk's list, read now: nothing of the advance used.
+        Tvelolegfm theirs(other);
+        theirs.DocTypeCode = "EBE";
+        theirs.ProformaDocTypeCode = "EBJ";
+        theirs.ReturnDocTypeCode = "VBE";
+        theirs.ControlModule = "VELOLEG";
+        theirs.ProformaControlModule = "DIJBEKER";
+        theirs.showNonModal();
+        QApplication::processEvents();
+        ASSERT_TRUE(theirs.Headers().Locate("BIZONYLAT", advance, {}));
+        // This desk pays 30 000 of it back, and in turn may cancel the refund.
+        Tvelolegfm& mine = list();
+        select(mine, advance);
+        answers = {};
+        refund(mine, "30000", "2");
+        const std::string refundNumber =
+            value("select BIZONYLAT from FORGFEJ where TIPUS = 'VBE' and ALAPBIZSZ = '" + advance +
+                  "' and STORNOJEL = 'N'");
+        ASSERT_NE(refundNumber, "<none>");
+        ASSERT_EQ(used(advance), "30000");
+        if (c.refundCancelled) {
+            select(mine, refundNumber);
+            ui::runGuarded([&] { mine.Storno(); });
+            ASSERT_EQ(used(advance), "0");
+        }
+        messages.clear();
+        answers = {};
+        ui::runGuarded([&] { theirs.Storno(); });
+        Lines told;
+        for (std::string text : c.told) {
+            if (const std::size_t at = text.find("{refund}"); at != std::string::npos)
+                text.replace(at, std::string("{refund}").size(), refundNumber);
+            told.push_back(text);
+        }
+        EXPECT_EQ(messages, told);
+        EXPECT_EQ(value("select STORNOJEL from FORGFEJ where TIPUS = 'EBE' and BIZONYLAT = '" +
+                        advance + "' and AKTIV = 'I'"),
+                  c.mark);
+        EXPECT_EQ(used(advance), c.used);
+        EXPECT_TRUE(reports.empty());
+        theirs.close();
+        mine.close();
+    }
 }
 
 // What is left carries binary noise below a cent (0.3 - 0.1): the amount offered is accepted.

@@ -181,8 +181,7 @@ void Tvelolegfm::Refund() {
         return;
     }
     if (mark == "X" || mark == "S") {
-        core::showUserMessage(mark == "X" ? "Ez a bizonylat stornózva van."
-                                          : "Ez egy stornó bizonylat.");
+        core::showUserMessage(mark == "X" ? kCancelledAdvanceMessage : "Ez egy stornó bizonylat.");
         return;
     }
     remember(type, rowText("BIZONYLAT"));
