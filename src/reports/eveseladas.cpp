@@ -183,6 +183,31 @@ std::vector<std::pair<std::string, std::string>> EveseladasPeriodColumns(int per
     return out;
 }
 
+std::string PeriodShownTotal(const std::vector<std::string>& periodColumns,
+                             const std::string& wholeColumn, const std::string& qualifier) {
+    std::string shown, summed;
+    for (const std::string& c : periodColumns) {
+        shown += "CAST( SUM(" + qualifier + c + ") AS INTEGER) + ";
+        summed += (summed.empty() ? "" : " + ") + ("SUM(" + qualifier + c + ")");
+    }
+    if (summed.empty()) summed = "0";
+    return "(" + shown + "CAST( SUM(" + qualifier + wholeColumn + ") - (" + summed +
+           ") AS INTEGER))";
+}
+
+namespace {
+
+// The value and the margin columns of a period kind, in the work table's names.
+std::pair<std::vector<std::string>, std::vector<std::string>> valueAndMarginColumns(int periods) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> out;
+    const auto columns = EveseladasPeriodColumns(periods);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        (i % 2 == 0 ? out.first : out.second).push_back(columns[i].first);
+    return out;
+}
+
+}  // namespace
+
 EveseladasRun::EveseladasRun(core::Td& td) : td_(td), work_(td, "TMP_"), top_(td, "TMP_U_") {}
 
 std::vector<core::WorkTableColumn> EveseladasRun::columns(const EveseladasFilter& f,
@@ -360,11 +385,13 @@ void EveseladasRun::zeroRows(const EveseladasFilter& f, bool mainGroups) {
     }
 }
 
-void EveseladasRun::makeTop(int limit) {
+void EveseladasRun::makeTop(int limit, int periods) {
     top_.Prepare({{kNames, "VARCHAR(60)"}, {"OSSZESEN", "INTEGER"}, {"SORSZAM", "INTEGER"}});
     db::Transaction number(td_.db1);
-    top_.Fill("select UGYFELNEV, cast(sum(MIND) as integer), 0 from " + work_.Name() +
-              " group by UGYFELNEV");
+    // A customer's total as the result shows it beside his period figures.
+    top_.Fill("select UGYFELNEV, " +
+              PeriodShownTotal(valueAndMarginColumns(periods).first, "MIND") + ", 0 from " +
+              work_.Name() + " group by UGYFELNEV");
     db::Statement walk(
         td_.db1, "select UGYFELNEV from " + top_.Name() + " order by OSSZESEN desc, UGYFELNEV");
     std::vector<std::string> names;
@@ -384,7 +411,7 @@ void EveseladasRun::makeTop(int limit) {
 
 std::string EveseladasRun::ResultSql(const EveseladasView& view) {
     const bool limited = view.LimitApplies();
-    if (limited) makeTop(view.Limit);
+    if (limited) makeTop(view.Limit, view.Periods);
     auto [leading, order] = EveseladasLeading(view.Order, view.Detail);
     const bool customerRows = view.Order == 1 || view.Detail == 3;
     if (customerRows) leading.insert(leading.end(), extra_.begin(), extra_.end());
@@ -393,8 +420,9 @@ std::string EveseladasRun::ResultSql(const EveseladasView& view) {
     std::string sql = "SELECT " + joined(leading, w) + ", ";
     for (const auto& [column, name] : EveseladasPeriodColumns(view.Periods))
         sql += "CAST( SUM(" + w + column + ") AS INTEGER) " + name + ", ";
-    sql += "CAST( SUM(" + w + "MIND) AS INTEGER) OSSZESEN, CAST( SUM(" + w +
-           "AMIND) AS INTEGER) ARRES FROM " + work_.Name();
+    const auto [values, margins] = valueAndMarginColumns(view.Periods);
+    sql += PeriodShownTotal(values, "MIND", w) + " OSSZESEN, " +
+           PeriodShownTotal(margins, "AMIND", w) + " ARRES FROM " + work_.Name();
     if (limited) sql += " W join " + top_.Name() + " U on U.UGYFELNEV = W.UGYFELNEV";
     sql += " GROUP BY " + joined(leading, w) + " ORDER BY " + joined(order, w);
     return sql;

@@ -135,6 +135,12 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EveseladasLeading(
                                                                                 int detail);
 // The period columns of the result: pairs of work-table column and result name.
 std::vector<std::pair<std::string, std::string>> EveseladasPeriodColumns(int periods);
+// A result row's total as the sum of the period figures it shows: each period's sum cast to a
+// whole number as the result casts it, and the rest of the whole column (the days of a 54th
+// week, in no week) cast alike, so the months, the quarters or the weeks shown add up to the
+// total shown beside them. The columns are named with `qualifier` in front ("W." or none).
+std::string PeriodShownTotal(const std::vector<std::string>& periodColumns,
+                             const std::string& wholeColumn, const std::string& qualifier = {});
 
 class EveseladasRun {
   public:
@@ -161,7 +167,7 @@ class EveseladasRun {
     std::vector<core::WorkTableColumn> columns(const EveseladasFilter& f, bool mainGroups);
     void fill(const EveseladasFilter& f, bool mainGroups);
     void zeroRows(const EveseladasFilter& f, bool mainGroups);
-    void makeTop(int limit);
+    void makeTop(int limit, int periods);
 
     core::Td& td_;
     core::ReportWorkTable work_;

@@ -20,9 +20,10 @@ inline constexpr const char* kForgsebTitle = "Forgási sebesség kimutatás";
 
 // The signed stock change of the booked customer and supplier documents of an article in a
 // warehouse, the version in force of each stored document with its own lines (a document still
-// in entry counts nowhere); the date window is appended by the caller.
+// in entry counts nowhere), a fraction of a unit (a litre's tenths) as stored; the date window
+// is appended by the caller.
 inline const std::string kForgseb_q_movement =
-    "select cast(sum(FORGSOR.MENNYISEG * FORGFEJ.RKESZLET) as integer) FORGALOM "
+    "select sum(FORGSOR.MENNYISEG * FORGFEJ.RKESZLET) FORGALOM "
     "from SZ_BIZTIP join FORGFEJ on FORGFEJ.TIPUS = SZ_BIZTIP.KOD "
     "join FORGSOR on FORGSOR.TIPUS = FORGFEJ.TIPUS and FORGSOR.BIZONYLAT = FORGFEJ.BIZONYLAT "
     "and FORGSOR.VERZIO = FORGFEJ.VERZIO "
@@ -30,9 +31,9 @@ inline const std::string kForgseb_q_movement =
     "and SZ_BIZTIP.RKESZLET <> 0 and FORGFEJ.STORNOJEL = 'N' and " +
     core::StoredVersionCondition("FORGFEJ") +
     " and FORGSOR.ARUKOD = :arukod and FORGSOR.RAKTAR = :raktar ";
-// What customers took in the period, on stored documents.
+// What customers took in the period, on stored documents, fractions of a unit as stored.
 inline const std::string kForgseb_q_sold =
-    "select cast(sum(FORGSOR.MENNYISEG) as integer) VASARLAS "
+    "select sum(FORGSOR.MENNYISEG) VASARLAS "
     "from FORGSOR join FORGFEJ on FORGFEJ.TIPUS = FORGSOR.TIPUS and "
     "FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT and FORGFEJ.VERZIO = FORGSOR.VERZIO "
     "join SZ_BIZTIP on SZ_BIZTIP.KOD = FORGFEJ.TIPUS "

@@ -183,13 +183,15 @@ void IocertRun::fill(const IocertFilter& f, bool mainGroups) {
 
 std::string IocertRun::ResultSql(int order, int periods) const {
     std::string sql = std::string("SELECT ") + kIocertResultLeading;
-    for (const auto& [column, name] : IocertPeriodColumns(periods))
+    std::vector<std::string> quantities, values;
+    for (const auto& [column, name] : IocertPeriodColumns(periods)) {
         sql += "CAST( SUM(" + column + ") AS INTEGER) " + name + ",";
-    sql +=
-        "CAST( SUM(MEMIND) AS INTEGER) ME_OSSZESEN,CAST( SUM(FTMIND) AS INTEGER) FT_OSSZESEN "
-        "FROM " +
-        work_.Name() + " GROUP BY " + kIocertResultGroup + " ORDER BY " +
-        (order == 1 ? "ARUNEV, ARUNEV2" : "ARUKOD");
+        (column.starts_with("ME") ? quantities : values).push_back(column);
+    }
+    // The totals are the sums of the period figures shown beside them.
+    sql += PeriodShownTotal(quantities, "MEMIND") + " ME_OSSZESEN," +
+           PeriodShownTotal(values, "FTMIND") + " FT_OSSZESEN FROM " + work_.Name() + " GROUP BY " +
+           kIocertResultGroup + " ORDER BY " + (order == 1 ? "ARUNEV, ARUNEV2" : "ARUKOD");
     return sql;
 }
 

@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "core/docentry.h"
 #include "core/worktable.h"
 
 // The monthly sales report: the quantity of every article sold on retail invoices (EBK) and
 // invoices (EBN) of a period, in one warehouse or in all, priced at the article's purchase price
 // in the currency of its price row (DEVBESZAR, DEVIZANEM), which the result carries beside the
-// price. Only the active version of a document counts, its lines joined on the version, so a
-// modified invoice is counted once. Returns are not subtracted.
+// price. Only the version in force of a stored document counts, its lines joined on the version,
+// so a modified invoice is counted once and one still in entry not at all. Returns are not
+// subtracted.
 namespace zerib::core {
 class Td;
 }
@@ -24,16 +26,18 @@ inline constexpr const char* kSalesBadTo = "Hibás az időszak vége";
 inline constexpr const char* kSalesBadInterval = "Hibás a dátum intervallum";
 inline constexpr const char* kSalesBadWarehouse = "Hibás raktár kód";
 
-// The period's EBK and EBN lines of the active, not cancelled versions summed per article.
-inline constexpr const char* kSales_q_fill =
+// The period's EBK and EBN lines of the not cancelled versions in force of stored documents
+// summed per article: a document still in entry, under its temporary number, sells nothing.
+inline const std::string kSales_q_fill =
     "Select sum(forgsor.mennyiseg) eladmenny, forgsor.arukod, aru.name, 0.0 price, 0.0 ertek, "
     "'' devizanem "
     "from forgsor "
     "join forgfej on forgfej.tipus = forgsor.tipus and forgfej.bizonylat = forgsor.bizonylat "
     "and forgfej.verzio = forgsor.verzio "
     "join aru on aru.kod = forgsor.arukod "
-    "where forgfej.teljkelt >= :datumtol and forgfej.teljkelt <= :datumig "
-    "and forgfej.aktiv = 'I' and forgsor.tipus in ('EBK','EBN') and forgfej.stornojel = 'N' ";
+    "where forgfej.teljkelt >= :datumtol and forgfej.teljkelt <= :datumig and " +
+    core::StoredVersionCondition("forgfej") +
+    " and forgsor.tipus in ('EBK','EBN') and forgfej.stornojel = 'N' ";
 // The layout's statement before the first run: the result's columns and no row.
 inline constexpr const char* kSales_q_noRows =
     "select 0.0 ELADMENNY, '' ARUKOD, '' NAME, 0.0 PRICE, 0.0 ERTEK, '' DEVIZANEM from "

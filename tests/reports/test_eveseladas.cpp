@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/errors.h"
+#include "platform/db/statement.h"
 #include "reports/eveseladas.h"
 #include "storedhistory.h"
 #include "test_periodsalesfixture.h"
@@ -155,6 +156,62 @@ TEST_F(EveseladasTest, LimitKeepsTheFirstCustomersBySales) {
     EXPECT_FALSE((EveseladasView{0, 1, 1, true, 2}.LimitApplies()));
     EXPECT_EQ(rows(run.ResultSql({0, 1, 1, true, 2}), {"FOCSOPORT", "OSSZESEN"}),
               (std::vector<std::string>{"BAR|142100", "EGY|1137584"}));
+}
+
+// Every row's total is the sum of the period figures it shows, whatever the view: 1.44 of a new
+// article at 10 (cost 7.70) sold to Alfa in April and again in May shows 14 (margin 3) in each
+// month, so 28 (6) in the year, not the rounded whole (28.80 and 6.62: 29 and 7). The top-n
+// table ranks by the same totals as the rows show.
+TEST_F(EveseladasTest, TotalsAreTheSumsOfThePeriodFiguresShown) {
+    exec(
+        "INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG, AFAKULCS, M_EGYSEG, AKTIV) VALUES ('R1',"
+        " 'Mérőszalag', 'KON', 'E', '27', 'DB', 'I')");
+    {
+        StoredDocuments stored(td);
+        stored.store({.type = "BBK", .customer = "S000001", .date = day("04.01")},
+                     {{"R1", 5, 7.7}});
+        stored.store({.date = day("04.02")}, {{"R1", 1.44, 10}});
+        stored.store({.date = day("05.07")}, {{"R1", 1.44, 10}});
+    }
+    reports::EveseladasRun run(td);
+    ASSERT_TRUE(run.Build(filter("05.31")));
+    const EveseladasView views[] = {{0, 2, 1}, {1, 2, 2}, {1, 0, 0}, {0, 3, 1}, {1, 0, 1, true, 9}};
+    for (const EveseladasView& view : views) {
+        SCOPED_TRACE(std::to_string(view.Order) + " " + std::to_string(view.Detail) + " " +
+                     std::to_string(view.Periods));
+        std::vector<std::string> values, margins;
+        const auto periods = reports::EveseladasPeriodColumns(view.Periods);
+        for (std::size_t i = 0; i < periods.size(); ++i)
+            (i % 2 == 0 ? values : margins).push_back(periods[i].second);
+        db::Statement q(td.db1, run.ResultSql(view));
+        q.open();
+        std::map<std::string, long long> totals;
+        int listed = 0;
+        while (q.fetch()) {
+            long long value = 0, margin = 0;
+            for (const std::string& c : values) value += q.value(c).asInteger();
+            for (const std::string& c : margins) margin += q.value(c).asInteger();
+            EXPECT_EQ(value, q.value("OSSZESEN").asInteger());
+            EXPECT_EQ(margin, q.value("ARRES").asInteger());
+            if (view.Order == 1 && view.Detail == 0)
+                totals[q.value("UGYFELNEV").asString()] = q.value("OSSZESEN").asInteger();
+            ++listed;
+        }
+        EXPECT_GT(listed, 0);
+        if (view.LimitApplies()) {
+            db::Statement top(td.db1, run.TopSql());
+            top.open();
+            while (top.fetch())
+                EXPECT_EQ(top.value("OSSZESEN").asInteger(),
+                          totals[top.value("UGYFELNEV").asString()])
+                    << top.value("UGYFELNEV").asString();
+        }
+    }
+    const EveseladasView byCustomerAndGroup{1, 2, 1};
+    EXPECT_EQ(rows("select * from (" + run.ResultSql(byCustomerAndGroup) +
+                       ") where UGYFELNEV starting with 'Alfa' and CSOPORT1 = 'KON'",
+                   {"HO4", "AHO4", "HO5", "AHO5", "OSSZESEN", "ARRES"}),
+              std::vector<std::string>{"14|3|14|3|28|6"});
 }
 
 TEST_F(EveseladasTest, ViewChangesSumTheKeptTableAgain) {

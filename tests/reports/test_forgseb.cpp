@@ -102,6 +102,13 @@ TEST_F(ForgsebTest, SpeedOfTheStoredQuarter) {
         EXPECT_EQ(speed(c.f, c.article, c.warehouse), c.speed) << c.what;
 }
 
+// Fractions of a unit count as stored: 2.4 of A001 sold in April leaves 40.6 at the end of the
+// month and 11.4 sold, neither rounded to a whole unit (41 and 11).
+TEST_F(ForgsebTest, FractionsOfAUnitCountAsStored) {
+    move("EBN", "04.10", 2.4);
+    EXPECT_EQ(speed(filter("01.01", "04.30")), hundredfold(40, 40.6, "01.01", "04.30", 11.4));
+}
+
 // A sale of A001 left in entry moves neither the closing nor the sales of the period.
 TEST_F(ForgsebTest, ASaleStillInEntryCountsNowhere) {
     EntryStore draft(td);

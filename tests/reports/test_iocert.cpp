@@ -93,6 +93,41 @@ TEST_F(IocertTest, FractionsShowAsTheResultRoundsThem) {
                                         "R1|123.46|3|31"}));
 }
 
+// The totals are the sums of the period figures shown beside them: 1.44 of a new article at 10
+// (14.40) sold in April and again in May shows 1 and 14 in each month, so 2 and 28 in the year,
+// not the rounded whole (2.88 and 28.80: 3 and 29); the two months are one quarter (2.88 and
+// 28.80 shown as 3 and 29), and in two weeks.
+TEST_F(IocertTest, TotalsAreTheSumsOfThePeriodFiguresShown) {
+    exec(
+        "INSERT INTO ARU (KOD, NEV, CSOPORT1, JELLEG, AFAKULCS, M_EGYSEG, AKTIV) VALUES ('R1',"
+        " 'Mérőszalag', 'KON', 'E', '27', 'DB', 'I')");
+    {
+        StoredDocuments stored(td);
+        stored.store({.type = "BBK", .customer = "S000001", .date = day("04.01")},
+                     {{"R1", 5, 7.7}});
+        stored.store({.date = day("04.02")}, {{"R1", 1.44, 10}});
+        stored.store({.date = day("05.07")}, {{"R1", 1.44, 10}});
+    }
+    ASSERT_TRUE(run.Build(filter("05.31", "KON,")));
+    const struct {
+        int periods;
+        std::vector<std::string> columns;
+        std::string row;
+    } cases[] = {
+        {1, {"MEHONAP4", "FTHONAP4", "MEHONAP5", "FTHONAP5"}, "R1|1|14|1|14|2|28"},
+        {2, {"MENEGYEDEV2", "FTNEGYEDEV2"}, "R1|3|29|3|29"},
+        {0, {"MEHET14", "FTHET14", "MEHET19", "FTHET19"}, "R1|1|14|1|14|2|28"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> columns{"ARUKOD"};
+        columns.insert(columns.end(), c.columns.begin(), c.columns.end());
+        columns.insert(columns.end(), {"ME_OSSZESEN", "FT_OSSZESEN"});
+        const std::vector<std::string> all = rows(run.ResultSql(0, c.periods), columns);
+        ASSERT_EQ(all.size(), 2u) << c.periods;
+        EXPECT_EQ(all[1], c.row) << c.periods;
+    }
+}
+
 TEST_F(IocertTest, ResultColumnNamesOfEachPeriodKind) {
     run.Build(filter("12.31"));
     const std::vector<std::string> leading{"ARUKOD",     "ARUNEV",     "ARUNEV2", "M_EGYSEG",

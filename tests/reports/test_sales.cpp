@@ -88,5 +88,20 @@ TEST_F(SalesTest, ActiveVersionsPricedAtThePeriodsFirstDay) {
               1);
 }
 
+// A retail invoice and an invoice left in entry in March, under their temporary numbers, add
+// nothing: the figures are those of the stored documents alone.
+TEST_F(SalesTest, ADocumentStillInEntryCountsNowhere) {
+    test::EntryStore retail(td);
+    test::OpenDraft(retail, "EBK", "V000003", day("03.20"), {{"K001", 5, 3000, "3"}});
+    test::EntryStore invoice(td);
+    test::OpenDraft(invoice, "EBN", "V000002", day("03.21"), {{"Z001", 2, 100, "3"}});
+    SalesRun run(td);
+    run.Run({from(), to(), ""});
+    EXPECT_EQ(result(run), (Texts{"Z001 Widget 5 0/ 0", "B002  -1 4100/EUR -4100",
+                                  "K001 Handbook 7 2500/HUF 17500", "S001  1 0/HUF 0"}));
+    invoice.leave();
+    retail.leave();
+}
+
 }  // namespace
 }  // namespace zerib::reports
