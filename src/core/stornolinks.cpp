@@ -1,5 +1,6 @@
 #include "core/stornolinks.h"
 
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -59,6 +60,10 @@ constexpr const char* kDeductedAdvances =
 constexpr const char* kAdvanceInvoice =
     "Select VERZIO, ELOLEGBESZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
     "AKTIV = 'I' and STORNOJEL = 'N' For Update With Lock";
+// The same, read as an entry shows it, without a lock.
+constexpr const char* kAdvanceInvoiceRead =
+    "Select VERZIO, ELOLEGBESZ From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "AKTIV = 'I' and STORNOJEL = 'N'";
 constexpr const char* kAdvanceGivenBack =
     "Update FORGFEJ Set ELOLEGBESZ = ELOLEGBESZ - :elolegbesz Where TIPUS = :tipus and BIZONYLAT "
     "= :bizonylat and VERZIO = :verzio";
@@ -347,53 +352,104 @@ void RestoreCorrectedLines(Td& td, const std::string& DocType, const std::string
     }
 }
 
-void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string& AdvanceNumbers,
-                      double Advance) {
-    if (Advance <= 0) return;
-    db::Transaction tr(td.db1);
+namespace {
+
+// What each advance of the list takes back of Advance: spread first to last, each at most what
+// it had deducted (ELOLEGBESZ of its version in force, locked when asked); cancelled and inactive
+// advances, and those past the amount, take nothing and are left out.
+struct AdvanceShare {
+    std::string number;
+    int version = 0;
+    double back = 0;
+};
+std::vector<AdvanceShare> advanceShares(Td& td, const std::string& AdvanceType,
+                                        const std::string& AdvanceNumbers, double Advance,
+                                        bool lock) {
+    std::vector<AdvanceShare> shares;
     double remaining = Advance;
     for (const std::string& number : AdvanceNumbersOf(AdvanceNumbers)) {
         if (remaining <= 0) break;
         int version = 0;
         double deducted = 0;
-        const bool found = RepeatAfterLockConflicts(td.db1, [&] {
-            db::Statement read(td.db1, kAdvanceInvoice);
-            read.setParam("tipus", AdvanceType);
-            read.setParam("bizonylat", number);
-            read.open();
-            if (!read.fetch()) return false;
-            version = static_cast<int>(read.value("VERZIO").asInteger());
-            deducted = read.value("ELOLEGBESZ").isNull() ? 0 : read.value("ELOLEGBESZ").asDouble();
-            read.close();
+        const auto read = [&] {
+            db::Statement s(td.db1, lock ? kAdvanceInvoice : kAdvanceInvoiceRead);
+            s.setParam("tipus", AdvanceType);
+            s.setParam("bizonylat", number);
+            s.open();
+            if (!s.fetch()) return false;
+            version = static_cast<int>(s.value("VERZIO").asInteger());
+            deducted = s.value("ELOLEGBESZ").isNull() ? 0 : s.value("ELOLEGBESZ").asDouble();
+            s.close();
             return true;
-        });
+        };
+        const bool found = lock ? RepeatAfterLockConflicts(td.db1, read) : read();
         if (!found || deducted <= 0) continue;
         const double back = deducted > remaining ? remaining : deducted;
         remaining -= back;
+        shares.push_back({number, version, back});
+    }
+    return shares;
+}
+
+}  // namespace
+
+void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string& AdvanceNumbers,
+                      double Advance) {
+    if (Advance <= 0) return;
+    db::Transaction tr(td.db1);
+    for (const AdvanceShare& share :
+         advanceShares(td, AdvanceType, AdvanceNumbers, Advance, true)) {
         db::Statement update(td.db1, kAdvanceGivenBack);
-        update.setParam("elolegbesz", back);
+        update.setParam("elolegbesz", share.back);
         update.setParam("tipus", AdvanceType);
-        update.setParam("bizonylat", number);
-        update.setParam("verzio", version);
+        update.setParam("bizonylat", share.number);
+        update.setParam("verzio", share.version);
         update.execute();
-        QueueSentVersionResend(td, AdvanceType, number, version);
+        QueueSentVersionResend(td, AdvanceType, share.number, share.version);
     }
     tr.commit();
 }
 
-void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
-                             int Version) {
+namespace {
+
+// The advance type, the list and the amount a version deducted (MOZGASKOD, ELOLEGEK, ELOLEG).
+struct VersionDeduction {
+    std::string type, numbers;
+    double advance = 0;
+};
+std::optional<VersionDeduction> versionDeduction(Td& td, const std::string& DocType,
+                                                 const std::string& DocNumber, int Version) {
     db::Statement s(td.db1, kDeductedAdvances);
     s.setParam("tipus", DocType);
     s.setParam("bizonylat", DocNumber);
     s.setParam("verzio", Version);
     s.open();
-    if (!s.fetch()) return;
-    const std::string type = s.value(0).isNull() ? "" : text::trim(s.value(0).asString());
-    const std::string numbers = s.value(1).isNull() ? "" : s.value(1).asString();
-    const double advance = s.value(2).isNull() ? 0 : s.value(2).asDouble();
+    if (!s.fetch()) return std::nullopt;
+    VersionDeduction d;
+    d.type = s.value(0).isNull() ? "" : text::trim(s.value(0).asString());
+    d.numbers = s.value(1).isNull() ? "" : s.value(1).asString();
+    d.advance = s.value(2).isNull() ? 0 : s.value(2).asDouble();
     s.close();
-    if (!type.empty() && !text::trim(numbers).empty()) GiveBackAdvances(td, type, numbers, advance);
+    if (d.type.empty() || text::trim(d.numbers).empty()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
+                             int Version) {
+    if (const auto d = versionDeduction(td, DocType, DocNumber, Version))
+        GiveBackAdvances(td, d->type, d->numbers, d->advance);
+}
+
+double DeductedByVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
+                         int Version, const std::string& AdvanceType,
+                         const std::string& AdvanceNumber) {
+    const auto d = versionDeduction(td, DocType, DocNumber, Version);
+    if (!d || d->type != text::trim(AdvanceType)) return 0;
+    for (const AdvanceShare& share : advanceShares(td, d->type, d->numbers, d->advance, false))
+        if (share.number == text::trim(AdvanceNumber)) return share.back;
+    return 0;
 }
 
 std::string CancelledWithPaymentsCondition(const std::string& Header) {

@@ -41,8 +41,7 @@ std::vector<StandingLink> StandingCorrectionsAndReturns(Td& td, const std::strin
 // replace (the correction's reversals and the return's quantities then stand against lines
 // that are gone). The message names the documents to cancel first; empty when nothing stands
 // in the way.
-std::string NewVersionLinkRefusal(Td& td, const std::string& DocType,
-                                  const std::string& DocNumber);
+std::string NewVersionLinkRefusal(Td& td, const std::string& DocType, const std::string& DocNumber);
 
 // The fate (SORS) of a document version given back in force by the storno of what was made of
 // it: it is free to be made into another document again.
@@ -77,6 +76,14 @@ void GiveBackAdvances(Td& td, const std::string& AdvanceType, const std::string&
 // document. Runs inside the storno's transaction.
 void RestoreDeductedAdvances(Td& td, const std::string& DocType, const std::string& DocNumber,
                              int Version);
+
+// What the version of a final invoice deducted of one of its advance invoices, as
+// RestoreDeductedAdvances would give it back now; 0 when it deducted nothing of it. Read without
+// locks: what an entry of the invoice's next version counts as free again of that advance, since
+// the store gives it back before the next version deducts its own.
+double DeductedByVersion(Td& td, const std::string& DocType, const std::string& DocNumber,
+                         int Version, const std::string& AdvanceType,
+                         const std::string& AdvanceNumber);
 
 // A cancelled document on which money moved stays in the finance lists until it is paid back:
 // the SQL condition "a cancelled version with a valid finance item on it or on its storno" on the

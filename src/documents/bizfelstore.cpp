@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "core/codetables.h"
 #include "core/dat.h"
+#include "core/stornolinks.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -105,6 +106,21 @@ void SettleVatDates(db::Dataset& header, const DocType& type) {
     if (text::trim(vatDate.AsString()).empty())
         vatDate.SetAsString(header.FieldByName("TELJKELT").AsString());
     header.FieldByName("AFAHONAP").SetAsString(text::trim(vatDate.AsString()).substr(0, 7));
+}
+
+bool IsNextVersionEntry(bool isNew, std::string_view docType, std::string_view baseType,
+                        std::string_view baseNumbers) {
+    return !isNew && baseType == docType && !baseNumbers.starts_with("TR");
+}
+
+double AdvanceFreedByReplacedVersion(core::Td& td, const EntryVersion& entry,
+                                     const std::string& advanceType,
+                                     const std::string& advanceNumber) {
+    if (!IsNextVersionEntry(entry.isNew, entry.docType, entry.baseType, entry.baseNumbers) ||
+        entry.version <= 1)
+        return 0;
+    return core::DeductedByVersion(td, entry.docType, entry.baseNumbers, entry.version - 1,
+                                   advanceType, advanceNumber);
 }
 
 }  // namespace zerib::documents

@@ -32,6 +32,24 @@ struct OnlineCustomer {
 // What is wrong with them, each problem ending with a line break; empty when nothing is.
 std::string OnlineCustomerProblems(core::Td& td, const OnlineCustomer& customer);
 
+// Whether the document entered is the next version of a stored document of its own type (the
+// entry opened on it for a modification), as the store numbers and writes it.
+bool IsNextVersionEntry(bool isNew, std::string_view docType, std::string_view baseType,
+                        std::string_view baseNumbers);
+
+// What of the advance invoice is free again for the version being entered: for the next
+// version of a stored final invoice (IsNextVersionEntry; version the new one's), what the version
+// it replaces deducted of that advance, which the store gives back before the new version
+// deducts its own (core::DeductedByVersion); 0 for any other entry.
+struct EntryVersion {
+    bool isNew = true;
+    std::string docType, baseType, baseNumbers;
+    int version = 1;
+};
+double AdvanceFreedByReplacedVersion(core::Td& td, const EntryVersion& entry,
+                                     const std::string& advanceType,
+                                     const std::string& advanceNumber);
+
 // An advance deducted on an invoice that is no advance document.
 struct AdvanceDeduction {
     double deducted = 0;   // ELOLEG

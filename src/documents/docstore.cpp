@@ -46,7 +46,7 @@ struct CreditRefused {
 
 // A stored document entered again under its own number: its next version.
 bool isNextVersion(const EntryDocument& doc) {
-    return !doc.isNew && doc.baseDocType == doc.docType && doc.baseNumbers.rfind("TR", 0) != 0;
+    return IsNextVersionEntry(doc.isNew, doc.docType, doc.baseDocType, doc.baseNumbers);
 }
 
 std::string field(const db::Dataset& rows, const char* name) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dat.h"
+#include "core/docentry.h"
 #include "documents/docprinting.h"
 #include "documents/ui/bizfelfm.h"
 #include "entryformfixture.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scrollbox.h"
+#include "storedhistory.h"
 #include "uitest.h"
 
 using namespace zerib;
@@ -113,6 +115,44 @@ TEST_F(DataCheckTest, AnAdvanceAboveTheInvoicesGrossIsTooLarge) {
         EXPECT_FALSE(check(form));
         EXPECT_EQ(messages, Lines{"Nincs ilyen előleg számla."});
     });
+}
+
+// The next version of a final invoice may deduct again what the version it replaces deducted:
+// the store gives that back before the new one deducts its own, and the check counts that part
+// of the advance free again, so the whole advance the invoice took passes once more.
+TEST_F(DataCheckTest, ANextVersionMayDeductAgainWhatTheVersionItReplacesDeducted) {
+    exec(
+        "INSERT INTO VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) VALUES ('VNAGYKER', 175, "
+        "'Levont előleg', 'ELOLEG')");
+    test::StoredDocuments docs(td);
+    const std::string advance = docs.store({.type = "EBE", .columns = {{"ELOLEG", "127000"}}},
+                                           {{.article = "B001", .quantity = 1, .price = 100000}});
+    const std::string invoice = docs.store(
+        {.type = "EBN",
+         .columns = {{"ELOLEG", "127000"}, {"MOZGASKOD", "EBE"}, {"ELOLEGEK", advance + ","}}},
+        {{.article = "A002", .quantity = 5, .price = 24700}});
+    EXPECT_EQ(column("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE' and "
+                     "BIZONYLAT = '" +
+                     advance + "'"),
+              Lines{"127000"});
+    bool shown = false;
+    test::whenModalShown<Tbizfelfm>([&](Tbizfelfm* form) {
+        shown = true;
+        EXPECT_EQ(form->q_forgfej.FieldByName("VERZIO").AsInteger(), 2);
+        // The deduction typed again, as the version replaced made it.
+        set(*form, "ELOLEGEK", advance + ",");
+        form->q_forgfej.FieldByName("ELOLEG").SetAsFloat(127000);
+        EXPECT_TRUE(check(*form)) << testing::PrintToString(messages);
+        // More than the advance holds is still too much.
+        form->q_forgfej.FieldByName("ELOLEG").SetAsFloat(127001);
+        EXPECT_FALSE(check(*form));
+        form->q_forgsor.Close();
+        form->close();
+    });
+    std::string result;
+    core::StartDocumentEntry(td, "EBN", invoice, "EBN", "VNAGYKER",
+                             core::DocEntryFlags{.IsNew = false}, result);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(DataCheckTest, ALineBeyondItsFreeStockIsRefusedUnlessNegativeStockIsAllowed) {

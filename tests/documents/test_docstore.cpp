@@ -10,6 +10,7 @@
 #include "core/doclock.h"
 #include "core/docroutines.h"
 #include "documents/bizfel.h"
+#include "documents/bizfelstore.h"
 #include "documents/dat2.h"
 #include "documents/docstore.h"
 #include "platform/db/errors.h"
@@ -307,8 +308,15 @@ TEST_F(DocStoreTest, ANextVersionOfAFinalInvoiceDeductsItsAdvanceOnce) {
     };
     std::string number;
     int version = 0;
+    std::string previous = "0";
     for (const auto& v : versions) {
         SCOPED_TRACE(v.name);
+        // What the entry of the next version counts free again of the advance: what the version
+        // it replaces deducted (nothing for a new invoice), as the store gives it back.
+        EXPECT_EQ(AdvanceFreedByReplacedVersion(
+                      td, {number.empty(), "EBN", "EBN", number, version + 1}, "EBE", advance),
+                  std::stod(previous));
+        previous = v.used;
         if (number.empty())
             begin("EBN");
         else

@@ -82,6 +82,10 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
     // The caption of the open document.
     void UpdateCaption();
 
+    // What of the advance invoice is free again for this entry: what the version a next version
+    // replaces deducted of it (AdvanceFreedByReplacedVersion); 0 for a new document.
+    double freedOfAdvance(const std::string& advanceType, const std::string& advanceNumber);
+
     // The header panel laid out from the VEZERLO rows of ControlModule: whether it has a
     // long-text button (the base-document choice offers the base's long text only then), and
     // the component indexes of its look-up texts in sb_fej (their count is sb_fej's tag).

@@ -12,6 +12,7 @@
 #include "core/usermessage.h"
 #include "documents/bizfelarticle.h"
 #include "documents/bizfellimits.h"
+#include "documents/bizfelstore.h"
 #include "documents/docprinting.h"
 #include "documents/ui/bizfelfmfields.h"
 #include "platform/db/connection.h"
@@ -152,6 +153,14 @@ bool Tbizfelfm::checkDocumentProduct() {
     return true;
 }
 
+double Tbizfelfm::freedOfAdvance(const std::string& advanceType, const std::string& advanceNumber) {
+    return AdvanceFreedByReplacedVersion(
+        td_,
+        {IsNewDocument, DocTypeCode, BaseDocTypeCode, BaseDocNumbers,
+         static_cast<int>(q_forgfej.FieldByName("VERZIO").AsInteger())},
+        advanceType, advanceNumber);
+}
+
 bool Tbizfelfm::checkDocumentAdvance() {
     QLineEdit* edit = panelEdit("ELOLEG");
     if (!edit) return true;
@@ -183,6 +192,8 @@ bool Tbizfelfm::checkDocumentAdvance() {
         gross += read.value(0).isNull() ? 0 : read.value(0).asDouble();
         used += read.value(1).isNull() ? 0 : read.value(1).asDouble();
         read.close();
+        // What the version this one replaces deducted is free again for this one.
+        used -= freedOfAdvance(advanceType, cutTo(advanceNumber, td_.DocNumberWidth));
     }
     if (advance <= gross - used && advance <= DocGrossTotal) return true;
     return failed("Az előlegként (foglalóként) beszámított összeg túl nagy!\rKapott összeg: " +

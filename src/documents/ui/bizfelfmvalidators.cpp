@@ -200,10 +200,12 @@ void Tbizfelfm::AdvanceListExit(QLineEdit& edit) {
             core::showUserMessage(notice);
             unsettled = true;
         }
+        // What the version this one replaces deducted is free again for this one.
+        const double used = advance->ELOLEGBESZ - freedOfAdvance(advanceType, docNumber);
         AdvanceAvailable += advance->BRUTTO - open;
-        AdvanceUsedElsewhere += advance->ELOLEGBESZ - open;
+        AdvanceUsedElsewhere += used - open;
         AdvanceSorsText = advance->SORS;
-        usable += advance->BRUTTO - advance->ELOLEGBESZ - open;
+        usable += advance->BRUTTO - used - open;
     }
     // While an advance is not paid in full, no more may be deducted than was received on the
     // listed invoices together (one invoice's part would refuse the sum of several).
