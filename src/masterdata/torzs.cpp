@@ -145,9 +145,22 @@ void StampRow(const core::Td& td, db::Dataset& row) {
     if (db::Field* time = row.FindField("MIKOR")) time->SetAsString(nowText());
 }
 
+namespace {
+
+// The users and the menu items' rights are written by users holding "W" alone, whatever window
+// reaches their rows: the refusal, empty when the table is none of them or he may.
+std::string administratorTableRefusal(core::Td& td, const std::string& name) {
+    if (core::MayAdministerRights(td)) return {};
+    if (name == kUserTable) return core::kUsersAdministratorOnly;
+    if (name == kMenuRightsTable) return core::kMenuRightsAdministratorOnly;
+    return {};
+}
+
+}  // namespace
+
 std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew) {
     const std::string name = text::toUpper(text::trim(table));
-    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
+    if (std::string refusal = administratorTableRefusal(td, name); !refusal.empty()) return refusal;
     // A master table the editor also serves is written under its own master's rights.
     if (name == kCustomerTable) return CustomerWriteRefusal(td, isNew);
     if (name == "ARU") return ArticleWriteRefusal(td, isNew);
@@ -156,7 +169,7 @@ std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew) {
 
 std::string RowDeleteRefusal(core::Td& td, std::string_view table) {
     const std::string name = text::toUpper(text::trim(table));
-    if (name == kUserTable && !core::MayAdministerRights(td)) return core::kUsersAdministratorOnly;
+    if (std::string refusal = administratorTableRefusal(td, name); !refusal.empty()) return refusal;
     if (name == kCustomerTable) return CustomerDeleteRefusal(td);
     if (name == "ARU")
         return MayDeleteArticle(td) ? std::string() : "Nincs jogosultsága cikket törölni!";

@@ -88,9 +88,13 @@ void MirrorRow(core::Td& td, std::string_view table, const db::Dataset& row,
 // editor writes or deletes: the catalogue's rights (core::TableWriteRefusal,
 // core::TableDeleteRefusal), for the partners and the articles their masters' rights
 // (CustomerWriteRefusal, CustomerDeleteRefusal, ArticleWriteRefusal, MayDeleteArticle), which
-// hold the catalogue's; the users (kUserTable) only for a user with "W", as the user
-// administration (core::kUsersAdministratorOnly). Empty when he may.
+// hold the catalogue's; the users (kUserTable) and the menu items' rights (kMenuRightsTable)
+// only for a user with "W", as the user administration and the rights editor
+// (core::kUsersAdministratorOnly, core::kMenuRightsAdministratorOnly): neither has a catalogue
+// row, and a pick of either with editing allowed would let any user grant himself rights.
+// Empty when he may.
 inline constexpr const char* kUserTable = "SZ_JUZER";
+inline constexpr const char* kMenuRightsTable = "MENUK";
 std::string RowWriteRefusal(core::Td& td, std::string_view table, bool isNew);
 std::string RowDeleteRefusal(core::Td& td, std::string_view table);
 

@@ -572,6 +572,44 @@ TEST_F(TorzsfmTest, TheUsersShowNoPasswordAndOnlyTheAdministratorWritesThem) {
               std::vector<std::string>{"1"});
 }
 
+// The menu items' rights have no catalogue row either: a pick of them with editing allowed lets
+// only a user with "W" change who may use an item.
+TEST_F(TorzsfmTest, TheMenuRightsAreWrittenInTheEditorOnlyByTheAdministrator) {
+    const std::string item =
+        column("SELECT FIRST 1 MENUITEM FROM MENUK ORDER BY FORM, MENUITEM").at(0);
+    const std::string before =
+        column("SELECT COALESCE(JOGOSULT, '') FROM MENUK WHERE MENUITEM = '" + item + "'").at(0);
+    struct Case {
+        const char* rights;
+        std::vector<std::string> messages;
+        std::string stored;  // the item's JOGOSULT afterwards
+    };
+    const Case cases[] = {
+        {"E", {core::kMenuRightsAdministratorOnly}, before},
+        {"W", {}, "E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        td.UserRights = c.rights;
+        messages.clear();
+        bool shown = false;
+        whenShown([&](Ttorzsfm& editor) {
+            shown = true;
+            db::Dataset& rows = editor.ChosenRow();
+            ASSERT_TRUE(rows.Locate("MENUITEM", item));
+            trigger(editor, "Mdosts1");
+            rows.FieldByName("JOGOSULT").SetAsString("E");
+            trigger(editor, "OKtrols1");
+        });
+        core::PickFromTable(td, "MENUK", {}, "", true, "", "");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(
+            column("SELECT COALESCE(JOGOSULT, '') FROM MENUK WHERE MENUITEM = '" + item + "'"),
+            std::vector<std::string>{c.stored});
+    }
+}
+
 TEST_F(TorzsfmTest, KeyRulesStampsAndTheLongestPrefix) {
     ddl("CREATE TABLE TNUM (ID INTEGER NOT NULL PRIMARY KEY, NEV VARCHAR(20), "
         "JUZER VARCHAR(10), MIKOR VARCHAR(19))");
