@@ -10,13 +10,14 @@
 #include <regex>
 #include <sstream>
 
-#include "core/amounts.h"
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
 #include "exchange/edilookup.h"
+#include "exchange/readzerib.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/text/codepage.h"
@@ -92,11 +93,26 @@ std::vector<std::string> echoLines(const std::string& textUtf8) {
     return lines;
 }
 
-std::string readFile(const std::string& path) {
+// The file's bytes, or nothing with the reason in problem: a file larger than an order can be
+// is not read into memory.
+std::optional<std::string> readFile(const std::string& path, std::string& problem) {
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed) {
+        problem = kEdiUnreadableFileMessage + path;
+        return std::nullopt;
+    }
+    if (size > kEdiOrderMaxBytes) {
+        problem = EdiOrderTooLargeText(size);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        problem = kEdiUnreadableFileMessage + path;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 using Row = EdiLookup;
@@ -142,6 +158,18 @@ std::string storedCurrency(const std::string& fileCode) {
 }
 
 }  // namespace
+
+std::string EdiOrderTooLargeText(std::uintmax_t bytes) {
+    return "A fájl túl nagy (" + std::to_string(bytes) + " bájt), rendelésként legfeljebb " +
+           std::to_string(kEdiOrderMaxBytes) + " bájtos fájl olvasható be.";
+}
+
+std::string EdiOrderReceivedText(const std::string& orderNumber, const std::string& customer,
+                                 const std::string& ours) {
+    return "A(z) " + customer + " vevő " + orderNumber +
+           " számú rendelését már beolvasták, ebből készült: " + ours +
+           ". Még egyszer nem olvasható be.";
+}
 
 EdiOrderFile ParseEdiOrderXml(std::string_view bytes) {
     EdiOrderFile order;
@@ -205,7 +233,13 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
         core::showUserMessage(kEdiNoFileMessage + path);
         return result;
     }
-    const EdiOrderFile order = ParseEdiOrderXml(readFile(path));
+    std::string unread;
+    const std::optional<std::string> bytes = readFile(path, unread);
+    if (!bytes) {
+        core::showUserMessage(unread);
+        return result;
+    }
+    const EdiOrderFile order = ParseEdiOrderXml(*bytes);
     result.EchoLines = order.EchoLines;
     if (!order.Error.empty()) {
         core::showUserMessage(order.Error);
@@ -223,6 +257,20 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     td.q_sz_biztip.Close();
 
     db::Transaction unit(td.db1);
+    // The chain's order number and the customer identify the order: it is checked holding the
+    // type, so that a desk reading the same file meanwhile waits and then finds this one. An
+    // order without a number is told apart by nothing.
+    if (!order.OrderNumber.empty()) {
+        if (!HoldTypeForReceiving(td, DocType)) return result;
+        const Row received(
+            td, kq_ediorderreceived,
+            {{"tipus", DocType}, {"szerzodes", order.OrderNumber}, {"ugyfelkod", customer["KOD"]}});
+        if (received.found()) {
+            core::showUserMessage(EdiOrderReceivedText(order.OrderNumber, customer["KOD"],
+                                                       DocType + " " + received["BIZONYLAT"]));
+            return result;
+        }
+    }
     int counter = 0;
     const std::string number =
         core::NextDocNumber(td, sequence, DocType, counter, true, true, true, 0);

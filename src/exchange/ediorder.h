@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,25 @@ inline constexpr const char* kq_ediorderean =
 inline constexpr const char* kq_ediorderarticle =
     "SELECT A.NEV, A.NEV2, A.AFAKULCS, A.BSULY, D.ERTEK FROM ARU A LEFT JOIN SZ_ADO D ON D.KOD = "
     "A.AFAKULCS WHERE A.KOD = :kod";
+// An order of the customer stored before from the same order number of the chain, any version.
+inline constexpr const char* kq_ediorderreceived =
+    "SELECT FIRST 1 BIZONYLAT FROM FORGFEJ WHERE TIPUS = :tipus AND SZERZODES = :szerzodes AND "
+    "UGYFELKOD = :ugyfelkod ORDER BY BIZONYLAT";
 inline constexpr const char* kq_ediordertotals =
     "UPDATE FORGFEJ SET NETTOERT = :netto, NETTOFT = :netto, BRUTTO = :brutto, BRUTTOERT = "
     ":brutto, BRUTTOFT = :brutto, BRUTTOSULY = :suly, FOGLALT = '' WHERE TIPUS = :tipus AND "
     "BIZONYLAT = :bizonylat AND VERZIO = 1";
+
+// An order file is a few kilobytes: a larger one than this is refused unread.
+inline constexpr std::uintmax_t kEdiOrderMaxBytes = 16 * 1024 * 1024;
+inline constexpr const char* kEdiUnreadableFileMessage = "A fájl nem olvasható: ";
+
+// What a file larger than kEdiOrderMaxBytes is refused with.
+std::string EdiOrderTooLargeText(std::uintmax_t bytes);
+// What an order read before is refused with: the chain's order number, the customer and the
+// order made of it.
+std::string EdiOrderReceivedText(const std::string& orderNumber, const std::string& customer,
+                                 const std::string& ours);
 
 // One order position as the file gives it.
 struct EdiOrderPosition {
@@ -77,8 +93,9 @@ struct EdiOrderResult {
 
 // Reads the file at Path and stores it as an order of DocType. Every refusal and every position
 // that could not be identified or whose quantity or price is no number is told to the user; a
-// position that fails is left out and the rest go on. Nothing is stored for a missing or broken
-// file, an unknown delivery place or an order none of whose positions is identified. The order
+// position that fails is left out and the rest go on. Nothing is stored for a missing, broken or
+// too large file, an unknown delivery place, an order of the customer read before (its order
+// number) or an order none of whose positions is identified. The order
 // is in the file's currency, its code in capitals; none, "Ft" and "FT" are forints, "HUF".
 EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::string& DocType);
 

@@ -5,15 +5,18 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
+#include "core/lockwait.h"
 #include "core/usermessage.h"
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
+#include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
 #include "platform/text/utf8.h"
@@ -58,6 +61,10 @@ constexpr const char* readzerib_i_line =
 constexpr const char* readzerib_q_received =
     "SELECT FIRST 1 BIZONYLAT FROM FORGFEJ WHERE TIPUS = :TIPUS AND EREDET = :EREDET AND "
     "COALESCE(UGYFELKOD, '') = :UGYFELKOD ORDER BY BIZONYLAT";
+
+// Held by the desk receiving a document into the type (HoldTypeForReceiving).
+constexpr const char* readzerib_q_hold_type =
+    "SELECT KOD FROM SZ_BIZTIP WHERE KOD = :KOD WITH LOCK";
 
 // Our type <- the partner's type it is made from.
 constexpr std::array<std::pair<const char*, const char*>, 7> kTypeMap{{
@@ -198,6 +205,31 @@ std::string PartnerPairReceivedText(const std::string& origin, const std::string
            ". Még egyszer nem olvasható be.";
 }
 
+std::string ReceivingBusyText(const std::string& ourType) {
+    return "Egy másik munkahely most olvas be " + ourType +
+           " bizonylatot, és még nem végzett vele.";
+}
+
+bool HoldTypeForReceiving(core::Td& td, const std::string& ourType) {
+    for (;;) {
+        try {
+            core::RepeatAfterLockConflicts(td.db1, [&] {
+                db::Statement hold(td.db1, readzerib_q_hold_type);
+                hold.setParam("KOD", ourType);
+                hold.open();
+                while (hold.fetch()) {
+                }
+                hold.close();
+            });
+            return true;
+        } catch (const db::EngineError& e) {
+            if (e.category() != db::ErrorCategory::LockConflict) throw;
+        }
+        if (core::AskChoice(ReceivingBusyText(ourType), 2, {"Újra próbál", "Megszakít"}) == 1)
+            return false;
+    }
+}
+
 std::string UnreadableTypeText(const std::string& ourType) {
     return "Ezt a típust: " + ourType + ", (még) nem tudjuk beolvasni";
 }
@@ -333,6 +365,9 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
 
     const std::string origin = header.TIPUS + " " + header.BIZONYLAT;
     db::Transaction transaction(td.db1);
+    // The check holds the type: a desk reading the same pair meanwhile waits for this one to
+    // end and then finds what it wrote.
+    if (!HoldTypeForReceiving(td, request.ourType)) return std::string(core::NoDocNumber);
     {
         db::Statement received(td.db1, readzerib_q_received);
         received.setParam("TIPUS", request.ourType);

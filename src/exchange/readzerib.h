@@ -99,11 +99,21 @@ struct PartnerImportRequest {
 
 // Writes the pair into a temporary document of our type (version 1, lines inactive) and
 // creates the articles it needs, all in one transaction; its number, or core::NoDocNumber
-// when no temporary number could be drawn or the pair was received from the partner before
-// (told to the user). A database error, or a file not read whole, leaves nothing written.
+// when no temporary number could be drawn, the pair was received from the partner before (told
+// to the user; checked holding the type, HoldTypeForReceiving) or the user gave up waiting for
+// another desk's import. A database error, or a file not read whole, leaves nothing written.
 std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& request);
 // What a pair already received is refused with: the partner's type and number, and ours.
 std::string PartnerPairReceivedText(const std::string& origin, const std::string& ours);
+
+// Serialises the desks that receive outside documents (a partner's pair, a chain's order) into
+// one of our types: inside the receiving transaction the type's row is held until it ends, so
+// that the check for a document received before sees what another desk received meanwhile. A
+// desk that waited for the row in vain is asked whether to wait again; false when it gives up,
+// and nothing is to be written then.
+bool HoldTypeForReceiving(core::Td& td, const std::string& ourType);
+// What a desk that waited in vain for the type's row is asked.
+std::string ReceivingBusyText(const std::string& ourType);
 
 // After the entry form: the temporary document deleted, and the header file renamed to its
 // processed name when a document was made ("-" when none).

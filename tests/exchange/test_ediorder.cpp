@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../core/numberingfixture.h"
+#include "core/apphooks.h"
 #include "core/dat.h"
 #include "datfixture.h"
 #include "exchange/ediorder.h"
+#include "exchange/readzerib.h"
+#include "platform/db/connection.h"
 #include "platform/text/codepage.h"
 #include "tempdir.h"
 
@@ -163,8 +168,8 @@ TEST_F(EdiOrderTest, OrdersStoredWithTheirLinesAndTotals) {
          6225,
          4.72},
         {"compact",
-         orderXml("R-1", kAlfaGln, mixed, Layout::Compact),
-         "R-1",
+         orderXml("R-10", kAlfaGln, mixed, Layout::Compact),
+         "R-10",
          {"Nincs a tételsorhoz azonosító: 3"},
          mixedLines,
          4902,
@@ -303,10 +308,13 @@ TEST_F(EdiOrderTest, TheOrdersCurrencyIsStoredAsItsCodeInCapitals) {
     const Case cases[] = {{"HUF", "HUF", "0"}, {"huf", "HUF", "0"},  {"Ft", "HUF", "0"},
                           {"FT", "HUF", "0"},  {" ft ", "HUF", "0"}, {"", "HUF", "0"},
                           {"EUR", "EUR", "2"}, {"eur", "EUR", "2"}};
+    int order = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.file + "'");
-        const exchange::EdiOrderResult r = read(orderXml(
-            "R-1", kAlfaGln, {{"1", "", "A001", "", "1000", "1"}}, Layout::Lines, "UTF-8", c.file));
+        // Each case an order of its own: the same one is read only once.
+        const exchange::EdiOrderResult r =
+            read(orderXml("R-" + std::to_string(++order), kAlfaGln,
+                          {{"1", "", "A001", "", "1000", "1"}}, Layout::Lines, "UTF-8", c.file));
         ASSERT_FALSE(r.DocNumber.empty());
         EXPECT_EQ(headerValue(r.DocNumber, "DEVIZANEM"), c.stored);
         EXPECT_EQ(headerValue(r.DocNumber, "KEREKINPUT"), c.decimals);
@@ -355,6 +363,95 @@ TEST_F(EdiOrderTest, FilesThatStoreNothing) {
     exchange::ReadOrderXml(td, (folder / "nincs.xml").string(), "EBR");
     EXPECT_EQ(messages,
               std::vector<std::string>{"Nincs ilyen file:" + (folder / "nincs.xml").string()});
+
+    // A file larger than an order can be is refused unread, whatever it holds.
+    const std::string huge = file(orderXml("R-9", kAlfaGln, {{"1", "", "A001", "", "1", "1"}}));
+    std::filesystem::resize_file(huge, exchange::kEdiOrderMaxBytes + 1);
+    messages.clear();
+    EXPECT_EQ(exchange::ReadOrderXml(td, huge, "EBR").DocNumber, "");
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            exchange::EdiOrderTooLargeText(exchange::kEdiOrderMaxBytes + 1)});
+    EXPECT_EQ(orders(), 0);
+}
+
+// An order is read once: the same order number of the same customer again, in whatever file
+// and layout, is refused with nothing written and no number used up; the same number of another
+// chain's customer, or another number, is another order. An order without a number is told
+// apart by nothing and is stored each time.
+TEST_F(EdiOrderTest, AnOrderIsReadOnce) {
+    const std::vector<Pos> positions = {{"1", "", "A001", "", "1000.5", "2"},
+                                        {"2", "", "B001", "", "120.4", "3"}};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int readBefore;  // the case whose order this one repeats; -1 when none
+    };
+    const Case cases[] = {
+        {"first", orderXml("R-1", kAlfaGln, positions), -1},
+        {"the same file again", orderXml("R-1", kAlfaGln, positions), 0},
+        {"the same order laid out otherwise", orderXml("R-1", kAlfaGln, positions, Layout::Compact),
+         0},
+        {"the other chain's order of that number", orderXml("R-1", kBetaGln, positions), -1},
+        {"the other chain's again", orderXml("R-1", kBetaGln, {positions[0]}), 3},
+        {"another number", orderXml("R-2", kAlfaGln, positions), -1},
+        {"no number", orderXml("", kAlfaGln, positions), -1},
+        {"no number again", orderXml("", kAlfaGln, positions), -1},
+    };
+    std::vector<std::string> made;
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string counters = column("SELECT SUM(UTOLSO) FROM SORSZAM")[0];
+        messages.clear();
+        const exchange::EdiOrderResult r = read(c.bytes);
+        made.push_back(r.DocNumber);
+        if (c.readBefore < 0) {
+            EXPECT_FALSE(r.DocNumber.empty());
+            EXPECT_TRUE(messages.empty());
+            ++stored;
+        } else {
+            EXPECT_EQ(r.DocNumber, "");
+            const std::string customer = c.readBefore == 3 ? "V000002" : "V000001";
+            EXPECT_EQ(messages, std::vector<std::string>{exchange::EdiOrderReceivedText(
+                                    "R-1", customer, "EBR " + made[c.readBefore])});
+            EXPECT_EQ(column("SELECT SUM(UTOLSO) FROM SORSZAM")[0], counters);
+        }
+        EXPECT_EQ(orders(), stored);
+        EXPECT_EQ(orderLines(), 2 * stored);
+    }
+}
+
+// Two desks read the same order at the same time: the second one's check runs while the first
+// one's order is written but not yet committed (the first desk's transaction stays open until
+// the second desk, having waited in vain, is asked whether to wait again). The second desk is
+// refused with nothing written.
+TEST_F(EdiOrderTest, TwoDesksReadingAnOrderAtOnceStoreItOnce) {
+    const std::string bytes = orderXml("R-1", kAlfaGln, {{"1", "", "A001", "", "1000.5", "2"}});
+    core::Td desk;
+    desk.db1.setSettings(td.db1.settings());
+    desk.db1.connect();
+    test::settleNumberingSession(desk, "ADMIN");
+    std::optional<db::Transaction> open(std::in_place, desk.db1);
+    const std::string first = exchange::ReadOrderXml(desk, file(bytes), "EBR").DocNumber;
+    ASSERT_FALSE(first.empty());
+
+    std::vector<std::string> asked;
+    const core::ChoiceAskerInstallation asker(
+        [&](const std::string& message, int, const core::TmsgButtons&) {
+            asked.push_back(message);
+            if (!open) return 1;  // only one wait is expected
+            open->commit();
+            open.reset();
+            return 0;
+        });
+    messages.clear();
+    EXPECT_EQ(read(bytes).DocNumber, "");
+    EXPECT_EQ(asked, std::vector<std::string>{exchange::ReceivingBusyText("EBR")});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            exchange::EdiOrderReceivedText("R-1", "V000001", "EBR " + first)});
+    EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBR'"),
+              std::vector<std::string>{first});
+    EXPECT_EQ(orderLines(), 1);
 }
 
 }  // namespace

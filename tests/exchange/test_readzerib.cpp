@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "../core/numberingfixture.h"
 #include "core/altproc.h"
+#include "core/apphooks.h"
+#include "core/bizonylatszam.h"
+#include "core/dat.h"
 #include "datfixture.h"
 #include "exchange/readzerib.h"
 #include "platform/db/errors.h"
@@ -305,6 +311,71 @@ TEST_F(ReadzeribTest, FinishDeletesTheTemporaryDocumentAndMarksTheFile) {
         EXPECT_EQ(std::filesystem::exists(head), result == "-") << result;
         EXPECT_EQ(std::filesystem::exists(PartnerProcessedPath(head.string())), result != "-");
         EXPECT_TRUE(std::filesystem::exists(PartnerLinePath(head.string())));
+    }
+}
+
+// Two desks read a pair of the same partner at the same time: the second one's check runs
+// while the first one's document is written but not yet committed (the first desk's transaction
+// stays open until the second desk, having waited in vain, is asked whether to wait again). The
+// same pair is then refused at the second desk with nothing stored; another pair is stored after
+// the wait.
+TEST_F(ReadzeribTest, TwoDesksReadingAPairAtOnceReceiveItOnce) {
+    PairLine line{.TETELSOR = 10, .ARUKOD = "A001", .ARUNEV = "Csavarhúzó készlet"};
+    line.MENNYISEG = 1.5, line.EGYSEGAR = 3000.5, line.NETTOAR = 3000.5, line.NETTOERTEK = 4500.75;
+    const struct {
+        const char* name;
+        std::string secondNumber;  // of the pair the second desk reads
+        bool refused;
+    } cases[] = {{"the same pair", "26S0042", true}, {"another pair", "26S0043", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir firstFolder, secondFolder;
+        PairHeader first;
+        first.BIZONYLAT = "26S0042";
+        PairHeader second = first;
+        second.BIZONYLAT = c.secondNumber;
+        const auto firstHead = writePair(firstFolder.path(), first, {line});
+        const auto secondHead = writePair(secondFolder.path(), second, {line});
+        const PartnerImportRequest firstRequest = requestFor(firstHead, "EBS", "BBS");
+        const PartnerImportRequest secondRequest = requestFor(secondHead, "EBS", "BBS");
+
+        core::Td desk;
+        desk.db1.setSettings(td.db1.settings());
+        desk.db1.connect();
+        settleNumberingSession(desk, "ADMIN");
+        std::optional<db::Transaction> open(std::in_place, desk.db1);
+        const std::string firstNumber = WritePartnerTempDocument(desk, firstRequest);
+        ASSERT_NE(firstNumber, core::NoDocNumber);
+
+        std::vector<std::string> asked;
+        const core::ChoiceAskerInstallation asker(
+            [&](const std::string& message, int, const core::TmsgButtons&) {
+                asked.push_back(message);
+                if (!open) return 1;  // only one wait is expected
+                open->commit();
+                open.reset();
+                return 0;
+            });
+        messages.clear();
+        const std::string secondNumber = WritePartnerTempDocument(td, secondRequest);
+        EXPECT_EQ(asked, std::vector<std::string>{ReceivingBusyText("BBS")});
+        const std::vector<std::string> stored =
+            column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'BBS' AND EREDET = 'EBS " +
+                   c.secondNumber + "' ORDER BY BIZONYLAT");
+        if (c.refused) {
+            EXPECT_EQ(secondNumber, core::NoDocNumber);
+            EXPECT_EQ(messages, std::vector<std::string>{
+                                    PartnerPairReceivedText("EBS 26S0042", "BBS " + firstNumber)});
+            EXPECT_EQ(stored, std::vector<std::string>{firstNumber});
+        } else {
+            EXPECT_NE(secondNumber, core::NoDocNumber);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(stored, std::vector<std::string>{secondNumber});
+        }
+        // The temporary documents go, as the form's finish takes them when no document is made.
+        for (const std::string& number :
+             column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'BBS'"))
+            FinishPartnerImport(td, "BBS", number, "-", firstHead.string());
     }
 }
 
