@@ -19,6 +19,13 @@ std::string storedOnly() {
     return " And " + StoredNumberCondition("BIZONYLAT");
 }
 
+// No later version of the document's number is stored: a version replaced by a later one is out
+// of force whatever the closing did to its AKTIV, and is never brought back into force.
+std::string versionInForce() {
+    return "not exists (select 1 from FORGFEJ L where L.TIPUS = FORGFEJ.TIPUS and L.BIZONYLAT = "
+           "FORGFEJ.BIZONYLAT and L.VERZIO > FORGFEJ.VERZIO)";
+}
+
 // A statement put together from texts and bound values.
 class BoundSql {
   public:
@@ -187,7 +194,7 @@ void CarryDocuments(db::Connection& c, const YearEndTypeLists& types, std::strin
     advances.in("TIPUS", "e", AdvanceInvoiceTypes)
         << " And ELOLEGBESZ+0.02<BRUTTO and not (" << forint << ")) or (";
     advances.in("TIPUS", "d", PaymentRequestTypes)
-        << " And (ELOLEGSZLA IS NULL OR ELOLEGSZLA='')))" << storedOnly();
+        << " And (ELOLEGSZLA IS NULL OR ELOLEGSZLA=''))) And " << versionInForce() << storedOnly();
     advances.bind("ev", year).bind("kovev", nextYear).execute(c);
 
     subStep("6/6 (FORGSOR.AKTIV)");

@@ -45,7 +45,8 @@ std::int64_t MakeOpeningStock(db::Connection& c, const StockColumns& columns, bo
 void RetireDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view nextYear);
 
 // Step 6: documents in force carried to the next year, the set-aside ones back in force, open
-// advance invoices and payment requests carried too, lines following their headers. withQueue:
+// advance invoices and payment requests carried too (their versions in force only: a version
+// replaced by a later one stays out of force), lines following their headers. withQueue:
 // the change queue exists, so the sent marks of carried documents are renewed. subStep names
 // each part as it starts.
 void CarryDocuments(db::Connection& c, const YearEndTypeLists& types, std::string_view year,

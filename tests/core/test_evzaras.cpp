@@ -28,6 +28,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "stock/keszgen.h"
+#include "storedhistory.h"
 #include "testdb.h"
 #include "uitest.h"
 
@@ -270,6 +271,51 @@ TEST_F(YearEndTest, ADocumentStillInEntryIsLeftAsItWas) {
                       d.number + "'"),
                   "I")
             << d.number;
+    }
+    form.hide();
+}
+
+// An advance invoice and a payment request each stored again as its second version by the
+// entry's store: the first version is out of force and stays so; only the version in force is
+// carried into the next year while it is open. Carried as well, the replaced version would stand
+// in force beside it in the new year: a second open advance of the same number, nothing of it
+// deducted, offered again to the next final invoice.
+TEST_F(YearEndTest, OnlyTheVersionInForceOfAnOpenAdvanceIsCarried) {
+    struct Case {
+        const char* type;
+        std::vector<std::pair<std::string, std::string>> columns;
+        std::string number{};
+    };
+    std::vector<Case> cases = {{"EBE", {{"ELOLEG", "12700"}}}, {"EBJ", {}}};
+    {
+        test::StoredDocuments docs(td);
+        ASSERT_EQ(td.WorkingYear, year);
+        const std::vector<test::EntryLine> lines{{"S001", 1, 10000, "1", 27}};
+        for (Case& c : cases) {
+            const test::EntryHeader header{
+                .type = c.type, .date = year + ".03.01", .columns = c.columns};
+            c.number = docs.store(header, lines);
+            ASSERT_FALSE(c.number.empty()) << c.type;
+            ASSERT_EQ(docs.storeVersion(header, c.number, 2, lines), c.number) << c.type;
+        }
+    }
+    const auto of = [&](const Case& c, const char* table, const char* columnName, int version) {
+        return one(std::string("select ") + columnName + " from " + table + " where TIPUS = '" +
+                   c.type + "' and BIZONYLAT = '" + c.number +
+                   "' and VERZIO = " + std::to_string(version));
+    };
+    for (const Case& c : cases) ASSERT_EQ(of(c, "FORGFEJ", "AKTIV", 1), "N") << c.type;
+    answers = {0};  // "Biztosan lezárja az évet?"
+    Tevzarasfm& form = closeThroughForm();
+    EXPECT_EQ(messages, std::vector<std::string>{"Indítsa újra a programot!"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(of(c, "FORGFEJ", "AKTIV", 1), "N");
+        EXPECT_EQ(of(c, "FORGFEJ", "EV", 1), year);
+        EXPECT_EQ(of(c, "FORGSOR", "AKTIV", 1), "N");
+        EXPECT_EQ(of(c, "FORGFEJ", "AKTIV", 2), "I");
+        EXPECT_EQ(of(c, "FORGFEJ", "EV", 2), next);
+        EXPECT_EQ(of(c, "FORGSOR", "AKTIV", 2), "I");
     }
     form.hide();
 }
