@@ -89,6 +89,19 @@ void bind(db::Statement& statement, const Condition& condition) {
 
 }  // namespace
 
+std::string ArticleInUse(core::Td& td, const std::string& code) {
+    db::Statement stock(td.db1, selectStock);
+    stock.setParam("kod", code);
+    stock.open();
+    if (stock.fetch() && stock.value(0).asInteger() > 0) return "Van készlete";
+    stock.close();
+    db::Statement line(td.db1, selectFirstLine);
+    line.setParam("kod", code);
+    line.open();
+    if (line.fetch()) return "Van forgalma: " + textOf(line.value(0)) + " " + textOf(line.value(1));
+    return {};
+}
+
 bool ArticleSelection::empty() const {
     return listItemsArutorol(groups).empty() && text::trim(codeFrom).empty() &&
            text::trim(codeTo).empty();
@@ -132,25 +145,11 @@ bool ArticleCleanUp::List(const ArticleSelection& selection) {
                                     condition.text);
     bind(fill, condition);
     fill.execute();
-    db::Statement stock(td_.db1, selectStock);
-    db::Statement line(td_.db1, selectFirstLine);
     db::Statement verdict(td_.db1,
                           "Update " + table_ + " set TOROLHETO= :torolheto Where KOD = :kod");
     for (const CleanUpRow& row : Rows()) {
-        std::string text = kDeletable;
-        stock.setParam("kod", row.code);
-        stock.open();
-        if (stock.fetch() && stock.value(0).asInteger() > 0) {
-            text = "Van készlete";
-        } else {
-            line.setParam("kod", row.code);
-            line.open();
-            if (line.fetch())
-                text = "Van forgalma: " + textOf(line.value(0)) + " " + textOf(line.value(1));
-            line.close();
-        }
-        stock.close();
-        verdict.setParam("torolheto", text);
+        const std::string use = ArticleInUse(td_, row.code);
+        verdict.setParam("torolheto", use.empty() ? std::string(kDeletable) : use);
         verdict.setParam("kod", row.code);
         verdict.execute();
     }

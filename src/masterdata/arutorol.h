@@ -16,6 +16,11 @@ namespace zerib::masterdata {
 // The verdict of an article that may go.
 inline constexpr const char* kDeletable = "Törölhető";
 
+// Why the article may not be deleted, as the clean-up lists it: "Van készlete" when a stock
+// row of it holds a quantity or value, "Van forgalma: TIPUS BIZONYLAT" when a document line
+// names it; empty when nothing does.
+std::string ArticleInUse(core::Td& td, const std::string& code);
+
 // Article groups (a comma list) and a code range; every part may be empty.
 struct ArticleSelection {
     std::string groups;

@@ -106,7 +106,9 @@ class GroupChangeRun {
             rows_.Edit();
             ++result.Updated;
         } else {
-            rows_.First();
+            // The new row is a copy of the row in force on the day, the source, never of a
+            // row dated after it: what the line does not change stays as it is in force.
+            if (!locateSource()) rows_.First();
             NewPriceRowFromCurrent(td_, rows_);
             ++result.Inserted;
         }
@@ -124,6 +126,13 @@ class GroupChangeRun {
     GroupPriceResult result;
 
   private:
+    bool locateSource() {
+        const db::Value day = source_.FieldByName("MIKORTOL").value();
+        if (rows_.FindField("UGYFEL") && source_.FindField("UGYFEL"))
+            return rows_.Locate("MIKORTOL;UGYFEL", {day, source_.FieldByName("UGYFEL").value()});
+        return rows_.Locate("MIKORTOL", std::vector<db::Value>{day});
+    }
+
     void readGroup(const std::string& group) {
         db::Statement s(td_.db1, "Select ARRES, ARRESK From SZ_ACSOP1 Where KOD = :kod");
         s.setParam("kod", group);

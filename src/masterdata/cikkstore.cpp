@@ -5,6 +5,7 @@
 #include "core/stockservices.h"
 #include "core/tableaccess.h"
 #include "core/usermessage.h"
+#include "masterdata/arutorol.h"
 #include "masterdata/cikktorzs.h"
 #include "masterdata/torzs.h"
 #include "platform/db/connection.h"
@@ -46,6 +47,12 @@ void DeleteArticle(core::Td& td, db::Dataset& rows) {
         core::AskChoice("Nincs jogosultsága cikket törölni!", 1, {"OK"});
         throw SilentAbort();
     }
+    // Documents and stock name an article by its code: such an article stays.
+    if (const std::string use = ArticleInUse(td, rows.FieldByName("KOD").AsString());
+        !use.empty()) {
+        core::AskChoice("Nem törölhető: " + use, 1, {"OK"});
+        throw SilentAbort();
+    }
     core::Td::DeleteViaUpdateSQL(rows, true);
 }
 
@@ -67,6 +74,13 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
         if (form.focus) form.focus(*missing);
         throw SilentAbort();
     }
+    // Documents and stock keep naming the old code: an article they name keeps its code.
+    if (!form.oldCode.empty() && form.oldCode != rows.FieldByName("KOD").AsString())
+        if (const std::string use = ArticleInUse(td, form.oldCode); !use.empty()) {
+            core::showUserMessage("A cikk kódja nem írható át: " + use);
+            if (form.focus) form.focus("KOD");
+            throw SilentAbort();
+        }
     if (const std::string maker = fieldText(rows, "GYARIKOD"); !maker.empty()) {
         const SameManufacturerCode same = FindSameManufacturerCode(td, maker, form.oldCode);
         if (same.count > 0 &&

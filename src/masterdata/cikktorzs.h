@@ -68,7 +68,9 @@ struct ArticleStoreForm {
 };
 
 // BeforePost of the article list: a user without the rights (ArticleWriteRefusal, told), an
-// empty required field (told and focused), the question on
+// empty required field (told and focused), a new code of an article that a stock or document
+// row names under its old one (ArticleInUse: "A cikk kódja nem írható át: " and the reason,
+// the code focused), the question on
 // another article with the manufacturer's code, an article with stock set inactive (refused),
 // the SUMPIK code, the stamps; then the write. The quantity counters of a renamed article are
 // recounted under its new code and the row as stored, read by its key, goes to master-data
@@ -93,7 +95,8 @@ bool MayDeleteArticle(core::Td& td);
 
 // The delete of the article the dataset stands on (the BeforeDelete of the article list):
 // without the rights "Nincs jogosultsága cikket törölni!" and SilentAbort, nothing deleted;
-// otherwise the row's delete statement.
+// an article a stock or document row names (ArticleInUse) "Nem törölhető: " and the reason,
+// and SilentAbort; otherwise the row's delete statement.
 void DeleteArticle(core::Td& td, db::Dataset& rows);
 
 // The values of a new article: the module's DEF_VALUE rows when VEZERLO has that column,

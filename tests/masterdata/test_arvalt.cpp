@@ -168,6 +168,43 @@ TEST_F(PriceRunTest, GroupChangeWithEndDayWritesTheRestoreRow) {
     EXPECT_EQ(value("PVC", "2024.05.01", "BESZAR"), -1);
 }
 
+// A change from a day between two rows of PVA (2024.01.01: list 1000; 2024.04.01: list 2000)
+// starts from the row in force on that day, whatever the line: the row dated later is no
+// source, neither for the column the line changes nor for the columns it keeps. PVB and PVC
+// have no row yet on the day.
+TEST_F(PriceRunTest, GroupChangeStartsFromTheRowInForceNotALaterOne) {
+    struct Case {
+        PriceChangeLine line;
+        // BESZLISTA, BESZAR, ELADAR, ELADARB, ELADARK, ELADARKB of the new row
+        double list, purchase, sale, saleGross, retail, retailGross;
+    };
+    const Case cases[] = {
+        {PriceChangeLine::PurchaseList, 1100, 1100, 1320, 1676, 1540, 1956},
+        {PriceChangeLine::Purchase, 1000, 1100, 1320, 1676, 1540, 1956},
+        {PriceChangeLine::Wholesale, 1000, 1000, 1320, 1676, 1400, 1778},
+        {PriceChangeLine::Retail, 1000, 1000, 1200, 1524, 1540, 1956},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PriceChangeLineName(c.line));
+        exec("Delete From AR Where MIKORTOL = '2024.03.01'");
+        GroupPriceChange change = listPriceChange();
+        change.StartDay = "2024.03.01";
+        change.Line = c.line;
+        change.Changes = DefaultChangedColumns(c.line);
+        const GroupPriceResult r = RunGroupPriceChange(td, q, change);
+        EXPECT_EQ(r.Inserted, 1);
+        EXPECT_EQ(r.Skipped, 2);
+        const double expected[] = {c.list,      c.purchase, c.sale,
+                                   c.saleGross, c.retail,   c.retailGross};
+        const char* columns[] = {"BESZLISTA", "BESZAR", "ELADAR", "ELADARB", "ELADARK", "ELADARKB"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(value("PVA", "2024.03.01", columns[i]), expected[i], 1e-9) << columns[i];
+    }
+    // The later row stays as it was.
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.04.01", "BESZLISTA"), 2000);
+    EXPECT_DOUBLE_EQ(value("PVA", "2024.04.01", "ELADAR"), 2400);
+}
+
 TEST_F(PriceRunTest, GroupChangeEdgeCases) {
     struct Case {
         const char* name;

@@ -360,6 +360,8 @@ TEST_F(CikktorzsfmTest, PickArticleReturnsTheChosenCode) {
     EXPECT_EQ(code, "B002");
 }
 
+// A new code is taken only by an article that no document or stock row names yet (they would
+// keep naming the old one); it is recounted under its new code.
 TEST_F(CikktorzsfmTest, AChangedCodeIsRecountedUnderItsNewCode) {
     std::vector<std::string> recounted;
     core::StockServices services;
@@ -379,8 +381,21 @@ TEST_F(CikktorzsfmTest, AChangedCodeIsRecountedUnderItsNewCode) {
     trigger(form, "Mdosts1");
     rows.FieldByName("KOD").SetAsString("B003");
     trigger(form, "OKtrols1");
-    EXPECT_EQ(recounted, std::vector<std::string>{"B003/"});
-    EXPECT_EQ(stored("NEV", "B003"), "Festék");
+    EXPECT_EQ(rows.State(), db::DatasetState::Edit);
+    EXPECT_EQ(messages, std::vector<std::string>{"A cikk kódja nem írható át: Van készlete"});
+    trigger(form, "Nemtroljukmgsem1");
+    EXPECT_TRUE(recounted.empty());
+    EXPECT_EQ(stored("NEV", "B002"), "Festék");
+
+    trigger(form, "Ujfelvitel1");
+    rows.FieldByName("KOD").SetAsString("UJ1");
+    rows.FieldByName("NEV").SetAsString("Festék");
+    trigger(form, "OKtrols1");
+    trigger(form, "Mdosts1");
+    rows.FieldByName("KOD").SetAsString("UJ2");
+    trigger(form, "OKtrols1");
+    EXPECT_EQ(recounted, std::vector<std::string>{"UJ2/"});
+    EXPECT_EQ(stored("NEV", "UJ2"), "Festék");
 }
 
 TEST_F(CikktorzsfmTest, APictureUnderTheCodeBecomesTheArticlesOwn) {
