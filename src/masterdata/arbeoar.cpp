@@ -276,7 +276,13 @@ void ImportPriceStep::Run(const sheet::Worksheet& sheet, const ImportArticle& ar
                           std::vector<ImportWrittenRow>& written) {
     if (!inGroupFilter(article.Group1)) return;
     std::string vatCode = article.VatCode;
-    core::VatCodeAtDate(td_, input_.Day, vatCode, vatRate, "", "");
+    if (!core::VatCodeAtDate(td_, input_.Day, vatCode, vatRate, "", "")) {
+        // Without the article's VAT rate on the day its gross prices cannot be worked out: the
+        // row is left unpriced, not priced at the rate of the row read before it.
+        log.Bad.push_back(std::to_string(article.Row) + ": Az ÁFA kulcs nem érvényes a napon: " +
+                          article.Code + " (" + article.VatCode + ")");
+        return;
+    }
     ++counters.Priced;
 
     const std::optional<ImportOldPrice> old = oldRow(article.Code);

@@ -257,6 +257,22 @@ TEST_F(PriceImportTest, PriceRowsFromListPricesMarginsAndOldRows) {
     EXPECT_EQ(counters.NewPrices, 0);
 }
 
+// Each row's gross prices are worked out at its own article's VAT rate on the day: an article
+// whose code has no rate on the day is left unpriced and named, never priced at the rate of the
+// row read before it.
+TEST_F(PriceImportTest, ARowWithoutAVatRateOnTheDayIsLeftUnpriced) {
+    article("TP1", "Ár egy", "TG", "", "27");
+    article("TP2", "Ár kettő", "TG", "", "XX");
+    article("TP3", "Ár három", "TG", "", "5");
+    run(pricesInput(), true);
+    EXPECT_EQ(rowLines(log.Bad),
+              std::vector<std::string>{"3: Az ÁFA kulcs nem érvényes a napon: TP2 (XX)"});
+    EXPECT_EQ(priceRow("TP1"), "HUF 10000 9000 11250 14288 12600 16002 0 0 HUF");
+    EXPECT_EQ(priceRow("TP2"), "");
+    EXPECT_EQ(priceRow("TP3"), "HUF 10000 9000 11250 11813 12600 13230 0 0 HUF");
+    EXPECT_EQ(counters.NewPrices, 2);
+}
+
 TEST_F(PriceImportTest, CurrencyPricesCarriedSalePricesAndOnlyIncreases) {
     article("TP1", "Ár egy", "TG", "", "27");
     article("TP2", "Ár kettő", "TG", "", "27");
