@@ -1131,6 +1131,24 @@ const std::vector<FixedCase>& fixedCases() {
           supplierReceipt({.date = "06.12", .partner = "S000001", .target = 0, .share = 0.5}),
           storno({.date = "06.15", .target = 3})},
          5},
+        // A bank receipt that let the rest of an invoice go as a cash discount, cancelled, the
+        // invoice offset meanwhile, then restored: it pays again, but lets nothing go, the
+        // invoice being settled already (the money stays owed back to the customer).
+        {"a restored bank receipt lets go no discount of an invoice settled meanwhile",
+         {sale({.date = "02.01",
+                .partner = "V000001",
+                .lines = {{"B001", 2.705, 890.33, 27, 10}, {"A002", 3, 28208.5, 27}},
+                .agent = "TK",
+                .agentRate = 2.5}),
+          bankReceipt({.date = "02.03", .target = 0, .share = 0.7, .discount = true}),
+          sale({.date = "05.01",
+                .partner = "V000001",
+                .lines = {{"K001", 0.25, 2649.22, 5, 5}},
+                .items = {{"ENG", "-", "1228.18"}}}),
+          bankStorno({.date = "11.03", .target = 1}),
+          offsetting({.date = "11.05", .target = 0}),
+          bankRestore({.date = "11.28", .target = 1})},
+         -1},
     };
     return cases;
 }

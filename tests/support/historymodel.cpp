@@ -676,10 +676,25 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
             return;
         }
         case Act::BankRestore: {
-            // The restored item settles again what its storno gave back.
+            // The restored item pays again what it paid. A cash discount it let go is let go
+            // again only as far as the document is still owed after the payment, the way it
+            // owes: whatever settled it while the item was cancelled (an offsetting, another
+            // payment) is not let go a second time.
             const auto p = restorable_.find(e.target);
             if (p == restorable_.end()) return;
-            settleAgain(p->second, 1);
+            for (ModelPayment& paid : p->second) {
+                const auto it = docs_.find(paid.doc);
+                if (it == docs_.end()) continue;
+                ModelDocument& d = it->second;
+                if (paid.discount == 0 || d.cancelled) {
+                    settleAgain({paid}, 1);
+                    continue;
+                }
+                d.moneyPaid += paid.amount;
+                d.open -= paid.amount;
+                paid.discount = d.open * d.grossSigned() > 0 ? d.open : 0;
+                d.open -= paid.discount;
+            }
             payments_[e.target] = p->second;
             restorable_.erase(p);
             return;
