@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -208,6 +210,23 @@ std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
         double wanted = l.quantity;
         take(ownLines[priced(l)], wanted);
         left.push_back(wanted);
+    }
+    // A line copied from an order line states the price at its document's decimals: an order
+    // line priced finer (a merged line's averaged price) is its own at that price rounded, half
+    // a unit at most away, the nearest first.
+    for (std::size_t i = 0; i < Ordered.size(); ++i) {
+        const Priced exact = priced(Ordered[i]);
+        std::vector<std::pair<long long, double*>> near;
+        for (auto& [key, quantity] : ownLines) {
+            const long long distance = std::llabs(std::get<2>(key) - std::get<2>(exact));
+            if (quantity > 0 && distance > 0 && distance <= priceKey(0.5) &&
+                std::get<0>(key) == std::get<0>(exact) && std::get<1>(key) == std::get<1>(exact) &&
+                std::get<3>(key) == std::get<3>(exact))
+                near.emplace_back(distance, &quantity);
+        }
+        std::stable_sort(near.begin(), near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [distance, pool] : near) take(*pool, left[i]);
     }
     // What no line of the same price took: the rest of the article in the warehouse.
     std::map<Place, double> rest;

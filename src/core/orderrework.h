@@ -33,7 +33,9 @@ ServedLine ServedLineOf(const db::Dataset& row);
 // What a document made from orders leaves of each order line, the lines in the order given.
 // A line of the document consumes its own order line first: the line of the same article and
 // warehouse asked at the same price, for an order may ask for one article on several lines at
-// different prices, and what is left of the order must keep each line's price. Only what the
+// different prices, and what is left of the order must keep each line's price; a price the
+// document rounded (an order line priced finer than its document's decimals, as a merged
+// line's average is) within half a unit is still its own line's. Only what the
 // document holds beyond its own lines (an article repriced or added on the document) is then
 // served to the lines of its article in its warehouse in turn, never what was delivered from
 // another warehouse, so that what is still owed, reserved or on order stays in the warehouse it

@@ -251,4 +251,48 @@ TEST_F(OrderReworkTest, InsideTheStoreOnlyTheVersionStillInForceForTheEntryIsRew
     }
 }
 
+// What a document made of an order leaves of each order line: its own line first (the same
+// article and warehouse at the same price, or at that price as its document rounded it), then
+// what is beyond its own lines to the article's lines in turn.
+TEST(OrderLineRemainders, EachLineKeepsWhatItsOwnLineLeftIt) {
+    struct Case {
+        const char* name;
+        std::vector<core::ServedLine> ordered, held;
+        std::vector<double> left;
+    };
+    const Case cases[] = {
+        {"a line at the same price takes its own line, not the first of the article",
+         {{"A001", "1", 5, 100, 0}, {"A001", "1", 5, 120, 0}},
+         {{"A001", "1", 3, 120, 0}},
+         {5, 2}},
+        // A merged line's averaged price (3033.9405) copied into a forint document is 3034.
+        {"a price rounded by the document made of it is still its own line's",
+         {{"A001", "1", 0.943, 3749, 0}, {"A001", "1", 1.933, 3033.9405, 0}},
+         {{"A001", "1", 0.472, 3749, 0}, {"A001", "1", 0.967, 3034, 0}},
+         {0.471, 0.966}},
+        {"a currency price rounded to the cent likewise",
+         {{"B002", "1", 4, 12.56, 5}, {"B002", "1", 2, 11.0917, 5}},
+         {{"B002", "1", 1, 11.09, 5}},
+         {4, 1}},
+        {"a line repriced beyond rounding is served to the article's lines in turn",
+         {{"A001", "1", 5, 100, 0}, {"A001", "1", 5, 120, 0}},
+         {{"A001", "1", 3, 130, 0}},
+         {2, 5}},
+        {"a rounded price is the own line's only at the line's discount",
+         {{"A001", "1", 5, 100.2, 0}, {"A001", "1", 5, 100.2, 10}},
+         {{"A001", "1", 2, 100, 10}},
+         {5, 3}},
+        {"nothing delivered from another warehouse",
+         {{"A001", "1", 1.933, 3033.9405, 0}},
+         {{"A001", "2", 0.967, 3034, 0}},
+         {1.933}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> left = core::OrderLineRemainders(c.ordered, c.held);
+        ASSERT_EQ(left.size(), c.left.size());
+        for (std::size_t i = 0; i < left.size(); ++i) EXPECT_NEAR(left[i], c.left[i], 1e-9) << i;
+    }
+}
+
 }  // namespace

@@ -1131,6 +1131,28 @@ const std::vector<FixedCase>& fixedCases() {
           supplierReceipt({.date = "06.12", .partner = "S000001", .target = 0, .share = 0.5}),
           storno({.date = "06.15", .target = 3})},
          5},
+        // A merged order's averaged line is priced finer than a document made of it states a
+        // price: a reservation by hand of half of each line rounds that line's price. What it
+        // leaves of the order keeps each line's own price and VAT, not the article's other line
+        // consumed in its stead.
+        {"an order reserved by hand leaves each merged line its own remainder",
+         {customerOrder({.date = "05.10",
+                         .partner = "V000001",
+                         .lines = {{"B002", 1.388, 4980.8, 27, 10},
+                                   {"A001", 0.943, 3748.71, 18},
+                                   {"A001", 0.5, 3478.14, 27}}}),
+          customerOrder({.date = "06.04",
+                         .partner = "V000001",
+                         .lines = {{"B002", 0.666, 4085.71, 27, 15},
+                                   {"A001", 1.433, 3198.66, 27, 10},
+                                   {"K001", 1.5, 3116.39, 5}}}),
+          mergeOrders({.date = "11.10", .partner = "V000001", .target = 0, .more = {1}, .mode = 2}),
+          customerOrder({.date = "11.15",
+                         .partner = "V000001",
+                         .lines = {{"A002", 2.272, 21487.6, 27, 15}, {"A001", 3, 3828.51, 27}}}),
+          reserve({.date = "11.17", .target = 2, .share = 0.5, .byHand = true}),
+          mergeOrders({.date = "11.22", .partner = "V000001", .target = 2, .more = {3}, .mode = 2})},
+         -1},
         // A bank receipt that let the rest of an invoice go as a cash discount, cancelled, the
         // invoice offset meanwhile, then restored: it pays again, but lets nothing go, the
         // invoice being settled already (the money stays owed back to the customer).
