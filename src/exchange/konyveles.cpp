@@ -124,7 +124,7 @@ std::string textOf(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
 
-// The documents of the period whose VAT per rate the customer sheet reads, and the work table's
+// The documents of the period whose VAT per rate the invoice sheets read, and the work table's
 // row of one rate: its VAT as the document's lines would carry it (the signed amount with the
 // type's and the cancellation's sign taken off again, which the sheet's side and sign put
 // back), its end-value items and the advances it deducts included; its net and VAT in forints
@@ -226,35 +226,47 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
         " ORDER BY 3");
 }
 
-Sheet szallito(core::Td& td, const KonyvelesSettings& s) {
+Sheet szallito(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
     const std::string skip = s.skipHandedOver ? kInvoiceSkip : "";
     const std::string invoices =
         std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") + kInvoiceWhere + skip;
-    const std::string vat =
-        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A") +
-        kInvoiceWhere + skip + kLinesJoin;
+    // The VAT per rate as the tax lists state it (the rates work table): the invoice as its
+    // supplier invoiced it, without the later costs spread onto its lines.
+    const std::string vat = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, ") +
+                            core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
+                            skip + kLinesJoin;
     const std::string cost = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S") +
                              " LEFT JOIN ARU ON ARU.KOD = S.ARUKOD" + kInvoiceWhere + skip +
                              kLinesJoin;
     const std::string r = kRate;
+    // A cost line's net and VAT at the invoice's forint decimals, as the amounts of a line are
+    // worked (core::ForintLineAmounts), its net price less the later costs spread onto it.
+    const std::string decimals = "COALESCE(F.KEREKNETTO, 0)";
+    const std::string lineNet =
+        core::DecimalRoundSql("S.MENNYISEG * (S.NETTOAR - COALESCE(S.PLUSKTG, 0))", decimals);
+    const std::string lineVat =
+        core::DecimalRoundSql("(" + lineNet + ") * COALESCE(S.AFASZORZO, 0)", decimals);
     return sheetOf(
         td,
-        {{invoiceColumns(sigma(core::DecimalRoundSql("F.NETTOERT")), sigma(core::DecimalRoundSql("F.NETTOFT")), "K.NEV", kSide,
-                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+        {{invoiceColumns(sigma(core::DecimalRoundSql("F.NETTOERT")),
+                         sigma(core::DecimalRoundSql("F.NETTOFT")), "K.NEV", kSide, "K.TSZLA",
+                         "K.KSZLA", ":KSTD", "'001'") +
               invoices,
           "SZ",
           {}},
-         {invoiceColumns(sigma(core::DecimalRoundSql("SUM(S.AFA / " + r + ")")), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
-                         "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
+         {invoiceColumns(sigma(core::DecimalRoundSql("SUM(S.AFADEV)")),
+                         sigma(core::DecimalRoundSql("SUM(S.AFA)")), "S.AFAKULCS || '% ÁFA'", "'A'",
+                         "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
               vat + " AND A.NTIPUS = 'SZ' AND A.KOD = S.AFAKULCS",
           "SZ", std::string(kInvoiceGroup) + "K.KSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
-         {invoiceColumns(core::DecimalRoundSql("S.NETTO / " + r), core::DecimalRoundSql("S.NETTO"), "S.ARUNEV", kSide,
-                         "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+         {invoiceColumns(core::DecimalRoundSql(lineNet + " / " + r), core::DecimalRoundSql(lineNet),
+                         "S.ARUNEV", kSide, "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
               cost,
           "K",
           {}},
-         {invoiceColumns(core::DecimalRoundSql("S.AFA / " + r), core::DecimalRoundSql("S.AFA"), "S.AFAKULCS || '% ÁFA'", "'A'",
-                         "A.ASZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+         {invoiceColumns(core::DecimalRoundSql(lineVat + " / " + r), core::DecimalRoundSql(lineVat),
+                         "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "S.AFAKULCS",
+                         "S.TETELSOR") +
               " FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A" +
               kInvoiceWhere + skip + kLinesJoin + " AND A.NTIPUS = 'K' AND A.KOD = S.AFAKULCS",
           "K",
@@ -381,7 +393,7 @@ KonyvelesQueries KonyvelesLekerdezesek(core::Td& td, const KonyvelesSettings& se
     q.rates = std::make_unique<core::ReportWorkTable>(td, "TMP_");
     fillRates(td, *q.rates, settings);
     open(*q.vevo, vevo(td, settings, q.rates->Name()), settings);
-    open(*q.szallito, szallito(td, settings), settings);
+    open(*q.szallito, szallito(td, settings, q.rates->Name()), settings);
     open(*q.bank, bank(td, settings), settings);
     open(*q.penztar, penztar(td, settings), settings);
     open(*q.ugyfel, ugyfel(td), settings);

@@ -373,5 +373,65 @@ TEST_F(KonyvelesAdvanceTest, AFinalInvoiceStatesEachFigureInItsCurrencysColumn) 
     }
 }
 
+// Gamma's invoices of 4 A002 at 19 000 (76 000 + 20 520 VAT) in the stored history, each with a
+// freight of 2 000 from another supplier spread onto its lines afterwards (500 a piece): March's,
+// and August's with its storno. The supplier sheet states the invoice as Gamma invoiced it, as
+// every tax list does: the freight's 540 VAT is no part of it, on its VAT row nor on its lines.
+TEST_F(KonyvelesAdvanceTest, AReceiptStatesItsOwnVatNotTheFreightSpreadOntoIt) {
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
+    exec(
+        "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA) VALUES "
+        "('K1', 'Költségek', 'F.TIPUS = ''BBK''', 'I', 'K', '261', '454')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('SZ', '27', '466')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('K', '27', '466')");
+    struct Case {
+        const char* name;
+        std::string from, to, number;
+        // Per row (its kind, "amount" or "VAT", and its link, "001" or the line's number) the
+        // value in forints.
+        std::map<std::string, double> rows;
+    };
+    const Case cases[] = {
+        {"March's receipt",
+         "03.01",
+         "03.31",
+         history.costReceipt,
+         {{"amount 001", 76000}, {"VAT 001", 20520}, {"amount 10", 76000}, {"VAT 10", 20520}}},
+        {"August's receipt",
+         "08.01",
+         "08.31",
+         history.augCostReceipt,
+         {{"amount 001", 76000}, {"VAT 001", 20520}, {"amount 10", 76000}, {"VAT 10", 20520}}},
+        {"August's receipt cancelled",
+         "08.01",
+         "08.31",
+         history.augCostReceiptStorno,
+         {{"amount 001", -76000}, {"VAT 001", -20520}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.from = day(c.from);
+        settings.to = day(c.to);
+        settings.skipHandedOver = false;
+        const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+        ASSERT_FALSE(r.file.empty());
+        const auto sheets = sheetsOf(r.file);
+        std::map<std::string, double> got;
+        for (const std::string& row : sheets.at("Szállitó")) {
+            std::vector<std::string> cell;
+            std::istringstream in(row);
+            for (std::string value; std::getline(in, value, ';');) cell.push_back(value);
+            if (cell.size() < 18 || cell[1] != "s:" + c.number) continue;
+            got[(cell[12] == "s:A" ? "VAT " : "amount ") + cell[17].substr(2)] =
+                std::stod(cell[10]);
+        }
+        for (const auto& [row, forints] : c.rows) {
+            SCOPED_TRACE(row);
+            ASSERT_EQ(got.count(row), 1u);
+            EXPECT_NEAR(got.at(row), forints, 0.5);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zerib::test
