@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -197,7 +198,9 @@ EdiOrderFile ParseEdiOrderXml(std::string_view bytes) {
         EdiOrderPosition p;
         const std::string posNumber = childText(node, "posnumber");
         const std::optional<int> parsedNumber = text::tryToInt(posNumber);
-        if (!parsedNumber) {
+        // The line number is ten times the position's: one that would not fit is no position.
+        constexpr int kLargest = std::numeric_limits<int>::max() / 10;
+        if (!parsedNumber || *parsedNumber > kLargest || *parsedNumber < -kLargest) {
             order.Error = "Hibás tételszám a rendelésben: " + posNumber;
             return order;
         }

@@ -124,18 +124,19 @@ std::string textOf(const db::Value& v) {
     return v.isNull() ? std::string() : text::trim(v.asString());
 }
 
-// The documents of the period whose VAT per rate the customer sheet reads, and the work table's
+// The documents of the period whose VAT per rate the invoice sheets read, and the work table's
 // row of one rate: its VAT as the document's lines would carry it (the signed amount with the
 // type's and the cancellation's sign taken off again, which the sheet's side and sign put
-// back), its end-value items and the advances it deducts included; its net in forints and in
-// the document's currency, and of its VAT what the advances deducted gave.
+// back), its end-value items and the advances it deducts included; its net and VAT in forints
+// and in the document's currency, of its VAT what the advances deducted gave, and the gross in
+// forints of the advances deducted (each at its own exchange rate).
 const std::string konyveles_q_rateDocuments =
     "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO FROM FORGFEJ F WHERE " +
     core::StoredVersionCondition("F") + " AND F.SZAMLAKELT >= :KTOL AND F.SZAMLAKELT <= :KIG";
 constexpr const char* konyveles_i_rate =
-    "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA, NETTO, NETTODEV, ELOAFA, "
-    "ELOAFADEV) VALUES (:TIPUS, :BIZONYLAT, :VERZIO, :AFAKULCS, :AFA, :NETTO, :NETTODEV, "
-    ":ELOAFA, :ELOAFADEV)";
+    "INSERT INTO %W (TIPUS, BIZONYLAT, VERZIO, AFAKULCS, AFA, AFADEV, NETTO, NETTODEV, ELOAFA, "
+    "ELOAFADEV, ELOBRUTTO) VALUES (:TIPUS, :BIZONYLAT, :VERZIO, :AFAKULCS, :AFA, :AFADEV, "
+    ":NETTO, :NETTODEV, :ELOAFA, :ELOAFADEV, :ELOBRUTTO)";
 
 void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettings& settings) {
     const std::string& name = table.Prepare({{"TIPUS", "VARCHAR(3)"},
@@ -143,10 +144,12 @@ void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettin
                                              {"VERZIO", "INTEGER"},
                                              {"AFAKULCS", "VARCHAR(2)"},
                                              core::AmountColumn("AFA"),
+                                             core::AmountColumn("AFADEV"),
                                              core::AmountColumn("NETTO"),
                                              core::AmountColumn("NETTODEV"),
                                              core::AmountColumn("ELOAFA"),
-                                             core::AmountColumn("ELOAFADEV")});
+                                             core::AmountColumn("ELOAFADEV"),
+                                             core::AmountColumn("ELOBRUTTO")});
     db::Statement docs(td.db1, konyveles_q_rateDocuments);
     docs.setParam("KTOL", db::Value(settings.from));
     docs.setParam("KIG", db::Value(settings.to));
@@ -167,10 +170,12 @@ void fillRates(core::Td& td, core::ReportWorkTable& table, const KonyvelesSettin
             insert.setParam("VERZIO", db::Value(static_cast<long long>(version)));
             insert.setParam("AFAKULCS", db::Value(r.code));
             insert.setParam("AFA", db::Value(r.vat * a.sign));
+            insert.setParam("AFADEV", db::Value(r.vatCurrency * a.sign));
             insert.setParam("NETTO", db::Value(r.net * a.sign));
             insert.setParam("NETTODEV", db::Value(r.netCurrency * a.sign));
             insert.setParam("ELOAFA", db::Value(r.advanceVat * a.sign));
             insert.setParam("ELOAFADEV", db::Value(r.advanceVatCurrency * a.sign));
+            insert.setParam("ELOBRUTTO", db::Value((r.advanceNet + r.advanceVat) * a.sign));
             insert.execute();
         }
     }
@@ -183,7 +188,8 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
                               core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
                               (s.skipHandedOver ? kInvoiceSkip : "") + kLinesJoin +
                               " AND A.NTIPUS = 'VE' AND A.KOD = S.AFAKULCS";
-    // The net of the invoice as the tax lists state it: its sale less the advances it deducts.
+    // The invoice's sums over its rates: its net as the tax lists state it (its sale less the
+    // advances it deducts), the advances' gross.
     const auto net = [&](const char* column) {
         return "(SELECT SUM(S." + std::string(column) + ") FROM " + core::checkedSqlName(rates) +
                " S WHERE S.TIPUS = F.TIPUS AND S.BIZONYLAT = F.BIZONYLAT AND S.VERZIO = "
@@ -198,12 +204,17 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
               invoices,
           "VE",
           {}},
-         {invoiceColumns(sigma("SUM(S.AFA) / " + r), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
+         // The VAT in the invoice's currency is its own, not the forints back at the rate.
+         {invoiceColumns(sigma("SUM(S.AFADEV)"), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
                          "S.AFAKULCS || '% ÁFA'", "'A'", "K.TSZLA", "A.ASZLA", "A.KOD", "'001'") +
               lines,
           "VE", std::string(kInvoiceGroup) + "K.TSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
-         {invoiceColumns(sigma("F.ELOLEG * F.ARFOLYAM"), sigma("F.ELOLEG"), "K.NEV", kSide,
-                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+         // The advance deducted: in the invoice's currency as typed, in forints as the
+         // advances were invoiced.
+         {invoiceColumns(sigma("F.ELOLEG"),
+                         sigma(core::DecimalRoundSql("COALESCE(-NULLIF(" + net("ELOBRUTTO") +
+                                                     ", 0), F.ELOLEG * " + r + ")")),
+                         "K.NEV", kSide, "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
               invoices,
           "E",
           {}},
@@ -215,35 +226,47 @@ Sheet vevo(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
         " ORDER BY 3");
 }
 
-Sheet szallito(core::Td& td, const KonyvelesSettings& s) {
+Sheet szallito(core::Td& td, const KonyvelesSettings& s, const std::string& rates) {
     const std::string skip = s.skipHandedOver ? kInvoiceSkip : "";
     const std::string invoices =
         std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K") + kInvoiceWhere + skip;
-    const std::string vat =
-        std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A") +
-        kInvoiceWhere + skip + kLinesJoin;
+    // The VAT per rate as the tax lists state it (the rates work table): the invoice as its
+    // supplier invoiced it, without the later costs spread onto its lines.
+    const std::string vat = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, ") +
+                            core::checkedSqlName(rates) + " S, SZ_ADOASZLA A" + kInvoiceWhere +
+                            skip + kLinesJoin;
     const std::string cost = std::string(" FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S") +
                              " LEFT JOIN ARU ON ARU.KOD = S.ARUKOD" + kInvoiceWhere + skip +
                              kLinesJoin;
     const std::string r = kRate;
+    // A cost line's net and VAT at the invoice's forint decimals, as the amounts of a line are
+    // worked (core::ForintLineAmounts), its net price less the later costs spread onto it.
+    const std::string decimals = "COALESCE(F.KEREKNETTO, 0)";
+    const std::string lineNet =
+        core::DecimalRoundSql("S.MENNYISEG * (S.NETTOAR - COALESCE(S.PLUSKTG, 0))", decimals);
+    const std::string lineVat =
+        core::DecimalRoundSql("(" + lineNet + ") * COALESCE(S.AFASZORZO, 0)", decimals);
     return sheetOf(
         td,
-        {{invoiceColumns(sigma(core::DecimalRoundSql("F.NETTOERT")), sigma(core::DecimalRoundSql("F.NETTOFT")), "K.NEV", kSide,
-                         "K.TSZLA", "K.KSZLA", ":KSTD", "'001'") +
+        {{invoiceColumns(sigma(core::DecimalRoundSql("F.NETTOERT")),
+                         sigma(core::DecimalRoundSql("F.NETTOFT")), "K.NEV", kSide, "K.TSZLA",
+                         "K.KSZLA", ":KSTD", "'001'") +
               invoices,
           "SZ",
           {}},
-         {invoiceColumns(sigma(core::DecimalRoundSql("SUM(S.AFA / " + r + ")")), sigma(core::DecimalRoundSql("SUM(S.AFA)")),
-                         "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
+         {invoiceColumns(sigma(core::DecimalRoundSql("SUM(S.AFADEV)")),
+                         sigma(core::DecimalRoundSql("SUM(S.AFA)")), "S.AFAKULCS || '% ÁFA'", "'A'",
+                         "A.ASZLA", "K.KSZLA", "A.KOD", "'001'") +
               vat + " AND A.NTIPUS = 'SZ' AND A.KOD = S.AFAKULCS",
           "SZ", std::string(kInvoiceGroup) + "K.KSZLA, S.AFAKULCS, A.ASZLA, A.KOD"},
-         {invoiceColumns(core::DecimalRoundSql("S.NETTO / " + r), core::DecimalRoundSql("S.NETTO"), "S.ARUNEV", kSide,
-                         "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+         {invoiceColumns(core::DecimalRoundSql(lineNet + " / " + r), core::DecimalRoundSql(lineNet),
+                         "S.ARUNEV", kSide, "ARU.ESZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
               cost,
           "K",
           {}},
-         {invoiceColumns(core::DecimalRoundSql("S.AFA / " + r), core::DecimalRoundSql("S.AFA"), "S.AFAKULCS || '% ÁFA'", "'A'",
-                         "A.ASZLA", "K.KSZLA", "S.AFAKULCS", "S.TETELSOR") +
+         {invoiceColumns(core::DecimalRoundSql(lineVat + " / " + r), core::DecimalRoundSql(lineVat),
+                         "S.AFAKULCS || '% ÁFA'", "'A'", "A.ASZLA", "K.KSZLA", "S.AFAKULCS",
+                         "S.TETELSOR") +
               " FROM FORGFEJ F, SZ_BIZTIP B, SZ_NTAXKOD K, FORGSOR S, SZ_ADOASZLA A" +
               kInvoiceWhere + skip + kLinesJoin + " AND A.NTIPUS = 'K' AND A.KOD = S.AFAKULCS",
           "K",
@@ -370,7 +393,7 @@ KonyvelesQueries KonyvelesLekerdezesek(core::Td& td, const KonyvelesSettings& se
     q.rates = std::make_unique<core::ReportWorkTable>(td, "TMP_");
     fillRates(td, *q.rates, settings);
     open(*q.vevo, vevo(td, settings, q.rates->Name()), settings);
-    open(*q.szallito, szallito(td, settings), settings);
+    open(*q.szallito, szallito(td, settings, q.rates->Name()), settings);
     open(*q.bank, bank(td, settings), settings);
     open(*q.penztar, penztar(td, settings), settings);
     open(*q.ugyfel, ugyfel(td), settings);

@@ -6,6 +6,7 @@
 
 #include "core/altproc.h"
 #include "core/altprocnames.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/dataexport.h"
@@ -92,6 +93,29 @@ bool renamePair(const std::string& headerFile, const std::string& lineFile) {
     return false;
 }
 
+// A line's value and gross in the document's currency as its amounts count a line
+// (core::ForintLineAmounts): its net at the document's decimals, in forints from its net price,
+// in another currency from its list price less the line's and the header's discount; the VAT
+// of that net at the same decimals.
+std::string lineValueColumns() {
+    const std::string forint = core::ForintCurrencySql("F.DEVIZANEM");
+    const std::string forintDecimals = "COALESCE(F.KEREKNETTO, 0)";
+    const std::string currencyDecimals = "COALESCE(F.KEREKINPUT, 2)";
+    const std::string quantity = "COALESCE(S.MENNYISEG, 0)";
+    const std::string listPriceLessDiscounts =
+        "COALESCE(S.INPUTAR, 0) * (100 - COALESCE(S.ENGEDMENY, 0)) / 100 * "
+        "(100 - COALESCE(F.ENGEDSZAZ2, 0)) / 100";
+    const std::string net =
+        "IIF(" + forint + ", " +
+        core::DecimalRoundSql(quantity + " * COALESCE(S.NETTOAR, 0)", forintDecimals) + ", " +
+        core::DecimalRoundSql(quantity + " * " + listPriceLessDiscounts, currencyDecimals) + ")";
+    const std::string vat = core::DecimalRoundSql(
+        "(" + net + ") * COALESCE(S.AFASZORZO, 0)",
+        "IIF(" + forint + ", " + forintDecimals + ", " + currencyDecimals + ")");
+    return "ROUND(" + net + ", 2) AS NETTOERTEK" + kq_forgsorexportMiddle + "ROUND(" + net + " + " +
+           vat + ", 2) AS BRUTTOERTEK";
+}
+
 std::string nameOrCustomer(const std::string& person, const std::string& customer) {
     return text::trim(person).empty() ? customer : person;
 }
@@ -175,7 +199,7 @@ std::string PartnerHeaderSql(bool ForOwnCompany) {
 }
 
 std::string PartnerLineSql(bool ForOwnCompany) {
-    return std::string(kq_forgsorexportHead) +
+    return std::string(kq_forgsorexportHead) + lineValueColumns() + kq_forgsorexportAfterValues +
            (ForOwnCompany ? kq_forgsorexportOwnCompanyColumn : "") + kq_forgsorexportTail;
 }
 

@@ -34,21 +34,20 @@ inline constexpr const char* kq_forgfejexportWhere =
     "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 
 // The lines with their article's names, group and statistical code. Every price and amount is
-// in the header's currency (DEVIZANEM, at its ARFOLYAM): the list price as typed, the net ones
-// the forint figures at the rate; the amounts rounded to two decimals by the database. ROUND
-// keeps amounts of any size (an integer cast of the hundredfold value overflows above 21
-// million).
+// in the header's currency (DEVIZANEM, at its ARFOLYAM): the list price as typed, the net and
+// gross prices the forint ones at the rate; the line's value (NETTOERTEK) and gross
+// (BRUTTOERTEK) the document's own, as its amounts state them (core::ReadDocumentAmounts); the
+// amounts rounded to two decimals by the database. ROUND keeps amounts of any size (an integer
+// cast of the hundredfold value overflows above 21 million).
 inline constexpr const char* kq_forgsorexportHead =
     "SELECT S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR, S.ARUKOD, S.EAN, A.NEV AS ARUNEV, "
     "A.NEV2 AS ARUNEV2, A.CSOPORT1, A.KSHNEV, A.KSHKOD, S.MENNYISEG, A.M_EGYSEG, "
     "S.INPUTAR AS EGYSEGAR, S.ENGEDMENY, ROUND(S.ENGERT, 2) AS ENGERT, "
-    "S.NETTOAR / COALESCE(NULLIF(F.ARFOLYAM, 0), 1) AS NETTOAR, "
-    "ROUND(S.MENNYISEG * S.NETTOAR / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), 2) AS NETTOERTEK, "
-    "ROUND(S.AFASZORZO, 2) AS AFASZORZO, S.AFAKULCS, "
-    "ROUND(S.NETTOAR * (1 + S.AFASZORZO) / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), 2) AS BRUTTOAR, "
-    "ROUND(S.MENNYISEG * S.NETTOAR * (1 + S.AFASZORZO) / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), "
-    "2) AS BRUTTOERTEK, "
-    "S.HELYESBITO, S.TKULD";
+    "S.NETTOAR / COALESCE(NULLIF(F.ARFOLYAM, 0), 1) AS NETTOAR, ";
+inline constexpr const char* kq_forgsorexportMiddle =
+    ", ROUND(S.AFASZORZO, 2) AS AFASZORZO, S.AFAKULCS, "
+    "ROUND(S.NETTOAR * (1 + S.AFASZORZO) / COALESCE(NULLIF(F.ARFOLYAM, 0), 1), 2) AS BRUTTOAR, ";
+inline constexpr const char* kq_forgsorexportAfterValues = ", S.HELYESBITO, S.TKULD";
 inline constexpr const char* kq_forgsorexportOwnCompanyColumn = ", S.RAKTAR";
 // A header without a rate counts at 1.
 inline constexpr const char* kq_forgsorexportTail =

@@ -1,7 +1,9 @@
 #include "exchange/readzerib.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "core/altproc.h"
@@ -280,12 +282,19 @@ std::vector<PartnerLine> ReadPartnerLines(const std::string& path) {
     for (const auto& record : table.records()) {
         const DbfRow row{table, record};
         PartnerLine l;
-        l.TETELSOR = static_cast<int>(row.number("TETELSOR"));
+        const std::string which =
+            "A(z) " + path + " fájl " + std::to_string(lines.size() + 1) + ". tételének ";
+        // A line number is a whole number a line can have; any other is a damaged record.
+        const double lineNumber = row.number("TETELSOR");
+        if (!(lineNumber == std::floor(lineNumber) &&
+              lineNumber >= std::numeric_limits<int>::min() &&
+              lineNumber <= std::numeric_limits<int>::max()))
+            throw dbf::TableError(which + "hibás a sorszáma: a fájl sérült, nem olvasható be.");
+        l.TETELSOR = static_cast<int>(lineNumber);
         l.ARUKOD = row.text("ARUKOD");
         // Every line the partner wrote names its article: a blank one is a damaged record.
         if (l.ARUKOD.empty())
-            throw dbf::TableError("A(z) " + path + " fájl " + std::to_string(lines.size() + 1) +
-                                  ". tételének nincs cikkszáma: a fájl sérült, nem olvasható be.");
+            throw dbf::TableError(which + "nincs cikkszáma: a fájl sérült, nem olvasható be.");
         l.ARUNEV = row.text("ARUNEV");
         l.ARUNEV2 = row.text("ARUNEV2");
         l.CSOPORT1 = row.text("CSOPORT1");

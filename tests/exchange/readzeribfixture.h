@@ -22,7 +22,7 @@ struct PairHeader {
 };
 
 struct PairLine {
-    int TETELSOR = 10;
+    double TETELSOR = 10;
     std::string ARUKOD, ARUNEV, ARUNEV2, CSOPORT1 = "SZE", KSHNEV = "VTSZ", KSHKOD, M_EGYSEG = "DB";
     double MENNYISEG = 1, EGYSEGAR = 0, ENGEDMENY = 0, ENGERT = 0, NETTOAR = 0, NETTOERTEK = 0;
     double AFASZORZO = 0.27;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "exportfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "storedhistory.h"
 #include "storedinvoice.h"
 #include "storedvoucher.h"
 #include "tempdir.h"
@@ -299,6 +301,136 @@ TEST_F(KonyvelesTest, NothingInThePeriodWritesNothing) {
     EXPECT_EQ(r.rows, 0);
     EXPECT_TRUE(counter().empty());
     EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// The final invoices of June in the stored history, with a journal code of the advances
+// deducted: each figure in the column of its currency. Alfa's euro invoice (EBD) of 1 x 500 EUR
+// at 27 % at 395.5678 (197 784 + 53 402 Ft) less the 254 EUR advance invoiced at 392.1234
+// (200 EUR + 54 EUR VAT, 78 425 + 21 175 Ft): 300 EUR net and 81 EUR VAT, 119 359 and 32 227
+// Ft. Béta's forint invoice of 4 x 100 000 at 5 % and 1 x 200 000 at 27 % less the 105 000
+// advance for 5 % goods (100 000 + 5 000).
+class KonyvelesAdvanceTest : public StoredHistoryTest {
+  protected:
+    KonyvelesAdvanceTest() {
+        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+        exec(
+            "UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS IN (''EBN'', ''EBD'')' WHERE KOD = "
+            "'V1'");
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBS''' WHERE KOD = 'S1'");
+        exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'P.PENZTARKOD = ''1''' WHERE KOD = 'P1'");
+        exec(
+            "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA, ASZLA) "
+            "VALUES ('E1', 'Előlegek', 'F.TIPUS IN (''EBN'', ''EBD'')', 'I', 'E', '311', '453', "
+            "'467')");
+        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '27', '467')");
+        exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('VE', '5', '467')");
+        settings.folder = folder.path().string() + "/";
+        settings.from = day("06.01");
+        settings.to = day("06.30");
+        settings.standardVatCode = "27";
+    }
+    TempDir folder;
+    exchange::KonyvelesSettings settings;
+};
+
+TEST_F(KonyvelesAdvanceTest, AFinalInvoiceStatesEachFigureInItsCurrencysColumn) {
+    const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+    ASSERT_FALSE(r.file.empty());
+    // Per document, text and side: the value in the invoice's currency and in forints.
+    std::map<std::string, std::pair<double, double>> got;
+    const auto sheets = sheetsOf(r.file);
+    for (const std::string& row : sheets.at("Vevő")) {
+        std::vector<std::string> c;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, ';');) c.push_back(cell);
+        if (c.size() < 13 || c[0] == "s:TIPUS") continue;
+        const std::string key = c[1].substr(2) + " " + c[11].substr(2) + " " + c[12].substr(2);
+        got[key] = {std::stod(c[9]), std::stod(c[10])};
+    }
+    struct Expected {
+        const char* name;
+        std::string number, text, side;
+        double currency, forints;
+    };
+    const std::string euro = history.junEuroFinal, forint = history.junFinal;
+    const Expected expected[] = {
+        {"the euro invoice's net", euro, "Vevő számlák", "T", 300, 119359},
+        {"the euro invoice's VAT", euro, "27% ÁFA", "A", 81, 32227},
+        {"the euro advance deducted", euro, "Előlegek", "T", 254, 99600},
+        {"the euro advance's VAT", euro, "Előlegek ÁFA", "A", 54, 21175},
+        {"the forint invoice's net", forint, "Vevő számlák", "T", 500000, 500000},
+        {"the forint invoice's 5 % VAT", forint, "5% ÁFA", "A", 15000, 15000},
+        {"the forint invoice's 27 % VAT", forint, "27% ÁFA", "A", 54000, 54000},
+        {"the forint advance deducted", forint, "Előlegek", "T", 105000, 105000},
+        {"the forint advance's VAT", forint, "Előlegek ÁFA", "A", 5000, 5000},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto row = got.find(e.number + " " + e.text + " " + e.side);
+        ASSERT_NE(row, got.end());
+        EXPECT_NEAR(row->second.first, e.currency, 0.005);
+        EXPECT_NEAR(row->second.second, e.forints, 0.5);
+    }
+}
+
+// Gamma's invoices of 4 A002 at 19 000 (76 000 + 20 520 VAT) in the stored history, each with a
+// freight of 2 000 from another supplier spread onto its lines afterwards (500 a piece): March's,
+// and August's with its storno. The supplier sheet states the invoice as Gamma invoiced it, as
+// every tax list does: the freight's 540 VAT is no part of it, on its VAT row nor on its lines.
+TEST_F(KonyvelesAdvanceTest, AReceiptStatesItsOwnVatNotTheFreightSpreadOntoIt) {
+    exec("UPDATE SZ_NTAXKOD SET FELTETEL = 'F.TIPUS = ''BBK''' WHERE KOD = 'S1'");
+    exec(
+        "INSERT INTO SZ_NTAXKOD (KOD, NEV, FELTETEL, NTAXATAD, NAPLOJEL, TSZLA, KSZLA) VALUES "
+        "('K1', 'Költségek', 'F.TIPUS = ''BBK''', 'I', 'K', '261', '454')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('SZ', '27', '466')");
+    exec("INSERT INTO SZ_ADOASZLA (NTIPUS, KOD, ASZLA) VALUES ('K', '27', '466')");
+    struct Case {
+        const char* name;
+        std::string from, to, number;
+        // Per row (its kind, "amount" or "VAT", and its link, "001" or the line's number) the
+        // value in forints.
+        std::map<std::string, double> rows;
+    };
+    const Case cases[] = {
+        {"March's receipt",
+         "03.01",
+         "03.31",
+         history.costReceipt,
+         {{"amount 001", 76000}, {"VAT 001", 20520}, {"amount 10", 76000}, {"VAT 10", 20520}}},
+        {"August's receipt",
+         "08.01",
+         "08.31",
+         history.augCostReceipt,
+         {{"amount 001", 76000}, {"VAT 001", 20520}, {"amount 10", 76000}, {"VAT 10", 20520}}},
+        {"August's receipt cancelled",
+         "08.01",
+         "08.31",
+         history.augCostReceiptStorno,
+         {{"amount 001", -76000}, {"VAT 001", -20520}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.from = day(c.from);
+        settings.to = day(c.to);
+        settings.skipHandedOver = false;
+        const exchange::KonyvelesResult r = exchange::KonyvelesAtadas(td, settings);
+        ASSERT_FALSE(r.file.empty());
+        const auto sheets = sheetsOf(r.file);
+        std::map<std::string, double> got;
+        for (const std::string& row : sheets.at("Szállitó")) {
+            std::vector<std::string> cell;
+            std::istringstream in(row);
+            for (std::string value; std::getline(in, value, ';');) cell.push_back(value);
+            if (cell.size() < 18 || cell[1] != "s:" + c.number) continue;
+            got[(cell[12] == "s:A" ? "VAT " : "amount ") + cell[17].substr(2)] =
+                std::stod(cell[10]);
+        }
+        for (const auto& [row, forints] : c.rows) {
+            SCOPED_TRACE(row);
+            ASSERT_EQ(got.count(row), 1u);
+            EXPECT_NEAR(got.at(row), forints, 0.5);
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/bizonylatszam.h"
 #include "core/dataexport.h"
+#include "core/docamounts.h"
 #include "core/doclock.h"
 #include "datfixture.h"
 #include "documents/bizfellines.h"
@@ -730,6 +731,54 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     // Within the file's four decimals of a euro at the rate.
     EXPECT_NEAR(got[0], sent[0], 0.00005 * 392.4567);
     EXPECT_NEAR(got[1], sent[1], 0.00005 * 392.4567);
+}
+
+// A line's value and gross in the line file are the document's own, as its print and every
+// tax list state them, and add up to its amounts. In forints, at the sale's whole forints:
+// 2.5 x 33 = 82.5 is the line's 83 and its 27 % VAT 22.41 its 22, 105 gross (not 82.5 and
+// 104.78); 3 x 99.6 at 5 % is 3 x 100, 300 + 15. In euros at 392.4567, at the euro's cents
+// from the list price: 100 x 7.50 EUR is 750.00 EUR + 202.50 VAT (not the forint net price
+// 2 943 back at the rate, 7.4989 EUR: 749.89 and 952.36); 4 x 12.35 EUR less 10 % is 44.46 EUR
+// + 12.00 VAT.
+TEST_F(PartnerPairRoundTrip, TheLinesValuesAreTheDocumentsOwn) {
+    struct Case {
+        const char* name;
+        EntryHeader header;
+        std::vector<EntryLine> lines;
+        std::vector<double> net, gross;
+    };
+    const Case cases[] = {
+        {"a forint invoice at whole forints",
+         {},
+         {{"A001", 2.5, 33}, {"B001", 3, 99.6, "1", 5}},
+         {83, 300},
+         {105, 315}},
+        {"a euro invoice at a rate of four decimals",
+         {.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}},
+         {{"A001", 100, 7.5}, {.article = "B001", .quantity = 4, .price = 12.35, .discount = 10}},
+         {750, 44.46},
+         {952.5, 56.46}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = docs.store(c.header, c.lines);
+        const DbfRead lines =
+            readDbf(exchange::PartnerLineFileName(exported(number), "EBN", number));
+        ASSERT_EQ(lines.rows.size(), c.net.size());
+        double net = 0, gross = 0;
+        for (std::size_t i = 0; i < c.net.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double lineNet = std::stod(lines.rows[i].at("NETTOERTEK"));
+            const double lineGross = std::stod(lines.rows[i].at("BRUTTOERTE"));
+            EXPECT_NEAR(lineNet, c.net[i], 0.001);
+            EXPECT_NEAR(lineGross, c.gross[i], 0.001);
+            net += lineNet;
+            gross += lineGross;
+        }
+        const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBN", number, 1);
+        EXPECT_NEAR(net, amounts.netCurrency, 0.001);
+        EXPECT_NEAR(gross, amounts.grossCurrency(), 0.001);
+    }
 }
 
 // A pair whose header or line file was cut short is refused whole: no document, no article.

@@ -19,6 +19,7 @@
 #include "exchange/readzerib.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/dbf/dbf.h"
 #include "readzeribfixture.h"
 #include "storedhistory.h"
 #include "tempdir.h"
@@ -279,6 +280,38 @@ TEST_F(ReadzeribTest, LineWarehousesAndTheOlderFile) {
                   std::vector<std::string>{c.correction});
         EXPECT_EQ(headerOf("BBS", number, "COALESCE(HELYESBITO, ''), COALESCE(ALAPBIZSZ, '')"),
                   c.old ? "|" : "H|26B0000");
+    }
+}
+
+// A line file with a damaged line is refused whole, naming the line, before anything is
+// stored: a line without its article, a line number no line can have.
+TEST_F(ReadzeribTest, ADamagedLineFileIsRefusedWhole) {
+    PairLine good{.TETELSOR = 10, .ARUKOD = "A001", .ARUNEV = "Csavarhúzó készlet"};
+    good.MENNYISEG = 1, good.EGYSEGAR = 1500, good.NETTOAR = 1500;
+    PairLine noArticle = good, farNumber = good;
+    noArticle.TETELSOR = 20, noArticle.ARUKOD = "";
+    farNumber.TETELSOR = 3000000000.0;
+    const struct {
+        const char* name;
+        PairLine damaged;
+        std::string why;
+    } cases[] = {
+        {"no article", noArticle, "nincs cikkszáma"},
+        {"a line number beyond any line's", farNumber, "hibás a sorszáma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir pairFolder;
+        const auto head = writePair(pairFolder.path(), PairHeader{}, {good, c.damaged});
+        try {
+            WritePartnerTempDocument(td, requestFor(head, "EBS", "BBS"));
+            ADD_FAILURE() << "the pair was read";
+        } catch (const dbf::TableError& e) {
+            EXPECT_NE(std::string(e.what()).find("2. tételének " + c.why), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'BBS'").empty());
+        EXPECT_TRUE(column("SELECT BIZONYLAT FROM FORGSOR WHERE TIPUS = 'BBS'").empty());
     }
 }
 

@@ -10,6 +10,7 @@ namespace zerib::exchange {
 namespace {
 
 constexpr const char* kDifferenceMask = "##0";
+constexpr const char* kTotalMask = "###,###,###,###,##0";
 
 }  // namespace
 
@@ -48,28 +49,31 @@ Tqr_ntaxlista::Tqr_ntaxlista(core::Td& td)
     detail.addDataField("qrdb_ugyfelkod", {344, 1, 70, 14}, "UGYFELKOD");
     detail.addDataField("qrdb_nev", {418, 1, 300, 14}, "NEV");
     detail.beforePrint = [this](report::Band&, bool&) {
+        const double printed = core::RoundDecimals(0, q_lista.FieldByName("BRUTTOFT").AsFloat());
         const double difference =
-            core::RoundDecimals(0, q_lista.FieldByName("BRUTTOFT").AsFloat()) -
-            core::RoundDecimals(0, q_lista.FieldByName("BRUTTO").AsFloat());
+            printed - core::RoundDecimals(0, q_lista.FieldByName("BRUTTO").AsFloat());
         L_kerek->caption = text::formatFloat(kDifferenceMask, difference);
         SumKerek += difference;
+        SumBrutto += printed;
     };
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 20);
     summary.frame.top = true;
     summary.addLabel("qrl_osszesen", {64, 3, 116, 14}, "Összesen:");
-    report::ExpressionField& total =
-        summary.addExpression("qre_bruttoft", {184, 3, 110, 14}, "SUM(BRUTTOFT)");
-    total.align = report::Align::Right;
-    total.mask = "###,###,###,###,##0";
+    // The total of the whole forints the lines show, so that it is the sum of the printed
+    // figures.
+    L_sumbrutto = &summary.addLabel("qre_bruttoft", {184, 3, 110, 14}, "");
+    L_sumbrutto->align = report::Align::Right;
     L_sumkerek = &summary.addLabel("L_sumkerek", {298, 3, 40, 14}, "");
     L_sumkerek->align = report::Align::Right;
     summary.beforePrint = [this](report::Band&, bool&) {
+        L_sumbrutto->caption = text::formatFloat(kTotalMask, SumBrutto);
         L_sumkerek->caption = text::formatFloat(kDifferenceMask, SumKerek);
     };
 
     beforePrint = [this](report::Report&) {
         SumKerek = 0;
+        SumBrutto = 0;
         header.BeforePrint(td_.LoginUserName);
     };
     // The list holds the handed-over rows only for the printing.

@@ -12,8 +12,8 @@ class Td;
 }
 
 // "Lista a könyvelésre átadott bizonylatokról": the documents a bookkeeping hand-over just
-// took, one line each with the difference between the whole-forint gross and the gross the
-// document states, and the total of those differences.
+// took, one line each with its whole-forint gross and the difference between that and the gross
+// the document states, and the totals of both as printed.
 namespace zerib::exchange {
 
 class Tqr_ntaxlista : public report::Report {
@@ -32,13 +32,15 @@ class Tqr_ntaxlista : public report::Report {
     // Any statement giving those columns.
     void ListStatement(const std::vector<std::string>& lines);
 
-    // The rounding differences of the run so far.
+    // The rounding differences of the run so far, and the whole-forint gross figures printed.
     double SumKerek = 0;
+    double SumBrutto = 0;
 
   private:
     core::Td& td_;
     report::Label* L_kerek;
     report::Label* L_sumkerek;
+    report::Label* L_sumbrutto;
 };
 
 }  // namespace zerib::exchange
