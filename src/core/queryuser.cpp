@@ -496,7 +496,7 @@ std::string CheckedTypedCondition(Td& td, std::string_view from, std::string_vie
             td, "select count(*) from " + std::string(from) + " where " + bracketed);
         !refused.empty())
         throw db::DatabaseError(refused);
-    return bracketed;
+    return ConfinedCondition(from, bracketed);
 }
 
 void ForgetTypedStatementConnection(Td& td) {

@@ -80,9 +80,10 @@ std::string EngineRefusalText(const db::DatabaseError& error);
 std::string TypedConditionRefusal(Td& td, const std::string& countStatement);
 
 // A condition the user typed or loaded, ready to be glued after "where" or "and" into a
-// statement the program runs over `from` (a FROM text such as "UGYFEL" or "ARU A"): in brackets
-// (checkedSqlCondition: refused unless it stays one condition), and only once the user's query
-// user ran it over `from` (TypedConditionRefusal). A refusal raises db::DatabaseError with the
+// statement the program runs over `from` (a FROM text such as "UGYFEL" or "ARU A") and any
+// tables joined to it: refused unless it stays one condition (checkedSqlCondition), and only
+// once the user's query user ran it over `from` (TypedConditionRefusal); it then selects the
+// rows of `from` that this run selected, whatever the statement joins (ConfinedCondition). A refusal raises db::DatabaseError with the
 // Hungarian message; an empty condition gives an empty text.
 std::string CheckedTypedCondition(Td& td, std::string_view from, std::string_view condition);
 

@@ -29,4 +29,12 @@ std::string checkedSqlName(std::string_view name);
 // stay one condition there (db::SqlConditionContained) with kTypedConditionRefused.
 std::string checkedSqlCondition(db::Connection& connection, std::string_view condition);
 
+// A checked condition (checkedSqlCondition) over the FROM text `from` ("UGYFEL", "ARU A", "ARU A
+// LEFT JOIN ..."), as it is glued into a statement that joins further tables: it selects the rows
+// of the first table (by its alias, else its name) that a select over `from` alone selects with
+// it. Written in place, a name of its own would be taken from whichever joined table holds a
+// column of that name too (the dialect picks one and only warns): a customer condition
+// "AKTIV = 'N'" would read the document's mark and select no inactive customer's sales.
+std::string ConfinedCondition(std::string_view from, std::string_view bracketed);
+
 }  // namespace zerib::core

@@ -9,6 +9,7 @@
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/queryuser.h"
+#include "core/sqlname.h"
 #include "platform/db/metadata.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlwords.h"
@@ -538,6 +539,15 @@ std::string articleConditionLine(const Bizossz2Filter& f) {
            "))";
 }
 
+// The articles the article condition is asked over, and the condition there: the user's query
+// user runs it so, and the statement takes the articles it selects so.
+std::string articleConditionFrom(const Bizossz2Filter& f) {
+    return "ARU A" + articleJoins(f);
+}
+std::string articleConditionWhere(const Bizossz2Filter& f) {
+    return "1 = 1" + articleConditionLine(f);
+}
+
 }  // namespace
 
 void Bizossz2DefaultPeriod(std::string& from, std::string& to, const std::string& workingYear,
@@ -659,8 +669,8 @@ std::string Bizossz2ConditionRefusal(core::Td& td, const Bizossz2Filter& f) {
             !r.empty())
             return r;
     if (!text::trim(f.ArticleCondition).empty())
-        return core::TypedConditionRefusal(td, "select count(*) from ARU A" + articleJoins(f) +
-                                                   " where 1 = 1" + articleConditionLine(f));
+        return core::TypedConditionRefusal(td, "select count(*) from " + articleConditionFrom(f) +
+                                                   " where " + articleConditionWhere(f));
     return {};
 }
 
@@ -722,7 +732,8 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
     if (!f.Customer.empty()) bound(" and F.UGYFELKOD=:UGYFEL", "UGYFEL", f.Customer);
     if (flags.CustomerTable) {
         l.push_back(" AND U.KOD=F.UGYFELKOD");
-        addIf(l, !f.CustomerCondition.empty(), " and (" + f.CustomerCondition + ")");
+        addIf(l, !f.CustomerCondition.empty(),
+              " and " + core::ConfinedCondition("UGYFEL U", "(" + f.CustomerCondition + ")"));
         addIf(l, !f.CustomerGroups.empty(),
               " and U.CSOPORT in (" + core::QuoteListItems(f.CustomerGroups) + ")");
     }
@@ -734,7 +745,9 @@ Bizossz2Statement Bizossz2Selection(const Bizossz2Filter& f, const Bizossz2Flags
         bound(" and F.SZAMLAKELT>=:SZAMLAKELTTOL", "SZAMLAKELTTOL", f.InvoiceDateFrom);
     if (!f.InvoiceDateTo.empty())
         bound(" and F.SZAMLAKELT<=:SZAMLAKELTIG", "SZAMLAKELTIG", f.InvoiceDateTo);
-    if (!f.ArticleCondition.empty()) l.push_back(articleConditionLine(f));
+    if (!f.ArticleCondition.empty())
+        l.push_back(" and " + core::ConfinedCondition(articleConditionFrom(f),
+                                                      articleConditionWhere(f)));
     return s;
 }
 

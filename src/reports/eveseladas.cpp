@@ -336,7 +336,8 @@ void EveseladasRun::zeroRows(const EveseladasFilter& f, bool mainGroups) {
         sql += withMain ? " from UGYFEL, SZ_AFOCSOP" : " from UGYFEL";
         sql += " where UGYFEL.VEVO = 'I'";
         if (!f.CustomerCondition.empty())
-            sql += " and " + core::checkedSqlCondition(td_.db1, f.CustomerCondition);
+            sql += " and " + core::ConfinedCondition(
+                                 "UGYFEL", core::checkedSqlCondition(td_.db1, f.CustomerCondition));
     } else {
         if (!withMain) return;
         sql = "select distinct T.UGYFELNEV";

@@ -83,7 +83,7 @@ Conditions conditionsOf(const TervAnalysisSettings& s, const FilterColumns& c, b
         out.Where += std::string(" AND ") + c.Customer + " = :ugyfel";
         out.bind("ugyfel", db::Value(customer));
     } else if (byCondition) {
-        out.Where += " AND (" + s.KeptCondition + ")";
+        out.Where += " AND " + core::ConfinedCondition("UGYFEL", "(" + s.KeptCondition + ")");
     }
     const bool current = !*c.Group;
     if (current && (!mainGroups.empty() || !groups.empty()))

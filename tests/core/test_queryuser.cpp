@@ -414,7 +414,9 @@ TEST_P(QueryUser, TextsTheEngineCouldDieOnAreRefusedBeforeItSeesThem) {
         }
     }
     EXPECT_EQ(runAs("E", count + repeated(" AND 1 = 1", 300)), "ran");
-    EXPECT_EQ(core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''"), "(UGYFEL.KOD <> '')");
+    EXPECT_EQ(core::CheckedTypedCondition(td, "UGYFEL", "UGYFEL.KOD <> ''"),
+              "(UGYFEL.RDB$DB_KEY in (select UGYFEL.RDB$DB_KEY from UGYFEL where "
+              "(UGYFEL.KOD <> '')))");
     EXPECT_EQ(column("SELECT COUNT(*) FROM RDB$DATABASE"), std::vector<std::string>{"1"});
     db::Connection fresh("fresh");
     fresh.setSettings(td.db1.settings());

@@ -43,7 +43,8 @@ TEST_F(CustomerListStatementTest, BoundsAndListItemsAreBoundValues) {
     EXPECT_EQ(statement.Lines[1], "Where AKTIV='I'");
     EXPECT_EQ(statement.Lines[2],
               " and ugyfel.Nev>=:tol and ugyfel.Nev<=:ig and ugyfel.Jeloles in (:jeloles1,"
-              ":jeloles2) and (ugyfel.VAROS = 'Pécs')");
+              ":jeloles2) and (UGYFEL.RDB$DB_KEY in (select UGYFEL.RDB$DB_KEY from UGYFEL where "
+              "(ugyfel.VAROS = 'Pécs')))");
     EXPECT_EQ(statement.Lines[3], "Order By Nev");
     using Values = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(statement.Values,

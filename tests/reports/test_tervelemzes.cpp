@@ -183,6 +183,19 @@ TEST_F(TervElemzesTest, PlanAgainstActualWorkedByHand) {
                      "V000003|0|11000|11000|0|0|3500|3500|0"}));
 }
 
+// The kept customer condition names the customer's own columns, though the actual sales' lines
+// join documents holding a column of the same name: Béta marked inactive, "AKTIV = 'N'" keeps
+// Béta with its January sales.
+TEST_F(TervElemzesTest, TheKeptConditionSelectsByTheCustomersOwnColumns) {
+    exec("UPDATE UGYFEL SET AKTIV = 'N' WHERE KOD = 'V000002'");
+    TervAnalysisSettings s = with(TervKind::PlanActual, 0, 0);
+    s.Columns.fill(true);
+    s.KeptCondition = "AKTIV = 'N'";
+    ASSERT_TRUE(analysis.Check(s));
+    EXPECT_EQ(run(analysis.PlanActual(s), {"UGYFEL", "TERV_ERT01", "TENY_ERT01", "TENY_ARR01"}),
+              Texts{"V000002|200|26000|5000"});
+}
+
 // A January sale left in entry is no actual sale: the lines and January's figures are the
 // stored documents'.
 TEST_F(TervElemzesTest, ASaleStillInEntryIsNoActualSale) {
