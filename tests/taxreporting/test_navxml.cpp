@@ -684,6 +684,28 @@ TEST_F(NavXml, AStoredCurrencyInvoicesHalfCentLinesAddUpToItsHeader) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "231.02");
 }
 
+// A euro invoice at a rate of four decimals with 10 % off the whole document: each line's euro
+// price is its list price less that discount, as the store, the printed invoice and the tax
+// lists take it. By hand: 3 x 10 EUR less 10 % = 27 EUR with 7.29 EUR of VAT, 34.29 EUR gross
+// (the totals are held against the stored header as every file here is); in forints 3 x 3 530
+// = 10 590 with 2 859 of VAT, within the forint of the euros at the rate the figure check asks.
+TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsLinesLessTheWholeDocumentsDiscount) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.2222"}, {"ENGEDSZAZ2", "10"}};
+    const std::string number =
+        docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/unitPrice"), (std::vector<std::string>{"9"}));
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"27"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "27");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "7.29");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "34.29");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmountHUF"), "10590");
+}
+
 // An advance of three lines at two rates (13 000 net at 27 % and 2 000 at 5 %, 18 610 gross)
 // stored by the entry store and paid by bank, then 4 441 of it paid back by the refund routine,
 // which copies the advance's lines whole and puts the amount in its header. The file states the
