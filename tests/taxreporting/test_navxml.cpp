@@ -657,6 +657,27 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
               "17272");
 }
 
+// An end-value item of a euro invoice typed to the tenth of a cent is stated as the store and
+// the tax lists count it: its net rounded to the cent and the VAT of that net. By hand: 10.015
+// EUR of freight -> 10.02 with 2.71 of VAT (not the 2.70 of the unrounded value), beside 3 x 10
+// EUR with 8.10; 40.02 net and 50.83 gross (the totals are held against the stored header). At
+// 100 Ft the item's own forints, 1 002 with 271 of VAT, are its euros at the rate.
+TEST_F(NavXml, ACurrencyEndItemsVatIsTheVatOfItsRoundedNet) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {{"SZK", "+", "10.015"}});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "100"}};
+    const std::string number =
+        docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"30", "10.02"}));
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"),
+              (std::vector<std::string>{"8.1", "2.71"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "40.02");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "50.83");
+}
+
 // A euro invoice stored by the entry store whose lines fall on the half cent: 1.5 x 6.05 EUR =
 // 9.075 and 2.976 x 61.89 EUR = 184.18464 (no half), 0.25 x 8.25 EUR = 2.0625 at 5 %. Each line
 // is stated as the store rounds it, half away from zero (9.08, not the binary 9.0749... a
