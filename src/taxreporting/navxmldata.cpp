@@ -272,8 +272,12 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     // Forints by the one rule (an old "FT" among them), reported as their code.
     if (core::IsForintCurrency(inv.currency) || inv.currency == "FT") inv.currency = "HUF";
     const bool huf = inv.currency == "HUF";
-    inv.decimals =
-        huf ? static_cast<int>(h.num("KEREKNETTO")) : std::atoi(td.CegValue("KEREKERTDEV").c_str());
+    // A currency invoice's amounts at the decimals it was stored with (KEREKINPUT), whatever the
+    // company's rounding is when its file is written again; the company's for a header without.
+    inv.decimals = huf ? static_cast<int>(h.num("KEREKNETTO"))
+                   : !h.trimmed("KEREKINPUT").empty()
+                       ? static_cast<int>(h.num("KEREKINPUT"))
+                       : std::atoi(td.CegValue("KEREKERTDEV").c_str());
     inv.rate = (!huf && h.num("ARFOLYAM") != 0) ? h.num("ARFOLYAM") : 1.0;
     inv.aggregate = h.str("GYUJTOSZAMLA") == "I";
     inv.advance = DocType == "EBE" || DocType == "EEE" || DocType == "EUE";

@@ -678,6 +678,25 @@ TEST_F(NavXml, ACurrencyEndItemsVatIsTheVatOfItsRoundedNet) {
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "50.83");
 }
 
+// A euro invoice is stated at the decimals it was stored with, though the company's rounding of
+// currency amounts changed before its file was written again: 1.5 x 6.05 EUR = 9.075 -> 9.08
+// with 2.45 of VAT at 27 %, not whole euros (the totals are held against the stored header).
+TEST_F(NavXml, ACurrencyInvoiceIsStatedAtTheDecimalsItWasStoredWith) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "100"}};
+    const std::string number =
+        docs.store(header, {{.article = "S001", .quantity = 1.5, .price = 6.05}});
+    exec("UPDATE CEG SET KEREKERTDEV = 0");
+    core::Td::ReopenQuery(td.q_ceg);
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"9.08"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "2.45");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "11.53");
+}
+
 // A euro invoice stored by the entry store whose lines fall on the half cent: 1.5 x 6.05 EUR =
 // 9.075 and 2.976 x 61.89 EUR = 184.18464 (no half), 0.25 x 8.25 EUR = 2.0625 at 5 %. Each line
 // is stated as the store rounds it, half away from zero (9.08, not the binary 9.0749... a
