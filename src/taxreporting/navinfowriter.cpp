@@ -41,14 +41,15 @@ inline constexpr const char* kInvoicesSql =
 inline constexpr const char* kLinesSql =
     "SELECT S.TIPUS, S.BIZONYLAT, S.VERZIO, S.TETELSOR, S.ARUNEV, S.ARUKOD, S.MENNYISEG, S.NETTO,"
     " S.NETTOAR, S.AFAKULCS, S.AFASZORZO, F.KEREKNETTO, S.AFA, S.BRUTTO, S.ENGERT, A.KSHKOD,"
-    " A.M_EGYSEG"
+    " A.M_EGYSEG, S.INPUTAR, S.ENGEDMENY, F.ENGEDSZAZ2 AS FEJENGED, F.KEREKINPUT"
     " FROM FORGSOR S"
     " JOIN FORGFEJ F ON F.TIPUS = S.TIPUS AND F.BIZONYLAT = S.BIZONYLAT AND F.VERZIO = S.VERZIO"
     " JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"
     " LEFT OUTER JOIN ARU A ON A.KOD = S.ARUKOD";
 
 // The end-value items of the same versions as items of their own, so that an invoice's items
-// add up to its totals: one piece each, signed by FAKTOR and rounded as the totals were.
+// add up to its totals: one piece each, signed by FAKTOR and rounded as the totals were; in a
+// currency their value in it (ERTEK) as the price, which no discount of the document lowers.
 inline constexpr const char* kEndItemsSql =
     "SELECT V.TIPUS, V.BIZONYLAT, V.VERZIO, COALESCE(K.NEV, V.KOD) AS ARUNEV, V.KOD AS ARUKOD,"
     " 1 AS MENNYISEG, ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0)) AS NETTO,"
@@ -57,7 +58,8 @@ inline constexpr const char* kEndItemsSql =
     " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0)) AS AFA,"
     " ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1), COALESCE(F.KEREKNETTO, 0))"
     " + ROUND(V.FTERTEK * COALESCE(V.FAKTOR, 1) * V.AFASZORZO, COALESCE(F.KEREKNETTO, 0))"
-    " AS BRUTTO, 0 AS ENGERT, CAST(NULL AS VARCHAR(20)) AS KSHKOD, 'db' AS M_EGYSEG"
+    " AS BRUTTO, 0 AS ENGERT, CAST(NULL AS VARCHAR(20)) AS KSHKOD, 'db' AS M_EGYSEG,"
+    " V.ERTEK * COALESCE(V.FAKTOR, 1) AS INPUTAR, 0 AS ENGEDMENY, 0 AS FEJENGED, F.KEREKINPUT"
     " FROM FORGVEG V"
     " JOIN FORGFEJ F ON F.TIPUS = V.TIPUS AND F.BIZONYLAT = V.BIZONYLAT AND F.VERZIO = V.VERZIO"
     " JOIN SZ_BIZTIP B ON B.KOD = F.TIPUS"

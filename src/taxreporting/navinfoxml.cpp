@@ -176,9 +176,36 @@ void appendRepresentative(Builder& b, pugi::xml_node szamla, const NavRow& h) {
                   "képviselő");
 }
 
-// A line's amounts in the invoice's currency: the stored forints at its exchange rate.
-double inCurrency(const core::DocumentAmounts& a, double forints) {
-    return a.currency == "HUF" ? forints : core::RoundDecimals(2, forints / a.exchangeRate);
+// A line's (or an item's) figures in the invoice's currency.
+struct LineFigures {
+    double unitPrice = 0;
+    core::LineAmounts amounts;
+    double discount = 0;
+};
+
+// A forint invoice's line at its forint price with the net and VAT the line store computes
+// (ForintLineAmounts at the header's decimals); a currency invoice's at its price in the currency
+// (its list price less its own and the whole document's discount) at the currency's decimals,
+// as the invoice was printed and its rate rows (core::ReadDocumentAmounts) count it, not its
+// forints at the rate, which may fall a cent off.
+LineFigures lineFigures(const NavRow& line, const core::DocumentAmounts& a) {
+    const double quantity = line.num("MENNYISEG"), rate = line.num("AFASZORZO");
+    LineFigures f;
+    if (a.currency == "HUF") {
+        f.unitPrice = line.num("NETTOAR");
+        f.amounts = core::ForintLineAmounts(quantity, f.unitPrice, rate,
+                                            static_cast<int>(line.num("KEREKNETTO")));
+        f.discount = line.num("ENGERT");
+        return f;
+    }
+    const int decimals =
+        line.str("KEREKINPUT").empty() ? 2 : static_cast<int>(line.num("KEREKINPUT"));
+    f.unitPrice =
+        core::CurrencyNetPrice(line.num("INPUTAR"), line.num("ENGEDMENY"), line.num("FEJENGED"));
+    f.amounts = core::ForintLineAmounts(quantity, f.unitPrice, rate, decimals);
+    f.unitPrice = core::RoundDecimals(decimals, f.unitPrice);
+    f.discount = core::RoundDecimals(2, line.num("ENGERT") / a.exchangeRate);
+    return f;
 }
 
 // An advance's item at one rate, its amounts as the amounts routine signs them.
@@ -212,24 +239,22 @@ void appendLines(Builder& b, pugi::xml_node szamla, const std::vector<NavRow>& l
     }
     if (lines.empty()) b.missing("tételsor");
     for (const NavRow& line : lines) {
-        // A line's net and VAT as the line store computes them (ForintLineAmounts at the
-        // header's decimals), the figures its rate row adds up.
-        const core::LineAmounts f = core::ForintLineAmounts(
-            line.num("MENNYISEG"), line.num("NETTOAR"), line.num("AFASZORZO"),
-            static_cast<int>(line.num("KEREKNETTO")));
+        // The figures its rate row adds up.
+        const LineFigures figures = lineFigures(line, a);
+        const core::LineAmounts& f = figures.amounts;
         const std::string label = line.trimmed("TETELSOR") + ". tétel ";
         pugi::xml_node item = b.node(szamla, "termek_szolgaltatas_tetelek");
         b.required(item, "termeknev", line.str("ARUNEV"), label + "megnevezése");
         b.text(item, "besorszam", line.str("KSHKOD"));
         b.number(item, "menny", line.num("MENNYISEG") * d);
         b.required(item, "mertekegys", line.str("M_EGYSEG"), label + "mértékegysége");
-        b.number(item, "nettoar", inCurrency(a, f.net) * d);
-        b.number(item, "nettoegysar", inCurrency(a, line.num("NETTOAR")));
+        b.number(item, "nettoar", f.net * d);
+        b.number(item, "nettoegysar", figures.unitPrice);
         const std::string code = clean(line.str("AFAKULCS"), 2);
         b.text(item, "adokulcs", rateCode(code));
-        b.number(item, "adoertek", inCurrency(a, f.vat) * d);
-        b.number(item, "bruttoar", inCurrency(a, f.net + f.vat) * d);
-        b.number(item, "arengedm", inCurrency(a, line.num("ENGERT")) * d);
+        b.number(item, "adoertek", f.vat * d);
+        b.number(item, "bruttoar", (f.net + f.vat) * d);
+        b.number(item, "arengedm", figures.discount * d);
     }
     for (const core::AdvanceDeduction& advance : a.advances)
         for (const core::RateAmounts& r : advance.rates)

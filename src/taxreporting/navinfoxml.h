@@ -19,7 +19,7 @@ inline constexpr const char* kNavinfoNamespace = "http://schemas.nav.gov.hu/2013
 // article's tariff number and unit, the buyer's postcode as the file gives it, and the
 // invoice's amounts per VAT rate with its sign (core::ReadDocumentAmounts), which its rate rows
 // and totals state and whose sign its lines take. The amounts are written in the invoice's
-// currency, the one its penznem names: a currency invoice's forint lines at its exchange rate.
+// currency, the one its penznem names: a currency invoice's lines at their price in it.
 struct NavinfoInvoice {
     NavRow head;
     NavRow seller;

@@ -485,9 +485,11 @@ void Writer::lines(pugi::xml_node invoice) {
         const double unitPrice =
             huf ? r.num("FTERTEK")
                 : (r.num("ERTEK") != 0 ? r.num("ERTEK") : r.num("FTERTEK") / rate);
-        const double net = s * unitPrice;
-        const double vat = huf ? core::RoundDecimals(d, s * r.num("FTERTEK") * r.num("AFASZORZO"))
-                               : s * r.num("ERTEK") * r.num("AFASZORZO");
+        // One piece at its value, its net rounded and the VAT that of the rounded net, as the
+        // store and the tax lists count an item.
+        const core::LineAmounts item = core::ForintLineAmounts(1, unitPrice, r.num("AFASZORZO"), d);
+        const double net = s * item.net;
+        const double vat = s * item.vat;
         // An item's forints in a currency document: its own forint value, as the lines'.
         const core::LineAmounts forints =
             currencyLineForints(1, r.num("FTERTEK"), r.num("AFASZORZO"));

@@ -69,12 +69,14 @@ std::optional<long long> writingOrderOf(core::Td& td, std::string_view type,
 
 // A line's amounts at the invoice's decimals as the line store rounds them (half away from zero,
 // a product a binary hair under the half counting as the half): its net price and net and VAT in
-// the currency (core::CurrencyNetPrice), and its forint net and VAT of its forint net price. The
+// the currency (core::CurrencyNetPrice: its list price less its own discount and the whole
+// document's, headerDiscountPct), and its forint net and VAT of its forint net price. The
 // database's rounding of the same products may fall a cent short of the half, and the file's
 // lines would then not add up to the totals the header and the tax lists state.
-void stateLineAmounts(NavRow& r, int decimals) {
+void stateLineAmounts(NavRow& r, int decimals, double headerDiscountPct) {
     const double quantity = r.num("MENNYISEG"), vatRate = r.num("AFASZORZO");
-    const double currencyPrice = core::CurrencyNetPrice(r.num("INPUTAR"), r.num("ENGEDMENY"), 0);
+    const double currencyPrice =
+        core::CurrencyNetPrice(r.num("INPUTAR"), r.num("ENGEDMENY"), headerDiscountPct);
     const core::LineAmounts currency =
         core::ForintLineAmounts(quantity, currencyPrice, vatRate, decimals);
     const core::LineAmounts forints =
@@ -270,8 +272,12 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     // Forints by the one rule (an old "FT" among them), reported as their code.
     if (core::IsForintCurrency(inv.currency) || inv.currency == "FT") inv.currency = "HUF";
     const bool huf = inv.currency == "HUF";
-    inv.decimals =
-        huf ? static_cast<int>(h.num("KEREKNETTO")) : std::atoi(td.CegValue("KEREKERTDEV").c_str());
+    // A currency invoice's amounts at the decimals it was stored with (KEREKINPUT), whatever the
+    // company's rounding is when its file is written again; the company's for a header without.
+    inv.decimals = huf ? static_cast<int>(h.num("KEREKNETTO"))
+                   : !h.trimmed("KEREKINPUT").empty()
+                       ? static_cast<int>(h.num("KEREKINPUT"))
+                       : std::atoi(td.CegValue("KEREKERTDEV").c_str());
     inv.rate = (!huf && h.num("ARFOLYAM") != 0) ? h.num("ARFOLYAM") : 1.0;
     inv.aggregate = h.str("GYUJTOSZAMLA") == "I";
     inv.advance = DocType == "EBE" || DocType == "EEE" || DocType == "EUE";
@@ -292,7 +298,7 @@ bool LoadNavInvoice(core::Td& td, std::string_view DocType, std::string_view Doc
     inv.vatStatus = status == "P" ? "PRIVATE_PERSON" : status == "I" ? "DOMESTIC" : "OTHER";
 
     inv.lines = readRows(td, kNavLinesSql, key);
-    for (NavRow& r : inv.lines) stateLineAmounts(r, inv.decimals);
+    for (NavRow& r : inv.lines) stateLineAmounts(r, inv.decimals, h.num("ENGEDSZAZ2"));
     inv.endItems = readRows(td, kNavEndItemsSql, key);
     inv.refund = DocType == "VBE" || DocType == "VUE" || DocType == "VEE";
     if (inv.refund) {

@@ -349,6 +349,8 @@ void EntryStore::discountLine(double percent) {
 StoredEntryDocument EntryStore::store(double rate) {
     TotalsHeader typed;
     typed.R = rate;
+    // The whole document's discount as its header edit holds it.
+    typed.E2 = header.FieldByName("ENGEDSZAZ2").AsFloat();
     doc.typedTotals = typed;
     const int version = static_cast<int>(header.FieldByName("VERZIO").AsInteger());
     doc.totals = EntryTotalsOf(td_, header, {doc.docType, doc.tempNumber, version},

@@ -238,6 +238,37 @@ TEST_F(AfalistaFormTest, TheLayoutTotalsEachTypeAndEachSide) {
     form.hide();
 }
 
+// With amounts in forint fractions each printed row shows its whole forints, and a total is the
+// sum of the figures printed above it: two sales of 100.50 net (27.14 of VAT, 127.64 gross)
+// print 101, 27 and 128 each, and their type's and side's totals 202, 54 and 256.
+TEST_F(AfalistaFormTest, ATotalIsTheSumOfThePrintedRows) {
+    exec("UPDATE CEG SET KEREKERTHUF = 2");
+    core::Td::ReopenQuery(td.q_ceg);
+    const std::string may = td.WorkingYear + ".05.10";
+    const std::string first = docs.store({.date = may}, {{"A001", 1, 100.5}});
+    const std::string second = docs.store({.date = may}, {{"A001", 1, 100.5}});
+    ASSERT_EQ(
+        column("SELECT NETTOFT FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + first + "'"),
+        std::vector<std::string>{"100.5"});
+    Tafalistafm& form = openInJune();
+    control<QCheckBox>(form, "cb_fizetendo")->setChecked(true);
+    auto* types = control<ui::CheckListBox>(form, "clb_tipus");
+    for (int i = 0; i < types->count(); ++i)
+        types->setChecked(i, types->line(i).rfind("EBN ", 0) == 0);
+    ASSERT_TRUE(form.PrepareRun());
+    const report::PreparedReport pages = form.Layout().prepare();
+    EXPECT_EQ(texts(pages, "qrdb_alap"), (std::vector<std::string>{"101", "101"}));
+    EXPECT_EQ(texts(pages, "qrdb_afa"), (std::vector<std::string>{"27", "27"}));
+    EXPECT_EQ(texts(pages, "qrdb_brutto"), (std::vector<std::string>{"128", "128"}));
+    EXPECT_EQ(texts(pages, "qrl_alapok"), std::vector<std::string>{"202"});
+    EXPECT_EQ(texts(pages, "qrl_afak"), std::vector<std::string>{"54"});
+    EXPECT_EQ(texts(pages, "qrl_bruttok"), std::vector<std::string>{"256"});
+    EXPECT_EQ(texts(pages, "qrl_osszalapok"), std::vector<std::string>{"202"});
+    EXPECT_EQ(texts(pages, "qrl_osszafak"), std::vector<std::string>{"54"});
+    EXPECT_EQ(texts(pages, "qrl_osszbruttok"), std::vector<std::string>{"256"});
+    form.hide();
+}
+
 TEST_F(AfalistaFormTest, TarolasTablabaHandsTheWorkRowsToTheExportComputingOnce) {
     documents();
     int rows = 0;

@@ -657,6 +657,46 @@ TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsEndItemsInItsTotals) {
               "17272");
 }
 
+// An end-value item of a euro invoice typed to the tenth of a cent is stated as the store and
+// the tax lists count it: its net rounded to the cent and the VAT of that net. By hand: 10.015
+// EUR of freight -> 10.02 with 2.71 of VAT (not the 2.70 of the unrounded value), beside 3 x 10
+// EUR with 8.10; 40.02 net and 50.83 gross (the totals are held against the stored header). At
+// 100 Ft the item's own forints, 1 002 with 271 of VAT, are its euros at the rate.
+TEST_F(NavXml, ACurrencyEndItemsVatIsTheVatOfItsRoundedNet) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {{"SZK", "+", "10.015"}});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "100"}};
+    const std::string number =
+        docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"30", "10.02"}));
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineVatData/lineVatAmount"),
+              (std::vector<std::string>{"8.1", "2.71"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "40.02");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "50.83");
+}
+
+// A euro invoice is stated at the decimals it was stored with, though the company's rounding of
+// currency amounts changed before its file was written again: 1.5 x 6.05 EUR = 9.075 -> 9.08
+// with 2.45 of VAT at 27 %, not whole euros (the totals are held against the stored header).
+TEST_F(NavXml, ACurrencyInvoiceIsStatedAtTheDecimalsItWasStoredWith) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "100"}};
+    const std::string number =
+        docs.store(header, {{.article = "S001", .quantity = 1.5, .price = 6.05}});
+    exec("UPDATE CEG SET KEREKERTDEV = 0");
+    core::Td::ReopenQuery(td.q_ceg);
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"9.08"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "2.45");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "11.53");
+}
+
 // A euro invoice stored by the entry store whose lines fall on the half cent: 1.5 x 6.05 EUR =
 // 9.075 and 2.976 x 61.89 EUR = 184.18464 (no half), 0.25 x 8.25 EUR = 2.0625 at 5 %. Each line
 // is stated as the store rounds it, half away from zero (9.08, not the binary 9.0749... a
@@ -682,6 +722,28 @@ TEST_F(NavXml, AStoredCurrencyInvoicesHalfCentLinesAddUpToItsHeader) {
               (std::vector<std::string>{"2.45", "33.15", "0.1"}));
     EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "195.32");
     EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "231.02");
+}
+
+// A euro invoice at a rate of four decimals with 10 % off the whole document: each line's euro
+// price is its list price less that discount, as the store, the printed invoice and the tax
+// lists take it. By hand: 3 x 10 EUR less 10 % = 27 EUR with 7.29 EUR of VAT, 34.29 EUR gross
+// (the totals are held against the stored header as every file here is); in forints 3 x 3 530
+// = 10 590 with 2 859 of VAT, within the forint of the euros at the rate the figure check asks.
+TEST_F(NavXml, AStoredCurrencyInvoiceStatesItsLinesLessTheWholeDocumentsDiscount) {
+    test::StoredDocuments docs(td);
+    test::EntryHeader header = test::EuroInvoiceWithItems(td, {});
+    header.columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.2222"}, {"ENGEDSZAZ2", "10"}};
+    const std::string number =
+        docs.store(header, {{.article = "A001", .quantity = 3, .price = 10}});
+    pugi::xml_document xml;
+    loadValid(write("EBD", number, "CREATE"), xml);
+    EXPECT_EQ(all(xml, kLines + "/unitPrice"), (std::vector<std::string>{"9"}));
+    EXPECT_EQ(all(xml, kLines + "/lineAmountsNormal/lineNetAmountData/lineNetAmount"),
+              (std::vector<std::string>{"27"}));
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmount"), "27");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceVatAmount"), "7.29");
+    EXPECT_EQ(at(xml, kInvoice + "/invoiceSummary/summaryGrossData/invoiceGrossAmount"), "34.29");
+    EXPECT_EQ(at(xml, kSummary + "/invoiceNetAmountHUF"), "10590");
 }
 
 // An advance of three lines at two rates (13 000 net at 27 % and 2 000 at 5 %, 18 610 gross)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/altproc.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/logosize.h"
@@ -199,9 +200,14 @@ void Tqrafalista::QuickRepBeforePrint() {
 void Tqrafalista::addRow() {
     ++rowCount_;
     const std::string code = rows_.FieldByName("AFAKULCS").AsString();
-    const double net = std::nearbyint(rows_.FieldByName("ALAP").AsFloat());
-    const double vat = std::nearbyint(rows_.FieldByName("AFA").AsFloat());
-    const double gross = std::nearbyint(rows_.FieldByName("BRUTTO").AsFloat());
+    // Each figure as its detail prints it, in whole forints, so that a total is the sum of the
+    // figures printed above it.
+    const auto printed = [this](const char* field) {
+        return static_cast<double>(core::RoundHalfAway(rows_.FieldByName(field).AsFloat()));
+    };
+    const double net = printed("ALAP");
+    const double vat = printed("AFA");
+    const double gross = printed("BRUTTO");
     const auto type = types_.find(text::trim(rows_.FieldByName("TIPUS").AsString()));
     const bool sales = type != types_.end() && type->second.Customer;
     for (RateTotals* totals : {&group_, sales ? &sales_ : &purchase_}) {
