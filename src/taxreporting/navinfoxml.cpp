@@ -204,7 +204,10 @@ LineFigures lineFigures(const NavRow& line, const core::DocumentAmounts& a) {
         core::CurrencyNetPrice(line.num("INPUTAR"), line.num("ENGEDMENY"), line.num("FEJENGED"));
     f.amounts = core::ForintLineAmounts(quantity, f.unitPrice, rate, decimals);
     f.unitPrice = core::RoundDecimals(decimals, f.unitPrice);
-    f.discount = core::RoundDecimals(2, line.num("ENGERT") / a.exchangeRate);
+    // The line's own discount a unit, in the currency as its price (the stored ENGERT is of the
+    // currency too, at whole units).
+    f.discount =
+        core::RoundDecimals(decimals, line.num("INPUTAR") * line.num("ENGEDMENY") / 100);
     return f;
 }
 

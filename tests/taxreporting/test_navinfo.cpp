@@ -315,14 +315,17 @@ TEST_F(NavinfoExportTest, EndValueItemsAreItemsSoTheTotalsAreTheSumOfTheItems) {
 // A euro invoice at a rate of four decimals states its items in euros as it invoiced them: each
 // line's net the quantity times its euro price, its VAT that net's, so the items add up to the
 // rate row to the cent. By hand: 1.5 x 12.35 = 18.525 -> 18.53 with 5.00 of VAT; 0.5 x 7.33 =
-// 3.665 -> 3.67 with 0.99; 22.20 of net and 5.99 of VAT at 27 %. (Its forints at the rate,
-// 1 437 Ft for the second line, would state 3.66.)
+// 3.665 -> 3.67 with 0.99; 2 x 12.35 less 20 % = 2 x 9.88 = 19.76 with 5.34, its discount 2.47
+// a unit in euros (not its whole euros at the rate, 0.01); 41.96 of net and 11.33 of VAT at
+// 27 %. (Its forints at the rate, 1 437 Ft for the second line, would state 3.66.)
 TEST_F(NavinfoExportTest, AEuroInvoiceStatesItsItemsInTheEurosItInvoiced) {
     EntryHeader header = headerFor("EBD", "08.03");
     header.columns.push_back({"DEVIZANEM", "EUR"});
     header.columns.push_back({"ARFOLYAM", "392.1234"});
     const std::string number =
-        invoiceNumber("EBD", docs.store(header, {{"NIA1", 1.5, 12.35}, {"NIA1", 0.5, 7.33}}));
+        invoiceNumber("EBD", docs.store(header, {{"NIA1", 1.5, 12.35},
+                                                 {"NIA1", 0.5, 7.33},
+                                                 {"NIA1", 2, 12.35, "1", 27, 20}}));
     const pugi::xml_document doc = exportOf(byDate(day("08.03"), day("08.03")));
     const pugi::xml_node szamla = invoiceOf(doc, number);
     ASSERT_TRUE(szamla);
@@ -330,12 +333,13 @@ TEST_F(NavinfoExportTest, AEuroInvoiceStatesItsItemsInTheEurosItInvoiced) {
     for (const pugi::xml_node& item : szamla.children("termek_szolgaltatas_tetelek"))
         items.push_back({item.child_value("menny"), item.child_value("nettoegysar"),
                          item.child_value("nettoar"), item.child_value("adoertek"),
-                         item.child_value("bruttoar")});
-    EXPECT_EQ(items,
-              (std::vector<std::vector<std::string>>{{"1.5", "12.35", "18.53", "5", "23.53"},
-                                                     {"0.5", "7.33", "3.67", "0.99", "4.66"}}));
-    EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), "22.2");
-    EXPECT_EQ(value(szamla, "osszesites/afarovat/adoertek"), "5.99");
+                         item.child_value("bruttoar"), item.child_value("arengedm")});
+    EXPECT_EQ(items, (std::vector<std::vector<std::string>>{
+                         {"1.5", "12.35", "18.53", "5", "23.53", "0"},
+                         {"0.5", "7.33", "3.67", "0.99", "4.66", "0"},
+                         {"2", "9.88", "19.76", "5.34", "25.1", "2.47"}}));
+    EXPECT_EQ(value(szamla, "osszesites/afarovat/nettoar"), "41.96");
+    EXPECT_EQ(value(szamla, "osszesites/afarovat/adoertek"), "11.33");
     EXPECT_EQ(value(szamla, "nem_kotelezo/penznem"), "EUR");
 }
 
