@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "core/recordeditorservices.h"
 #include "core/replication.h"
+#include "masterdata/arszabaly.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -131,10 +131,8 @@ RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,
             source.ELADARK = rows.FieldByName("ELADARK").AsFloat();
             source.SZORZO = rows.FieldByName("SZORZO").AsFloat();
             source.CCSZORZO = rows.FieldByName("CCSZORZO").AsFloat();
-            source.ERTEK = rows.FieldByName("ERTEK").AsFloat();
             // The gross prices at the rate in force on the day, a replaced code's successor's.
-            std::string vatCode = rows.FieldByName("AFAKULCS").AsString();
-            core::VatCodeAtDate(td, run.Day, vatCode, source.ERTEK, "", "");
+            source.ERTEK = PriceRowVatRate(td, rows, run.Day);
             const RepricedRow priced = RepriceRow(source, run.Rules);
 
             db::Query& target = onDay ? update : insert;

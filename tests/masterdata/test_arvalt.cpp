@@ -339,6 +339,15 @@ TEST_F(PriceRunTest, BulkListPriceMultiplier) {
     EXPECT_NEAR(value("PSA", "2024.05.01", "BESZLISTA"), 1100, 1e-9);
 }
 
+// PSA still has the VAT code "25", replaced by "27" from 2012: the day's new row is priced at
+// the rate in force on the day.
+TEST_F(PriceRunTest, ABulkChangePricesTheGrossAtTheRateOfItsDay) {
+    exec("Update ARU Set AFAKULCS = '25' Where KOD = 'PSA'");
+    RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "ELADAR"), 1188);
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "ELADARB"), 1509);
+}
+
 TEST_F(PriceRunTest, BulkModesAndTheirNumbers) {
     struct Case {
         BulkPriceKind kind;
