@@ -396,6 +396,41 @@ TEST_F(PriceRunTest, DayPricesListAndDelete) {
     EXPECT_EQ(value("PVA", "2024.01.01", "BESZAR"), 1000);
 }
 
+// The day's prices are deleted only with AR's delete right and the item's right, read by the
+// delete itself.
+TEST_F(PriceRunTest, TheDaysPricesAreDeletedOnlyWithTheRights) {
+    exec("Insert Into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) Values ('arfm', "
+         "'Amegadottnapiaraktorlese1', 'A megadott napi árak törlése', 'P')");
+    PriceSelection selection;
+    selection.Groups = "PV";
+    const struct {
+        const char* rights;
+        const char* tableRight;  // TABLAK's delete right of AR
+        const char* refusal;     // nullptr: deleted
+    } cases[] = {
+        {"A", "", "Önnek nincs joga ezeket az árakat törölni."},
+        {"AP", "T", "Önnek nincs joga törölni az alábbi táblából:\n"},
+        {"AP", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rights) + "/" + c.tableRight);
+        td.UserRights = c.rights;
+        exec(std::string("Update TABLAK Set TOROLHET_JOG = '") + c.tableRight +
+             "' Where TABLANEV = 'AR'");
+        const int before = rowsOn("2024.04.01");
+        ASSERT_GT(before, 0);
+        try {
+            EXPECT_EQ(DeleteDayPrices(td, selection, "2024.04.01"), before);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
+            EXPECT_EQ(rowsOn("2024.04.01"), before);
+        }
+    }
+    EXPECT_EQ(rowsOn("2024.04.01"), 0);
+}
+
 TEST_F(PriceRunTest, RowsReachTheMasterDataTargetOnlyAfterTheCommit) {
     test::TestDatabase target{test::TestDatabase::Content::Schema};
     td.MasterExportDbPath = target.file().string();
