@@ -153,7 +153,9 @@ TEST_F(ArulistaPricesTest, TheFillWritesEachRowFromItsOwnPricesOnly) {
          "NAGY",
          {{"P3", {{"PARTNERAR", 800}, {"AFASAR", 1016}}, {{"PARTNERKOD", "N-P3"}}},
           // At the rate of the VAT code in force on the price date.
-          {"P4", {{"PARTNERAR", 5}, {"AFASAR", 6.35}, {"AFASZORZO", 1.27}}, {{"EDEVIZANEM", "EUR"}}},
+          {"P4",
+           {{"PARTNERAR", 5}, {"AFASAR", 6.35}, {"AFASZORZO", 1.27}},
+           {{"EDEVIZANEM", "EUR"}}},
           {"P5",
            {{"PARTNERAR", 0}, {"AFASAR", 0}, {"LISTAAR", 0}},
            {{"PARTNERKOD", ""}, {"EDEVIZANEM", "HUF"}}},

@@ -399,8 +399,9 @@ TEST_F(PriceRunTest, DayPricesListAndDelete) {
 // The day's prices are deleted only with AR's delete right and the item's right, read by the
 // delete itself.
 TEST_F(PriceRunTest, TheDaysPricesAreDeletedOnlyWithTheRights) {
-    exec("Insert Into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) Values ('arfm', "
-         "'Amegadottnapiaraktorlese1', 'A megadott napi árak törlése', 'P')");
+    exec(
+        "Insert Into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) Values ('arfm', "
+        "'Amegadottnapiaraktorlese1', 'A megadott napi árak törlése', 'P')");
     PriceSelection selection;
     selection.Groups = "PV";
     const struct {
