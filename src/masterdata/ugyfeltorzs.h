@@ -34,7 +34,8 @@ inline constexpr const char* kCustomerDealings =
     "UGYFELKOD = :KOD) P) FROM RDB$DATABASE";
 // The partner row held by the delete's transaction.
 inline constexpr const char* kLockCustomer = "SELECT KOD FROM UGYFEL WHERE KOD = :KOD WITH LOCK";
-// A renamed partner's code in every version of every document and in every finance item.
+// A renamed partner's code in every version of every document, in every finance item and on the
+// consignment warehouse kept for him (whose stock a re-qualified request is ordered for).
 inline constexpr const char* kCustomerRenameStatements[] = {
     "UPDATE FORGFEJ SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = :OLDCODE",
     "UPDATE FORGFEJ SET UGYFELKOD2 = :NEWCODE WHERE UGYFELKOD2 IS NOT NULL AND UGYFELKOD2 = "
@@ -42,6 +43,8 @@ inline constexpr const char* kCustomerRenameStatements[] = {
     "UPDATE FORGFEJ SET UGYFELKOD3 = :NEWCODE WHERE UGYFELKOD3 IS NOT NULL AND UGYFELKOD3 = "
     ":OLDCODE",
     "UPDATE PENZUGY SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = :OLDCODE",
+    "UPDATE SZ_RAKTAR SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = "
+    ":OLDCODE",
 };
 
 // The document types a partner's document summary lists: a supplier's deliveries, a

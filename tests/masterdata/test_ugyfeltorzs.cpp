@@ -339,6 +339,8 @@ TEST_F(UgyfelTest, StoreAndDeleteAnswerEveryEdgeCase) {
 }
 
 TEST_F(UgyfelTest, ARenameCarriesTheCodeEverywhereAndNullsStayNull) {
+    // The consignment warehouse kept for A1, whose requests are ordered for him.
+    exec("INSERT INTO SZ_RAKTAR (KOD, NEV, UGYFELKOD) VALUES ('K1', 'Bizományos', 'A1')");
     locate("A1");
     master.q.Edit();
     master.f("KOD").SetAsString("B1");
@@ -349,6 +351,8 @@ TEST_F(UgyfelTest, ARenameCarriesTheCodeEverywhereAndNullsStayNull) {
     EXPECT_EQ(documents(), renamed);
     EXPECT_EQ(financeItems(), (std::vector<std::string>{"B1", "-", "V000001"}));
     EXPECT_EQ(subTableCodes(), std::vector<std::string>(5, "B1"));
+    EXPECT_EQ(column("SELECT UGYFELKOD FROM SZ_RAKTAR WHERE KOD = 'K1'"),
+              std::vector<std::string>{"B1"});
     EXPECT_EQ(column("SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'A1'"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(master.q.State(), db::DatasetState::Browse);
