@@ -6,8 +6,10 @@
 #include "arak.h"
 #include "core/altproc.h"
 #include "core/amounts.h"
+#include "core/customerlookups.h"
 #include "core/dat.h"
 #include "platform/db/dataset.h"
+#include "platform/text/utf8.h"
 
 namespace zerib::masterdata {
 
@@ -132,24 +134,32 @@ void onCcszorzo(core::Td&, db::Field& f) {
 void onEladar(core::Td& td, db::Field& f) {
     db::Dataset& rows = f.DataSet();
     const double sale = f.AsFloat();
-    putQuietly(rows, "ELADARB", whole(sale * (1 + number(rows, "ERTEK"))));
+    putQuietly(rows, "ELADARB", whole(sale * (1 + PriceRowVatRate(td, rows))));
     if (td.FirmPriceMultiplier && rows.FindField("SZORZO")) {
         const double base = number(rows, "BESZAR") * (1 + number(rows, "ARRES") / 100);
         putQuietly(rows, "SZORZO", base == 0 ? 0.0 : sale / base);
     }
 }
 
-void onEladarb(core::Td&, db::Field& f) {
+void onEladarb(core::Td& td, db::Field& f) {
     db::Dataset& rows = f.DataSet();
-    putQuietly(rows, "ELADAR", cents(f.AsFloat() / (1 + number(rows, "ERTEK"))));
+    putQuietly(rows, "ELADAR", cents(f.AsFloat() / (1 + PriceRowVatRate(td, rows))));
 }
 
-void onEladark(core::Td&, db::Field& f) {
+void onEladark(core::Td& td, db::Field& f) {
     db::Dataset& rows = f.DataSet();
-    put(rows, "ELADARKB", whole((1 + number(rows, "ERTEK")) * f.AsFloat()));
+    put(rows, "ELADARKB", whole((1 + PriceRowVatRate(td, rows)) * f.AsFloat()));
 }
 
 }  // namespace
+
+double PriceRowVatRate(core::Td& td, const db::Dataset& row, const std::string& day) {
+    double rate = number(row, "ERTEK");
+    std::string code = text::trim(text(row, "AFAKULCS"));
+    const std::string on = text::trim(day.empty() ? text(row, "MIKORTOL") : day);
+    if (!code.empty() && !on.empty()) core::VatCodeAtDate(td, on, code, rate, "", "");
+    return rate;
+}
 
 int MaskDecimals(std::string_view mask) {
     if (mask.empty()) return -1;

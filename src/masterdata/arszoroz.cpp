@@ -5,6 +5,7 @@
 #include "core/dat.h"
 #include "core/recordeditorservices.h"
 #include "core/replication.h"
+#include "masterdata/arszabaly.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -83,17 +84,18 @@ std::vector<std::string> GroupPriceRowsStatement() {
             ",ARU.AFAKULCS",
             ",SZ.ERTEK",
             "From AR A, ARU, SZ_ADO SZ",
-            "Where MIKORTOL= (Select max(MIKORTOL) From AR B Where b.arukod=a.arukod)",
+            "Where MIKORTOL= (Select max(MIKORTOL) From AR B Where b.arukod=a.arukod and "
+            "b.MIKORTOL <= :nap)",
             "AND ARU.KOD = A.ARUKOD",
             "AND ARU.CSOPORT1 = :kod",
             "AND SZ.KOD = ARU.AFAKULCS",
             "order by ARUKOD"};
 }
 
-int GroupPriceRowCount(core::Td& td, const std::string& groupCode) {
+int GroupPriceRowCount(core::Td& td, const std::string& groupCode, const std::string& day) {
     db::Query rows(td.db1, "q_arszoroz");
     rows.SQL().Assign(GroupPriceRowsStatement());
-    core::Td::OpenQueryParams(rows, {"kod"}, false, {db::Value(groupCode)});
+    core::Td::OpenQueryParams(rows, {"kod", "nap"}, false, {db::Value(groupCode), db::Value(day)});
     return rows.RecordCount();
 }
 
@@ -114,7 +116,8 @@ RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,
         db::Transaction transaction(td.db1);
         db::Query rows(td.db1, "q_arszoroz");
         rows.SQL().Assign(GroupPriceRowsStatement());
-        core::Td::OpenQueryParams(rows, {"kod"}, false, {db::Value(run.GroupCode)});
+        core::Td::OpenQueryParams(rows, {"kod", "nap"}, false,
+                                  {db::Value(run.GroupCode), db::Value(run.Day)});
         result.Read = rows.RecordCount();
         int done = 0;
         for (rows.First(); !rows.Eof(); rows.Next(), ++done) {
@@ -128,7 +131,8 @@ RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,
             source.ELADARK = rows.FieldByName("ELADARK").AsFloat();
             source.SZORZO = rows.FieldByName("SZORZO").AsFloat();
             source.CCSZORZO = rows.FieldByName("CCSZORZO").AsFloat();
-            source.ERTEK = rows.FieldByName("ERTEK").AsFloat();
+            // The gross prices at the rate in force on the day, a replaced code's successor's.
+            source.ERTEK = PriceRowVatRate(td, rows, run.Day);
             const RepricedRow priced = RepriceRow(source, run.Rules);
 
             db::Query& target = onDay ? update : insert;

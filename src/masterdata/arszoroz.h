@@ -38,10 +38,11 @@ struct RepricedRow {
 
 RepricedRow RepriceRow(const RepricingSource& row, const RepricingRules& rules);
 
-// The newest price rows (every row of the newest date) of the group's articles, with the
-// article's VAT code and rate, by article.
+// The price rows in force on the day (every row of the newest date not after it, :nap) of the
+// group's articles (:kod), with the article's VAT code and its rate, by article; a row dated
+// later is a change already planned and is left as it is.
 std::vector<std::string> GroupPriceRowsStatement();
-int GroupPriceRowCount(core::Td& td, const std::string& groupCode);
+int GroupPriceRowCount(core::Td& td, const std::string& groupCode, const std::string& day);
 
 struct RepricingRun {
     std::string GroupCode;
@@ -56,8 +57,9 @@ struct RepricingResult {
     int Updated = 0;
 };
 
-// Writes the group's new prices as one unit: a row dated before the day gets a copy dated on
-// the day, a row dated on the day is rewritten in place. Any failure rolls every written row
+// Writes the group's new prices as one unit, from the rows in force on the day and at the VAT
+// rate in force on it: a row dated before the day gets a copy dated on the day, a row dated on
+// the day is rewritten in place. Any failure rolls every written row
 // back and propagates. progress is called before each row (done, total) and may throw to stop
 // the run. The written rows go to the master-data target after the commit.
 RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,

@@ -1,5 +1,6 @@
 #include "arulistaprices.h"
 
+#include <map>
 #include <optional>
 
 #include "core/altproc.h"
@@ -149,7 +150,7 @@ class PriceFill {
 
     void prices(RowValues& v, const std::string& code, const std::string& vatCode,
                 const std::string& group1) {
-        v.vatMultiplier = core::ParseNumberDef(vatCode, 0) / 100 + 1;
+        v.vatMultiplier = vatMultiplier(vatCode);
         if (settings_.discount) {
             double bonus1 = 0, bonus2 = 0, bonus3 = 0;
             v.discount =
@@ -169,7 +170,8 @@ class PriceFill {
             const bool retail = settings_.priceKind == 1;
             v.net = static_cast<double>(
                 core::RoundHalfAway(price.number(retail ? "ELADARK" : "ELADAR") * factor));
-            v.gross = price.number(retail ? "ELADARKB" : "ELADARB") * list_.PriceMultiplier;
+            // The stored gross price, less the same discount as the net beside it.
+            v.gross = price.number(retail ? "ELADARKB" : "ELADARB") * factor;
         }
         v.purchaseCurrency = price.text("DEVIZANEM");
         if (v.saleCurrency.empty()) v.saleCurrency = "HUF";
@@ -186,6 +188,23 @@ class PriceFill {
         if (rate_) v.rate = price.number("ARFOLYAM");
         if (multiplier_) v.multiplier = price.number("SZORZO");
         if (multiplier2_) v.multiplier2 = price.number("CCSZORZO");
+    }
+
+    // 1 + the rate of the article's VAT code in force on the price date (a code replaced since
+    // by its successor's), as a document of that day is priced; a code the VAT table does not
+    // hold counts by its digits.
+    double vatMultiplier(const std::string& vatCode) {
+        const auto known = vatMultipliers_.find(vatCode);
+        if (known != vatMultipliers_.end()) return known->second;
+        std::string code = vatCode;
+        double rate = 0;
+        const std::string day =
+            text::trim(settings_.priceDate).empty() ? core::TodayText() : settings_.priceDate;
+        const double multiplier = core::VatCodeAtDate(td_, day, code, rate, "", "")
+                                      ? 1 + rate
+                                      : core::ParseNumberDef(vatCode, 0) / 100 + 1;
+        vatMultipliers_.emplace(vatCode, multiplier);
+        return multiplier;
     }
 
     void partnerPrices(RowValues& v, const std::string& code, double factor) {
@@ -230,6 +249,7 @@ class PriceFill {
     db::Statement priceRow_, partnerRow_, groupRow_, stock_, update_;
     bool groupMultiplier_, rate_, multiplier_, multiplier2_;
     bool partnerMode_ = false;
+    std::map<std::string, double> vatMultipliers_;
 };
 
 constexpr const char* kFreeStockDelete[] = {nullptr, "Where KESZLET <= 0 OR KESZLET is null",

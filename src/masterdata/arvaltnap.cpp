@@ -1,8 +1,12 @@
 #include "masterdata/arvaltnap.h"
 
+#include <stdexcept>
+
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/menujog.h"
 #include "core/pricerows.h"
+#include "core/tableaccess.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -58,6 +62,10 @@ std::string DayPricesConditionText(const PriceSelection& selection) {
 }
 
 int DeleteDayPrices(core::Td& td, const PriceSelection& selection, const std::string& day) {
+    if (const std::string refusal = core::TableDeleteRefusal(td, "AR"); !refusal.empty())
+        throw std::runtime_error(refusal);
+    if (!core::FormMenuRights(td, kDayPriceForm).Granted(kDayPriceDeleteItem))
+        throw std::runtime_error(kDayPriceNoRightText);
     const BoundCondition condition = SelectionCondition(selection, "ARUKOD", "CSOPORT1");
     std::string conditions;
     for (const std::string& part : condition.parts) {

@@ -31,15 +31,16 @@ class BulkRun {
         if (rows_.Locate("MIKORTOL", change_.Day)) {
             rows_.Edit();
         } else {
-            // The joined margins and VAT rate are no AR columns: a new row takes them from
-            // the article's other rows, so the gross prices the rules derive are right.
+            // The joined margins and VAT code and rate are no AR columns: a new row takes them
+            // from the article's other rows, so the gross prices the rules derive are right.
             const db::Value margin = value(rows_, "ARRES"), retail = value(rows_, "ARRESK"),
-                            vat = value(rows_, "ERTEK");
+                            vat = value(rows_, "ERTEK"), vatCode = value(rows_, "AFAKULCS");
             rows_.Append();
             FillNewPriceRow(td_, rows_, "", defaults_);
             set(rows_, "ARRES", margin);
             set(rows_, "ARRESK", retail);
             set(rows_, "ERTEK", vat);
+            set(rows_, "AFAKULCS", vatCode);
         }
         set(rows_, "ARUKOD", db::Value(code));
         set(rows_, "MIKORTOL", db::Value(change_.Day));

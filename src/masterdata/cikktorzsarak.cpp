@@ -8,6 +8,7 @@
 #include "core/dat.h"
 #include "core/pricerows.h"
 #include "masterdata/arak.h"
+#include "masterdata/arszabaly.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
@@ -133,7 +134,8 @@ void PreparePriceQuery(db::Query& prices, bool drovik) {
 
 void CalcPriceFields(core::Td& td, db::Dataset& prices, const CustomerTerms& terms,
                      db::Dataset* partnerRow) {
-    const double vatRate = floatOf(prices, "ERTEK");
+    // The rate of the article's VAT code in force on the row's day.
+    const double vatRate = PriceRowVatRate(td, prices);
     if (prices.FindField("VEVOARDEVNEM")) {
         const std::int64_t customer = core::RoundHalfAway(
             static_cast<long double>(floatOf(prices, "ELADAR")) * (1 - terms.discount / 100.0L));

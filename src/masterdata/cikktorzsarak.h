@@ -28,14 +28,14 @@ inline constexpr const char* kArticlePriceQuery =
     "Select AR.ARUKOD, AR.MIKORTOL, AR.UGYFEL, AR.DEVIZANEM, AR.DEVBESZAR, AR.BESZLISTA, "
     "AR.ENGEDMENY, AR.BESZAR, AR.ELADAR, AR.ELADARB, AR.ELADAR2, AR.ELADAR3, AR.ELADARK, "
     "AR.ELADARKB, AR.ELADARDEV, AR.EDEVIZANEM, CS.ARRES, CS.MINARRES, CS.ARRESK, "
-    "CAST(AR.BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, SZ_ADO.ERTEK "
+    "CAST(AR.BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, ARU.AFAKULCS, SZ_ADO.ERTEK "
     "From AR,ARU,SZ_ACSOP1 CS,SZ_ADO Where AR.ARUKOD = :qparukod and ARU.KOD = ar.arukod and "
     "CS.KOD = aru.csoport1 and SZ_ADO.KOD = aru.afakulcs and AR.MIKORTOL <= :qpmikortol "
     "Order By ";
 // The same for the DROVIK edition, with the group's purchase multiplier.
 inline constexpr const char* kArticlePriceQueryDrovik =
     "Select AR.*, CS.ARRES, CS.MINARRES, CS.ARRESK, CS.BESZORZO, "
-    "CAST(BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, SZ_ADO.ERTEK "
+    "CAST(BESZAR * (1+CS.MINARRES/100) as integer) MINIMAR, ARU.AFAKULCS, SZ_ADO.ERTEK "
     "From AR,ARU,SZ_ACSOP1 CS,SZ_ADO Where AR.ARUKOD = :qparukod and ARU.KOD = ar.arukod and "
     "CS.KOD = aru.csoport1 and SZ_ADO.KOD = aru.afakulcs and AR.MIKORTOL <= :qpmikortol "
     "Order By ";

@@ -246,15 +246,20 @@ void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion)
         core::showUserMessage(refusal);
         throw SilentAbort();
     }
-    // A partner is deleted under the master's delete check, whichever window deletes it.
-    if (text::toUpper(text::trim(deletion.table)) == kCustomerTable &&
-        CustomerHasActiveDocuments(td, row.FieldByName("KOD").AsString())) {
+    // A partner is deleted under the master's delete check, whichever window deletes it: told
+    // before the question, and read again under lock in the delete's transaction.
+    const bool partner = text::toUpper(text::trim(deletion.table)) == kCustomerTable;
+    const auto refuseDealtPartner = [](int dealings) {
+        if (dealings == 0) return;
         core::showUserMessage("Nem törölhető, volt forgalma");
         throw SilentAbort();
-    }
+    };
+    if (partner) refuseDealtPartner(CustomerDealingCount(td, row.FieldByName("KOD").AsString()));
     if (core::AskChoice("Biztos, hogy törölni akarja ?", 0, {"Igen", "Nem"}) != 0)
         throw SilentAbort();
     db::Transaction transaction(td.db1);
+    if (partner)
+        refuseDealtPartner(LockedCustomerDealingCount(td, row.FieldByName("KOD").AsString()));
     if (deletion.hasChangeLog) {
         db::Query log(td.db1, "q_logdelete");
         log.SQL().Assign(ChangeLogInsert(deletion.table, deletion.fieldList));

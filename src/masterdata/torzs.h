@@ -113,8 +113,9 @@ struct RowDeletion {
 };
 
 // Deletes the row the dataset stands on: never from MINKESZ; refused unless the user may
-// delete from the table (RowDeleteRefusal, read here), a partner also while an active document
-// names it ("Nem törölhető, volt forgalma", as the master refuses it); only after
+// delete from the table (RowDeleteRefusal, read here), a partner also while it has dealings
+// (CustomerDealingCount; "Nem törölhető, volt forgalma", as the master refuses it, and read
+// again under lock in the delete's transaction); only after
 // "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the delete statement in
 // one transaction, so a refused delete leaves no log row. Any refusal raises SilentAbort
 // after its message (the BeforeDelete of the editor's dataset).

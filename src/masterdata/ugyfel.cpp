@@ -9,6 +9,7 @@
 #include "core/usermessage.h"
 #include "masterdata/ugyfelcheck.h"
 #include "masterdata/ugyfeltorzs.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -182,32 +183,28 @@ std::string CustomerStampStatement(const std::vector<std::string>& columns, bool
                : "UPDATE " + std::string(kCustomerTable) + " SET " + sets + " WHERE KOD = :kod";
 }
 
-int ActiveDocumentCount(core::Td& td, const std::string& code) {
-    db::Statement count(td.db1, kActiveDocumentsOfCustomer);
-    count.setParam("KOD", db::Value(code));
-    count.open();
-    const int found = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
-    count.close();
-    return found;
-}
-
 bool DeleteCustomerForm(core::Td& td, const db::Dataset& listRow, db::Query& deleteQuery) {
     if (const std::string refusal = CustomerDeleteRefusal(td); !refusal.empty()) {
         core::showUserMessage(refusal);
         return false;
     }
-    const int documents = ActiveDocumentCount(td, listRow.FieldByName("KOD").AsString());
-    if (documents > 0) {
+    const std::string code = listRow.FieldByName("KOD").AsString();
+    const auto dealt = [](int documents) {
+        if (documents == 0) return false;
         core::showUserMessage("Nem törölhető, volt forgalma (" + std::to_string(documents) +
                               " db. bizonylat)\rÁllítsa az \"aktív\" értéket \"N\"-re, ha nem "
                               "akarja látni.");
-        return false;
-    }
+        return true;
+    };
+    if (dealt(CustomerDealingCount(td, code))) return false;
     if (core::AskChoice("Biztos, hogy törölhető?", 0, {"Igen", "Nem"}) != 0) return false;
     for (const std::string& name : deleteQuery.Params().names())
         deleteQuery.ParamByName(name).SetValue(listRow.FieldByName(name).value());
     try {
+        db::Transaction transaction(td.db1);
+        if (dealt(LockedCustomerDealingCount(td, code))) return false;
         deleteQuery.ExecSQL();
+        transaction.commit();
     } catch (const db::DatabaseError&) {
         core::ReportException(&deleteQuery, std::current_exception());
         return false;

@@ -96,12 +96,10 @@ CustomerFormStore StoreCustomerForm(core::Td& td, const db::Dataset& listRow,
                                     const EditorValues& edits, CustomerFormEdit& edit,
                                     const std::vector<std::string>& stampColumns);
 
-// The active document versions naming the partner as customer, payer or third party.
-int ActiveDocumentCount(core::Td& td, const std::string& code);
-
-// Refused without the rights (CustomerDeleteRefusal, told) and with its message while active
-// documents name the partner; otherwise asked, and deleteQuery run with the list row's key. The
-// partner's own sub-table rows go with it.
+// Refused without the rights (CustomerDeleteRefusal, told) and with its message, which counts
+// them, while documents or finance documents name the partner (CustomerDealingCount); otherwise
+// asked, and deleteQuery run with the list row's key in one transaction with the count again
+// under lock (LockedCustomerDealingCount). The partner's own sub-table rows go with it.
 bool DeleteCustomerForm(core::Td& td, const db::Dataset& listRow, db::Query& deleteQuery);
 
 }  // namespace zerib::masterdata

@@ -151,13 +151,23 @@ void StoreCustomer(core::Td& td, db::Dataset& row, const CustomerEditStart& star
     core::ReplicateMasterRecord(td, kCustomerTable, entry.writeKind, row, {start.oldCode});
 }
 
-bool CustomerHasActiveDocuments(core::Td& td, const std::string& code) {
-    db::Statement count(td.db1, kActiveDocumentsOfCustomer);
+int CustomerDealingCount(core::Td& td, const std::string& code) {
+    db::Statement count(td.db1, kCustomerDealings);
     count.setParam("KOD", db::Value(code));
     count.open();
-    const bool found = count.fetch() && count.value(0).asInteger() > 0;
+    const int found = count.fetch() ? static_cast<int>(count.value(0).asInteger()) : 0;
     count.close();
     return found;
+}
+
+int LockedCustomerDealingCount(core::Td& td, const std::string& code) {
+    db::Statement lock(td.db1, kLockCustomer);
+    lock.setParam("KOD", db::Value(code));
+    lock.open();
+    while (lock.fetch()) {
+    }
+    lock.close();
+    return CustomerDealingCount(td, code);
 }
 
 void DeleteCustomer(core::Td& td, db::Dataset& row) {
@@ -165,11 +175,18 @@ void DeleteCustomer(core::Td& td, db::Dataset& row) {
         core::showUserMessage(refusal);
         throw SilentAbort();
     }
-    if (CustomerHasActiveDocuments(td, row.FieldByName("KOD").AsString())) {
+    const std::string code = row.FieldByName("KOD").AsString();
+    const auto refuseWhenDealt = [](int dealings) {
+        if (dealings == 0) return;
         core::showUserMessage("Nem törölhető, volt forgalma");
         throw SilentAbort();
-    }
-    core::Td::DeleteViaUpdateSQL(row, true);
+    };
+    refuseWhenDealt(CustomerDealingCount(td, code));
+    if (core::AskChoice("Biztos, hogy törölni akarja ?") != 0) throw SilentAbort();
+    db::Transaction transaction(td.db1);
+    refuseWhenDealt(LockedCustomerDealingCount(td, code));
+    core::Td::DeleteViaUpdateSQL(row, false);
+    transaction.commit();
 }
 
 }  // namespace zerib::masterdata

@@ -24,11 +24,18 @@ inline constexpr const char* kCustomerTable = "UGYFEL";
 // The smallest cash payment mode, the payment mode of a new partner.
 inline constexpr const char* kSmallestCashPayMode =
     "Select MIN(KOD) KPFIZMOD From SZ_FIZMOD where KP='I'";
-// Active document versions naming the partner as customer, payer or third party.
-inline constexpr const char* kActiveDocumentsOfCustomer =
-    "SELECT COUNT(*) FROM FORGFEJ WHERE AKTIV = 'I' AND "
-    "(UGYFELKOD = :KOD OR UGYFELKOD2 = :KOD OR UGYFELKOD3 = :KOD)";
-// A renamed partner's code in every version of every document and in every finance item.
+// What the partner has dealt in, each document once: the documents naming him as customer,
+// payer or third party in any version (a retired one and one still in entry too), and the
+// finance documents (cash vouchers, bank items, offsettings, settlings) whose items name him.
+inline constexpr const char* kCustomerDealings =
+    "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT TIPUS, BIZONYLAT FROM FORGFEJ WHERE "
+    "UGYFELKOD = :KOD OR UGYFELKOD2 = :KOD OR UGYFELKOD3 = :KOD) D) + "
+    "(SELECT COUNT(*) FROM (SELECT DISTINCT PTIPUS, PBIZONYLAT FROM PENZUGY WHERE "
+    "UGYFELKOD = :KOD) P) FROM RDB$DATABASE";
+// The partner row held by the delete's transaction.
+inline constexpr const char* kLockCustomer = "SELECT KOD FROM UGYFEL WHERE KOD = :KOD WITH LOCK";
+// A renamed partner's code in every version of every document, in every finance item and on the
+// consignment warehouse kept for him (whose stock a re-qualified request is ordered for).
 inline constexpr const char* kCustomerRenameStatements[] = {
     "UPDATE FORGFEJ SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = :OLDCODE",
     "UPDATE FORGFEJ SET UGYFELKOD2 = :NEWCODE WHERE UGYFELKOD2 IS NOT NULL AND UGYFELKOD2 = "
@@ -36,6 +43,8 @@ inline constexpr const char* kCustomerRenameStatements[] = {
     "UPDATE FORGFEJ SET UGYFELKOD3 = :NEWCODE WHERE UGYFELKOD3 IS NOT NULL AND UGYFELKOD3 = "
     ":OLDCODE",
     "UPDATE PENZUGY SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = :OLDCODE",
+    "UPDATE SZ_RAKTAR SET UGYFELKOD = :NEWCODE WHERE UGYFELKOD IS NOT NULL AND UGYFELKOD = "
+    ":OLDCODE",
 };
 
 // The document types a partner's document summary lists: a supplier's deliveries, a
@@ -106,13 +115,18 @@ std::string CustomerWriteRefusal(core::Td& td, bool isNew);
 // Why he may not delete one, empty when he may: the delete item and UGYFEL's delete right.
 std::string CustomerDeleteRefusal(core::Td& td);
 
-// Whether an active document version names the partner (as customer, payer or third party).
-bool CustomerHasActiveDocuments(core::Td& td, const std::string& code);
+// The documents and finance documents that name the partner (kCustomerDealings): a partner
+// with any is not deleted, or they would name one that is gone.
+int CustomerDealingCount(core::Td& td, const std::string& code);
+// The same count in the delete's own transaction, the partner row locked first: every delete of
+// a partner reads it right before its delete statement, so what another desk stored while the
+// user answered the question stops the delete too.
+int LockedCustomerDealingCount(core::Td& td, const std::string& code);
 
 // BeforeDelete of the list: refused without the rights (CustomerDeleteRefusal, told), and with
-// "Nem törölhető, volt forgalma" while an active document names the partner, else deleted after
-// the confirmation question. Refusals raise SilentAbort after their message. The partner's own
-// sub-table rows go with it.
+// "Nem törölhető, volt forgalma" while the partner has dealings, else deleted after the
+// confirmation question, counted again under lock in the delete's transaction. Refusals raise
+// SilentAbort after their message. The partner's own sub-table rows go with it.
 void DeleteCustomer(core::Td& td, db::Dataset& row);
 
 }  // namespace zerib::masterdata

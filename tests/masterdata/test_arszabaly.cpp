@@ -63,6 +63,31 @@ TEST_F(ArszabalyTest, TheWorkedExampleRunsBothWays) {
     expectRulesInPlace();
 }
 
+// A001 still has the VAT code "25", replaced by "27" from 2012: the gross prices of a row take
+// the rate in force on the row's day, as a document of that day is priced.
+TEST_F(ArszabalyTest, GrossPricesTakeTheRateInForceOnTheRowsDay) {
+    exec("UPDATE ARU SET AFAKULCS = '25' WHERE KOD = 'A001'");
+    const struct {
+        const char* day;
+        double gross, retailGross, netOfGross;
+    } cases[] = {{"2024.01.01", 1372, 1543, 1080.31}, {"2010.01.01", 1350, 1519, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        rows.Cancel();
+        rows.Close();
+        rows.Open();
+        AttachPriceRules(td, rows);
+        rows.Edit();
+        rows.FieldByName("MIKORTOL").SetAsString(c.day);
+        set("BESZLISTA", 1000);
+        EXPECT_DOUBLE_EQ(v("ELADAR"), 1080);
+        EXPECT_DOUBLE_EQ(v("ELADARB"), c.gross);
+        EXPECT_DOUBLE_EQ(v("ELADARKB"), c.retailGross);
+        set("ELADARB", c.gross);
+        EXPECT_DOUBLE_EQ(v("ELADAR"), c.netOfGross);
+    }
+}
+
 TEST_F(ArszabalyTest, EachRuleActsOnlyWhenItsValueCounts) {
     using Setup = std::function<void(db::Query&)>;
     struct Case {

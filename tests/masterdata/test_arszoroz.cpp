@@ -183,7 +183,7 @@ class GroupRepricingTest : public test::TdFixture {
 }  // namespace
 
 TEST_F(GroupRepricingTest, NewestRowsAreCopiedToTheDayOrRewrittenOnIt) {
-    EXPECT_EQ(GroupPriceRowCount(td, "TG"), 4);
+    EXPECT_EQ(GroupPriceRowCount(td, "TG", "2024.06.01"), 4);
     const RepricingResult result = RepriceGroup(td, run(true));
     EXPECT_EQ(result.Read, 4);
     EXPECT_EQ(result.Inserted, 3);
@@ -191,6 +191,27 @@ TEST_F(GroupRepricingTest, NewestRowsAreCopiedToTheDayOrRewrittenOnIt) {
     EXPECT_EQ(prices(), (std::vector<std::string>{
                             "TA1 2024.01.01 AKÁRKI 1000 1 0 1 0",
                             "TA1 2024.06.01 AKÁRKI 1000 1250 1588 1400 1778",
+                            "TA2 2024.02.01 AKÁRKI 500 1 0 1 0",
+                            "TA2 2024.02.01 ALFA 400 1 0 1 0",
+                            "TA2 2024.06.01 AKÁRKI 500 625 794 700 889",
+                            "TA2 2024.06.01 ALFA 400 500 635 560 711",
+                            "TA3 2024.06.01 AKÁRKI 2000 2500 3175 2800 3556",
+                        }));
+}
+
+// TA1's purchase price of September is already recorded, and TA2 still has the VAT code "25",
+// replaced by "27" since 2012: the June prices come of the row in force in June, at 27 %, and the
+// September row stays the change planned.
+TEST_F(GroupRepricingTest, TheRowInForceOnTheDayIsRepricedAtTheRateOfTheDay) {
+    price("TA1", "2024.09.01", "AKÁRKI", 1500);
+    exec("UPDATE ARU SET AFAKULCS = '25' WHERE KOD = 'TA2'");
+    EXPECT_EQ(GroupPriceRowCount(td, "TG", "2024.06.01"), 4);
+    const RepricingResult result = RepriceGroup(td, run(true));
+    EXPECT_EQ(result.Read, 4);
+    EXPECT_EQ(prices(), (std::vector<std::string>{
+                            "TA1 2024.01.01 AKÁRKI 1000 1 0 1 0",
+                            "TA1 2024.06.01 AKÁRKI 1000 1250 1588 1400 1778",
+                            "TA1 2024.09.01 AKÁRKI 1500 1 0 1 0",
                             "TA2 2024.02.01 AKÁRKI 500 1 0 1 0",
                             "TA2 2024.02.01 ALFA 400 1 0 1 0",
                             "TA2 2024.06.01 AKÁRKI 500 625 794 700 889",

@@ -18,14 +18,16 @@ namespace {
 constexpr const char* kPriceDate = "2026.12.13";
 
 // Articles P1..P6 of their own, with price rows, partner rows of two customer groups, stock
-// and barcodes; the demo customer V000001 is of the group VISZONT.
+// and barcodes; the demo customer V000001 is of the group VISZONT. P4 still has the VAT code
+// "25", replaced by "27" since 2012.
 class ArulistaPricesTest : public test::TdFixture {
   protected:
     ArulistaPricesTest() {
         td.LoginUserCode = "ADM";
         for (const char* code : {"P1", "P2", "P3", "P4", "P5", "P6"})
             exec(std::string("INSERT INTO ARU (KOD, NEV, CSOPORT1, AFAKULCS, AKTIV) VALUES ('") +
-                 code + "', 'Próba " + code + "', 'KON', '27', 'I')");
+                 code + "', 'Próba " + code + "', 'KON', '" +
+                 (std::string(code) == "P4" ? "25" : "27") + "', 'I')");
         price("P1", "DEVIZANEM, BESZAR, DEVBESZAR, DEVARAKCIO, ELADAR, ELADARB, ELADARK, ELADARKB",
               "'USD', 500.555, 1.23456, 2.3456, 1000, 1270, 1100, 1397");
         // A customer group's row of the same day must not win over the general one.
@@ -118,7 +120,8 @@ TEST_F(ArulistaPricesTest, TheFillWritesEachRowFromItsOwnPricesOnly) {
          "",
          {{"P1",
            {{"PARTNERAR", 990},
-            {"AFASAR", 1397},
+            // The stored gross less the customer's discount, as the net: 1270 x 1.1 x 0.9.
+            {"AFASAR", 1257.3},
             {"LISTAAR", 1000},
             {"ENGSZAZ", 10},
             {"AFASZORZO", 1.27},
@@ -149,7 +152,10 @@ TEST_F(ArulistaPricesTest, TheFillWritesEachRowFromItsOwnPricesOnly) {
          "VISZONT",
          "NAGY",
          {{"P3", {{"PARTNERAR", 800}, {"AFASAR", 1016}}, {{"PARTNERKOD", "N-P3"}}},
-          {"P4", {{"PARTNERAR", 5}, {"AFASAR", 6.35}}, {{"EDEVIZANEM", "EUR"}}},
+          // At the rate of the VAT code in force on the price date.
+          {"P4",
+           {{"PARTNERAR", 5}, {"AFASAR", 6.35}, {"AFASZORZO", 1.27}},
+           {{"EDEVIZANEM", "EUR"}}},
           {"P5",
            {{"PARTNERAR", 0}, {"AFASAR", 0}, {"LISTAAR", 0}},
            {{"PARTNERKOD", ""}, {"EDEVIZANEM", "HUF"}}},

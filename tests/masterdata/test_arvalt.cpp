@@ -339,6 +339,15 @@ TEST_F(PriceRunTest, BulkListPriceMultiplier) {
     EXPECT_NEAR(value("PSA", "2024.05.01", "BESZLISTA"), 1100, 1e-9);
 }
 
+// PSA still has the VAT code "25", replaced by "27" from 2012: the day's new row is priced at
+// the rate in force on the day.
+TEST_F(PriceRunTest, ABulkChangePricesTheGrossAtTheRateOfItsDay) {
+    exec("Update ARU Set AFAKULCS = '25' Where KOD = 'PSA'");
+    RunBulkPriceChange(td, q, bulk(BulkPriceKind::PurchaseList, 1.1));
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "ELADAR"), 1188);
+    EXPECT_DOUBLE_EQ(value("PSA", "2024.05.01", "ELADARB"), 1509);
+}
+
 TEST_F(PriceRunTest, BulkModesAndTheirNumbers) {
     struct Case {
         BulkPriceKind kind;
@@ -385,6 +394,42 @@ TEST_F(PriceRunTest, DayPricesListAndDelete) {
     EXPECT_EQ(DeleteDayPrices(td, selection, "2024.04.01"), 2);
     EXPECT_EQ(rowsOn("2024.04.01"), 0);
     EXPECT_EQ(value("PVA", "2024.01.01", "BESZAR"), 1000);
+}
+
+// The day's prices are deleted only with AR's delete right and the item's right, read by the
+// delete itself.
+TEST_F(PriceRunTest, TheDaysPricesAreDeletedOnlyWithTheRights) {
+    exec(
+        "Insert Into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) Values ('arfm', "
+        "'Amegadottnapiaraktorlese1', 'A megadott napi árak törlése', 'P')");
+    PriceSelection selection;
+    selection.Groups = "PV";
+    const struct {
+        const char* rights;
+        const char* tableRight;  // TABLAK's delete right of AR
+        const char* refusal;     // nullptr: deleted
+    } cases[] = {
+        {"A", "", "Önnek nincs joga ezeket az árakat törölni."},
+        {"AP", "T", "Önnek nincs joga törölni az alábbi táblából:\n"},
+        {"AP", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rights) + "/" + c.tableRight);
+        td.UserRights = c.rights;
+        exec(std::string("Update TABLAK Set TOROLHET_JOG = '") + c.tableRight +
+             "' Where TABLANEV = 'AR'");
+        const int before = rowsOn("2024.04.01");
+        ASSERT_GT(before, 0);
+        try {
+            EXPECT_EQ(DeleteDayPrices(td, selection, "2024.04.01"), before);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
+            EXPECT_EQ(rowsOn("2024.04.01"), before);
+        }
+    }
+    EXPECT_EQ(rowsOn("2024.04.01"), 0);
 }
 
 TEST_F(PriceRunTest, RowsReachTheMasterDataTargetOnlyAfterTheCommit) {

@@ -116,6 +116,9 @@ TEST(CustomerPricesTest, DiscountBonusesAndPromotion) {
 
 TEST_F(CikktorzsfmSideTest, ScrollingRefreshesThePricePanelForThePickedCustomer) {
     exec("UPDATE AR SET ELADAR = 1000, ELADAR3 = 0, BESZAR = 999 WHERE ARUKOD = 'A001'");
+    // A001 still has the VAT code "25", replaced by "27" from 2012: its gross customer price is
+    // worked at 27 %.
+    exec("UPDATE ARU SET AFAKULCS = '25' WHERE KOD = 'A001'");
     exec("UPDATE SZ_ACSOP1 SET MINARRES = 10 WHERE KOD = 'SZE'");
     exec("UPDATE VCSOPENG SET ENGSZAZ = 0 WHERE UGYFEL = 'V000001'");
     exec(

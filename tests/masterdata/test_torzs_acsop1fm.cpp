@@ -121,8 +121,10 @@ TEST_F(ArticleGroupEditorTest, MinimumPriceSettingsRefuseTheStore) {
               std::vector<std::string>{"0"});
 }
 
+// TA1 still has the VAT code "25", replaced by "27" from 2012: its row of 2024 is priced at 27 %.
 TEST_F(ArticleGroupEditorTest, DrovikPriceEditorSortsAndEditsWithItsJoins) {
     exec("UPDATE CEG SET KOD = 'DROVIK'");
+    exec("UPDATE ARU SET AFAKULCS = '25' WHERE KOD = 'TA1'");
     core::Td::ReopenQuery(td.q_ceg);
     whenShown<Ttorzs_arfm>([&](Ttorzs_arfm& editor) {
         auto& rows = static_cast<db::Query&>(editor.ChosenRow());

@@ -35,7 +35,8 @@ constexpr const char* kVanished =
     "tárolni akarja a módosításait?";
 
 // The demo company as the VANTU edition, with partners of its own: A1 named by documents in
-// every role and by finance items, S1 by superseded versions only, U1 by nothing.
+// every role and by finance items, S1 by superseded versions only, U1 and E1 (with rows of its
+// own sub-tables) by nothing.
 class UgyfelfmTest : public test::TdFixture {
   protected:
     // The documents' record editor for this test only.
@@ -61,7 +62,7 @@ class UgyfelfmTest : public test::TdFixture {
         exec("UPDATE CEG SET KOD = 'VANTU'");
         td.q_ceg.SQL().Assign({"SELECT * FROM CEG"});
         td.q_ceg.Open();
-        for (const char* code : {"A1", "S1", "U1"})
+        for (const char* code : {"A1", "S1", "U1", "E1"})
             exec(std::string("INSERT INTO UGYFEL (KOD, NEV, NEMFIXNEV, VEVO, SZALLITO, AKTIV, "
                              "TAGALLAM, ADOALANY, ADOSZAM, FIZMOD) VALUES ('") +
                  code + "', 'Partner " + code + "', 'N', 'I', 'N', 'I', 'HU', 'I', " +
@@ -78,7 +79,7 @@ class UgyfelfmTest : public test::TdFixture {
         exec(
             "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, UGYFELKOD) "
             "VALUES ('PKB', 'K1', 'EBN', 'D2', 1, 'A1')");
-        for (const char* code : {"A1", "S1"}) {
+        for (const char* code : {"A1", "S1", "E1"}) {
             exec(std::string("INSERT INTO UGYFELTH (UGYFELKOD, KOD, NEV) VALUES ('") + code +
                  "', '1', 'Raktár')");
             exec(std::string("INSERT INTO UGYFELDOLG (UGYFELKOD, NEV) VALUES ('") + code +
@@ -251,14 +252,25 @@ TEST_F(UgyfelfmTest, StoringAndDeletingAnswerTheEdgeCases) {
          "Trls1",
          {},
          {},
+         {"Nem törölhető, volt forgalma (3 db. bizonylat)\rÁllítsa az \"aktív\" értéket "
+          "\"N\"-re, ha nem akarja látni."},
+         {},
+         "browse",
+         {},
+         {}},
+        {"a partner of superseded documents stays",
+         "S1",
+         "Trls1",
+         {},
+         {0},
          {"Nem törölhető, volt forgalma (1 db. bizonylat)\rÁllítsa az \"aktív\" értéket "
           "\"N\"-re, ha nem akarja látni."},
          {},
          "browse",
          {},
          {}},
-        {"a partner of superseded documents goes alone",
-         "S1",
+        {"a partner nothing names goes alone",
+         "E1",
          "Trls1",
          {},
          {0},
@@ -266,7 +278,7 @@ TEST_F(UgyfelfmTest, StoringAndDeletingAnswerTheEdgeCases) {
          {"Biztos, hogy törölhető?"},
          "browse",
          {},
-         {"S1"}},
+         {"E1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +306,8 @@ TEST_F(UgyfelfmTest, StoringAndDeletingAnswerTheEdgeCases) {
         trigger("Nemtroljukmgsem1");
         form().close();
     }
-    EXPECT_TRUE(subTableRows("S1").empty());
+    EXPECT_TRUE(subTableRows("E1").empty());
+    EXPECT_EQ(subTableRows("S1").size(), 2u);
     EXPECT_EQ(subTableRows("A1").size(), 2u);
 }
 

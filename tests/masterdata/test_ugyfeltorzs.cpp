@@ -251,10 +251,20 @@ TEST_F(UgyfelTest, StoreAndDeleteAnswerEveryEdgeCase) {
          Act::Delete,
          "S1",
          {},
+         {"Nem törölhető, volt forgalma"},
+         {},
+         false,
+         "SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'S1'",
+         "1",
+         0},
+        {"a partner nothing names",
+         Act::Delete,
+         "C1",
+         {},
          {},
          {sure},
          true,
-         "SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'S1'",
+         "SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'C1'",
          "0",
          0},
         {"a partner named as payer on an active document",
@@ -329,6 +339,8 @@ TEST_F(UgyfelTest, StoreAndDeleteAnswerEveryEdgeCase) {
 }
 
 TEST_F(UgyfelTest, ARenameCarriesTheCodeEverywhereAndNullsStayNull) {
+    // The consignment warehouse kept for A1, whose requests are ordered for him.
+    exec("INSERT INTO SZ_RAKTAR (KOD, NEV, UGYFELKOD) VALUES ('K1', 'Bizományos', 'A1')");
     locate("A1");
     master.q.Edit();
     master.f("KOD").SetAsString("B1");
@@ -339,6 +351,8 @@ TEST_F(UgyfelTest, ARenameCarriesTheCodeEverywhereAndNullsStayNull) {
     EXPECT_EQ(documents(), renamed);
     EXPECT_EQ(financeItems(), (std::vector<std::string>{"B1", "-", "V000001"}));
     EXPECT_EQ(subTableCodes(), std::vector<std::string>(5, "B1"));
+    EXPECT_EQ(column("SELECT UGYFELKOD FROM SZ_RAKTAR WHERE KOD = 'K1'"),
+              std::vector<std::string>{"B1"});
     EXPECT_EQ(column("SELECT COUNT(*) FROM UGYFEL WHERE KOD = 'A1'"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(master.q.State(), db::DatasetState::Browse);

@@ -82,7 +82,7 @@ void Tarszorozfm::showPair(QLabel* oldLabel, QLabel* newLabel, double oldValue, 
 void Tarszorozfm::FormShow() {
     l_csoport->setText(ui::qs(GroupCode + " " + GroupName));
     l_darab->setText(ui::qs("Az árucsoportban levő termékek száma: " +
-                            std::to_string(GroupPriceRowCount(td_, GroupCode))));
+                            std::to_string(GroupPriceRowCount(td_, GroupCode, core::TodayText()))));
     showPair(l_regiarres, l_ujarres, OldMargin, NewMargin);
     showPair(l_regiarresk, l_ujarresk, OldMargin2, NewMargin2);
     const bool multiplier = NewPurchaseMultiplier >= 0;

@@ -5,6 +5,7 @@
 #include "core/dat.h"
 #include "core/sqlname.h"
 #include "core/ui/codetablesui.h"
+#include "masterdata/arszabaly.h"
 #include "masterdata/torzsar.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
@@ -94,7 +95,7 @@ void Ttorzs_arfm::fieldChanged(db::Field& field) {
     row.SZORZO = floatOfTorzsArfm(rows, "SZORZO");
     row.ARRES = floatOfTorzsArfm(rows, "ARRES");
     row.ARRESK = floatOfTorzsArfm(rows, "ARRESK");
-    row.ERTEK = floatOfTorzsArfm(rows, "ERTEK");
+    row.ERTEK = PriceRowVatRate(td_, rows);
     const std::string day =
         rows.FindField("MIKORTOL") ? rows.FieldByName("MIKORTOL").AsString() : "";
     PriceFieldChanged(row, field.FieldName(), [this, &day](const std::string& currency) {
