@@ -382,11 +382,12 @@ TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
 // 1 S001 at 2 000 and a freight of 250.
 TEST_F(BookStockListTest, ASupplierInvoicesFreightIsCountedOnce) {
     const auto freight = [this](const char* amount) {
-        return [this, amount](EntryStore& entry) { StoreEndValueItem(td, entry, "SZK", "+", amount); };
+        return
+            [this, amount](EntryStore& entry) { StoreEndValueItem(td, entry, "SZK", "+", amount); };
     };
-    stored.store({.type = "BBK", .customer = "S000001", .date = day("02.03"),
-                  .inEntry = freight("350")},
-                 {{"A001", 3, 1000.33, "1"}, {"S001", 1, 499.01, "1"}});
+    stored.store(
+        {.type = "BBK", .customer = "S000001", .date = day("02.03"), .inEntry = freight("350")},
+        {{"A001", 3, 1000.33, "1"}, {"S001", 1, 499.01, "1"}});
     stored.store({.type = "EBN", .date = day("02.04"), .inEntry = freight("250")},
                  {{"S001", 1, 2000, "1"}});
     stock::BookStockRequest r = period("01.01", "12.31");
