@@ -5,6 +5,7 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/linequantity.h"
 #include "core/stockposting.h"
 #include "core/usermessage.h"
 #include "documents/dat2.h"
@@ -227,11 +228,13 @@ void ConsumeRequestLines(std::vector<RequestLine>& ASorok,
         });
         for (; it != ASorok.end() && it->RAKTAR == r.RAKTAR && it->ARUKOD == r.ARUKOD && left > 0;
              ++it) {
+            // What binary arithmetic leaves of the line quantities is no goods: a request
+            // received whole keeps no remainder.
             if (left > it->MENNYISEG) {
-                left -= it->MENNYISEG;
+                left = core::LineQuantity(left - it->MENNYISEG);
                 it->MENNYISEG = 0;
             } else {
-                it->MENNYISEG -= left;
+                it->MENNYISEG = core::LineQuantity(it->MENNYISEG - left);
                 left = 0;
             }
         }

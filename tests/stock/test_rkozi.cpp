@@ -424,6 +424,20 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
 }
 
+// A request of 1.1 received in two lines of 1 and 0.1 is received whole: what binary arithmetic
+// leaves of 1.1 - 1 - 0.1 is no goods, and no remainder version is made of it.
+TEST_F(RkoziRequestsTest, ARequestReceivedInFractionsLeavesNoRemainderOfNothing) {
+    const std::string request =
+        StoreMovement(td, "MRI", "2", day("03.02"), {{"2", "A002", 1.1, 50}});
+    const std::string received =
+        StoreMovement(td, "MR-", "2", day("03.02"), {{"1", "A002", 1, 50}, {"1", "A002", 0.1, 50}},
+                      {{"EREDET", "MRI " + request}});
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", received, 1));
+    EXPECT_EQ(column("SELECT VERZIO || AKTIV FROM FORGFEJ WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                     request + "' ORDER BY VERZIO"),
+              std::vector<std::string>{"1N"});
+}
+
 // Two workstations whose lists showed the transfer inactive: the second activation finds it
 // active under its lock and leaves it and the requests' remainders as the first left them.
 TEST_F(RkoziRequestsTest, ADocumentActivatedMeanwhileIsNotActivatedAgain) {
