@@ -310,8 +310,13 @@ OutsideStock OutsideStockTotalsFor(core::Td& td, const BookStockFilter& filter) 
         ":datumig";
     const SqlFilter lineFilter = BookStockSqlFilter(
         filter, {"S.ARUKOD", "S.RAKTAR", "A.CSOPORT1", "A.CSOPORT2", "G.CSOPORT"});
+    // Each line signed by the way its type moves the goods, as the book counts the purchases,
+    // sales and other movements of stock-kept articles: what comes back takes off the sales,
+    // what goes back to a supplier off the purchases, an issue off the other movements.
     addTotals(out.nonStockArticles, td,
-              "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(S.MENNYISEG * S.NETTOAR) From FORGFEJ F "
+              "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(S.MENNYISEG * S.NETTOAR * Case When "
+              "B.SZALLITOI = 'I' Then B.KKESZLET When B.VEVOI = 'I' Then -B.KKESZLET Else "
+              "B.KKESZLET End) From FORGFEJ F "
               "Join SZ_BIZTIP B On B.KOD = F.TIPUS Join FORGSOR S On S.TIPUS = F.TIPUS and "
               "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Join ARU A On A.KOD = S.ARUKOD "
               "Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G On G.KOD = A.CSOPORT1" +

@@ -374,6 +374,22 @@ TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
     EXPECT_FALSE(stock::OutsideStockTotalsFor(td, r.filter).nonStockArticles.any);
 }
 
+// What goes back takes off its side, as the book takes a return off the sales and purchases of
+// stock-kept articles: S001 (not stock-kept) sold 2 at 2 000 and 1 given back is 2 000 of sales;
+// 3 bought at 500.25 and 1 sent back is 1 000.50 of purchases.
+TEST_F(BookStockListTest, ReturnsOfNonStockArticlesTakeOffTheirSide) {
+    const std::string sale = StoreSale(stored, day("02.03"), {{"S001", 2, 2000, "1"}});
+    const std::string receipt = StoreReceipt(stored, day("02.04"), {{"S001", 3, 500.25, "1"}});
+    StoreReturnOfLines(td, "EBN", sale, "VNAGYKER", {{10, 1}}, day("02.05"));
+    StoreReturnOfLines(td, "BBK", receipt, "BEVSZLA", {{10, 1}}, day("02.06"));
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_NEAR(outside.nonStockArticles.sales, 2000, 1e-6);
+    EXPECT_NEAR(outside.nonStockArticles.purchase, 1000.5, 1e-6);
+    EXPECT_NEAR(outside.nonStockArticles.other, 0, 1e-6);
+}
+
 // A supplier invoice's freight is spread onto its goods' prices, so its goods' purchase value
 // holds it: the purchases outside the book stock do not count it again. A sale's freight, which
 // no goods carry, counts among them. By hand: 3 A001 at 1 000.33 and 1 S001 (not stock-kept) at
