@@ -322,12 +322,13 @@ OutsideStock OutsideStockTotalsFor(core::Td& td, const BookStockFilter& filter) 
               "Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G On G.KOD = A.CSOPORT1" +
                   period + " and J.KESZLETES <> 'I'",
               lineFilter, filter);
-    // A supplier-side document's store spreads its end-value items onto its lines' prices: they
-    // are in its goods' purchase value (and its other lines') already, unless it has no line
-    // of any value to carry them.
+    // The items' forint values (FTERTEK; ERTEK is in the document's currency). A supplier-side
+    // document's store spreads its end-value items onto its lines' prices: they are in its
+    // goods' purchase value (and its other lines') already, unless it has no line of any value
+    // to carry them.
     if (!anyFilter(filter))
         addTotals(out.endValueItems, td,
-                  "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(V.ERTEK * Coalesce(V.FAKTOR, 1)) "
+                  "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(V.FTERTEK * Coalesce(V.FAKTOR, 1)) "
                   "From FORGVEG V Join FORGFEJ F On F.TIPUS = V.TIPUS and F.BIZONYLAT = "
                   "V.BIZONYLAT and F.VERZIO = V.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS" +
                       period +

@@ -419,6 +419,25 @@ TEST_F(BookStockListTest, ASupplierInvoicesFreightIsCountedOnce) {
     EXPECT_NEAR(outside.endValueItems.sales, 250, 1e-9);
 }
 
+// The end-value items outside the book stock count in forints as the book does: a freight of
+// 5 EUR on a euro invoice at 392.4567 is 1 962.28 Ft (to the forint), not 5.
+TEST_F(BookStockListTest, ACurrencyInvoicesItemsCountInForints) {
+    stored.store({.type = "EBD",
+                  .date = day("02.04"),
+                  .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
+                  .inEntry =
+                      [this](EntryStore& entry) {
+                          entry.pickCustomer("V000001");
+                          StoreEndValueItem(td, entry, "SZK", "+", "5");
+                      }},
+                 {{"S001", 1, 10, "1"}});
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_NEAR(outside.endValueItems.sales, 5 * 392.4567, 0.5);
+    EXPECT_NEAR(outside.nonStockArticles.sales, 10 * 392.4567, 0.5);
+}
+
 // The filters: one code or a bound list each, and the caption the layouts print.
 TEST_F(BookStockListTest, FiltersAndTheirCaption) {
     sell("02.03", {{"A001", 1, 4000, "1"}, {"B001", 1, 900, "1"}});
