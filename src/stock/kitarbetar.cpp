@@ -34,7 +34,7 @@ void acceptSerial(const std::vector<ReservedLine>& lines, const std::string& art
             if (!line) line = &candidate;
             if (candidate.serialNumbered) held += candidate.quantity;
         }
-    const auto read = [&] {
+    const auto acceptedOfArticle = [&] {
         return static_cast<double>(
             std::count_if(state.serials.begin(), state.serials.end(),
                           [&](const auto& accepted) { return accepted.first == article; }));
@@ -46,7 +46,7 @@ void acceptSerial(const std::vector<ReservedLine>& lines, const std::string& art
         state.log.push_back("Nem gyáriszámos termék: " + said);
     else if (state.serials.contains({article, serial}))
         state.log.push_back("Hiba! Már beolvasott gyári szám: " + said);
-    else if (read() >= held)
+    else if (acceptedOfArticle() >= held)
         state.log.push_back("Hiba! Több gyári szám, mint a bizonylaton: " + said);
     else {
         state.log.push_back("Termék: " + said);
