@@ -310,19 +310,31 @@ OutsideStock OutsideStockTotalsFor(core::Td& td, const BookStockFilter& filter) 
         ":datumig";
     const SqlFilter lineFilter = BookStockSqlFilter(
         filter, {"S.ARUKOD", "S.RAKTAR", "A.CSOPORT1", "A.CSOPORT2", "G.CSOPORT"});
+    // Each line signed by the way its type moves the goods, as the book counts the purchases,
+    // sales and other movements of stock-kept articles: what comes back takes off the sales,
+    // what goes back to a supplier off the purchases, an issue off the other movements.
     addTotals(out.nonStockArticles, td,
-              "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(S.MENNYISEG * S.NETTOAR) From FORGFEJ F "
+              "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(S.MENNYISEG * S.NETTOAR * Case When "
+              "B.SZALLITOI = 'I' Then B.KKESZLET When B.VEVOI = 'I' Then -B.KKESZLET Else "
+              "B.KKESZLET End) From FORGFEJ F "
               "Join SZ_BIZTIP B On B.KOD = F.TIPUS Join FORGSOR S On S.TIPUS = F.TIPUS and "
               "S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO Join ARU A On A.KOD = S.ARUKOD "
               "Join SZ_JELLEG J On J.KOD = A.JELLEG Left Join SZ_ACSOP1 G On G.KOD = A.CSOPORT1" +
                   period + " and J.KESZLETES <> 'I'",
               lineFilter, filter);
+    // The items' forint values (FTERTEK; ERTEK is in the document's currency). A supplier-side
+    // document's store spreads its end-value items onto its lines' prices: they are in its
+    // goods' purchase value (and its other lines') already, unless it has no line of any value
+    // to carry them.
     if (!anyFilter(filter))
         addTotals(out.endValueItems, td,
-                  "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(V.ERTEK * Coalesce(V.FAKTOR, 1)) "
+                  "Select B.SZALLITOI, B.VEVOI, B.EGYEB, Sum(V.FTERTEK * Coalesce(V.FAKTOR, 1)) "
                   "From FORGVEG V Join FORGFEJ F On F.TIPUS = V.TIPUS and F.BIZONYLAT = "
                   "V.BIZONYLAT and F.VERZIO = V.VERZIO Join SZ_BIZTIP B On B.KOD = F.TIPUS" +
-                      period,
+                      period +
+                      " and not (B.SZALLITOI = 'I' and Exists (Select 1 From FORGSOR S Where "
+                      "S.TIPUS = F.TIPUS and S.BIZONYLAT = F.BIZONYLAT and S.VERZIO = F.VERZIO "
+                      "and S.MENNYISEG * S.NETTOAR <> 0))",
                   {}, filter);
     return out;
 }

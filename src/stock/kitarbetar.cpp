@@ -1,5 +1,7 @@
 #include "stock/kitarbetar.h"
 
+#include <algorithm>
+
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "platform/db/statement.h"
@@ -26,17 +28,29 @@ void acceptSerial(const std::vector<ReservedLine>& lines, const std::string& art
                   const std::string& serial, ScanState& state) {
     // The whole code decides: "12" must not take the line of "123".
     const ReservedLine* line = nullptr;
+    double held = 0;
     for (const ReservedLine& candidate : lines)
         if (text::trim(candidate.article) == article) {
-            line = &candidate;
-            break;
+            if (!line) line = &candidate;
+            if (candidate.serialNumbered) held += candidate.quantity;
         }
+    const auto acceptedOfArticle = [&] {
+        return static_cast<double>(
+            std::count_if(state.serials.begin(), state.serials.end(),
+                          [&](const auto& accepted) { return accepted.first == article; }));
+    };
+    const std::string said = article + " Gyári szám: " + serial;
     if (!line)
         state.log.push_back("Hiba! Nincs a bizonylaton: " + article);
     else if (!line->serialNumbered)
-        state.log.push_back("Nem gyáriszámos termék: " + article + " Gyári szám: " + serial);
+        state.log.push_back("Nem gyáriszámos termék: " + said);
+    else if (state.serials.contains({article, serial}))
+        state.log.push_back("Hiba! Már beolvasott gyári szám: " + said);
+    else if (acceptedOfArticle() >= held)
+        state.log.push_back("Hiba! Több gyári szám, mint a bizonylaton: " + said);
     else {
-        state.log.push_back("Termék: " + article + " Gyári szám: " + serial);
+        state.log.push_back("Termék: " + said);
+        state.serials.insert({article, serial});
         ++state.accepted;
     }
     state.shownArticle.clear();
@@ -110,6 +124,11 @@ void ProcessScan(core::Td& td, const std::vector<ReservedLine>& lines, const std
     const std::size_t from = close == std::string::npos ? 0 : close + 1;
     state.shownArticle = lookup.article;
     acceptSerial(lines, lookup.article, text.substr(from, LongestSerial), state);
+}
+
+void RestartCounting(ScanState& state) {
+    state.accepted = 0;
+    state.serials.clear();
 }
 
 bool EnoughSerials(int accepted, double needed) {

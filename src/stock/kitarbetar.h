@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // "ÁRU KIADÁSA": the reserved goods of an active reservation are scanned, their barcodes
@@ -38,16 +40,22 @@ BarcodeLookup LookUpBarcode(core::Td& td, const std::string& code);
 struct ReservedLine {
     std::string article;
     bool serialNumbered = false;
+    double quantity = 0;
 };
 
 // What the scanning has reached: the article that serial numbers belong to, the one the
-// window shows, the accepted serial numbers and the log.
+// window shows, the accepted serial numbers (their count, and each by its article) and the log.
+// A serial number read again, or one more than the document holds of its article, is logged
+// and not counted: the count stands for pieces found.
 struct ScanState {
     std::string currentArticle;
     std::string shownArticle;
     int accepted = 0;
+    std::set<std::pair<std::string, std::string>> serials{};
     std::vector<std::string> log;
 };
+// "Vonalkódok leolvasása": the counting starts again from none.
+void RestartCounting(ScanState& state);
 
 // One scan (the scan field's text): an article's barcode, a serial number of the current
 // article, or a combined "code(...)serial" scan.

@@ -143,14 +143,16 @@ std::string CountLineCheck(core::Td& td, const CountLineEntry& line) {
 }
 
 StoreOutcome StoreCountLine(core::Td& td, const CountLineEntry& line) {
+    db::Transaction tx(td.db1);
+    if (!countStillOpen(td, line.warehouse)) return {};
+    // Checked under the count's lock: an article another workstation has just put on a ticket
+    // of the warehouse is found, and is not counted on a second one.
     const std::string faults = CountLineCheck(td, line);
     if (!faults.empty()) {
         core::showUserMessage(faults);
         return {};
     }
     const double quantity = core::ParseNumber(line.quantityText);
-    db::Transaction tx(td.db1);
-    if (!countStillOpen(td, line.warehouse)) return {};
     if (!line.newLine) {
         if (updateLine(td, line, quantity) == 0) {
             core::showUserMessage(std::string(CountChangedMessage));

@@ -64,7 +64,8 @@ struct StoreOutcome {
     std::string ticket;  // the line's ticket; a new line's number as drawn
 };
 
-// Checks the line (the messages are shown) and writes it: an update writes the article and
+// Checks the line under the count's lock (the messages are shown; an article another
+// workstation has just put on a ticket is found) and writes it: an update writes the article and
 // the mode's quantity and recorder (all three for a single count) of the ticket in its
 // warehouse; a new line draws its ticket number first and is refused when none can be drawn.
 // Either is refused (CountChangedMessage), nothing written, when the warehouse's count, read

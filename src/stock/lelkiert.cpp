@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "core/linequantity.h"
 #include "platform/db/memdataset.h"
@@ -38,15 +39,17 @@ std::string textOf(const db::Value& v) {
 }
 
 // The book is a binary sum of line quantities: counted against it, the difference is goods,
-// never the sum's remainder (booked, a remainder would be a line of nothing).
+// never the sum's remainder (booked, a remainder would be a line of nothing). Its value is in
+// whole forints: the list prints it so and adds up what it prints, and the posting's line and
+// total state the same figure.
 void setDifference(EvaluationRow& row, double counted, double book) {
     const double difference = core::LineQuantity(counted - book);
     if (difference > 0) {
         row.surplus = difference;
-        row.surplusValue = row.surplus * row.price;
+        row.surplusValue = core::RoundDecimals(0, row.surplus * row.price);
     } else {
         row.shortage = -difference;
-        row.shortageValue = row.shortage * row.price;
+        row.shortageValue = core::RoundDecimals(0, row.shortage * row.price);
     }
 }
 

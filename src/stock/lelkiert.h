@@ -53,6 +53,7 @@ struct EvaluationRow {
     // for a count without one); none without a stock row.
     std::optional<double> book;
     double price = 0;
+    // The difference and its value at the price in whole forints, as listed and posted.
     double surplus = 0, surplusValue = 0, shortage = 0, shortageValue = 0;
     std::string name, name2, unit;
 };

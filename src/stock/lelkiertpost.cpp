@@ -108,8 +108,7 @@ bool addZeroLines(core::Td& td, const EvaluatedCount& count, const EvaluationHoo
         if (!counted.contains(s.value(0).asString())) candidates.push_back(s.value(0).asString());
     s.close();
     for (const std::string& article : candidates)
-        if (!cutoff ||
-            QuantityOnHandAt(td, article, warehouse, count.cutoffDate).value_or(0) != 0)
+        if (!cutoff || QuantityOnHandAt(td, article, warehouse, count.cutoffDate).value_or(0) != 0)
             articles.push_back(article);
     if (hooks.startZeroLines) hooks.startZeroLines(static_cast<int>(articles.size()));
     const int width = TicketNumberWidth(td);
@@ -160,10 +159,10 @@ class DocumentWriter {
           line_(td.db1, InsertLineSqlLelkiertpost) {}
 
     // False when the document's number could not be drawn.
-    bool addLine(PostingDocument& doc, const EvaluationRow& row, double quantity) {
+    // The line of the row's difference (its quantity and value, as the list states them).
+    bool addLine(PostingDocument& doc, const EvaluationRow& row, double quantity, double value) {
         if (doc.number.empty() && !start(doc)) return false;
         doc.lineNo += 10;
-        const double value = quantity * row.price;
         line_.setParam("tipus", doc.type());
         line_.setParam("bizonylat", doc.number);
         line_.setParam("tetelsor", doc.lineNo);
@@ -218,8 +217,10 @@ bool postDifferences(core::Td& td, const EvaluationRequest& r, EvaluationResult&
     PostingDocument surplus{true, {}}, shortage{false, {}};
     DocumentWriter writer(td, r);
     for (const EvaluationRow& row : result.rows) {
-        if (row.surplus != 0 && !writer.addLine(surplus, row, row.surplus)) return false;
-        if (row.shortage != 0 && !writer.addLine(shortage, row, row.shortage)) return false;
+        if (row.surplus != 0 && !writer.addLine(surplus, row, row.surplus, row.surplusValue))
+            return false;
+        if (row.shortage != 0 && !writer.addLine(shortage, row, row.shortage, row.shortageValue))
+            return false;
     }
     writer.finish(surplus);
     writer.finish(shortage);

@@ -18,7 +18,22 @@ constexpr const char* LockOpenCountSql =
     "Select FORDULONAP From LELVEZ Where RAKTAR = :raktar and Coalesce(ALLAPOT, '') <> 'L' "
     "With Lock";
 
+constexpr const char* LockCountWarehouseSql =
+    "Select KOD From SZ_RAKTAR Where KOD = :kod With Lock";
+
 }  // namespace
+
+void LockCountWarehouse(core::Td& td, const std::string& warehouse) {
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement s(td.db1, LockCountWarehouseSql);
+        s.setParam("kod", warehouse);
+        s.open();
+        while (s.fetch()) {
+        }
+        s.close();
+        return true;
+    });
+}
 
 std::optional<std::string> LockOpenCount(core::Td& td, const std::string& warehouse) {
     std::optional<std::string> cutoff;

@@ -45,6 +45,11 @@ std::optional<std::string> CountStateAfter(std::string_view from, CountStep step
 // write into a count read it here inside their transaction, so a count posted, or started
 // again, since their window took it is seen, and two workstations do not post one count.
 std::optional<std::string> LockOpenCount(core::Td& td, const std::string& warehouse);
+
+// The warehouse's row (SZ_RAKTAR) locked until the transaction active on td.db1 ends, for the
+// steps that make or remove its count and tickets: a warehouse has one open count, and a second
+// workstation preparing it meanwhile waits, then reads the count and tickets made.
+void LockCountWarehouse(core::Td& td, const std::string& warehouse);
 // Told when the count a window took was posted, or started again, since.
 inline constexpr std::string_view CountChangedMessage =
     "A raktár leltárát időközben megváltoztatták, válassza ki újra a raktárat!";

@@ -196,6 +196,7 @@ int EmptyTicketCount(core::Td& td, const std::string& warehouse) {
 
 void RestartFromEmpty(core::Td& td, const std::string& warehouse, std::string_view state) {
     db::Transaction tx(td.db1);
+    LockCountWarehouse(td, warehouse);
     db::Statement count(td.db1, DeleteCountSql);
     count.setParam("raktar", warehouse);
     count.setParam("allapot", state);
@@ -213,6 +214,9 @@ PreparationResult RunPreparation(core::Td& td, const PreparationRequest& r,
     const int width = TicketNumberWidth(td);
 
     db::Transaction tx(td.db1);
+    // Another workstation's preparation of the warehouse is waited for: its count is the one
+    // this run goes on with, and its tickets are held.
+    LockCountWarehouse(td, r.warehouse);
     std::optional<OpenCount> count = FindOpenCount(td, r.warehouse);
     if (!count) {
         const std::optional<int> countTimes = strictInt(r.countTimes);

@@ -5,6 +5,8 @@
 #include "core/altproc.h"
 #include "core/dat.h"
 #include "core/doclock.h"
+#include "core/linequantity.h"
+#include "core/lockwait.h"
 #include "core/stockposting.h"
 #include "core/usermessage.h"
 #include "documents/dat2.h"
@@ -94,6 +96,25 @@ std::vector<ReceivedLine> inactiveLines(core::Td& td, const std::string& type,
         lines.push_back({s.value(0).asString(), s.value(1).asString(), s.value(2).asDouble()});
     s.close();
     return lines;
+}
+
+// The requests' versions in force locked before their lines are read: another workstation's
+// activation or requalification serving them meanwhile is waited for, and what it left is read.
+void lockRequests(core::Td& td, const std::string& requestType,
+                  const std::vector<std::string>& numbers) {
+    core::RepeatAfterLockConflicts(td.db1, [&] {
+        db::Statement s(td.db1,
+                        "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and AKTIV = 'I' and "
+                        "BIZONYLAT in" +
+                            rkozisql::parameterList(numbers.size()) + " With Lock");
+        s.setParam("tipus", requestType);
+        rkozisql::bindNumbers(s, numbers);
+        s.open();
+        while (s.fetch()) {
+        }
+        s.close();
+        return true;
+    });
 }
 
 std::vector<RequestLine> requestLines(core::Td& td, const std::string& requestType,
@@ -227,11 +248,13 @@ void ConsumeRequestLines(std::vector<RequestLine>& ASorok,
         });
         for (; it != ASorok.end() && it->RAKTAR == r.RAKTAR && it->ARUKOD == r.ARUKOD && left > 0;
              ++it) {
+            // What binary arithmetic leaves of the line quantities is no goods: a request
+            // received whole keeps no remainder.
             if (left > it->MENNYISEG) {
-                left -= it->MENNYISEG;
+                left = core::LineQuantity(left - it->MENNYISEG);
                 it->MENNYISEG = 0;
             } else {
-                it->MENNYISEG -= left;
+                it->MENNYISEG = core::LineQuantity(it->MENNYISEG - left);
                 left = 0;
             }
         }
@@ -277,6 +300,7 @@ bool ActivateReceivedDocument(core::Td& td, const std::string& DocType,
         const std::vector<std::string> numbers =
             RequestNumbersOf(eredet, requestType, td.DocNumberWidth);
         if (!numbers.empty()) {
+            lockRequests(td, requestType, numbers);
             std::vector<RequestLine> ASorok = requestLines(td, requestType, numbers);
             ConsumeRequestLines(ASorok, received);
             deactivateRequests(td, requestType, numbers);

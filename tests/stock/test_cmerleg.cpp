@@ -374,6 +374,70 @@ TEST_F(BookStockListTest, NonStockSalesAreTotalledApart) {
     EXPECT_FALSE(stock::OutsideStockTotalsFor(td, r.filter).nonStockArticles.any);
 }
 
+// What goes back takes off its side, as the book takes a return off the sales and purchases of
+// stock-kept articles: S001 (not stock-kept) sold 2 at 2 000 and 1 given back is 2 000 of sales;
+// 3 bought at 500.25 and 1 sent back is 1 000.50 of purchases.
+TEST_F(BookStockListTest, ReturnsOfNonStockArticlesTakeOffTheirSide) {
+    const std::string sale = StoreSale(stored, day("02.03"), {{"S001", 2, 2000, "1"}});
+    const std::string receipt = StoreReceipt(stored, day("02.04"), {{"S001", 3, 500.25, "1"}});
+    StoreReturnOfLines(td, "EBN", sale, "VNAGYKER", {{10, 1}}, day("02.05"));
+    StoreReturnOfLines(td, "BBK", receipt, "BEVSZLA", {{10, 1}}, day("02.06"));
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_NEAR(outside.nonStockArticles.sales, 2000, 1e-6);
+    EXPECT_NEAR(outside.nonStockArticles.purchase, 1000.5, 1e-6);
+    EXPECT_NEAR(outside.nonStockArticles.other, 0, 1e-6);
+}
+
+// A supplier invoice's freight is spread onto its goods' prices, so its goods' purchase value
+// holds it: the purchases outside the book stock do not count it again. A sale's freight, which
+// no goods carry, counts among them. By hand: 3 A001 at 1 000.33 and 1 S001 (not stock-kept) at
+// 499.01 are 3 500 net; the freight of 350 raises each price by a tenth: A001 3 301.089 in the
+// book, S001 548.911 apart, 3 850 in all, as much as the supplier invoiced. The invoice to Alfa:
+// 1 S001 at 2 000 and a freight of 250.
+TEST_F(BookStockListTest, ASupplierInvoicesFreightIsCountedOnce) {
+    const auto freight = [this](const char* amount) {
+        return
+            [this, amount](EntryStore& entry) { StoreEndValueItem(td, entry, "SZK", "+", amount); };
+    };
+    stored.store(
+        {.type = "BBK", .customer = "S000001", .date = day("02.03"), .inEntry = freight("350")},
+        {{"A001", 3, 1000.33, "1"}, {"S001", 1, 499.01, "1"}});
+    stored.store({.type = "EBN", .date = day("02.04"), .inEntry = freight("250")},
+                 {{"S001", 1, 2000, "1"}});
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    const auto rows = workRows();
+    const double goods = rows.at("A001/1").at("BESZERT");
+    EXPECT_NEAR(goods, 3301.089, 0.005);
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_NEAR(outside.nonStockArticles.purchase, 548.911, 0.005);
+    EXPECT_NEAR(outside.endValueItems.purchase, 0, 1e-9);
+    EXPECT_NEAR(goods + outside.nonStockArticles.purchase + outside.endValueItems.purchase, 3850,
+                0.005);
+    EXPECT_NEAR(outside.endValueItems.sales, 250, 1e-9);
+}
+
+// The end-value items outside the book stock count in forints as the book does: a freight of
+// 5 EUR on a euro invoice at 392.4567 is 1 962.28 Ft (to the forint), not 5.
+TEST_F(BookStockListTest, ACurrencyInvoicesItemsCountInForints) {
+    stored.store({.type = "EBD",
+                  .date = day("02.04"),
+                  .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
+                  .inEntry =
+                      [this](EntryStore& entry) {
+                          entry.pickCustomer("V000001");
+                          StoreEndValueItem(td, entry, "SZK", "+", "5");
+                      }},
+                 {{"S001", 1, 10, "1"}});
+    stock::BookStockRequest r = period("01.01", "12.31");
+    compute(r);
+    const stock::OutsideStock outside = stock::OutsideStockTotalsFor(td, r.filter);
+    EXPECT_NEAR(outside.endValueItems.sales, 5 * 392.4567, 0.5);
+    EXPECT_NEAR(outside.nonStockArticles.sales, 10 * 392.4567, 0.5);
+}
+
 // The filters: one code or a bound list each, and the caption the layouts print.
 TEST_F(BookStockListTest, FiltersAndTheirCaption) {
     sell("02.03", {{"A001", 1, 4000, "1"}, {"B001", 1, 900, "1"}});

@@ -18,16 +18,19 @@
 #include <variant>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/dataexport.h"
 #include "core/ui/formcatalog.h"
 #include "core/ui/zeribmainfm.h"
 #include "pdftext.h"
 #include "platform/db/dataset.h"
+#include "platform/report/format.h"
 #include "platform/report/pdfexport.h"
 #include "platform/report/preview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/radiogroup.h"
+#include "reporttexts.h"
 #include "stock/ui/cmerleghavifm.h"
 #include "stock/ui/qr_cmerleg.h"
 #include "stock/ui/qr_cmerlegh.h"
@@ -35,7 +38,6 @@
 #include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
-#include "reporttexts.h"
 
 namespace zerib::test {
 namespace {
@@ -149,6 +151,27 @@ TEST_F(BookStockListFormTest, CurrentListNeedsNoWorkTable) {
           "Átlagos besz.ár", "Várható árrés", "Csavarhúzó készlet", "Lapszám: 1",
           "Készült: ", "Nem készletezendő cikkek összesen"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// Values with forint fractions print in whole forints, and the totals add up the figures
+// printed above them: three rows of warehouse 1 hold 100.40 each at the opening and the close,
+// printed 100 each; the list's totals are the printed rows' sums, not the fractions' sum
+// rounded (one forint more).
+TEST_F(BookStockListFormTest, TheTotalsAddUpThePrintedFigures) {
+    for (const char* article : {"A001", "A002", "B001"}) setOpening(article, "1", 1, 100.4, 100.4);
+    stock::Tcmerleghavifm& form = openFromMainMenu();
+    toScreen(form);
+    const report::PreparedReport pages = form.PeriodLayout().prepare();
+    for (const char* column : {"2_3", "2_10"}) {
+        SCOPED_TRACE(column);
+        double printed = 0;
+        const Lines rows = textsOf(pages, std::string("d_") + column);
+        ASSERT_GE(rows.size(), 3u);
+        for (const std::string& row : rows) printed += core::ParseNumber(row);
+        EXPECT_EQ(textsOf(pages, std::string("s_") + column),
+                  Lines{report::formatNumber(printed, "###,###,##0")});
+    }
+    EXPECT_EQ(textsOf(pages, "qrl_ellenorzo"), Lines{"0"});
 }
 
 // The logo follows the document frame's rule: 50 high, at most 200 wide.

@@ -29,9 +29,10 @@ class ReservationScanTest : public StockTest {
         exec("INSERT INTO ARUEAN (ARUKOD, VONALKOD) VALUES ('B002', '5990000000001')");
     }
 
-    // A001 and "123" are serial-numbered, B001 and "12" are not; A002 is not on the document.
+    // A001 (3 pieces) and "123" (1) are serial-numbered, B001 and "12" are not; A002 is not on the
+    // document.
     const std::vector<stock::ReservedLine> lines = {
-        {"A001", true}, {"B001", false}, {"123", true}, {"12", false}};
+        {"A001", true, 3}, {"B001", false, 1}, {"123", true, 1}, {"12", false, 1}};
 };
 
 TEST_F(ReservationScanTest, LookUpTellsEachFailure) {
@@ -118,6 +119,35 @@ TEST_F(ReservationScanTest, ScansCountTheSerialNumbersOfSerialNumberedLines) {
         EXPECT_EQ(state.accepted, c.accepted);
         EXPECT_EQ(state.currentArticle, c.currentAfter);
     }
+}
+
+// The count stands for pieces found: a serial number read again (twice by the scanner, or by
+// hand after a combined scan) counts once, and an article counts no more serial numbers than
+// its lines hold (two lines of 1 and 2 pieces: 3), so a surplus of one article never stands in
+// for a piece of another.
+TEST_F(ReservationScanTest, EachPieceCountsOnce) {
+    const std::vector<stock::ReservedLine> held = {
+        {"A001", true, 1}, {"B001", false, 5}, {"A001", true, 2}, {"123", true, 2}};
+    stock::ScanState state;
+    for (const std::string& scan : {std::string(A001Ean), std::string("SN1"), std::string("SN1"),
+                                    std::string(A001Ean) + "(21)SN1", std::string("SN2"),
+                                    std::string("SN3"), std::string("SN4")})
+        stock::ProcessScan(td, held, scan, state);
+    EXPECT_EQ(state.log, (Log{"Termék: A001 Gyári szám: SN1",
+                              "Hiba! Már beolvasott gyári szám: A001 Gyári szám: SN1",
+                              "Hiba! Már beolvasott gyári szám: A001 Gyári szám: SN1",
+                              "Termék: A001 Gyári szám: SN2", "Termék: A001 Gyári szám: SN3",
+                              "Hiba! Több gyári szám, mint a bizonylaton: A001 Gyári szám: SN4"}));
+    EXPECT_EQ(state.accepted, 3);
+    EXPECT_FALSE(stock::EnoughSerials(state.accepted, 5));
+    // The same serial number of another article is another piece.
+    state.currentArticle = "123";
+    stock::ProcessScan(td, held, "SN1", state);
+    EXPECT_EQ(state.accepted, 4);
+    // Counting again starts from none.
+    stock::RestartCounting(state);
+    stock::ProcessScan(td, held, "SN1", state);
+    EXPECT_EQ(state.accepted, 1);
 }
 
 TEST_F(ReservationScanTest, ReservationsListWithTheirSerialQuantity) {

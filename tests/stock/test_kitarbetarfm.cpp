@@ -127,5 +127,16 @@ TEST_F(WarehouseCheckFormTest, FinishingWithTooFewSerialNumbersTellsSo) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A serial number the scanner read twice is one piece: the check still misses the third.
+TEST_F(WarehouseCheckFormTest, ASerialNumberReadTwiceIsOnePiece) {
+    stock::Tkitarbetarfm& form = open();
+    scan(form, "5991234000018");
+    for (const char* serial : {"SN1", "SN2", "SN2"}) scan(form, serial);
+    EXPECT_EQ(counted(form), "2");
+    EXPECT_EQ(log(form).back(), "Hiba! Már beolvasott gyári szám: A001 Gyári szám: SN2");
+    control<QPushButton>(form, "b_vege")->click();
+    EXPECT_EQ(messages, Lines{"Nem olvasott be minden szükséges vonalkódot."});
+}
+
 }  // namespace
 }  // namespace zerib::test

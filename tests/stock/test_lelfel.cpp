@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dat.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "stock/lelell.h"
 #include "stock/lelfel.h"
 #include "stock/lelkiert.h"
+#include "stock/leltar.h"
 #include "stock/lelures.h"
 #include "stockfixture.h"
 
@@ -106,6 +110,37 @@ TEST_F(CountEntryTest, TwoWorkstationsEnteringTwoModesKeepBothCounts) {
     EXPECT_TRUE(stock::StoreCountLine(td, first).stored);
     EXPECT_TRUE(stock::StoreCountLine(other, control).stored);
     EXPECT_EQ(line("T1"), "A001 7 ADM 9 KOV -1 -");
+}
+
+// Two workstations add the same article at once: the other one's line is written under the
+// count's lock and not yet committed when this one stores. This one's check runs under the
+// lock too, so it finds the article on the other's ticket once that is in, and the article is
+// not counted on two tickets (the evaluation would add both counts).
+TEST_F(CountEntryTest, AnArticleAddedAtOnceOnTwoWorkstationsLandsOnOneTicket) {
+    startCount(2);
+    core::Td other;
+    other.db1.setSettings(database.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KOV";
+    CountLineEntry added = entry("", stock::FirstCountMode, "4");
+    added.newLine = true;
+    added.article = "B001";
+    stock::StoreOutcome outcome{true, "not run"};
+    {
+        db::Transaction holding(other.db1);
+        ASSERT_TRUE(stock::LockOpenCount(other, "1"));
+        db::Statement(other.db1,
+                      "INSERT INTO LELTAR (BIZONYLAT, RAKTAR, ARUKOD, MENNYISEG, ROGZITO) VALUES "
+                      "('T9', '1', 'B001', 5, 'KOV')")
+            .execute();
+        std::thread here([&] { outcome = stock::StoreCountLine(td, added); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        holding.commit();
+        here.join();
+    }
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(messages, Lines{"Ez a cikk már szerepel a T9 bizonylaton, 5 mennyiséggel."});
+    EXPECT_EQ(column("SELECT BIZONYLAT FROM LELTAR WHERE ARUKOD = 'B001'"), Lines{"T9"});
 }
 
 TEST_F(CountEntryTest, ANewLineLandsInTheColumnOfItsMode) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/stockservices.h"
 #include "stock/cmerleg.h"
 #include "stock/lelkiert.h"
@@ -325,7 +326,7 @@ TEST_F(StocktakingPostingTest, ADifferenceIsTheGoodsNotTheBinaryRemainderOfTheBo
         ASSERT_NE(a001, result.rows.end());
         EXPECT_EQ(a001->surplus, 0.0);
         EXPECT_EQ(a001->shortage, counted == 37.0 ? 0.379 : 0.0);
-        EXPECT_EQ(a001->shortageValue, a001->shortage * a001->price);
+        EXPECT_EQ(a001->shortageValue, core::RoundDecimals(0, a001->shortage * a001->price));
     }
     const stock::EvaluationResult posted = run(true);
     ASSERT_FALSE(posted.stopped);
@@ -334,6 +335,31 @@ TEST_F(StocktakingPostingTest, ADifferenceIsTheGoodsNotTheBinaryRemainderOfTheBo
                      "'off') FROM FORGSOR WHERE TIPUS LIKE 'ML%'"),
               Lines{"ML- A001 exact"});
     EXPECT_EQ(row("A001", "1")->at("ZAROMENNY"), 37.0);
+}
+
+// Averages with forint fractions: a difference's value is in whole forints, the same on the
+// list, on the posting's line and in its total. A001 40 at 120 000.40 (3 000.01 each) counted
+// 38: 6 000.02, that is 6 000; B001 100 at 60 040.40 and B002 25 at 100 000.40 not found:
+// 60 040 and 100 000; the shortage 166 040, as the list adds up its printed figures.
+TEST_F(StocktakingPostingTest, ADifferencesValueIsInWholeForintsOnTheListAndTheDocument) {
+    setOpening("A001", "1", 40, 120000.4, 3000.01);
+    setOpening("B001", "1", 100, 60040.4, 600.404);
+    setOpening("B002", "1", 25, 100000.4, 4000.016);
+    ticket("T01", "A001", 38);
+    ticket("T02", "A002", 10);
+    const stock::EvaluationResult result = run(true);
+    ASSERT_FALSE(result.stopped);
+    double listed = 0;
+    for (const stock::EvaluationRow& r : result.rows) listed += r.shortageValue;
+    EXPECT_EQ(listed, 166040);
+    EXPECT_EQ(result.shortageTotal, 166040);
+    EXPECT_EQ(column("SELECT S.ARUKOD || ' ' || IIF(S.NETTO = CAST(S.NETTO AS INTEGER), "
+                     "CAST(S.NETTO AS INTEGER), 'fraction') FROM FORGSOR S WHERE S.TIPUS = 'ML-' "
+                     "ORDER BY S.ARUKOD"),
+              (Lines{"A001 6000", "B001 60040", "B002 100000"}));
+    EXPECT_EQ(column("SELECT IIF(NETTOERT = 166040 AND NETTOFT = 166040 AND BRUTTO = 166040, "
+                     "'whole', NETTOERT) FROM FORGFEJ WHERE TIPUS = 'ML-'"),
+              Lines{"whole"});
 }
 
 TEST_F(StocktakingPostingTest, AStoppedOrDeclinedPostingLeavesEverythingAsItWas) {

@@ -140,6 +140,24 @@ TEST_F(StocktakingFormTest, AListRunPreviewsTheEvaluationAndMarksTheCount) {
     EXPECT_NE(text.find("T2 ütvefúró 19 000 0 0 95 000"), std::string::npos) << text;
 }
 
+// Averages with forint fractions: each value prints in whole forints and the totals add up the
+// figures printed above them. A001 40 at 120 000.40 (3 000.01 each), 2 short: 6 000.02;
+// B001 100 at 60 040.40 and B002 25 at 100 000.40, all short: 60 040.40 and 100 000.40. Printed:
+// shortages 6 000 + 60 040 + 100 000 = 166 040, book values 120 000 + 60 040 + 100 000 (+ A002's
+// negative as 0) = 280 040, counted 38 x 3 000.01 = 114 000.38, printed 114 000.
+TEST_F(StocktakingFormTest, TheTotalsAddUpThePrintedFigures) {
+    setOpening("A001", "1", 40, 120000.4, 3000.01);
+    setOpening("B001", "1", 100, 60040.4, 600.404);
+    setOpening("B002", "1", 25, 100000.4, 4000.016);
+    auto& form = openFromMainMenu<stock::TLelkiertfm>("Leltreredmnylista1", "TLelkiertfm");
+    averagePrice(form);
+    pickWarehouse(form, "RAKTAR");
+    runList(form);
+    const std::string text = pdfOf(form.EvaluationList(), "lelkiertfractions");
+    EXPECT_NE(text.find("Mind összesen 114 000 280 040 166 040 95 000"), std::string::npos)
+        << text;
+}
+
 TEST_F(StocktakingFormTest, APostedCountIsListedAgainFromItsMenuItemAsBeforeThePosting) {
     auto& post = dynamic_cast<stock::TLelkiertfm&>(core::FormOfClass(td, "TLelkiertfm"));
     core::ModeFieldsOf(post).SetModeField("PostMode", true);

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <exception>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/altproc.h"
 #include "core/bizonylatszam.h"
+#include "core/dat.h"
 #include "platform/db/statement.h"
 #include "stock/leltar.h"
 #include "stock/lelures.h"
@@ -100,6 +105,51 @@ TEST_F(StocktakingPreparationTest, ANewCountMakesOneTicketPerArticleAndTheEmptyO
                           q.FieldByName("NEV").AsString());
     EXPECT_EQ(printed, (Lines{ticket(2) + " Fúrógép 750 W", ticket(3) + " Ragasztó",
                               ticket(4) + " Falfesték fehér", ticket(5) + " "}));
+}
+
+// Two workstations prepare the count of one warehouse at once: this one has written the count's
+// row and is about to draw its tickets when the other starts. The other waits for them, then
+// goes on with that count, so the warehouse has one open count and every article one ticket
+// (the evaluation adds up the counts of an article's tickets).
+TEST_F(StocktakingPreparationTest, TwoWorkstationsPreparingAtOnceMakeOneCount) {
+    core::Td other;
+    other.db1.setSettings(database.settings());
+    other.db1.connect();
+    other.LoginUserCode = "KOV";
+    other.WorkingYear = td.WorkingYear;
+    other.DocNumberWidth = td.DocNumberWidth;
+    std::promise<void> reached, goOn;
+    std::future<void> goOnSaid = goOn.get_future();
+    bool paused = false;
+    stock::PreparationProgress progress;
+    progress.step = [&] {
+        if (paused) return;
+        paused = true;
+        reached.set_value();
+        goOnSaid.wait_for(std::chrono::milliseconds(1500));
+    };
+    std::exception_ptr failure;
+    std::thread here([&] {
+        try {
+            stock::RunPreparation(td, request("1"), progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reached.get_future().wait();
+    try {
+        stock::RunPreparation(other, request("1"));
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    goOn.set_value();
+    here.join();
+    if (failure) std::rethrow_exception(failure);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM LELVEZ WHERE RAKTAR = '1'"), Lines{"1"});
+    EXPECT_EQ(column("SELECT ARUKOD FROM LELTAR WHERE RAKTAR = '1' GROUP BY ARUKOD HAVING "
+                     "COUNT(*) > 1"),
+              Lines{});
+    EXPECT_FALSE(tickets("1").empty());
 }
 
 TEST_F(StocktakingPreparationTest, WhichArticlesGetATicketAndInWhichOrder) {

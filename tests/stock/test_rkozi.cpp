@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 #include "../core/numberingfixture.h"
+#include "core/dat.h"
 #include "core/doclock.h"
 #include "core/stockservices.h"
 #include "documents/rkozistorno.h"
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 #include "stock/rkozi.h"
@@ -422,6 +427,59 @@ TEST_F(RkoziRequestsTest, ReceivedLinesConsumeTheRequestsAndRemaindersLiveOn) {
     EXPECT_DOUBLE_EQ(onHand("B001", "2"), c2);
     EXPECT_DOUBLE_EQ(onHand("A001", "1"), a1);
     EXPECT_EQ(stock::ActivationPromptOf(td, "MR+", p1, 1).ask, false);
+}
+
+// A request of 1.1 received in two lines of 1 and 0.1 is received whole: what binary arithmetic
+// leaves of 1.1 - 1 - 0.1 is no goods, and no remainder version is made of it.
+TEST_F(RkoziRequestsTest, ARequestReceivedInFractionsLeavesNoRemainderOfNothing) {
+    const std::string request =
+        StoreMovement(td, "MRI", "2", day("03.02"), {{"2", "A002", 1.1, 50}});
+    const std::string received =
+        StoreMovement(td, "MR-", "2", day("03.02"), {{"1", "A002", 1, 50}, {"1", "A002", 0.1, 50}},
+                      {{"EREDET", "MRI " + request}});
+    ASSERT_TRUE(stock::ActivateReceivedDocument(td, "MR+", received, 1));
+    EXPECT_EQ(column("SELECT VERZIO || AKTIV FROM FORGFEJ WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                     request + "' ORDER BY VERZIO"),
+              std::vector<std::string>{"1N"});
+}
+
+// Two received transfers fulfil one request, activated at once on two workstations: the other
+// one's activation has served the whole request and not yet committed when this one reads it.
+// This one waits for it where it reads the request, under its lock, and goes on with what the
+// other left: it is activated, not stopped by the other's change of the request's rows, and
+// revives no remainder of a request already served.
+TEST_F(RkoziRequestsTest, ARequestServedMeanwhileElsewhereKeepsNoRemainder) {
+    const std::string request = StoreMovement(td, "MRI", "2", day("03.02"), {{"2", "A002", 6, 50}});
+    const std::string received = StoreMovement(td, "MR-", "2", day("03.02"), {{"1", "A002", 2, 50}},
+                                               {{"EREDET", "MRI " + request}});
+    core::Td other;
+    other.db1.setSettings(database.settings());
+    other.db1.connect();
+    bool activated = false;
+    std::exception_ptr failure;
+    {
+        db::Transaction elsewhere(other.db1);
+        for (const char* table : {"FORGFEJ", "FORGSOR"})
+            db::Statement(other.db1, std::string("UPDATE ") + table +
+                                         " SET AKTIV = 'N' WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                                         request + "'")
+                .execute();
+        std::thread here([&] {
+            try {
+                activated = stock::ActivateReceivedDocument(td, "MR+", received, 1);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        elsewhere.commit();
+        here.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+    EXPECT_TRUE(activated);
+    EXPECT_EQ(column("SELECT VERZIO || AKTIV FROM FORGFEJ WHERE TIPUS = 'MRI' AND BIZONYLAT = '" +
+                     request + "' ORDER BY VERZIO"),
+              std::vector<std::string>{"1N"});
 }
 
 // Two workstations whose lists showed the transfer inactive: the second activation finds it

@@ -31,7 +31,7 @@ void Tkitarbetarfm::wireEvents() {
     ui::onClick(cb_gysz, [this](QObject*) { readDocuments(); });
     ui::onDblClick(g_forgsor, [this](QObject*) { chooseLine(); });
     ui::onClick(b_indul, [this](QObject*) {
-        scans_.accepted = 0;
+        RestartCounting(scans_);
         showScans();
     });
     ui::onClick(b_vege, [this](QObject*) { finish(); });
@@ -76,7 +76,8 @@ void Tkitarbetarfm::readLines() {
     q_forgsor.Open();
     for (q_forgsor.First(); !q_forgsor.Eof(); q_forgsor.Next())
         lines_.push_back({text::trim(q_forgsor.FieldByName("ARUKOD").AsString()),
-                          text::trim(q_forgsor.FieldByName("GYARISZAMOS").AsString()) == "I"});
+                          text::trim(q_forgsor.FieldByName("GYARISZAMOS").AsString()) == "I",
+                          q_forgsor.FieldByName("MENNYISEG").AsFloat()});
     q_forgsor.First();
     l_tetdb->setText(counter(static_cast<int>(lines_.size())));
 }

@@ -1,5 +1,6 @@
 #include "stock/ui/qr_cmerlegframe.h"
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/report/datasource.h"
 #include "platform/report/format.h"
@@ -26,6 +27,11 @@ constexpr FigureColumn kFirstLine[] = {{3, "###,##0"},     {4, "###,###"},     {
                                        {6, "###,###,###"}, {7, "###,###,##0"}, {8, "###,###,##0"},
                                        {9, "###,###"},     {10, "###,##0"}};
 constexpr const char* kValueMask = "###,###,##0";
+
+// A value as the list prints it, in whole forints.
+double printedValue(double value) {
+    return core::ParseNumber(report::formatNumber(value, kValueMask));
+}
 
 report::Label& textLabel(report::Band& band, const std::string& name, report::Box box,
                          report::Align align = report::Align::Left) {
@@ -56,6 +62,7 @@ void BookFigures::add(const BookFigures& r) {
     margin += r.margin;
     expectedCost += r.expectedCost;
     oversoldValue += r.oversoldValue;
+    bookCheck += r.bookCheck;
 }
 
 BookFigures FiguresOfRow(const report::DataSource& rows) {
@@ -73,11 +80,15 @@ BookFigures FiguresOfRow(const report::DataSource& rows) {
     f.otherValue = number(rows, "EGYEBERT");
     f.closeQty = number(rows, "ZAROMENNY");
     f.closeValue = number(rows, "ZAROERT");
+    f.bookCheck = f.openValue + f.buyValue - f.cost + f.otherValue - f.closeValue;
+    for (double* value :
+         {&f.openValue, &f.buyValue, &f.sellValue, &f.cost, &f.otherValue, &f.closeValue})
+        *value = printedValue(*value);
     // The monthly sums have no kind column: they list stock-kept articles' figures as theirs.
     const bool stockKept =
         !rows.hasField("KESZLETES") || rows.value("KESZLETES").asString().starts_with("I");
     if (stockKept) {
-        f.oversoldValue = f.oversold * f.average;
+        f.oversoldValue = printedValue(f.oversold * f.average);
         f.margin = f.sellValue - f.cost;
         f.expectedCost = f.cost + f.oversoldValue;
     }

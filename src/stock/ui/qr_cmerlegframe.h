@@ -21,17 +21,21 @@ struct BookListTexts {
 };
 
 // The book figures of one row, or the sum of several.
+// A row's values are in whole forints as it prints them (its margins worked from those), so
+// the group and list totals add up the printed figures.
 struct BookFigures {
     double openQty = 0, openValue = 0, buyQty = 0, buyValue = 0, sellQty = 0, sellValue = 0;
     double cost = 0, oversold = 0, average = 0, otherQty = 0, otherValue = 0, closeQty = 0,
            closeValue = 0;
     // Margins are counted for stock-kept articles only.
     double margin = 0, expectedCost = 0, oversoldValue = 0;
+    // opening + purchases - cost of sales + other - closing of the book's own values, before
+    // they are rounded to print: 0 when the book stock agrees.
+    double bookCheck = 0;
 
     void add(const BookFigures& row);
     double expectedMargin() const { return margin - oversoldValue; }
-    // opening + purchases - cost of sales + other - closing: 0 when the book stock agrees.
-    double check() const { return openValue + buyValue - cost + otherValue - closeValue; }
+    double check() const { return bookCheck; }
 };
 BookFigures FiguresOfRow(const report::DataSource& rows);
 

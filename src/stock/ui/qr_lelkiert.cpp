@@ -1,5 +1,6 @@
 #include "stock/ui/qr_lelkiert.h"
 
+#include "core/altproc.h"
 #include "platform/db/dataset.h"
 #include "platform/report/format.h"
 
@@ -16,6 +17,20 @@ constexpr ColumnQrLelkiert ColumnsQrLelkiert[] = {{0, 80},   {82, 170}, {254, 70
 
 report::Box at(int column, double top) {
     return {ColumnsQrLelkiert[column].left, top, ColumnsQrLelkiert[column].width, 16};
+}
+
+constexpr const char* kCountValueMask = "###,###,##0";
+constexpr const char* kCountDifferenceMask = "###,###,###";
+
+// A value as its row prints it: the totals add up the printed figures.
+double printedCountValue(double value, const char* mask) {
+    return core::ParseNumber(report::formatNumber(value, mask));
+}
+
+// A negative book value prints as 0.
+double countBookValue(double quantity, double price) {
+    const double value = quantity * price;
+    return value < 0 ? 0 : value;
 }
 
 }  // namespace
@@ -73,18 +88,15 @@ void Tqrlelkiert::addDetail() {
         "qrl_egysegar", 2, [this] { return field("ATLAGAR"); }, "#,###,###.##");
     number(
         "qrl_leltarertek", 3, [this] { return field("MENNYISEG") * field("ATLAGAR"); },
-        "###,###,##0");
+        kCountValueMask);
     number(
         "qrl_konyvertek", 4,
-        [this] {
-            const double value = field(bookColumn_.c_str()) * field("ATLAGAR");
-            return value < 0 ? 0 : value;
-        },
-        "###,###,##0");
+        [this] { return countBookValue(field(bookColumn_.c_str()), field("ATLAGAR")); },
+        kCountValueMask);
     number(
-        "qrl_hianyft", 5, [this] { return field("HIANYFT"); }, "###,###,###");
+        "qrl_hianyft", 5, [this] { return field("HIANYFT"); }, kCountDifferenceMask);
     number(
-        "qrl_tobbletft", 6, [this] { return field("TOBBLETFT"); }, "###,###,###");
+        "qrl_tobbletft", 6, [this] { return field("TOBBLETFT"); }, kCountDifferenceMask);
 
     detail.beforePrint = [this](report::Band&, bool& print) {
         if (differencesOnly_ && field("HIANY") == 0 && field("TOBBLET") == 0) {
@@ -92,12 +104,11 @@ void Tqrlelkiert::addDetail() {
             return;
         }
         const double price = field("ATLAGAR");
-        const double bookValue = field(bookColumn_.c_str()) * price;
-        shortageValue_ += field("HIANYFT");
-        surplusValue_ += field("TOBBLETFT");
-        countedValue_ += field("MENNYISEG") * price;
-        bookValue_ += bookValue;
-        if (bookValue < 0) negativeBook_ += bookValue;
+        shortageValue_ += printedCountValue(field("HIANYFT"), kCountDifferenceMask);
+        surplusValue_ += printedCountValue(field("TOBBLETFT"), kCountDifferenceMask);
+        countedValue_ += printedCountValue(field("MENNYISEG") * price, kCountValueMask);
+        bookValue_ +=
+            printedCountValue(countBookValue(field(bookColumn_.c_str()), price), kCountValueMask);
     };
 }
 
@@ -115,7 +126,7 @@ void Tqrlelkiert::addSummary() {
     total(
         "qrl_leltarossz", 3, [this] { return countedValue_; }, "###,###,#0");
     total(
-        "qrl_konyvossz", 4, [this] { return bookValue_ - negativeBook_; }, "###,###,##0");
+        "qrl_konyvossz", 4, [this] { return bookValue_; }, "###,###,##0");
     total(
         "qrl_hianyossz", 5, [this] { return shortageValue_; }, "###,###,##0");
     total(
@@ -143,7 +154,7 @@ void Tqrlelkiert::beforeRun() {
     warehouseShown = warehouse_;
     cutoffShown = cutoffDate_;
     qrl_csakelteres->visible = differencesOnly_;
-    shortageValue_ = surplusValue_ = countedValue_ = bookValue_ = negativeBook_ = 0;
+    shortageValue_ = surplusValue_ = countedValue_ = bookValue_ = 0;
 }
 
 }  // namespace zerib::stock

@@ -32,9 +32,8 @@ class Tqrlelkiert : public CountListPage {
     std::string warehouse_, cutoffDate_;
     bool differencesOnly_ = false;
     report::Label* qrl_csakelteres;
-    // The run's sums over the printed rows.
-    double shortageValue_ = 0, surplusValue_ = 0, countedValue_ = 0, bookValue_ = 0,
-           negativeBook_ = 0;
+    // The run's sums of the figures the printed rows show.
+    double shortageValue_ = 0, surplusValue_ = 0, countedValue_ = 0, bookValue_ = 0;
 };
 
 }  // namespace zerib::stock
