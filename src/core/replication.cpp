@@ -189,6 +189,49 @@ void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view 
     }
 }
 
+MasterDeletion::MasterDeletion(Td& td, std::string_view TableName, const std::string& Condition,
+                               const std::vector<std::pair<std::string, db::Value>>& Params)
+    : td_(td), table_(TableName) {
+    read(Condition, Params);
+}
+
+MasterDeletion::MasterDeletion(Td& td, std::string_view TableName, const db::Dataset& Row)
+    : td_(td), table_(TableName) {
+    if (td.MasterExportDbPath.empty()) return;
+    // The row's own key is the condition.
+    std::string condition;
+    std::vector<std::pair<std::string, db::Value>> params;
+    for (const std::string& name : keyColumns(td, TableName)) {
+        condition += (condition.empty() ? "" : " AND ") + name + " = :" + name;
+        params.emplace_back(name, Row.FieldByName(name).value());
+    }
+    read(condition, params);
+}
+
+MasterDeletion::~MasterDeletion() = default;
+
+void MasterDeletion::read(const std::string& condition,
+                          const std::vector<std::pair<std::string, db::Value>>& params) {
+    if (td_.MasterExportDbPath.empty()) return;
+    std::string columns;
+    for (const std::string& name : keyColumns(td_, table_))
+        columns += (columns.empty() ? "" : ", ") + name;
+    keys_ = std::make_unique<db::Query>(td_.db1, "q_masterdeletion");
+    keys_->SQL().Assign(
+        {"SELECT " + columns + " FROM " + checkedSqlName(table_), "WHERE " + condition});
+    for (const auto& [name, value] : params) keys_->ParamByName(name).SetValue(value);
+    keys_->Open();
+}
+
+void MasterDeletion::Replicate() {
+    if (!keys_) return;
+    for (keys_->First(); !keys_->Eof(); keys_->Next()) {
+        std::vector<std::string> key;
+        for (int i = 0; i < keys_->FieldCount(); ++i) key.push_back(keys_->Fields(i).AsString());
+        ReplicateMasterRecord(td_, table_, "D", *keys_, key);
+    }
+}
+
 std::vector<std::string> EditedColumns(const db::Dataset& DataSet) {
     std::vector<std::string> changed;
     if (DataSet.State() != db::DatasetState::Edit) return changed;

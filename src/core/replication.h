@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/db/value.h"
 
 // Master-data change propagation. The sites of a company keep their master data in step: a
 // stored master-data row goes straight on to the master-data target database (TAVOLITORZS,
@@ -44,6 +48,29 @@ class Td;
 void ReplicateMasterRecord(Td& td, std::string_view TableName, std::string_view Command,
                            const db::Dataset& DataSet, const std::vector<std::string>& KeyValues,
                            const std::vector<std::string>* ChangedColumns = nullptr);
+
+// Master rows deleted reach the other sites as their writes do. Made before the delete, inside
+// its transaction, it reads the key columns alone (in the table's key order, as the change queue
+// names a row) of the rows the condition selects (a text after "WHERE" with its parameters),
+// or of the one row the dataset stands on; Replicate, after the delete's commit, passes each on
+// as a deletion ("D", ReplicateMasterRecord). Without a target database nothing is read.
+class MasterDeletion {
+  public:
+    MasterDeletion(Td& td, std::string_view TableName, const std::string& Condition,
+                   const std::vector<std::pair<std::string, db::Value>>& Params);
+    MasterDeletion(Td& td, std::string_view TableName, const db::Dataset& Row);
+    ~MasterDeletion();
+    MasterDeletion(const MasterDeletion&) = delete;
+    MasterDeletion& operator=(const MasterDeletion&) = delete;
+    void Replicate();
+
+  private:
+    void read(const std::string& condition,
+              const std::vector<std::pair<std::string, db::Value>>& params);
+    Td& td_;
+    std::string table_;
+    std::unique_ptr<db::Query> keys_;
+};
 
 // The columns of a dataset in edit whose value differs from their old value; none in any other
 // state.

@@ -1,6 +1,8 @@
 #include "artorzs.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "arak.h"
 #include "arszabaly.h"
@@ -8,6 +10,9 @@
 #include "core/dat.h"
 #include "core/pricerows.h"
 #include "core/replication.h"
+#include "core/tableaccess.h"
+#include "core/usermessage.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -186,6 +191,24 @@ void ReplicatePriceRow(core::Td& td, const db::Dataset& rows, const PriceWrite& 
     if (!stored.IsEmpty())
         core::ReplicateMasterRecord(td, "AR", write.kind, stored, write.keyValues,
                                     write.kind == "U" ? &write.changedColumns : nullptr);
+}
+
+void DeletePriceRow(core::Td& td, db::Dataset& rows) {
+    if (const std::string refusal = core::TableDeleteRefusal(td, "AR"); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
+    std::string condition = "ARUKOD = :arukod AND MIKORTOL = :mikortol";
+    std::vector<std::pair<std::string, db::Value>> params{
+        {"arukod", rows.FieldByName("ARUKOD").value()},
+        {"mikortol", rows.FieldByName("MIKORTOL").value()}};
+    if (const db::Field* group = rows.FindField("UGYFEL")) {
+        condition += " AND UGYFEL = :ugyfel";
+        params.emplace_back("ugyfel", group->value());
+    }
+    core::MasterDeletion deleted(td, "AR", condition, params);
+    core::Td::DeleteViaUpdateSQL(rows, true);
+    deleted.Replicate();
 }
 
 }  // namespace zerib::masterdata

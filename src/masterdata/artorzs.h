@@ -75,5 +75,8 @@ PriceWrite PrepareWrite(const core::Td& td, db::Dataset& rows, int keyCount);
 // After the commit: the stored row read back from AR and handed to the master-data
 // replication (only when a target is configured).
 void ReplicatePriceRow(core::Td& td, const db::Dataset& rows, const PriceWrite& write);
+// The price row the dataset stands on deleted (the user asked first, the table's delete right
+// read here), its deletion passed on to the other sites after it.
+void DeletePriceRow(core::Td& td, db::Dataset& rows);
 
 }  // namespace zerib::masterdata

@@ -1,9 +1,14 @@
 #include "arutorol.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "core/altproc.h"
 #include "core/altprocnames.h"
 #include "core/dat.h"
 #include "core/menujog.h"
+#include "core/replication.h"
 #include "core/sqlname.h"
 #include "masterdata/cikktorzs.h"
 #include "platform/db/connection.h"
@@ -190,15 +195,22 @@ CleanUpResult ArticleCleanUp::DeleteListed() {
     const std::vector<CleanUpRow> rows = Rows();
     db::Transaction transaction(td_.db1);
     db::Statement remove(td_.db1, deleteDeadArticle);
+    // The other sites lose the articles deleted here.
+    std::vector<std::unique_ptr<core::MasterDeletion>> deleted;
     for (const CleanUpRow& row : rows) {
         if (row.verdict != kDeletable) continue;
+        auto article = std::make_unique<core::MasterDeletion>(
+            td_, "ARU", "KOD = :kod", std::vector<std::pair<std::string, db::Value>>{{"kod", db::Value(row.code)}});
         remove.setParam("kod", row.code);
-        if (remove.execute().rowsAffected() > 0)
+        if (remove.execute().rowsAffected() > 0) {
             ++result.deleted;
-        else
+            deleted.push_back(std::move(article));
+        } else {
             result.kept.push_back(row.code);
+        }
     }
     transaction.commit();
+    for (const auto& article : deleted) article->Replicate();
     listed_.reset();
     return result;
 }

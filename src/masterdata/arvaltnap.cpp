@@ -6,7 +6,9 @@
 #include "core/dat.h"
 #include "core/menujog.h"
 #include "core/pricerows.h"
+#include "core/replication.h"
 #include "core/tableaccess.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
@@ -75,10 +77,17 @@ int DeleteDayPrices(core::Td& td, const PriceSelection& selection, const std::st
         else
             conditions += " and " + part;
     }
+    std::vector<std::pair<std::string, db::Value>> params{{"mikortol", db::Value(day)}};
+    params.insert(params.end(), condition.params.begin(), condition.params.end());
+    db::Transaction transaction(td.db1);
+    // The other sites lose the same rows.
+    core::MasterDeletion deleted(td, "AR", "MIKORTOL = :mikortol\n" + conditions, params);
     db::Statement s(td.db1, "delete from AR\nwhere MIKORTOL = :mikortol\n" + conditions);
-    s.setParam("mikortol", day);
-    for (const auto& [name, value] : condition.params) s.setParam(name, value);
-    return static_cast<int>(s.execute().rowsAffected());
+    for (const auto& [name, value] : params) s.setParam(name, value);
+    const int count = static_cast<int>(s.execute().rowsAffected());
+    transaction.commit();
+    deleted.Replicate();
+    return count;
 }
 
 }  // namespace zerib::masterdata

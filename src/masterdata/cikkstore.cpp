@@ -53,7 +53,9 @@ void DeleteArticle(core::Td& td, db::Dataset& rows) {
         core::AskChoice("Nem törölhető: " + use, 1, {"OK"});
         throw SilentAbort();
     }
+    core::MasterDeletion deleted(td, "ARU", rows);
     core::Td::DeleteViaUpdateSQL(rows, true);
+    deleted.Replicate();
 }
 
 void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form) {

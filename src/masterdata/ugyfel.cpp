@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/replication.h"
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "masterdata/ugyfelcheck.h"
@@ -200,15 +202,18 @@ bool DeleteCustomerForm(core::Td& td, const db::Dataset& listRow, db::Query& del
     if (core::AskChoice("Biztos, hogy törölhető?", 0, {"Igen", "Nem"}) != 0) return false;
     for (const std::string& name : deleteQuery.Params().names())
         deleteQuery.ParamByName(name).SetValue(listRow.FieldByName(name).value());
+    std::unique_ptr<core::MasterDeletion> deleted;
     try {
         db::Transaction transaction(td.db1);
         if (dealt(LockedCustomerDealingCount(td, code))) return false;
+        deleted = std::make_unique<core::MasterDeletion>(td, kCustomerTable, listRow);
         deleteQuery.ExecSQL();
         transaction.commit();
     } catch (const db::DatabaseError&) {
         core::ReportException(&deleteQuery, std::current_exception());
         return false;
     }
+    deleted->Replicate();
     return true;
 }
 

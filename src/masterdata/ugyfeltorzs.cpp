@@ -185,8 +185,10 @@ void DeleteCustomer(core::Td& td, db::Dataset& row) {
     if (core::AskChoice("Biztos, hogy törölni akarja ?") != 0) throw SilentAbort();
     db::Transaction transaction(td.db1);
     refuseWhenDealt(LockedCustomerDealingCount(td, code));
+    core::MasterDeletion deleted(td, kCustomerTable, row);
     core::Td::DeleteViaUpdateSQL(row, false);
     transaction.commit();
+    deleted.Replicate();
 }
 
 }  // namespace zerib::masterdata

@@ -126,6 +126,17 @@ TEST_F(ArtorzsfmTest, TheMainMenuShowsEveryPriceAndAStoredRowIsReadBackAndPassed
     ASSERT_TRUE(read.fetch());
     EXPECT_EQ(read.value(0).asDouble(), 777);
     EXPECT_EQ(read.value(1).asDouble(), 900);
+    read.close();
+
+    // Deleted here, the row goes at the target too.
+    ASSERT_TRUE(rows.Locate("ARUKOD", std::string("B001")));
+    answers = {0};
+    trigger(form, "Trls1");
+    EXPECT_EQ(stored("BESZAR", key), "<none>");
+    db::Statement gone(*check, "SELECT COUNT(*) FROM AR WHERE " + key);
+    gone.open();
+    ASSERT_TRUE(gone.fetch());
+    EXPECT_EQ(gone.value(0).asInteger(), 0);
     EXPECT_TRUE(reports.empty());
 }
 

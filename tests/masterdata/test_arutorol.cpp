@@ -84,10 +84,15 @@ TEST_F(ArutorolTest, OnlyDeadArticlesGoAndOneThatGainedALineIsKept) {
               std::vector<std::string>{"megvan"});
 
     addLine("X5", 2);  // after the list was made
+    // Without a reachable target the deletions wait in the change queue.
+    td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
     const CleanUpResult result = cleanUp.DeleteListed();
     EXPECT_EQ(result.deleted, 2);
     EXPECT_EQ(result.kept, std::vector<std::string>{"X5"});
     EXPECT_EQ(articles(), (std::vector<std::string>{"X2", "X3", "X5"}));
+    EXPECT_EQ(column("SELECT UTASITAS || ' ' || KULCSERT1 || ' ' || TABLANEV FROM TEXPORT ORDER BY "
+                     "KULCSERT1"),
+              (std::vector<std::string>{"D X1 ARU", "D X4 ARU"}));
 }
 
 // The bulk delete reads the rights where it deletes: the article list's bulk-delete item and

@@ -457,6 +457,41 @@ TEST_F(PriceRunTest, RowsReachTheMasterDataTargetOnlyAfterTheCommit) {
     EXPECT_TRUE(reports.empty());
 }
 
+// The day's prices deleted here are deleted at the other sites too: at once where the target
+// is reached, else queued as deletions by their whole key, after the commit.
+TEST_F(PriceRunTest, DeletedDayPricesLeaveTheOtherSitesToo) {
+    test::TestDatabase target{test::TestDatabase::Content::Schema};
+    td.MasterExportDbPath = target.file().string();
+    const auto targetRows = [&target, this](const std::string& day) {
+        td.ttorzs.disconnect();
+        const auto check = target.connect("check");
+        db::Statement read(*check, "SELECT COUNT(*) FROM AR WHERE MIKORTOL = '" + day + "'");
+        read.open();
+        read.fetch();
+        return read.value(0).asInteger();
+    };
+    GroupPriceChange change = listPriceChange();
+    change.EndDay = "2024.05.31";
+    RunGroupPriceChange(td, q, change);
+    ASSERT_EQ(targetRows("2024.05.01"), 2);
+    ASSERT_EQ(targetRows("2024.06.01"), 2);
+    PriceSelection selection;
+    selection.Groups = "PV";
+    EXPECT_EQ(DeleteDayPrices(td, selection, "2024.05.01"), 2);
+    EXPECT_EQ(targetRows("2024.05.01"), 0);
+    EXPECT_EQ(targetRows("2024.06.01"), 2);
+
+    td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
+    EXPECT_EQ(DeleteDayPrices(td, selection, "2024.06.01"), 2);
+    EXPECT_EQ(column("SELECT UTASITAS || ' ' || KULCSMEZO1 || KULCSMEZO2 || KULCSMEZO3 || ' ' || "
+                     "KULCSERT1 || ' ' || KULCSERT2 || ' ' || KULCSERT3 || ' ' || MEZONEV1 || ' ' || "
+                     "MEZONEV2 || ' ' || MEZONEV3 || ' ' || coalesce(MEZONEV4, '-') FROM TEXPORT "
+                     "WHERE TABLANEV = 'AR' ORDER BY KULCSERT1"),
+              (std::vector<std::string>{"D 123 PVA 2024.06.01 AKÁRKI ARUKOD MIKORTOL UGYFEL -",
+                     "D 123 PVB 2024.06.01 AKÁRKI ARUKOD MIKORTOL UGYFEL -"}));
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(PriceRunTest, LinesWithAWhereNowNumberChangeOnlyTheMatchingRows) {
     struct Case {
         const char* name;

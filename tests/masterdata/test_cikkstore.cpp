@@ -230,4 +230,6 @@ TEST_F(CikkStoreTest, AnArticleIsDeletedOnlyWithItsRights) {
         EXPECT_EQ(column("SELECT COUNT(*) FROM ARU WHERE KOD = 'UJ1'"),
                   Lines{c.deleted ? "0" : "1"});
     }
+    // Each delete, and only a delete done, reaches the other sites.
+    EXPECT_EQ(queued(), Lines(4, "D UJ1 ARU"));
 }

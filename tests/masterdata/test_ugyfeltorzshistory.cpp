@@ -121,6 +121,8 @@ TEST_F(UgyfelTorlesTest, APartnerNamedByARetiredVersionOrAFinanceItemStays) {
         {"N2", Path::Form, {}, {"Biztos, hogy törölhető?"}},
         {"N3", Path::CodeTable, {}, {"Biztos, hogy törölni akarja ?"}},
     };
+    // Without a reachable target the deletions wait in the change queue.
+    td.MasterExportDbPath = (database.file().parent_path() / "nincs.fdb").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.partner) + " through " + kNames[static_cast<int>(c.path)]);
         messages.clear();
@@ -131,6 +133,11 @@ TEST_F(UgyfelTorlesTest, APartnerNamedByARetiredVersionOrAFinanceItemStays) {
         EXPECT_EQ(questions, c.asked);
         EXPECT_EQ(partner(c.partner), c.told.empty() ? Lines{} : Lines{c.partner});
     }
+    // Whichever window deleted him, a partner deleted here goes at the other sites too, by his
+    // code; one that stays is not passed on.
+    EXPECT_EQ(column("SELECT UTASITAS || ' ' || KULCSMEZO1 || ' ' || KULCSERT1 || ' ' || MEZONEV1 "
+                     "FROM TEXPORT WHERE TABLANEV = 'UGYFEL' ORDER BY KULCSERT1"),
+              (Lines{"D 1 N1 KOD", "D 1 N2 KOD", "D 1 N3 KOD"}));
     EXPECT_TRUE(reports.empty());
 }
 

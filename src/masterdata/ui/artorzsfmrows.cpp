@@ -37,7 +37,7 @@ void Tartorzsfm::wireRowEvents() {
         core::Td::PostViaUpdateSQL(q_arak);
     };
     q_arak.AfterPost = [this](db::Dataset&) { afterPost(); };
-    q_arak.BeforeDelete = [](db::Dataset& rows) { core::Td::DeleteViaUpdateSQL(rows, true); };
+    q_arak.BeforeDelete = [this](db::Dataset& rows) { DeletePriceRow(td_, rows); };
 }
 
 void Tartorzsfm::afterPost() {
