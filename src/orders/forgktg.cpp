@@ -6,6 +6,7 @@
 #include "core/dat.h"
 #include "core/replication.h"
 #include "core/stockposting.h"
+#include "documents/bizfellines.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/text/numparse.h"
@@ -266,12 +267,18 @@ std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Ke
                              number(s.value("MENNYISEG")), number(s.value("INPUTAR")),
                              number(s.value("ENGEDMENY")), number(s.value("AFASZORZO"))});
     }
+    // The line's forint price is the one it was invoiced at, rounded to the receipt's forint
+    // decimals as its entry rounded it: what is left of the line less its cost per unit is
+    // what the supplier's invoice states, in the VAT lists and the ledger as before.
+    const int decimals =
+        documents::ReadHeaderForintDecimals(td, {Key.Tipus, Key.Bizonylat, Key.Verzio});
     db::Statement update(td.db1, kforgktg_updateLine);
     for (const Line& l : lines) {
         // No cost per unit exists for a line without quantity; its figures stay as stored.
         if (l.Mennyiseg == 0) continue;
         const double price =
-            l.InputAr * (1 - l.Engedmeny / 100) * (1 - Header.EngedSzaz2 / 100) * Header.Arfolyam;
+            core::RoundDecimals(decimals, l.InputAr * (1 - l.Engedmeny / 100) *
+                                              (1 - Header.EngedSzaz2 / 100) * Header.Arfolyam);
         const double share = l.Mennyiseg * price / Header.NettoFt;
         const double perUnit = core::RoundDecimals(2, total * share / l.Mennyiseg);
         const double nettoar = price + perUnit;

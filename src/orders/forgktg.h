@@ -151,8 +151,11 @@ int TakeOverCostInvoice(core::Td& td, const ReceiptKey& Key, const CostInvoice& 
                         const CostCodeAsker& AskCode);
 
 // Spreads the cost items onto every line of the receipt version as a cost per unit, in one
-// transaction. A receipt whose net forint value is 0, or that is cancelled, is refused with a
-// message and nothing is written; a line of quantity 0 is left as it is. Returns the refusal, or nothing when spread.
+// transaction: each line's net price is its forint price as its entry rounded it (from its list
+// price, its own and the header's discount, at the rate and the receipt's forint decimals) and
+// the cost per unit on top. A receipt whose net forint value is 0, or that is cancelled, is
+// refused with a message and nothing is written; a line of quantity 0 is left as it is. Returns
+// the refusal, or nothing when spread.
 std::optional<std::string> SpreadReceiptCosts(core::Td& td, const ReceiptKey& Key,
                                               const ReceiptCostHeader& Header);
 

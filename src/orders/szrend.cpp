@@ -186,14 +186,16 @@ std::vector<MergedLine> mergeLines(core::Td& td, const std::string& type,
             line.tetelsor = i++ * 10 + 10;
             for (std::size_t c = 0; c < std::size(kMergedColumns); ++c)
                 line.values[kMergedColumns[c].name] = source.value(static_cast<int>(c));
+            // The article's line at this price: an article ordered at two prices has a line
+            // of each, and a third quantity belongs to the one of its price, not to the first.
             const auto same = std::find_if(merged.begin(), merged.end(), [&](const MergedLine& m) {
                 return m.values.at("ARUKOD").asString() == line.values.at("ARUKOD").asString() &&
                        m.values.at("RAKTAR").asString() == line.values.at("RAKTAR").asString() &&
-                       m.sameVat(line);
+                       m.sameVat(line) && std::fabs(m.price() - line.price()) <= 1 + 1e-9;
             });
             // Only the quantity grows: the line keeps its prices and the discount value the
             // entry wrote per unit, in the order's currency.
-            if (same != merged.end() && std::fabs(same->price() - line.price()) <= 1 + 1e-9) {
+            if (same != merged.end()) {
                 same->values["MENNYISEG"] = db::Value(same->quantity() + line.quantity());
                 continue;
             }

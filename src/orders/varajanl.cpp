@@ -8,6 +8,7 @@
 #include "core/docentry.h"
 #include "core/doclock.h"
 #include "core/stornolinks.h"
+#include "documents/dat2.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -274,6 +275,9 @@ QuoteConversionResult ConvertQuoteToOrder(core::Td& td, const QuoteKey& Quote,
     copyLines(td, Quote, order, Progress);
     copyText(td, Quote, order);
     copyFirstEndValueItem(td, Quote, order);
+    // The quote's totals count every end-value item it carries; the order carries only the
+    // first of them, so its totals are those of its own lines and item.
+    documents::Td2(td).UpdateDocumentTotals(order.type, order.number, order.version);
     retireQuote(td, Quote, "Átmin:", number);
     tr.commit();
     result.outcome = QuoteConversion::Done;

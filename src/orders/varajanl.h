@@ -84,10 +84,11 @@ using ConversionProgress = std::function<void(int done, int total)>;
 // quote's row locked first (no longer in force, or made into an order already: Taken, nothing
 // written), the order number from the type's counter, the header (the quote's with the order's
 // own number, dates, owner, year, link to the quote, one copy, no lock), the lines under their
-// line numbers, the header text, the end-value item with the lowest code, then the quote's lines,
-// text and header retired with SORS "Átmin:" + user + ":" + today and the order's number. A
-// failure rolls every row and the number back and reaches the caller. The quote's lock is the
-// caller's to take before and to release after.
+// line numbers, the header text, the end-value item with the lowest code, the header's totals
+// those of the order's own lines and item (as every document's header states them), then the
+// quote's lines, text and header retired with SORS "Átmin:" + user + ":" + today and the
+// order's number. A failure rolls every row and the number back and reaches the caller. The
+// quote's lock is the caller's to take before and to release after.
 QuoteConversionResult ConvertQuoteToOrder(core::Td& td, const QuoteKey& Quote,
                                           const std::string& OrderType,
                                           const ConversionProgress& Progress = {});

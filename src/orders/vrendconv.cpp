@@ -1,5 +1,6 @@
 #include "orders/vrendconv.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -155,13 +156,17 @@ class ReservationWriter {
             if (progress) progress(++position, count);
             const double ordered = lines_.FieldByName("MENNYISEG").AsFloat();
             const double reserved = reservable(ordered);
-            if (ordered > 0 && reserved < ordered) ++result.shortLines;
+            // What is left of the line is a difference of binary fractions: 1.3 ordered less
+            // 0.7 reserved is 0.6000000000000001, a remainder that 0.6 free later would reserve
+            // short by 1.1e-16 and keep on as a line of nothing; as a line quantity it is 0.6.
+            const double left = std::max(core::LineQuantity(ordered - reserved), 0.0);
+            if (ordered > 0 && left > 0) ++result.shortLines;
             if (reserved > 0) {
                 insertLine(request_.reservationType, number, 1, ++result.reservedLines, reserved,
                            true);
                 reservedDiscount_.add(reserved, lines_);
             }
-            if (ordered > reserved && request_.keepRemainders) {
+            if (left > 0 && request_.keepRemainders) {
                 if (result.remainderLines == 0)
                     insertHeader(request_.orderType, request_.orderNumber, request_.version + 1,
                                  {{"BIZKELT", core::TodayText()},
@@ -170,8 +175,8 @@ class ReservationWriter {
                                   {"FOGLALT", ""},
                                   {"VEGKOMMENT", ""}});
                 insertLine(request_.orderType, request_.orderNumber, request_.version + 1,
-                           ++result.remainderLines, ordered - reserved, false);
-                remainderDiscount_.add(ordered - reserved, lines_);
+                           ++result.remainderLines, left, false);
+                remainderDiscount_.add(left, lines_);
             }
         }
         lines_.Close();

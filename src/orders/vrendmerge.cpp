@@ -209,7 +209,13 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
         candidate.setParam("afakulcs", code.isNull() ? std::string() : code.asString());
         candidate.setParam("afaszorzo", multiplier.isNull() ? 0.0 : multiplier.asDouble());
         candidate.open();
-        const bool found = candidate.fetch();
+        // Lines of the same price combine with the article's line at that price: an article
+        // asked at two prices has a line of each, and a third quantity belongs to the one of
+        // its price, not to the article's first line.
+        bool found = candidate.fetch();
+        while (found && mode == MergeLineMode::SamePrice &&
+               std::fabs(candidate.value("NETTOAR").asDouble() - ps) > 1 + 1e-9)
+            found = candidate.fetch();
         const int tetelsor = found ? static_cast<int>(candidate.value("TETELSOR").asInteger()) : 0;
         const double qe = found ? candidate.value("MENNYISEG").asDouble() : 0;
         const double pe = found ? candidate.value("NETTOAR").asDouble() : 0;
@@ -221,8 +227,7 @@ void writeLines(core::Td& td, const OrderMergeRequest& r, const std::string& num
                                     (1 - candidate.value("ENGEDMENY").asDouble() / 100);
         const double rateE = found ? candidate.value("AFASZORZO").asDouble() : 0;
         candidate.close();
-        if (mode == MergeLineMode::Separate || !found ||
-            (mode == MergeLineMode::SamePrice && std::fabs(pe - ps) > 1 + 1e-9)) {
+        if (mode == MergeLineMode::Separate || !found) {
             const int line = static_cast<int>(10 * (i + 1));
             asked[line] = qs * ls;
             std::map<std::string, db::Value> changes = {{"TIPUS", db::Value(r.type)},

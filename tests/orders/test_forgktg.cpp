@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "forgktgfixture.h"
 #include "core/altprocamount.h"
+#include "core/docamounts.h"
+#include "forgktgfixture.h"
 #include "orders/forgktg.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 #include "platform/text/numparse.h"
 #include "stock/keszgen.h"
@@ -21,6 +23,8 @@ using namespace zerib::orders;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+CostEntry validEntry();
 
 class ReceiptCostsTest : public test::ReceiptCostsFixture {
   protected:
@@ -78,6 +82,38 @@ TEST_F(ReceiptCostsTest, SpreadsTheCostItemsOntoTheLines) {
         // the share instead of adding to it.
         EXPECT_FALSE(spread().has_value());
         EXPECT_EQ(spreadLines(), c.expected);
+    }
+}
+
+// A later cost raises the stock value of the receipt's lines, not what the supplier invoiced:
+// each line less its cost per unit keeps the forint price its entry rounded, so the receipt's
+// amounts as the VAT lists and the ledger read them stay those it was stored with. 123.45 less
+// 3 % is 119.75 (119.7465) a piece; 10.37 EUR at 387.4567 is 4 017.93 (4 017.925979).
+TEST_F(ReceiptCostsTest, ASpreadCostLeavesTheInvoicedAmountsAsTheyWere) {
+    const struct {
+        const char* name;
+        test::ReceiptCostsFixture::Receipt receipt;
+    } cases[] = {
+        {"a line discount in forints", {{{10, 123.45, 3}}}},
+        {"euros at a four-decimal rate", {{{100, 10.37}}, "EUR", 387.4567}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        receipt(c.receipt);
+        const auto invoiced = [this] {
+            const core::DocumentAmounts a = core::ReadDocumentAmounts(td, "BBK", key.Bizonylat, 1);
+            return text::formatFloat("0.00", a.net) + " " + text::formatFloat("0.00", a.vat) + " " +
+                   column(
+                       "select list(cast(NETTOAR - coalesce(PLUSKTG, 0) as "
+                       "numeric(12,4)), ' ') from FORGSOR where TIPUS = 'BBK' and "
+                       "BIZONYLAT = '" +
+                       key.Bizonylat + "'")
+                       .front();
+        };
+        const std::string before = invoiced();
+        EXPECT_EQ(StoreCostItem(td, key, validEntry()), std::nullopt);
+        EXPECT_FALSE(spread().has_value());
+        EXPECT_EQ(invoiced(), before);
     }
 }
 

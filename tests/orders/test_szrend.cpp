@@ -182,6 +182,19 @@ TEST_F(SupplierOrderTest, MergingCombinesLinesTotalsAndRetiresTheSources) {
          "ADM "
          "2026 I 1 1",
          {}},
+        // The article ordered at 100 and at 102: a third quantity at 102 joins the line of its
+        // price, not the article's first line. 4 x 102 = 408, VAT 110.16.
+        {"within 1 of the article's second line",
+         {{"L1", {{"A001", "1", 2, 100}}}, {"L2", {{"A001", "1", 3, 102}, {"A001", "1", 1, 102}}}},
+         {"HUF", "HUF"},
+         {"L1", "L2"},
+         "",
+         false,
+         {"10 A001 1 2.00 x 100.00 = 200.00 + 54.00 = 254.00 e0.00 I",
+          "20 A001 1 4.00 x 102.00 = 408.00 + 110.16 = 518.16 e0.00 I"},
+         "S000002 HUF 608.00/608.00 772.16/772.16 [k1 k2 ] [Alapbizonylat(ok): BBR L1,L2,] "
+         "ADM 2026 I 1 1",
+         {}},
         // A quantity ordered at another VAT rate keeps its own line: 18 % of 300 is 54, not
         // the 81 the first line's 27 % would make of it.
         {"another VAT rate",

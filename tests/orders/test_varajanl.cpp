@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/altproc.h"
 #include "core/dat.h"
+#include "core/docamounts.h"
 #include "core/doclock.h"
 #include "documents/doclist.h"
 #include "orders/varajanl.h"
@@ -97,7 +99,9 @@ class QuoteListTest : public test::QuotesFixture {
 // The order carries the quote's header, lines, text and first end-value item. The quote as
 // stored: in euros at 400; its lines 2 A001 at 2.50 (1 000 Ft), 1 K001 at 1.00 (400 Ft) and
 // 5 B001 at 0.50 (200 Ft); its end-value items SZK +5.00 (2 000 Ft) and ENG -1.00 (400 Ft).
-// By hand: net 2 000 + 400 + 1 000 + 2 000 - 400 = 5 000 Ft; the gross in euros is the quote's.
+// The order's totals are those of what it carries, its lines and ENG: by hand, net 2 000 + 400
+// + 1 000 - 400 = 3 000 Ft; gross in euros 5.00 + 1.35, 1.00 + 0.05 (5 %), 2.50 + 0.68 (0.675)
+// and -1.00 - 0.27 = 9.31 (the quote's 15.66 counts SZK's 5.00 + 1.35 besides).
 TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem) {
     quote("A1");
     std::vector<std::pair<int, int>> progress;
@@ -110,8 +114,6 @@ TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem)
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     const std::string today = core::TodayText();
     const std::string order = "TIPUS = 'EBR' and BIZONYLAT = '" + made.orderNumber + "'";
-    const std::string gross =
-        column("select cast(BRUTTOERT * 1000 as integer) from FORGFEJ where TIPUS = 'EBA'").front();
     EXPECT_EQ(
         labelled(column(
             "select VERZIO || '|' || UGYFELKOD || '|' || UGYFELNEV || '|' || DEVIZANEM "
@@ -121,8 +123,8 @@ TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem)
             "BIZKELT || '|' || TELJKELT || '|' || EV || '|' || JUZER || '|' || AKTIV "
             "|| '|' || KOMMENT from FORGFEJ where " +
             order)),
-        Lines{"1|V000001|Alfa Építő Kft.|EUR|400|5000|" + gross + "|A1|1||" + today + "|" + today +
-              "|" + year + "|KJ|I|Ajánlat A1"});
+        Lines{"1|V000001|Alfa Építő Kft.|EUR|400|3000|9310|A1|1||" + today + "|" + today + "|" +
+              year + "|KJ|I|Ajánlat A1"});
     EXPECT_EQ(
         column("select TETELSOR || ' ' || ARUKOD || ' ' || cast(MENNYISEG as integer) || ' ' || "
                "cast(NETTOAR as integer) || "
@@ -139,6 +141,35 @@ TEST_F(QuoteListTest, AQuoteBecomesOneOrderWithItsLinesTextAndFirstEndValueItem)
               Lines{"ENG 1 400 -"});
     EXPECT_EQ(quoteState("A1", 1), "N/N/N [Átmin:KJ:" + today + "] " + made.orderNumber);
     EXPECT_EQ(listed({}), Lines{});
+}
+
+// A quote carries two end-value items (a charge of +5.00 and a discount of -1.00), the order
+// made of it only the first: the order's header states what the order holds, its lines and that
+// one item, as the amounts every tax list and bookkeeping file reads of it, in forints and in
+// the order's currency, at a whole rate and at a four-decimal one.
+TEST_F(QuoteListTest, AnOrdersTotalsAreThoseOfWhatItCarriesNotOfTheQuote) {
+    for (const double rate : {400.0, 387.4567}) {
+        SCOPED_TRACE(rate);
+        const std::string label = rate == 400 ? "T1" : "T2";
+        quote(Quote{.label = label, .rate = rate});
+        const QuoteConversionResult made = ConvertQuoteToOrder(td, {"EBA", no(label), 1}, "EBR");
+        ASSERT_EQ(made.outcome, QuoteConversion::Done);
+        const core::DocumentAmounts amounts =
+            core::ReadDocumentAmounts(td, "EBR", made.orderNumber, 1);
+        ASSERT_TRUE(amounts.found);
+        const std::string order = "TIPUS = 'EBR' and BIZONYLAT = '" + made.orderNumber + "'";
+        // The header's totals in hundredths.
+        const auto cents = [](double v) { return std::to_string(std::llround(v * 100)); };
+        EXPECT_EQ(column("select cast(round(NETTOFT * 100, 0) as integer) || ' ' || "
+                         "cast(round(BRUTTOFT * 100, 0) as integer) || ' ' || "
+                         "cast(round(NETTOERT * 100, 0) as integer) || ' ' || "
+                         "cast(round(BRUTTOERT * 100, 0) as integer) from FORGFEJ where " +
+                         order),
+                  Lines{cents(amounts.net) + " " + cents(amounts.gross()) + " " +
+                        cents(amounts.netCurrency) + " " + cents(amounts.grossCurrency())});
+        // By hand: 2 x 2.50 + 1.00 + 5 x 0.50 less the discount of 1.00 is 7.50 euros net.
+        EXPECT_EQ(cents(amounts.netCurrency), "750");
+    }
 }
 
 TEST_F(QuoteListTest, AConversionThatMakesNoOrderLeavesEverythingAsItWas) {

@@ -336,6 +336,33 @@ TEST_F(AutoReservationTest, FreeStockOfBinaryResidueReservesTheWholeLine) {
     EXPECT_EQ(counters("A001", "1"), "0.3 0 / 0.3 0");
 }
 
+// An order of 1.3 with 0.7 free keeps 0.6 of it, not the 0.6000000000000001 of the binary
+// difference: once 0.6 more comes in, the kept order is reserved whole, neither told short nor
+// kept on once more as an order line of 1.1e-16.
+TEST_F(AutoReservationTest, TheRemainderKeptIsAQuantityTheNextStockReservesWhole) {
+    retireDocuments();
+    freeStock("A001", "1", 0.7);
+    const std::string order = document("EBR", "R1", 1, "V000001", {{"A001", "1", 1.3}});
+    AutoReservationResult result = reserve("R1", true);
+    ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(result.shortLines, 1);
+    EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBR' and BIZONYLAT = '" + order +
+                   "' and VERZIO = 2 and MENNYISEG = 0.6"),
+              Lines{"1"});
+    freeStock("A001", "1", 0.6);
+    result = ReserveOrderStock(td, {"EBR", order, 2, "EBF", true});
+    ASSERT_EQ(result.outcome, AutoReservationOutcome::Done);
+    EXPECT_EQ(result.shortLines, 0);
+    EXPECT_EQ(AutoReservationMessage(result, "EBF", order), "");
+    EXPECT_EQ(rows("select VERZIO || ' ' || AKTIV from FORGFEJ where TIPUS = 'EBR' and "
+                   "BIZONYLAT = '" +
+                   order + "' order by VERZIO"),
+              (Lines{"1 N", "2 N"}));
+    EXPECT_EQ(rows("select count(*) from FORGSOR where TIPUS = 'EBF' and BIZONYLAT = '" +
+                   result.number + "' and MENNYISEG = 0.6"),
+              Lines{"1"});
+}
+
 // 4.5 received and 2.917 sold leave 1.583 on hand, which a binary sum holds as
 // 1.5830000000000002: an order of 1.583 reserved whole leaves nothing free, and the customer
 // orders that can now be fulfilled offer another order of the article nothing (the 2.2e-16

@@ -144,6 +144,16 @@ TEST_F(OrderMergeTest, LinesCombineByModeWithRecomputedAmountsAndTotals) {
          {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
           "20 A001 1 3.00 x 102.00 l102.00 d0.00 = 306.00 + 83.00 = 389.00 I"},
          "506.00/506.00 643.00/643.00"},
+        // The article asked at 100 and at 103: a third quantity at 103 joins the line of its
+        // price, not the article's first line. 4 x 103 = 412, VAT 111 (111.24).
+        {"within 1 of the article's second line",
+         1,
+         0,
+         {{"A001", "1", 2, 100}},
+         {{"A001", "1", 3, 103}, {"A001", "1", 1, 103}},
+         {"10 A001 1 2.00 x 100.00 l100.00 d0.00 = 200.00 + 54.00 = 254.00 I",
+          "20 A001 1 4.00 x 103.00 l103.00 d0.00 = 412.00 + 111.00 = 523.00 I"},
+         "612.00/612.00 777.00/777.00"},
         // 506 / 5 = 101.20; VAT 137 (136.62).
         {"averaged whatever the prices",
          2,
