@@ -159,9 +159,11 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     if (discountAsAmount && line.ENGERT != 0) {
         line.NETTOAR =
             core::RoundDecimals(header.K, header.R * (line.INPUTAR - line.ENGERT) * docShare);
+        // The percent is the amount's own, not a whole one: the currency net, the discount
+        // totals, the printed line and the data files all work the line's price out of the list
+        // price and the percent, and must come to the net priced here.
         if (line.INPUTAR != 0)
-            line.ENGEDMENY =
-                static_cast<double>(core::RoundHalfAway(line.ENGERT / line.INPUTAR * 100));
+            line.ENGEDMENY = core::RoundDecimals(10, line.ENGERT / line.INPUTAR * 100);
     } else {
         line.NETTOAR = core::RoundDecimals(
             header.K, header.R * line.INPUTAR * (1 - line.ENGEDMENY / 100) * docShare);
