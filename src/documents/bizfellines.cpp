@@ -353,6 +353,10 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
     return t;
 }
 
+double DocumentGross(const EntryTotals& t) {
+    return t.foreign ? t.DocGrossTotal + t.EndItemsDocGross : t.HufGrossTotal + t.EndItemsGross;
+}
+
 HeaderForints HeaderForintsOf(const EntryTotals& t) {
     return {t.HufNetTotal + t.EndItemsNet,
             core::RoundDecimals(0, t.HufGrossTotal + t.EndItemsGross)};
