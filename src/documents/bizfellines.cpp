@@ -167,7 +167,11 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     } else {
         line.NETTOAR = core::RoundDecimals(
             header.K, header.R * line.INPUTAR * (1 - line.ENGEDMENY / 100) * docShare);
-        line.ENGERT = static_cast<double>(core::RoundHalfAway(line.INPUTAR * line.ENGEDMENY / 100));
+        // The amount at the list price's own decimals, not in whole units: a line posted again
+        // with its discount read as an amount keeps its price (a euro line's 12.5 % of 10 is
+        // 1.25, not 1).
+        line.ENGERT =
+            core::RoundDecimals(header.currencyDecimals, line.INPUTAR * line.ENGEDMENY / 100);
     }
     line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
 }

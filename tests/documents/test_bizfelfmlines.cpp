@@ -433,5 +433,12 @@ TEST_F(LineEntryTest, ADiscountTypedAsAnAmountKeepsItsNetWhereverThePriceIsWorke
         EXPECT_DOUBLE_EQ(form.DocNetTotal, 17.54);
         EXPECT_DOUBLE_EQ(form.DocDiscountTotal, 2.46);
         EXPECT_DOUBLE_EQ(form.HufNetTotal, 7018);
+        // The rate exit prices the line as its post did, the net price at whole forints, and
+        // keeps the amount typed.
+        form.ExchangeRateExit();
+        EXPECT_EQ(prices(form), Lines{"10.00 12.30 3509.00"});
+        EXPECT_EQ(column("select cast(ENGERT as decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                         form.TempDocNumber + "'"),
+                  Lines{"1.23"});
     });
 }

@@ -153,6 +153,16 @@ TEST(LinePricing, DiscountsRatesAndDocumentsWithoutVat) {
                          l.NETTOAR);
     }
 
+    // A percent's amount in a currency is at its cents: the line read again by its amount keeps
+    // its net.
+    LinePrices again = line(10, 12.5, 0);
+    PriceLine(again, euro, false);
+    EXPECT_DOUBLE_EQ(again.ENGERT, 1.25);
+    EXPECT_DOUBLE_EQ(again.NETTOAR, 3500);
+    PriceLine(again, euro, true);
+    EXPECT_DOUBLE_EQ(again.ENGEDMENY, 12.5);
+    EXPECT_DOUBLE_EQ(again.NETTOAR, 3500);
+
     LinePrices amounts = line(1000, 0, 0);
     amounts.NETTOAR = 333.333;
     amounts.MENNYISEG = 3;

@@ -239,20 +239,17 @@ void Tbizfelfm::RepriceAllLines() {
 void Tbizfelfm::ExchangeRateExit() {
     if (lineEditing()) q_forgsor.Post();
     const double rate = number(q_forgfej, "ARFOLYAM");
-    const std::string currency = textOf(q_forgfej, "DEVIZANEM");
     const std::string from = CurrentCurrency;
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
         if (from != DefaultCurrency)
             line.FieldByName("INPUTAR").SetAsFloat(
                 ConvertListPrice(number(line, "INPUTAR"), from, DefaultCurrency, rate));
-        double net = rate * number(line, "INPUTAR") * (1 - number(line, "ENGEDMENY") / 100) *
-                     (1 - number(q_forgfej, "ENGEDSZAZ2") / 100);
-        if (type_.customerSide() && core::IsForintCurrency(currency))
-            net = core::RoundDecimals(
-                static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), net);
-        line.FieldByName("NETTOAR").SetAsFloat(net);
-        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + number(line, "AFASZORZO")));
+        // Priced as the line's own post prices it, by its percent (a converted list price keeps
+        // its discount's share, not its amount in the former currency).
+        LinePrices prices = ReadLinePrices(line);
+        PriceLine(prices, headerPricing(), false);
+        WriteLinePrices(line, prices);
     });
     CurrentCurrency = DefaultCurrency;
 }
