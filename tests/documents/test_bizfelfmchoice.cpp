@@ -231,3 +231,35 @@ TEST_F(ChosenBaseTest, TheLinesOfAnotherDatabaseAreCopiedAndItsDocumentIsLeftAsI
     EXPECT_EQ(s.value(0).asString(), "I ");
     s.close();
 }
+
+// A base line's price kept with its discount, on a panel whose discount is typed as an amount:
+// the amount the copied line carries is its own unit's, so the line changed afterwards (its
+// quantity only) keeps its price.
+TEST_F(ChosenBaseTest, AKeptDiscountIsCarriedAsTheUnitsAmountAndSurvivesAnEdit) {
+    exec("update SORVEZERLO set ENGERT = 'E' where TIPUS = 'EBN'");
+    // The price is not about the minimum price: no group margin holds it.
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    base("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 10, 1000);
+    exec("update FORGSOR set ENGEDMENY = 10, NETTOAR = 900 where TIPUS = 'EBS'");
+    freeStock("A001", 50);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        choose(form, "EBS", {"SZ1"}, [](Talapbizfm& dialog) {
+            dialog.rg_aktar->setItemIndex(1);
+            dialog.rg_soreng->setItemIndex(1);
+            dialog.rg_engplus->setItemIndex(1);
+        });
+        const auto prices = [&] {
+            return column(
+                "select cast(MENNYISEG as integer) || ' ' || cast(INPUTAR as integer) || ' ' || "
+                "cast(ENGERT as integer) || ' ' || cast(NETTOAR as integer) from FORGSOR where "
+                "BIZONYLAT = '" +
+                form.TempDocNumber + "'");
+        };
+        EXPECT_EQ(prices(), Lines{"10 1000 100 900"}) << told();
+        form.ModositasClick();
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(9);
+        ui::runGuarded([&] { form.b_okeClick(nullptr); });
+        EXPECT_EQ(prices(), Lines{"9 1000 100 900"}) << told();
+    });
+}

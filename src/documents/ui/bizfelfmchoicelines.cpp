@@ -109,12 +109,16 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
 void Tbizfelfm::finishChosenLine(const db::Dataset& from, const std::string& article,
                                  const std::string& vatCode) {
     db::Dataset& line = q_forgsor;
+    // The discount as the line entry keeps it: a unit's, in the list price's currency, the
+    // amount that priced as typed gives the net price taken.
+    const double share = bizfelfields::number(q_forgfej, "ARFOLYAM") *
+                         (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100);
+    const double listPrice = bizfelfields::number(line, "INPUTAR");
     bizfelfields::setValue(
         line, "ENGERT",
-        core::RoundDecimals(
-            static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")),
-            (bizfelfields::number(line, "INPUTAR") - bizfelfields::number(line, "NETTOAR")) *
-                bizfelfields::number(line, "MENNYISEG")));
+        share == 0 ? 0.0
+                   : core::RoundDecimals(CurrencyDecimals,
+                                         listPrice - bizfelfields::number(line, "NETTOAR") / share));
     for (const char* name : {"ATLAGAR", "KTSGKOD", "KTSGHELY", "NEV", "NEV2", "ARUNEV", "ARUNEV2",
                              "RAKTARNEV", "GYARIKOD"})
         bizfelfields::copy(line, from, name);
