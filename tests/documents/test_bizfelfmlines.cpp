@@ -442,3 +442,37 @@ TEST_F(LineEntryTest, ADiscountTypedAsAnAmountKeepsItsNetWhereverThePriceIsWorke
                   Lines{"1.23"});
     });
 }
+
+// A euro invoice at a four-decimal rate priced again by another price column: every line's
+// list price is the column's in euros at the rate, as a line filled from its article gets it,
+// and the ceiling price bounds it in euros too.
+TEST_F(LineEntryTest, AnotherPriceColumnPricesACurrencyDocumentInItsCurrency) {
+    exec("UPDATE AR SET ELADAR3 = 4000 WHERE ARUKOD = 'A001'");
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        for (const char* article : {"A001", "B001"}) {
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString(article);
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(1);
+            ok(form);
+        }
+        const auto prices = [&] {
+            return column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(NETTOAR as "
+                          "decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                          form.TempDocNumber + "' order by TETELSOR");
+        };
+        // 3900 and 750 forints in euros, their net prices in whole forints.
+        const Lines filled{"9.75 3901.00", "1.87 748.00"};
+        EXPECT_EQ(prices(), filled);
+        // A001's 4350 is above its ceiling of 4000 forints: 10.00 euros; B001's 840.
+        form.PriceColumnExit("ELADARK");
+        EXPECT_EQ(prices(), (Lines{"10.00 4001.00", "2.10 840.00"}));
+        form.PriceColumnExit("ELADAR");
+        EXPECT_EQ(prices(), filled);
+        // Nothing is left to convert at the rate exit.
+        form.ExchangeRateExit();
+        EXPECT_EQ(prices(), filled);
+    });
+}
