@@ -263,3 +263,24 @@ TEST_F(ChosenBaseTest, AKeptDiscountIsCarriedAsTheUnitsAmountAndSurvivesAnEdit) 
         EXPECT_EQ(prices(), Lines{"9 1000 100 900"}) << told();
     });
 }
+
+// A base line priced again on a euro invoice at a four-decimal rate: its list price is the
+// article's in euros (3900 forints, 9.75 euros), its net price that less the customer's 5 % at
+// the rate, in whole forints, as a line filled from its article is priced.
+TEST_F(ChosenBaseTest, ALinePricedAgainOnACurrencyInvoiceIsPricedInItsCurrency) {
+    base("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 1, 3900);
+    freeStock("A001", 50);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        setHeader(form, "DEVIZANEM", "EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        choose(form, "EBS", {"SZ1"}, [](Talapbizfm& dialog) { dialog.rg_aktar->setItemIndex(0); });
+        EXPECT_EQ(column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(ENGEDMENY as "
+                         "integer) || ' ' || cast(NETTOAR as decimal(9,2)) from FORGSOR where "
+                         "BIZONYLAT = '" +
+                         form.TempDocNumber + "'"),
+                  Lines{"9.75 5 3706.00"})
+            << told();
+    });
+}
