@@ -159,13 +159,19 @@ void PriceLine(LinePrices& line, const HeaderPricing& header, bool discountAsAmo
     if (discountAsAmount && line.ENGERT != 0) {
         line.NETTOAR =
             core::RoundDecimals(header.K, header.R * (line.INPUTAR - line.ENGERT) * docShare);
+        // The percent is the amount's own, not a whole one: the currency net, the discount
+        // totals, the printed line and the data files all work the line's price out of the list
+        // price and the percent, and must come to the net priced here.
         if (line.INPUTAR != 0)
-            line.ENGEDMENY =
-                static_cast<double>(core::RoundHalfAway(line.ENGERT / line.INPUTAR * 100));
+            line.ENGEDMENY = core::RoundDecimals(10, line.ENGERT / line.INPUTAR * 100);
     } else {
         line.NETTOAR = core::RoundDecimals(
             header.K, header.R * line.INPUTAR * (1 - line.ENGEDMENY / 100) * docShare);
-        line.ENGERT = static_cast<double>(core::RoundHalfAway(line.INPUTAR * line.ENGEDMENY / 100));
+        // The amount at the list price's own decimals, not in whole units: a line posted again
+        // with its discount read as an amount keeps its price (a euro line's 12.5 % of 10 is
+        // 1.25, not 1).
+        line.ENGERT =
+            core::RoundDecimals(header.currencyDecimals, line.INPUTAR * line.ENGEDMENY / 100);
     }
     line.BRUTTOAR = line.NETTOAR * (1 + line.AFASZORZO);
 }
@@ -349,6 +355,10 @@ EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const En
         t.DiscountShown = t.HufDiscountTotal;
     }
     return t;
+}
+
+double DocumentGross(const EntryTotals& t) {
+    return t.foreign ? t.DocGrossTotal + t.EndItemsDocGross : t.HufGrossTotal + t.EndItemsGross;
 }
 
 HeaderForints HeaderForintsOf(const EntryTotals& t) {

@@ -154,6 +154,10 @@ struct TotalsHeader {
 };
 EntryTotals ComputeEntryTotals(core::Td& td, const EntryLineSums& sums, const EndItemSums& ends,
                                const TotalsHeader& header);
+// The document's gross in its own currency: its lines' and its end-value items' (freight,
+// charges, later discounts) together, what is owed before any advance, and so the most an
+// advance may take off it.
+double DocumentGross(const EntryTotals& totals);
 // The month's cash purchases with this document, and whether they pass the monthly limit.
 bool MonthlyCashOverLimit(double monthCash, double payable, int limit);
 

@@ -162,6 +162,20 @@ void writeDocument(core::Td& td, Td2& d2, db::Dataset& header, const EntryDocume
     trace = "sumir elott";
     stored.totals = EntryTotalsOf(td, header, {doc.docType, doc.tempNumber, key.verzio},
                                   doc.currencyDecimals, doc.typedTotals);
+    // The deduction checked again against the gross the store itself works out, with the
+    // end-value items, however the header got its advance: a document never owes less than
+    // nothing.
+    if (!TypeInList(AdvanceAndRequestTypes, doc.docType)) {
+        AdvanceDeduction deduction;
+        deduction.deducted = header.FieldByName("ELOLEG").AsFloat();
+        deduction.grossTotal = DocumentGross(stored.totals);
+        deduction.currency = field(header, "DEVIZANEM");
+        deduction.payMode = field(header, "FIZMOD");
+        deduction.date = core::TodayText();
+        if (deduction.deducted > 0)
+            if (std::string refusal = AdvanceDeductionRefusal(td, deduction); !refusal.empty())
+                throw AdvanceNoLongerAvailable{std::move(refusal)};
+    }
     if (stored.totals.EndItemsNet != 0 && type.supplierSide()) {
         trace = "wszumvegft atvezetes";
         spreadEndItems(td, header, doc, stored.totals);

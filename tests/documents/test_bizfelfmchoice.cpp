@@ -231,3 +231,56 @@ TEST_F(ChosenBaseTest, TheLinesOfAnotherDatabaseAreCopiedAndItsDocumentIsLeftAsI
     EXPECT_EQ(s.value(0).asString(), "I ");
     s.close();
 }
+
+// A base line's price kept with its discount, on a panel whose discount is typed as an amount:
+// the amount the copied line carries is its own unit's, so the line changed afterwards (its
+// quantity only) keeps its price.
+TEST_F(ChosenBaseTest, AKeptDiscountIsCarriedAsTheUnitsAmountAndSurvivesAnEdit) {
+    exec("update SORVEZERLO set ENGERT = 'E' where TIPUS = 'EBN'");
+    // The price is not about the minimum price: no group margin holds it.
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    base("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 10, 1000);
+    exec("update FORGSOR set ENGEDMENY = 10, NETTOAR = 900 where TIPUS = 'EBS'");
+    freeStock("A001", 50);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        choose(form, "EBS", {"SZ1"}, [](Talapbizfm& dialog) {
+            dialog.rg_aktar->setItemIndex(1);
+            dialog.rg_soreng->setItemIndex(1);
+            dialog.rg_engplus->setItemIndex(1);
+        });
+        const auto prices = [&] {
+            return column(
+                "select cast(MENNYISEG as integer) || ' ' || cast(INPUTAR as integer) || ' ' || "
+                "cast(ENGERT as integer) || ' ' || cast(NETTOAR as integer) from FORGSOR where "
+                "BIZONYLAT = '" +
+                form.TempDocNumber + "'");
+        };
+        EXPECT_EQ(prices(), Lines{"10 1000 100 900"}) << told();
+        form.ModositasClick();
+        form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(9);
+        ui::runGuarded([&] { form.b_okeClick(nullptr); });
+        EXPECT_EQ(prices(), Lines{"9 1000 100 900"}) << told();
+    });
+}
+
+// A base line priced again on a euro invoice at a four-decimal rate: its list price is the
+// article's in euros (3900 forints, 9.75 euros), its net price that less the customer's 5 % at
+// the rate, in whole forints, as a line filled from its article is priced.
+TEST_F(ChosenBaseTest, ALinePricedAgainOnACurrencyInvoiceIsPricedInItsCurrency) {
+    base("EBS", "SZ1");
+    line("EBS", "SZ1", 1, 10, "A001", 1, 3900);
+    freeStock("A001", 50);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        setHeader(form, "DEVIZANEM", "EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        choose(form, "EBS", {"SZ1"}, [](Talapbizfm& dialog) { dialog.rg_aktar->setItemIndex(0); });
+        EXPECT_EQ(column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(ENGEDMENY as "
+                         "integer) || ' ' || cast(NETTOAR as decimal(9,2)) from FORGSOR where "
+                         "BIZONYLAT = '" +
+                         form.TempDocNumber + "'"),
+                  Lines{"9.75 5 3706.00"})
+            << told();
+    });
+}

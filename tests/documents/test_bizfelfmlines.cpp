@@ -396,3 +396,83 @@ TEST_F(LineEntryTest, ACurrencyChangeConvertsTheListPricesOnceAtTheRateExit) {
         EXPECT_EQ(form.CurrentCurrency, "EUR");
     });
 }
+
+// A discount typed as an amount that is no whole percent: the line's net is the list price
+// less the amount, and every figure worked out of the list price and the line's percent (the
+// rate exit's repricing, the currency totals) comes to the same net.
+TEST_F(LineEntryTest, ADiscountTypedAsAnAmountKeepsItsNetWhereverThePriceIsWorkedOut) {
+    exec("update SORVEZERLO set ENGERT = 'E' where TIPUS = 'EBN'");
+    const auto typed = [&](Tbizfelfm& form, double list, double amount) {
+        form.UjtetelClick(nullptr);
+        fill(form, "A001", 2, list);
+        form.q_forgsor.FieldByName("ENGEDMENY").SetAsFloat(0);
+        form.q_forgsor.FieldByName("ENGERT").SetAsFloat(amount);
+        ok(form);
+    };
+    const auto prices = [&](Tbizfelfm& form) {
+        return column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(ENGEDMENY as "
+                      "decimal(9,2)) || ' ' || cast(NETTOAR as decimal(9,2)) from FORGSOR where "
+                      "BIZONYLAT = '" +
+                      form.TempDocNumber + "'");
+    };
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        typed(form, 1000, 123);
+        EXPECT_EQ(prices(form), Lines{"1000.00 12.30 877.00"});
+        form.ExchangeRateExit();
+        EXPECT_EQ(prices(form), Lines{"1000.00 12.30 877.00"});
+        EXPECT_EQ(label(form, "l_netto"), "1 754");
+    });
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        typed(form, 10, 1.23);
+        // The forint net price at the document's whole forints.
+        EXPECT_EQ(prices(form), Lines{"10.00 12.30 3509.00"});
+        form.RecalcTotals();
+        EXPECT_DOUBLE_EQ(form.DocNetTotal, 17.54);
+        EXPECT_DOUBLE_EQ(form.DocDiscountTotal, 2.46);
+        EXPECT_DOUBLE_EQ(form.HufNetTotal, 7018);
+        // The rate exit prices the line as its post did, the net price at whole forints, and
+        // keeps the amount typed.
+        form.ExchangeRateExit();
+        EXPECT_EQ(prices(form), Lines{"10.00 12.30 3509.00"});
+        EXPECT_EQ(column("select cast(ENGERT as decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                         form.TempDocNumber + "'"),
+                  Lines{"1.23"});
+    });
+}
+
+// A euro invoice at a four-decimal rate priced again by another price column: every line's
+// list price is the column's in euros at the rate, as a line filled from its article gets it,
+// and the ceiling price bounds it in euros too.
+TEST_F(LineEntryTest, AnotherPriceColumnPricesACurrencyDocumentInItsCurrency) {
+    exec("UPDATE AR SET ELADAR3 = 4000 WHERE ARUKOD = 'A001'");
+    entry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        for (const char* article : {"A001", "B001"}) {
+            form.UjtetelClick(nullptr);
+            form.q_forgsor.FieldByName("ARUKOD").SetAsString(article);
+            form.q_forgsor.FieldByName("MENNYISEG").SetAsFloat(1);
+            ok(form);
+        }
+        const auto prices = [&] {
+            return column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(NETTOAR as "
+                          "decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                          form.TempDocNumber + "' order by TETELSOR");
+        };
+        // 3900 and 750 forints in euros, their net prices in whole forints.
+        const Lines filled{"9.75 3901.00", "1.87 748.00"};
+        EXPECT_EQ(prices(), filled);
+        // A001's 4350 is above its ceiling of 4000 forints: 10.00 euros; B001's 840.
+        form.PriceColumnExit("ELADARK");
+        EXPECT_EQ(prices(), (Lines{"10.00 4001.00", "2.10 840.00"}));
+        form.PriceColumnExit("ELADAR");
+        EXPECT_EQ(prices(), filled);
+        // Nothing is left to convert at the rate exit.
+        form.ExchangeRateExit();
+        EXPECT_EQ(prices(), filled);
+    });
+}

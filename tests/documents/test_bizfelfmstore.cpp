@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <functional>
 #include <stdexcept>
@@ -11,7 +12,10 @@
 #include "core/ui/docentryui.h"
 #include "core/ui/formcatalog.h"
 #include "documents/docprinting.h"
+#include "core/recordeditorservices.h"
 #include "documents/ui/bizfelfm.h"
+#include "documents/ui/forgvegfm.h"
+#include "documents/ui/recordeditor.h"
 #include "entryformfixture.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
@@ -313,6 +317,83 @@ TEST_F(StoreTest, ACashFinalInvoiceHoldsItsAdvanceBeforeItsDesk) {
     EXPECT_EQ(rows("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE'"),
               Lines{"1000"});
     EXPECT_EQ(rows("select count(*) from PENZUGY where FBIZONYLAT = '" + number + "'"), Lines{"1"});
+}
+
+// An advance deducted is weighed against the invoice's whole gross, its end-value items with
+// it: a later discount lowers what may be deducted, freight raises it. The store weighs it
+// itself, however the header got its advance (this module's panel has no advance edit).
+TEST_F(StoreTest, AnAdvanceDeductedIsWeighedAgainstTheGrossWithItsEndValueItems) {
+    core::RegisterFormClass<Tforgvegfm>("Tforgvegfm");
+    documents::RegisterRecordEditor();
+    core::RecordEditorServicesInstallation services{{}};
+    exec(
+        "insert into VEZERLO (MODUL, SORREND, MEGNEVEZES, BUTTON, FUNKCIO) values "
+        "('VNAGYKER', 245, 'Végérték', 'X', 5)");
+    // The advance by hand, as the test above makes it.
+    exec(
+        "insert into FORGFEJ (TIPUS, BIZONYLAT, VERZIO, AKTIV, STORNOJEL, RAKTAR, UGYFELKOD, "
+        "BRUTTO, BRUTTOFT, ELOLEGBESZ, SZAMLASZAM, DEVIZANEM) values ('EBE', 'E1', 1, 'I', 'N', "
+        "'1', 'V000001', 30000, 30000, 0, 'E1', 'HUF')");
+    // An end-value item of 2000 forints through its own form: a later discount ("-") or a
+    // charge ("+").
+    const auto endItem = [](Tbizfelfm& form, int signClicks) {
+        test::whenModalShown<Tforgvegfm>([&](Tforgvegfm* items) {
+            items->ujfelvitelClick();
+            items->findChild<QLineEdit*>("e_kod")->setText("VAM");
+            items->findChild<QLineEdit*>("e_ertek")->setText("2000");
+            items->e_ertekExit();
+            for (int i = 0; i < signClicks; ++i) items->b_modClick();
+            items->b_okeClick();
+            items->VegeClick();
+        });
+        auto* button = ui::findControl<ui::TParaButton>(&form, "B_245");
+        ASSERT_NE(button, nullptr);
+        ui::runGuarded([button] { button->click(); });
+    };
+    // A001 twice at 3705: 7410 and its VAT, 9411 of lines; the item carries no VAT.
+    const auto invoice = [&](int signClicks, double advance, bool refused) {
+        answers = {0, 1};
+        return enter(
+            "EBN", "VNAGYKER",
+            [&](Tbizfelfm& form) {
+                customer(form);
+                line(form, "A001", 2);
+                endItem(form, signClicks);
+                set(form, "MOZGASKOD", "EBE");
+                set(form, "ELOLEGEK", "E1,");
+                set(form, "ELOLEGSZLA", "E1");
+                form.q_forgfej.FieldByName("ELOLEG").SetAsFloat(advance);
+                store(form);
+            },
+            refused);
+    };
+    const auto deducted = [&] {
+        return rows("select cast(ELOLEGBESZ as integer) from FORGFEJ where TIPUS = 'EBE'");
+    };
+    messages.clear();
+    EXPECT_EQ(invoice(2, 9000, true), "-");
+    EXPECT_EQ(deducted(), Lines{"0"});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(),
+              "Az előlegként (foglalóként) beszámítandó összeg nagyobb a számla végösszegénél!\n"
+              "Beszámítandó összeg:9 000\nSzámla végösszeg:7 411");
+
+    messages.clear();
+    const std::string number = invoice(1, 11000, false);
+    ASSERT_NE(number, "-") << testing::PrintToString(messages);
+    EXPECT_EQ(deducted(), Lines{"11000"});
+    EXPECT_EQ(rows("select cast(BRUTTO as integer) from FORGFEJ where TIPUS = 'EBN' and "
+                   "BIZONYLAT = '" +
+                   number + "'"),
+              Lines{"11411"});
+
+    // The form weighs the advance typed into its edit against the same gross.
+    exec(
+        "insert into VEZERLO (MODUL, SORREND, MEGNEVEZES, MEZO) values ('VNAGYKER', 246, "
+        "'Előleg összege', 'ELOLEG')");
+    messages.clear();
+    ASSERT_NE(invoice(1, 11000, false), "-") << testing::PrintToString(messages);
+    EXPECT_EQ(deducted(), Lines{"22000"});
 }
 
 TEST_F(StoreTest, TheStoreRefusesAnIncompleteDocumentWithItsMessage) {

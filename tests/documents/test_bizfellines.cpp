@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
+#include "core/amounts.h"
 #include "datfixture.h"
 #include "documents/bizfellines.h"
 #include "platform/db/query.h"
@@ -114,12 +116,17 @@ TEST(LinePricing, DiscountsRatesAndDocumentsWithoutVat) {
     };
     const HeaderPricing forint{0, 1, 0, 0, "I"};
     const HeaderPricing euro{0, 400, 2, 2, "I"};
+    const HeaderPricing euroFine{0, 400.1234, 2, 2, "I"};
     const HeaderPricing docDiscount{10, 1, 0, 0, "I"};
     const HeaderPricing exempt{0, 1, 0, 0, "N"};
     const HeaderPricing outside{0, 1, 0, 0, "F"};
     const Case cases[] = {
         {"amount 150 on 1000", line(1000, 0, 150), forint, true, 15, 150, 850, 1079.5, "27"},
         {"amount at a rate", line(1000, 0, 150), euro, true, 15, 150, 340000, 431800, "27"},
+        {"amount not a whole percent", line(1000, 0, 123), forint, true, 12.3, 123, 877, 1113.79,
+         "27"},
+        {"currency amount at a four-decimal rate", line(10, 0, 1.23), euroFine, true, 12.3, 1.23,
+         3509.08, 4456.5316, "27"},
         {"percent gives the amount", line(999, 10, 0), forint, false, 10, 100, 899, 1141.73, "27"},
         {"amount not typeable: percent wins", line(1000, 10, 150), forint, false, 10, 100, 900,
          1143, "27"},
@@ -139,7 +146,22 @@ TEST(LinePricing, DiscountsRatesAndDocumentsWithoutVat) {
         EXPECT_DOUBLE_EQ(l.NETTOAR, c.NETTOAR);
         EXPECT_NEAR(l.BRUTTOAR, c.BRUTTOAR, 1e-9);
         EXPECT_EQ(l.AFAKULCS, c.AFAKULCS);
+        // Whoever works the price out of the list price and the percent comes to the same net.
+        EXPECT_DOUBLE_EQ(core::RoundDecimals(c.header.K,
+                                             c.header.R * core::CurrencyNetPrice(
+                                                              l.INPUTAR, l.ENGEDMENY, c.header.E2)),
+                         l.NETTOAR);
     }
+
+    // A percent's amount in a currency is at its cents: the line read again by its amount keeps
+    // its net.
+    LinePrices again = line(10, 12.5, 0);
+    PriceLine(again, euro, false);
+    EXPECT_DOUBLE_EQ(again.ENGERT, 1.25);
+    EXPECT_DOUBLE_EQ(again.NETTOAR, 3500);
+    PriceLine(again, euro, true);
+    EXPECT_DOUBLE_EQ(again.ENGEDMENY, 12.5);
+    EXPECT_DOUBLE_EQ(again.NETTOAR, 3500);
 
     LinePrices amounts = line(1000, 0, 0);
     amounts.NETTOAR = 333.333;

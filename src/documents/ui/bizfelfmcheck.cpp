@@ -195,11 +195,12 @@ bool Tbizfelfm::checkDocumentAdvance() {
         // What the version this one replaces deducted is free again for this one.
         used -= freedOfAdvance(advanceType, cutTo(advanceNumber, td_.DocNumberWidth));
     }
-    if (advance <= gross - used && advance <= DocGrossTotal) return true;
+    const double documentGross = DocumentGross(*this);
+    if (advance <= gross - used && advance <= documentGross) return true;
     return failed("Az előlegként (foglalóként) beszámított összeg túl nagy!\rKapott összeg: " +
                       whole(gross) + "\rMás számlán már beszámítva:" + whole(used) +
                       "\rMax. beszámítható:" + whole(gross - used) +
-                      "Számla végösszeg:" + text::formatFloat("##,###,###,###.##", DocGrossTotal),
+                      "Számla végösszeg:" + text::formatFloat("##,###,###,###.##", documentGross),
                   edit);
 }
 

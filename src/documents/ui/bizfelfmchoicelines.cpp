@@ -68,19 +68,20 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
         return core::RoundForDocType(td_, currency, DocTypeCode, amount);
     };
     if (reprice) {
+        // Priced again as a line filled from its article: the list price in the document's
+        // currency at its rate, the net price as the line's own post gives it.
         bizfelfields::setValue(
             line, "INPUTAR",
             LookupPrice(DocTypeCode, PriceColumn, bizfelfields::field(line, "ARUKOD"),
                         bizfelfields::field(line, "RAKTAR"),
                         bizfelfields::field(q_forgfej, "TELJKELT"), type_.VEVOI,
-                        bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1));
+                        bizfelfields::field(q_forgfej, "RAKTAR"), currency,
+                        bizfelfields::number(q_forgfej, "ARFOLYAM")));
         if (td_.CegValue("KOD") != "DROVIK") ApplyLineDiscount(core::TodayText());
-        const double input = rounded(bizfelfields::number(line, "INPUTAR"));
-        bizfelfields::setValue(line, "INPUTAR", input);
-        bizfelfields::setValue(
-            line, "NETTOAR",
-            rounded(input * (100 - bizfelfields::number(line, "ENGEDMENY")) / 100 *
-                    (100 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2")) / 100));
+        bizfelfields::setValue(line, "INPUTAR", rounded(bizfelfields::number(line, "INPUTAR")));
+        LinePrices prices = ReadLinePrices(line);
+        PriceLine(prices, headerPricing(), false);
+        bizfelfields::setValue(line, "NETTOAR", prices.NETTOAR);
         return;
     }
     // The net price as the line entry gives it for the article just filled in.
@@ -109,12 +110,16 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
 void Tbizfelfm::finishChosenLine(const db::Dataset& from, const std::string& article,
                                  const std::string& vatCode) {
     db::Dataset& line = q_forgsor;
+    // The discount as the line entry keeps it: a unit's, in the list price's currency, the
+    // amount that priced as typed gives the net price taken.
+    const double share = bizfelfields::number(q_forgfej, "ARFOLYAM") *
+                         (1 - bizfelfields::number(q_forgfej, "ENGEDSZAZ2") / 100);
+    const double listPrice = bizfelfields::number(line, "INPUTAR");
     bizfelfields::setValue(
         line, "ENGERT",
-        core::RoundDecimals(
-            static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO")),
-            (bizfelfields::number(line, "INPUTAR") - bizfelfields::number(line, "NETTOAR")) *
-                bizfelfields::number(line, "MENNYISEG")));
+        share == 0 ? 0.0
+                   : core::RoundDecimals(CurrencyDecimals,
+                                         listPrice - bizfelfields::number(line, "NETTOAR") / share));
     for (const char* name : {"ATLAGAR", "KTSGKOD", "KTSGHELY", "NEV", "NEV2", "ARUNEV", "ARUNEV2",
                              "RAKTARNEV", "GYARIKOD"})
         bizfelfields::copy(line, from, name);

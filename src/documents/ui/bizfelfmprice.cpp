@@ -175,8 +175,11 @@ void Tbizfelfm::ApplyLineDiscount(const std::string& Date) {
     line.FieldByName("ENGEDMENY")
         .SetAsFloat(LineDiscountFor(PriceColumn, discount, CustomerDiscountPct));
     if (SaleColumn(PriceColumn)) {
+        // The ceiling in the currency of the list price it bounds.
         const double ceiling = LookupPrice(DocTypeCode, "ELADAR3", textOf(line, "ARUKOD"),
-                                           textOf(line, "RAKTAR"), Date, type_.VEVOI, "", "HUF", 1);
+                                           textOf(line, "RAKTAR"), Date, type_.VEVOI, "",
+                                           textOf(q_forgfej, "DEVIZANEM"),
+                                           number(q_forgfej, "ARFOLYAM"));
         if (ceiling != 0 &&
             number(line, "INPUTAR") * (1 - number(line, "ENGEDMENY") / 100) > ceiling) {
             line.FieldByName("INPUTAR").SetAsFloat(ceiling);
@@ -216,43 +219,39 @@ void Tbizfelfm::repriceLines(const std::function<void()>& reprice) {
 void Tbizfelfm::RepriceAllLines() {
     const std::string date = priceDate();
     const std::string currency = textOf(q_forgfej, "DEVIZANEM");
+    const double rate = number(q_forgfej, "ARFOLYAM");
+    // Each line's list price in the document's currency at its rate, as a line filled from its
+    // article gets it, and priced as its own post prices it.
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
         double price = LookupPrice(DocTypeCode, PriceColumn, textOf(line, "ARUKOD"),
                                    textOf(line, "RAKTAR"), textOf(q_forgfej, "TELJKELT"),
-                                   type_.VEVOI, textOf(q_forgfej, "RAKTAR"), "HUF", 1);
+                                   type_.VEVOI, textOf(q_forgfej, "RAKTAR"), currency, rate);
         price = core::RoundForDocType(td_, currency, DocTypeCode, price);
         line.FieldByName("INPUTAR").SetAsFloat(price);
         ApplyLineDiscount(date);
-        const double rate = number(q_forgfej, "ARFOLYAM");
-        double net = core::RoundForDocType(td_, currency, DocTypeCode,
-                                           rate * number(line, "INPUTAR") *
-                                               (1 - number(line, "ENGEDMENY") / 100) *
-                                               (1 - number(q_forgfej, "ENGEDSZAZ2") / 100));
-        if (type_.customerSide() && core::IsForintCurrency(currency))
-            net = core::RoundDecimals(
-                static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), net);
-        line.FieldByName("NETTOAR").SetAsFloat(net);
+        LinePrices prices = ReadLinePrices(line);
+        PriceLine(prices, headerPricing(), false);
+        WriteLinePrices(line, prices);
     });
+    // The lines are in the document's currency now: the rate exit has nothing to convert.
+    CurrentCurrency = DefaultCurrency;
 }
 
 void Tbizfelfm::ExchangeRateExit() {
     if (lineEditing()) q_forgsor.Post();
     const double rate = number(q_forgfej, "ARFOLYAM");
-    const std::string currency = textOf(q_forgfej, "DEVIZANEM");
     const std::string from = CurrentCurrency;
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
         if (from != DefaultCurrency)
             line.FieldByName("INPUTAR").SetAsFloat(
                 ConvertListPrice(number(line, "INPUTAR"), from, DefaultCurrency, rate));
-        double net = rate * number(line, "INPUTAR") * (1 - number(line, "ENGEDMENY") / 100) *
-                     (1 - number(q_forgfej, "ENGEDSZAZ2") / 100);
-        if (type_.customerSide() && core::IsForintCurrency(currency))
-            net = core::RoundDecimals(
-                static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()), net);
-        line.FieldByName("NETTOAR").SetAsFloat(net);
-        line.FieldByName("BRUTTOAR").SetAsFloat(net * (1 + number(line, "AFASZORZO")));
+        // Priced as the line's own post prices it, by its percent (a converted list price keeps
+        // its discount's share, not its amount in the former currency).
+        LinePrices prices = ReadLinePrices(line);
+        PriceLine(prices, headerPricing(), false);
+        WriteLinePrices(line, prices);
     });
     CurrentCurrency = DefaultCurrency;
 }

@@ -238,7 +238,7 @@ void Tbizfelfm::checkStoreAdvance() {
                 AdvanceDeduction deduction{advance,
                                            AdvanceAvailable,
                                            AdvanceUsedElsewhere,
-                                           DocGrossTotal,
+                                           DocumentGross(*this),
                                            bizfelfields::field(q_forgfej, "DEVIZANEM"),
                                            bizfelfields::field(q_forgfej, "FIZMOD"),
                                            today};
