@@ -164,6 +164,24 @@ TEST_F(StockMovementLayouts, ConsignmentPlacementAndReturn) {
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(StockMovementLayouts, ConsignmentSumsAddThePrintedLineValues) {
+    // 7 x 750.2 is stored as 5 251 net with Round(1 417.77) = 1 418 VAT, 3 x 33 as 99 with
+    // Round(26.73) = 27: the totals are what the printed lines come to, not the sum of the
+    // unrounded products (10 700.8 and 2 889.22).
+    test::insertDocument(td, {.type = "MB-", .number = "B000011"},
+                         {{.article = "A001", .quantity = 7, .netPrice = 750.2},
+                          {.article = "A002", .quantity = 3, .netPrice = 33},
+                          {.article = "A001", .quantity = 7, .netPrice = 750.2},
+                          {.article = "A002", .quantity = 3, .netPrice = 33}});
+    const report::PreparedReport pages = layout<Tqrrbizo>("MB-", "B000011").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"5 251", "99", "5 251", "99"}));
+    EXPECT_EQ(textsOf(pages, "qre_afaertek"), (Strings{"1 418", "27", "1 418", "27"}));
+    EXPECT_EQ(textsOf(pages, "qre_bruttoertek"), (Strings{"6 669", "126", "6 669", "126"}));
+    EXPECT_EQ(textOf(pages, "qre_sumnetto"), "10 700");
+    EXPECT_EQ(textOf(pages, "qre_sumafa"), "2 890");
+    EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "13 590");
+}
+
 TEST_F(StockMovementLayouts, AMissingConsignmentTextIsToldAndThePrintGoesOn) {
     test::insertDocument(td, {.type = "MB-", .number = "B000003"},
                          {{.article = "A001", .name = "Csavarhúzó készlet"}});
