@@ -230,6 +230,19 @@ TEST_F(ImportReceipt, WarehouseOrTariffColumnByType) {
         EXPECT_TRUE(textsOf(pages, hidden).empty()) << hidden;
 }
 
+TEST_F(ImportReceipt, ForintSumAddsThePrintedValues) {
+    // 3.3351 euros at 300 is 1 000.53 forints a piece: three lines of 1 print 1 001 each and
+    // come to 3 003, not to the 3 001.59 of the unrounded products.
+    std::vector<test::DocLine> lines;
+    for (const char* article : {"A001", "A002", "B001"})
+        lines.push_back(
+            {.article = article, .quantity = 1, .netPrice = 1000.53, .inputPrice = 3.3351});
+    receipt("BIK", "I000011", lines, "DEVIZANEM = 'EUR', ARFOLYAM = 300");
+    const report::PreparedReport pages = set(l, "BIK", "I000011").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"1 001", "1 001", "1 001"}));
+    EXPECT_EQ(textOf(pages, "qre_sumforint"), "3 003");
+}
+
 TEST_F(ImportReceipt, DiscountCellsUnderTheSecondDiscount) {
     receipt("BIK", "I000002", twoLines(), "DEVIZANEM = 'EUR'", 1, 3);
     receipt("BIK", "I000003", twoLines(), "DEVIZANEM = 'EUR'");
