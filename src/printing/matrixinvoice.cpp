@@ -238,7 +238,9 @@ void BuildMatrixInvoice(core::Td& td, MatrixText& text, std::vector<std::string>
     }
     const double payable =
         core::RoundForPayment(td, h.text("TELJKELT"), h.text("FIZMOD"), h.text("DEVIZANEM"), gross);
-    const double difference = payable - gross;
+    // The fillérs the forint total drops are no payment rounding: only what the payment method
+    // rounds off the whole forints prints as one.
+    const double difference = payable - rounded(gross);
     if (difference != 0 && VersionAtLeast(version, kMatrixRoundingVersion))
         out.push_back(MatrixTotalLine("Kerekítés:", "##,###,###", difference));
     const double shown = VersionAtLeast(version, kMatrixPayableVersion) ? payable : gross;

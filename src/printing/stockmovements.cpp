@@ -30,7 +30,7 @@ std::vector<std::string> EgyebLinesSql() {
 
 std::vector<std::string> RbizoHeaderSql() {
     return {"SELECT BIZONYLAT, ALAPBIZSZ, STORNOJEL, RAKTAR, TELJKELT, BIZKELT, BIZTIME, JUZER,",
-            "  KOMMENT, ENGEDSZAZ2, EREDET", "FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
+            "  KOMMENT, ENGEDSZAZ2, EREDET, KEREKNETTO", "FROM FORGFEJ", "WHERE " + DocKeyCondition(DocKey{})};
 }
 
 // The customs name and code come from the article, as on the receipt layouts: the line

@@ -115,6 +115,9 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
     }
 
     const bool advanceInvoice = h.advance > 0 && !text::trim(h.advanceType).empty();
+    // An advance paid on some other document leaves the invoice's value and VAT alone but is
+    // off what the invoice asks, as finance takes it off.
+    double paidElsewhere = 0;
     if (advanceInvoice) {
         // The advance at the rates it was invoiced at, as the tax lists count it.
         const std::vector<CurrencyAdvance> advanceRates =
@@ -132,6 +135,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
         addLine(t.names, "Előlegként befizetve a " + h.advanceNumbers + " számú előleg számlán.");
         addLine(t.grosses, amount(-h.advance));
     } else if (h.advance > 0) {
+        paidElsewhere = h.advance;
         addLine(t.names, "Már befizetve a " + h.advanceNumbers + " számú bizonylaton.");
         addLine(t.nets, amount(-h.advance));
         addLine(t.vats, amount(0));
@@ -150,7 +154,8 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
         // The discount off what the invoice asks is the one finance takes off; its VAT share is
         // rounded to whole forints and the net share is the rest.
         const double sv = -static_cast<double>(core::RoundHalfAway(h.cashDiscount * v / 100));
-        const double sn = -core::CashDiscountAmount(n + v, h.cashDiscount, true) - sv;
+        const double sn =
+            -core::CashDiscountAmount(n + v - paidElsewhere, h.cashDiscount, true) - sv;
         n += sn;
         v += sv;
         addLine(t.names,
@@ -160,7 +165,7 @@ InvoiceTotals ComputeInvoiceTotals(core::Td& td, documents::Td2& d2, const DocKe
         addLine(t.grosses, amount(sn + sv), false);
     }
 
-    double p = n + v;
+    double p = n + v - paidElsewhere;
     const double paid = InvoicePaymentRounded(td, h, p);
     const double difference = paid - static_cast<double>(core::RoundHalfAway(p));
     p = paid;

@@ -230,6 +230,29 @@ TEST_F(ImportReceipt, WarehouseOrTariffColumnByType) {
         EXPECT_TRUE(textsOf(pages, hidden).empty()) << hidden;
 }
 
+TEST_F(ImportReceipt, ForintSumsAddThePrintedValues) {
+    // 3.3351 euros at 300 is 1 000.53 forints a piece: three lines of 1 print 1 001 each and
+    // come to 3 003, not to the 3 001.59 of the unrounded products.
+    std::vector<test::DocLine> lines;
+    for (const char* article : {"A001", "A002", "B001"})
+        lines.push_back(
+            {.article = article, .quantity = 1, .netPrice = 1000.53, .inputPrice = 3.3351});
+    receipt("BIK", "I000011", lines, "DEVIZANEM = 'EUR', ARFOLYAM = 300");
+    const report::PreparedReport pages = set(l, "BIK", "I000011").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"1 001", "1 001", "1 001"}));
+    EXPECT_EQ(textOf(pages, "qre_sumforint"), "3 003");
+
+    // The domestic receipt in euros likewise, its gross of 1 270.67 a line too: 3 813, not the
+    // 3 812.02 of the products.
+    receipt("BBD", "D000011", lines, "DEVIZANEM = 'EUR', ARFOLYAM = 300");
+    const report::PreparedReport domestic = set(d, "BBD", "D000011").prepare();
+    EXPECT_EQ(textsOf(domestic, "qre_nettoertek"), (Strings{"1 001", "1 001", "1 001"}));
+    EXPECT_EQ(textsOf(domestic, "qre_bruttoertek"), (Strings{"1 271", "1 271", "1 271"}));
+    EXPECT_EQ(textOf(domestic, "qre_ftnetto"), "3 003");
+    EXPECT_EQ(textOf(domestic, "qre_ftafa"), "810");
+    EXPECT_EQ(textOf(domestic, "qre_ftbrutto"), "3 813");
+}
+
 TEST_F(ImportReceipt, DiscountCellsUnderTheSecondDiscount) {
     receipt("BIK", "I000002", twoLines(), "DEVIZANEM = 'EUR'", 1, 3);
     receipt("BIK", "I000003", twoLines(), "DEVIZANEM = 'EUR'");

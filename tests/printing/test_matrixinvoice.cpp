@@ -82,6 +82,37 @@ TEST_F(MatrixInvoiceText, RoundingLineAndPayableFollowTheStoredVersion) {
     EXPECT_TRUE(lineWith(built("EBN", "E000703"), "Kerekítés:").ends_with("-2"));
 }
 
+TEST_F(MatrixInvoiceText, ForintFractionsAreNoPaymentRounding) {
+    // 7 x 750.4 at 18 % is stored to the fillér: 5 252.80 + 945.50 = 6 198.30. By transfer it
+    // is asked as 6 198 with no rounding row; in cash it is 6 200, a rounding of 2 from the
+    // whole forints, not of 1.70.
+    const std::vector<test::DocLine> lines{{.article = "A001",
+                                            .quantity = 7,
+                                            .netPrice = 750.4,
+                                            .inputPrice = 750.4,
+                                            .vatRate = 0.18,
+                                            .vatCode = "18"}};
+    struct Case {
+        const char* number;
+        const char* payMode;
+        const char* rounding;  // empty: no rounding row
+        const char* payable;
+    };
+    const Case cases[] = {{"E000711", "2", "", " 6 198"}, {"E000712", "1", " 2", " 6 200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        document({.type = "EBN", .number = c.number}, lines,
+                 {{"VERSION", "5.6.0.0"}, {"FIZMOD", c.payMode}, {"KEREKNETTO", 2}});
+        const MatrixText text = built("EBN", c.number);
+        const std::string rounding = lineWith(text, "Kerekítés:");
+        if (*c.rounding == 0)
+            EXPECT_EQ(rounding, "");
+        else
+            EXPECT_TRUE(rounding.ends_with(c.rounding)) << rounding;
+        EXPECT_TRUE(lineWith(text, "Fizetendő összesen:").ends_with(c.payable));
+    }
+}
+
 TEST_F(MatrixInvoiceText, CopyCountMarksTheTitleAndTheEnd) {
     for (int count : {1, 2}) {
         const std::string number = "E00080" + std::to_string(count);

@@ -164,6 +164,36 @@ TEST_F(StockMovementLayouts, ConsignmentPlacementAndReturn) {
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(StockMovementLayouts, OtherStockChangeTotalAddsThePrintedValues) {
+    // An average cost of 33.3333 prints 33.33 a line: three lines come to 99.99, not to the
+    // 100.00 of the unrounded products.
+    test::insertDocument(td, {.type = "ME-", .number = "E000111"},
+                         {{.article = "A001", .quantity = 1, .netPrice = 33.3333},
+                          {.article = "A002", .quantity = 1, .netPrice = 33.3333},
+                          {.article = "B001", .quantity = 1, .netPrice = 33.3333}});
+    const report::PreparedReport pages = layout<Tqregyeb>("ME-", "E000111").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_ertek"), (Strings{"33.33", "33.33", "33.33"}));
+    EXPECT_EQ(textOf(pages, "qre_osszesen"), "99.99");
+}
+
+TEST_F(StockMovementLayouts, ConsignmentSumsAddThePrintedLineValues) {
+    // 7 x 750.2 is stored as 5 251 net with Round(1 417.77) = 1 418 VAT, 3 x 33 as 99 with
+    // Round(26.73) = 27: the totals are what the printed lines come to, not the sum of the
+    // unrounded products (10 700.8 and 2 889.22).
+    test::insertDocument(td, {.type = "MB-", .number = "B000011"},
+                         {{.article = "A001", .quantity = 7, .netPrice = 750.2},
+                          {.article = "A002", .quantity = 3, .netPrice = 33},
+                          {.article = "A001", .quantity = 7, .netPrice = 750.2},
+                          {.article = "A002", .quantity = 3, .netPrice = 33}});
+    const report::PreparedReport pages = layout<Tqrrbizo>("MB-", "B000011").prepare();
+    EXPECT_EQ(textsOf(pages, "qre_nettoertek"), (Strings{"5 251", "99", "5 251", "99"}));
+    EXPECT_EQ(textsOf(pages, "qre_afaertek"), (Strings{"1 418", "27", "1 418", "27"}));
+    EXPECT_EQ(textsOf(pages, "qre_bruttoertek"), (Strings{"6 669", "126", "6 669", "126"}));
+    EXPECT_EQ(textOf(pages, "qre_sumnetto"), "10 700");
+    EXPECT_EQ(textOf(pages, "qre_sumafa"), "2 890");
+    EXPECT_EQ(textOf(pages, "qre_sumbrutto"), "13 590");
+}
+
 TEST_F(StockMovementLayouts, AMissingConsignmentTextIsToldAndThePrintGoesOn) {
     test::insertDocument(td, {.type = "MB-", .number = "B000003"},
                          {{.article = "A001", .name = "Csavarhúzó készlet"}});

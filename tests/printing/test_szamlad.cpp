@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
 #include "printing/szamlad.h"
@@ -178,8 +179,8 @@ TEST_F(SzamladLayout, AdvanceTakenByItsOwnVatCode) {
          "27",
          0.27,
          1270,
-         "1 000.00",
-         "270.00",
+         "-1 000.00",
+         "-270.00",
          "6 100.00",
          {"4 000.000", "2 000.000"},
          {"1 080.000", "100.000"},
@@ -188,8 +189,8 @@ TEST_F(SzamladLayout, AdvanceTakenByItsOwnVatCode) {
          "5",
          0.05,
          105,
-         "100.00",
-         "5.00",
+         "-100.00",
+         "-5.00",
          "7 000.00",
          {"5 000.000", "1 900.000"},
          {"1 350.000", "95.000"},
@@ -198,7 +199,7 @@ TEST_F(SzamladLayout, AdvanceTakenByItsOwnVatCode) {
          "5",
          0.05,
          105,
-         "105.00",
+         "-105.00",
          "0.00",
          "6 995.00",
          {"5 000.000", "2 000.000"},
@@ -226,8 +227,12 @@ TEST_F(SzamladLayout, AdvanceTakenByItsOwnVatCode) {
         ASSERT_EQ(nets.size(), 3u);
         EXPECT_EQ(nets[1], c.net);
         EXPECT_EQ(textsOf(pages, "qrl_forgvegafa")[1], c.vat);
-        // The invoice value: lines and item less the advance's own net.
+        // The invoice value: lines and item less the advance's own net, which its row prints
+        // with the minus, so the column adds up to it.
         EXPECT_EQ(nets[2], c.invoiceNet);
+        EXPECT_DOUBLE_EQ(core::ParseNumber(textOf(pages, "qre_sumnetto")) +
+                             core::ParseNumber(nets[0]) + core::ParseNumber(nets[1]),
+                         core::ParseNumber(nets[2]));
         EXPECT_EQ(textsOf(pages, "qrl_alap"), c.base);
         EXPECT_EQ(textsOf(pages, "qrl_ado"), c.tax);
         EXPECT_EQ(textOf(pages, "qrl_fizetendo"), c.payable);

@@ -8,6 +8,7 @@
 
 #include <QPrinter>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "pdftext.h"
 #include "platform/db/statement.h"
@@ -163,9 +164,16 @@ TEST_F(Szamlad2Layout, AdvanceDeductedAtItsOwnRate) {
         ASSERT_EQ(nets.size(), 3u);
         ASSERT_EQ(vats.size(), 3u);
         if (std::string(c.afas) == "I") {
-            EXPECT_EQ(nets[1], "1 000.00");
-            EXPECT_EQ(vats[1], "270.00");
+            EXPECT_EQ(nets[1], "-1 000.00");
+            EXPECT_EQ(vats[1], "-270.00");
         }
+        // The advance is taken off with the minus it prints: goods, item and advance add up
+        // to the invoice value in each column.
+        EXPECT_EQ(textsOf(pages, "qrl_forgvegbrutto"),
+                  (Strings{"127.00", "-1 270.00", "1 397.00"}));
+        EXPECT_DOUBLE_EQ(core::ParseNumber(textOf(pages, "qre_sumnetto")) +
+                             core::ParseNumber(nets[0]) + core::ParseNumber(nets[1]),
+                         core::ParseNumber(nets[2]));
         // The invoice value: lines and item less the advance at the rate of its own line.
         EXPECT_EQ(nets[2], c.invoiceNet);
         EXPECT_EQ(vats[2], c.invoiceVat);

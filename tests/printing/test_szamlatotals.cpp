@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/amounts.h"
 #include "szamlafixture.h"
 
 namespace zerib::printing {
@@ -61,13 +62,34 @@ TEST_F(SzamlaTotals, AdvanceInBothModes) {
     }
 }
 
-TEST_F(SzamlaTotals, AdvanceWithoutAdvanceInvoiceLeavesThePayable) {
-    const InvoiceTotals& t = totalsOf("A000003", {{"ELOLEG", 2540.0}, {"ELOLEGEK", "P000009,"}});
-    EXPECT_EQ(t.names, "Már befizetve a P000009, számú bizonylaton.\r\n");
-    EXPECT_EQ(t.nets, "-2 540\r\n");
-    EXPECT_EQ(t.vats, "0\r\n");
-    EXPECT_EQ(t.grosses, "-2 540\r\n");
-    EXPECT_EQ(textOf(pages, "qrl_fizetendo"), "12 700");
+TEST_F(SzamlaTotals, AdvancePaidElsewhereIsOffThePayable) {
+    // The goods' 12 700 less the 2 540 paid on another document: the invoice asks what its
+    // printed gross column comes to and what finance leaves open, with or without a cash
+    // discount taken off the rest; the VAT table states the invoice's own VAT.
+    struct Case {
+        const char* number;
+        double discount;
+        const char* grosses;
+        const char* payable;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"A000003", 0, "-2 540\r\n", "10 160", "tízezer-egyszázhatvan forint"},
+        {"A000004", 2, "-2 540\r\n-203", "9 957", "kilencezer-kilencszázötvenhét forint"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const InvoiceTotals& t = totalsOf(
+            c.number, {{"ELOLEG", 2540.0}, {"ELOLEGEK", "P000009,"}, {"SCONTO", c.discount}});
+        EXPECT_TRUE(t.names.starts_with("Már befizetve a P000009, számú bizonylaton.\r\n"));
+        EXPECT_EQ(t.nets, "-2 540\r\n");
+        EXPECT_EQ(t.vats, "0\r\n");
+        EXPECT_EQ(t.grosses, c.grosses);
+        EXPECT_EQ(textOf(pages, "qrl_fizetendo"), c.payable);
+        EXPECT_EQ(textOf(pages, "qrl_szambetu"), c.words);
+        EXPECT_DOUBLE_EQ(t.payment, core::PayableAfterCashDiscount(12700, 2540, c.discount, true));
+        EXPECT_EQ(textOf(pages, "qrl_alap"), "10 000");
+        EXPECT_EQ(textOf(pages, "qrl_ado"), "2 700");
+    }
 }
 
 TEST_F(SzamlaTotals, CashRoundingRow) {

@@ -349,8 +349,10 @@ void CurrencyInvoiceLayout::chb_vegeBeforePrint(bool&) {
         InvoiceNet -= Advance.net;
         InvoiceVat -= Advance.vat;
         Payable -= advance;
-        row("Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.", Advance.net,
-            Advance.vat, advance);
+        // The advance is taken off: its row prints it with the minus, so the column comes to
+        // the invoice value below it as the forint invoice's does.
+        row("Előlegként befizetve a " + header("ELOLEGEK") + " számú számlán.", -Advance.net,
+            -Advance.vat, -advance);
     }
 
     if (!q_forgveg.IsEmpty()) {

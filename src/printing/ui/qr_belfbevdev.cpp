@@ -1,5 +1,6 @@
 #include "printing/ui/qr_belfbevdev.h"
 
+#include "core/altproc.h"
 #include "platform/text/floatformat.h"
 #include "printing/bevet.h"
 #include "printing/ui/layoutparts.h"
@@ -95,6 +96,11 @@ void Tqrbelfbevdev::buildLines() {
     secondDiscountCell(discount, true);
     rightAligned(detail.addDataField("qrdb_afakulcs", {kB, 16, kBW, 14}, "AFAKULCS"));
     auto& netValue = value("qre_nettoertek", kC, 16, kCW, "NETTOAR * MENNYISEG", "#,###,###");
+    // The forint net and gross sums add the values as they print; a hidden value prints nothing
+    // and adds nothing.
+    netValue.onPrint = [this](report::TextElement&, std::string& text) {
+        PrintedNet_ += core::ParseNumber(text);
+    };
     auto& netUnit = detail.addLabel("qrl_ft1", {kUnit, 16, kUnitW, 14}, "Ft");
 
     auto& discounted = secondDiscountValue(
@@ -103,6 +109,9 @@ void Tqrbelfbevdev::buildLines() {
     auto& grossPrice = value("qre_bruttoar", kB, 30, kBW, "NETTOAR * (1 + AFASZORZO)", "#,###,###");
     auto& grossValue =
         value("qre_bruttoertek", kC, 30, kCW, "NETTOAR * (1 + AFASZORZO) * MENNYISEG", "#,###,###");
+    grossValue.onPrint = [this](report::TextElement&, std::string& text) {
+        PrintedGross_ += core::ParseNumber(text);
+    };
     auto& grossUnit = detail.addLabel("qrl_ft2", {kUnit, 30, kUnitW, 14}, "Ft");
     priced_ = {&price,    &discount,   &discounted, &net,     &grossPrice, &currencyValue,
                &netValue, &grossValue, &currency,   &netUnit, &grossUnit};
@@ -124,10 +133,19 @@ void Tqrbelfbevdev::buildSummary() {
             kCurrencyValueMask);
         addFieldOf(summary, "qrdb_dev" + name, {kA + kAW + 4, top, 40, 16}, "DEVIZANEM",
                    headerRows_);
-        rightAligned(
-            summary.addExpression("qre_ft" + name, {kC, top, kCW, 16},
-                                  std::string("Sum(MENNYISEG * NETTOAR") + row.factor + ")"))
-            .mask = "##,###,###";
+        const double* printed = name == "netto"    ? &PrintedNet_
+                                : name == "brutto" ? &PrintedGross_
+                                                   : nullptr;
+        if (printed)
+            rightAligned(summary.addLabel("qre_ft" + name, {kC, top, kCW, 16}, "")).onPrint =
+                [printed](report::TextElement&, std::string& text) {
+                    text = text::formatFloat("##,###,###", *printed);
+                };
+        else
+            rightAligned(
+                summary.addExpression("qre_ft" + name, {kC, top, kCW, 16},
+                                      std::string("Sum(MENNYISEG * NETTOAR") + row.factor + ")"))
+                .mask = "##,###,###";
         summary.addLabel("qrl_ft" + name, {kUnit, top, kUnitW, 16}, "Ft");
         top += 18;
     }
@@ -151,6 +169,7 @@ void Tqrbelfbevdev::buildSummary() {
 }
 
 void Tqrbelfbevdev::arrange() {
+    PrintedNet_ = PrintedGross_ = 0;
     qrl_nemvegleges->visible = IsUnfinishedDocNumber(DocNumber);
     for (report::Element* element : priced_) element->visible = ShowPrices;
     SummaryBand1->enabled = ShowPrices;

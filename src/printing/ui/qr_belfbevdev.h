@@ -25,6 +25,7 @@ class Tqrbelfbevdev : public CurrencyReceiptLayout {
 
     std::vector<report::Element*> priced_;
     std::vector<report::Element*> advance_;
+    double PrintedNet_ = 0, PrintedGross_ = 0;  // the lines' forint values as they printed
 };
 
 }  // namespace zerib::printing

@@ -1,6 +1,8 @@
 #include "printing/ui/qr_egyeb.h"
 
+#include "core/altproc.h"
 #include "core/dat.h"
+#include "platform/text/floatformat.h"
 #include "printing/stockmovements.h"
 #include "printing/ui/layoutparts.h"
 
@@ -42,8 +44,13 @@ Tqregyeb::Tqregyeb(core::Td& td_)
     detail.addDataField("qrdb_m_egyseg", {495, 2, 34, 14}, "M_EGYSEG");
     rightAligned(detail.addDataField("qrdb_nettoar", {530, 2, 85, 14}, "NETTOAR")).mask =
         "##,###,##0.00";
-    rightAligned(detail.addExpression("qre_ertek", {620, 2, 98, 14}, "MENNYISEG * NETTOAR")).mask =
-        "##,###,###.00";
+    auto& value =
+        rightAligned(detail.addExpression("qre_ertek", {620, 2, 98, 14}, "MENNYISEG * NETTOAR"));
+    value.mask = "##,###,###.00";
+    // The total adds the values as they print.
+    value.onPrint = [this](report::TextElement&, std::string& text) {
+        PrintedTotal_ += core::ParseNumber(text);
+    };
     detail.addSystemData("qrs_sorszam", {30, 16, 40, 14}, report::SystemData::Kind::DetailNumber)
         .font()
         .italic = true;
@@ -54,15 +61,17 @@ Tqregyeb::Tqregyeb(core::Td& td_)
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 24);
     summary.frame.top = true;
     summary.addLabel("qrl_osszesen", {380, 4, 200, 16}, "Nettó áruérték összesen");
-    rightAligned(
-        summary.addExpression("qre_osszesen", {590, 4, 128, 16}, "Sum(MENNYISEG * NETTOAR)"))
-        .mask = "##,###,##0.00";
+    rightAligned(summary.addLabel("qre_osszesen", {590, 4, 128, 16}, "")).onPrint =
+        [this](report::TextElement&, std::string& text) {
+            text = text::formatFloat("##,###,##0.00", PrintedTotal_);
+        };
 
     report::Band& footer = addBand(report::BandType::PageFooter, "PageFooterBand1", 18);
     footer.addLabel("qrl_program", {0, 2, 300, 14}, "egyeb, qr_egyeb");
 }
 
 void Tqregyeb::QuickRepBeforePrint() {
+    PrintedTotal_ = 0;
     // The company row in force today, read afresh.
     core::Td::ReopenQuery(td.q_ceg);
     openByDocKey(q_forgfej);

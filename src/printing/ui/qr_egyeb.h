@@ -28,6 +28,7 @@ class Tqregyeb : public DocumentLayout {
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_;
     StockHeader header_;
+    double PrintedTotal_ = 0;  // the lines' values as they printed
 };
 
 }  // namespace zerib::printing

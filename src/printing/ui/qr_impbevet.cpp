@@ -1,6 +1,8 @@
 #include "printing/ui/qr_impbevet.h"
 
+#include "core/altproc.h"
 #include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
 #include "printing/bevet.h"
 #include "printing/ui/layoutparts.h"
 
@@ -67,6 +69,11 @@ void Tqrimpbevet::buildLines() {
     auto& netValue = rightAligned(detail.addExpression(
         "qre_nettoertek", {kNetValue, 2, kNetValueW, 14}, "NETTOAR * MENNYISEG"));
     netValue.mask = "#,###,###";
+    // The forint sum adds the values as they print; a hidden value prints nothing and adds
+    // nothing.
+    netValue.onPrint = [this](report::TextElement&, std::string& text) {
+        ForintTotal_ += core::ParseNumber(text);
+    };
     detail.addDataField("qrdb_szkod", {kCodeQrImpbevet, 16, kCodeW, 14}, "SZKOD");
     detail.addDataField("qrdb_nev2", {kNameQrImpbevet, 16, kNameW, 14}, "NEV2");
     qrdb_raktar = &detail.addDataField("qrdb_raktar", {kQtyQrImpbevet, 16, kQtyW, 14}, "RAKTAR");
@@ -93,9 +100,11 @@ void Tqrimpbevet::buildSummary() {
                                 "qre_sumdeviza", {kValueQrImpbevet - 40, 4, kValueW + 40, 16},
                                 "Sum(MENNYISEG * INPUTAR * (100 - ENGEDMENY) / 100)")),
                             kCurrencyValueMask);
-    auto& forintSum = rightAligned(summary.addExpression(
-        "qre_sumforint", {kNetValue, 4, kNetValueW, 16}, "Sum(MENNYISEG * NETTOAR)"));
-    forintSum.mask = "##,###,###";
+    auto& forintSum =
+        rightAligned(summary.addLabel("qre_sumforint", {kNetValue, 4, kNetValueW, 16}, ""));
+    forintSum.onPrint = [this](report::TextElement&, std::string& text) {
+        text = text::formatFloat("##,###,###", ForintTotal_);
+    };
     qrl_eloleg_ = &summary.addLabel("qrl_eloleg", {0, 22, 200, 16}, "Előlegként kifizetve:");
     auto& advance = rightAligned(addFieldOf(summary, "qrdb_eloleg",
                                             {kValueQrImpbevet - 40, 22, kValueW + 40, 16}, "ELOLEG",
@@ -110,6 +119,7 @@ void Tqrimpbevet::buildSummary() {
 }
 
 void Tqrimpbevet::arrange() {
+    ForintTotal_ = 0;
     const WarehouseColumn warehouse = ImportWarehouseColumnOf(DocTypeCode);
     qrl_raktar->caption = warehouse.caption;
     qrdb_raktar->field = warehouse.field;

@@ -26,6 +26,7 @@ class Tqrimpbevet : public CurrencyReceiptLayout {
     std::vector<report::Element*> priced_;
     report::Label* qrl_eloleg_;
     report::Element* qrdb_eloleg_;
+    double ForintTotal_ = 0;  // the lines' forint values as they printed
 };
 
 }  // namespace zerib::printing

@@ -1,11 +1,15 @@
 #include "printing/ui/qr_rbizo.h"
 
 #include <filesystem>
+#include <tuple>
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "core/yearfiles.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "printing/stockmovements.h"
+#include "printing/szamla.h"
 #include "printing/ui/layoutparts.h"
 
 namespace zerib::printing {
@@ -16,6 +20,7 @@ namespace {
 constexpr double kCode = 30, kName = 110, kQty = 290, kUnit = 352;
 constexpr double kA = 390, kB = 475, kC = 555, kD = 635;
 constexpr double kAW = 80, kBW = 75, kCW = 75, kDW = 83;
+constexpr const char* kLineValueMask = "#,###,###";
 
 }  // namespace
 
@@ -112,27 +117,42 @@ Tqrrbizo::Tqrrbizo(core::Td& td_)
     discount.onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
-    rightAligned(detail.addExpression("qre_nettoertek", {kB, 16, kBW, 14}, "NETTOAR * MENNYISEG"))
-        .mask = "#,###,###";
-    rightAligned(
-        detail.addExpression("qre_afaertek", {kC, 16, kCW, 14}, "NETTOAR * AFASZORZO * MENNYISEG"))
-        .mask = "#,###,###";
-    rightAligned(detail.addExpression("qre_bruttoertek", {kD, 16, kDW, 14},
-                                      "NETTOAR * (1 + AFASZORZO) * MENNYISEG"))
-        .mask = "#,###,###";
+    // The line's values are its stored amounts (its net rounded to the document's decimals, the
+    // VAT of that net), worked out once per line; the sums add what the lines print.
+    detail.beforePrint = [this](report::Band&, bool&) {
+        const LineAmounts line =
+            PrintedLineAmounts(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
+                               q_forgsor.FieldByName("NETTOAR").AsFloat(),
+                               q_forgsor.FieldByName("AFASZORZO").AsFloat(),
+                               static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()));
+        for (double LineAmounts::*member :
+             {&LineAmounts::net, &LineAmounts::vat, &LineAmounts::gross}) {
+            Line_.*member = core::ParseNumber(text::formatFloat(kLineValueMask, line.*member));
+            Goods_.*member += Line_.*member;
+        }
+    };
+    const std::tuple<const char*, double, double, double LineAmounts::*> values[] = {
+        {"qre_nettoertek", kB, kBW, &LineAmounts::net},
+        {"qre_afaertek", kC, kCW, &LineAmounts::vat},
+        {"qre_bruttoertek", kD, kDW, &LineAmounts::gross}};
+    for (const auto& [name, x, width, member] : values)
+        rightAligned(detail.addLabel(name, {x, 16, width, 14}, "")).onPrint =
+            [this, member](report::TextElement&, std::string& text) {
+                text = text::formatFloat(kLineValueMask, Line_.*member);
+            };
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 44);
     summary.frame.top = true;
     summary.addLabel("qrl_osszesen", {kQty, 4, 90, 16}, "Összesen");
-    rightAligned(summary.addExpression("qre_sumnetto", {kB - 20, 4, kBW + 20, 16},
-                                       "Sum(NETTOAR * MENNYISEG)"))
-        .mask = "##,###,###";
-    rightAligned(summary.addExpression("qre_sumafa", {kC, 4, kCW, 16},
-                                       "Sum(NETTOAR * AFASZORZO * MENNYISEG)"))
-        .mask = "##,###,###";
-    rightAligned(summary.addExpression("qre_sumbrutto", {kD, 4, kDW, 16},
-                                       "Sum(NETTOAR * (1 + AFASZORZO) * MENNYISEG)"))
-        .mask = "##,###,###";
+    const std::tuple<const char*, double, double, double LineAmounts::*> sums[] = {
+        {"qre_sumnetto", kB - 20, kBW + 20, &LineAmounts::net},
+        {"qre_sumafa", kC, kCW, &LineAmounts::vat},
+        {"qre_sumbrutto", kD, kDW, &LineAmounts::gross}};
+    for (const auto& [name, x, width, member] : sums)
+        rightAligned(summary.addLabel(name, {x, 4, width, 16}, "")).onPrint =
+            [this, member](report::TextElement&, std::string& text) {
+                text = text::formatFloat("##,###,###", Goods_.*member);
+            };
     m_vegszoveg = &summary.addMemo("m_vegszoveg", {0, 26, kPageWidth, 16});
     m_vegszoveg->stretch = m_vegszoveg->wordWrap = true;
 
@@ -141,6 +161,7 @@ Tqrrbizo::Tqrrbizo(core::Td& td_)
 }
 
 void Tqrrbizo::QuickRepBeforePrint() {
+    Line_ = Goods_ = {};
     openByDocKey(q_forgfej);
     openByDocKey(q_forgsor);
     loadLogo(*i_logo, FixedHeightLogoSize(td.LogoAspectRatio, LogoRounding::HalfAway));

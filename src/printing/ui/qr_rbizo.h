@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/report/datasetsource.h"
+#include "printing/szamla.h"
 #include "printing/ui/documentlayout.h"
 
 namespace zerib::printing {
@@ -36,6 +37,9 @@ class Tqrrbizo : public DocumentLayout {
     void closeQueries() override;
 
   private:
+    // The line being printed, its values as they print, and what the printed values come to.
+    LineAmounts Line_;
+    LineAmounts Goods_;
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource companyRows_;
 };
