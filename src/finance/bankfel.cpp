@@ -9,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "finance/cashdesks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -244,7 +245,8 @@ BankConversion RecalcBankAmount(core::Td& td, std::string_view DocCurrency,
         result.Rate = accountRate != 0 ? core::ExchangeRateAt(td, doc, date) / accountRate : 0;
     }
     if (Amount && result.Rate != 0)
-        result.AccountAmount = divide ? *Amount / result.Rate : *Amount * result.Rate;
+        result.AccountAmount =
+            HeldAmount(account, divide ? *Amount / result.Rate : *Amount * result.Rate);
     return result;
 }
 
@@ -408,7 +410,9 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
     BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
     const double ertek = core::ParseAmount(e.Ertek);
     const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
-    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
+    // The account holds its own currency at its decimals, whatever the conversion gave.
+    const double pertek =
+        differ ? HeldAmount(e.BankDevizanem, core::ParseAmount(e.PErtek)) : ertek;
     const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
     try {
         return storeBankItem(P, e, Loaded, key, ertek, pertek, arfolyam);

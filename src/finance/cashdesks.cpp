@@ -1,5 +1,6 @@
 #include "finance/cashdesks.h"
 
+#include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/query.h"
@@ -54,6 +55,10 @@ int DeskDecimals(std::string_view Devizanem) {
 
 std::string DeskAmountMask(std::string_view Devizanem) {
     return core::NumberFormatMask(12, DeskDecimals(Devizanem), true, true);
+}
+
+double HeldAmount(std::string_view Devizanem, double Amount) {
+    return core::RoundDecimals(DeskDecimals(Devizanem), Amount);
 }
 
 std::string ParameterLineDate(const std::string& date) {

@@ -50,6 +50,10 @@ void OpenOfferedCashDesks(db::Query& q, const core::Td& td);
 int DeskDecimals(std::string_view Devizanem);
 // The display mask of a desk's amounts in the grids (12 digits, thousands).
 std::string DeskAmountMask(std::string_view Devizanem);
+// An amount in a desk's or bank account's own currency as the desk or account holds it: at the
+// currency's decimals (whole forints), so that what is stored is what every list prints and
+// adds up.
+double HeldAmount(std::string_view Devizanem, double Amount);
 
 // A date of a cash report's parameter line; an empty one is the empty date "    .  .    ".
 std::string ParameterLineDate(const std::string& date);

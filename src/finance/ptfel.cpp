@@ -350,8 +350,9 @@ Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const C
     // A text that is no amount gets no desk amount: the check refuses it.
     if (!text::trim(Ertek).empty() && rate != 0 && core::AmountTextRefusal(Ertek).empty()) {
         const double amount = core::ParseAmount(Ertek);
-        c.DeskAmount =
-            text::formatFloat(kProposalMask, forintDocument ? amount / rate : amount * rate);
+        c.DeskAmount = text::formatFloat(
+            kProposalMask,
+            HeldAmount(desk.Devizanem, forintDocument ? amount / rate : amount * rate));
     }
     return c;
 }
@@ -472,7 +473,8 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
     r.UgyfelKod = text::trim(e.UgyfelKod);
     r.UgyfelNev = e.UgyfelNev;
     if (e.Conversion) {
-        r.Pertek = core::ParseAmount(e.DeskAmount);
+        // The desk holds its own currency at its decimals, whatever the conversion gave.
+        r.Pertek = HeldAmount(desk.Devizanem, core::ParseAmount(e.DeskAmount));
         r.Arfolyam = core::ParseAmount(e.Rate);
     } else {
         r.Pertek = r.Ertek;

@@ -156,6 +156,32 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
 // Another workstation pays from the desk after this one read its day: the store counts what the
 // desk holds again under its lock and writes nothing, number included. Both pay supplier
 // invoices stored by the entry store.
+// A euro invoice paid at the forint desk at a rate of four decimals: the desk holds whole
+// forints, the proposal shows them and the day adds what the lists print.
+TEST_F(CashEntryTest, AForintDeskHoldsWholeForintsOfAEuroPayment) {
+    exec("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '" + today +
+         "', 400.1234)");
+    // 100.01 euros are 40 016.34 forints.
+    const finance::Conversion c = finance::ConvertCashAmount(td, "EUR", desk, "100.01", today);
+    EXPECT_EQ(c.DeskAmount, "40016");
+    const finance::CashDay before = finance::ReadCashDay(td, desk, today);
+    const std::string euros =
+        storeDocument({.gross = 100.01, .currency = "EUR", .rate = 400.1234});
+    CashEntry pay = entry(CashDirection::Receipt, euros, 0);
+    pay.Ertek = "100.01";
+    pay.Conversion = true;
+    pay.DocCurrency = "EUR";
+    // The forint amount typed with its fraction.
+    pay.DeskAmount = "40016.341";
+    pay.Rate = c.Rate;
+    const finance::CashLineKey key = store(pay);
+    EXPECT_EQ(column("SELECT CAST(PERTEK * 1000 AS INTEGER) FROM PENZUGY WHERE PBIZONYLAT = '" +
+                     key.Pbizonylat + "'"),
+              std::vector<std::string>{"40016000"});
+    EXPECT_DOUBLE_EQ(finance::ReadCashDay(td, desk, today).Receipts - before.Receipts, 40016);
+    EXPECT_EQ(state(euros), "T");
+}
+
 TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
     const auto supplierInvoice = [this](const std::string& reference, double net) {
         test::EntryStore entry(td);
