@@ -229,24 +229,11 @@ bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurr
 BankConversion RecalcBankAmount(core::Td& td, std::string_view DocCurrency,
                                 std::string_view AccountCurrency, std::string_view ValueDate,
                                 std::optional<double> Amount) {
-    const std::string doc = currencyOrHuf(DocCurrency);
-    const std::string account = currencyOrHuf(AccountCurrency);
     const std::string date = ValueDate.empty() ? core::TodayText() : std::string(ValueDate);
+    const HolderRate rate = RateIntoHolder(td, DocCurrency, AccountCurrency, date);
     BankConversion result;
-    bool divide = false;
-    if (doc == "HUF") {
-        result.Rate = core::ExchangeRateAt(td, account, date);
-        divide = true;
-    } else if (account == "HUF") {
-        result.Rate = core::ExchangeRateAt(td, doc, date);
-    } else {
-        // Two foreign currencies: account units for one document unit, through the forint.
-        const double accountRate = core::ExchangeRateAt(td, account, date);
-        result.Rate = accountRate != 0 ? core::ExchangeRateAt(td, doc, date) / accountRate : 0;
-    }
-    if (Amount && result.Rate != 0)
-        result.AccountAmount =
-            HeldAmount(account, divide ? *Amount / result.Rate : *Amount * result.Rate);
+    result.Rate = rate.Rate;
+    if (Amount) result.AccountAmount = rate.HolderAmount(AccountCurrency, *Amount);
     return result;
 }
 

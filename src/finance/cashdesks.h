@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,20 @@ std::string DeskAmountMask(std::string_view Devizanem);
 // currency's decimals (whole forints), so that what is stored is what every list prints and
 // adds up.
 double HeldAmount(std::string_view Devizanem, double Amount);
+
+// The rate a document's amount is taken at into a desk's or bank account's currency on a day:
+// a foreign currency's rate in forints where one side is forints (the amount multiplied by it,
+// or divided by it into a foreign desk), else the holder's units for one document unit through
+// the forint. 0 when a rate is missing.
+struct HolderRate {
+    double Rate = 0;
+    bool Divide = false;
+    // The amount in the holder's currency, as the holder holds it (HeldAmount); none without a
+    // rate.
+    std::optional<double> HolderAmount(std::string_view HolderCurrency, double Amount) const;
+};
+HolderRate RateIntoHolder(core::Td& td, std::string_view DocCurrency,
+                          std::string_view HolderCurrency, std::string_view Date);
 
 // A date of a cash report's parameter line; an empty one is the empty date "    .  .    ".
 std::string ParameterLineDate(const std::string& date);

@@ -9,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/cashdeskaccess.h"
 #include "core/dat.h"
+#include "finance/bankfel.h"
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "finance/szamlavalaszt.h"
@@ -180,6 +181,27 @@ TEST_F(CashEntryTest, AForintDeskHoldsWholeForintsOfAEuroPayment) {
               std::vector<std::string>{"40016000"});
     EXPECT_DOUBLE_EQ(finance::ReadCashDay(td, desk, today).Receipts - before.Receipts, 40016);
     EXPECT_EQ(state(euros), "T");
+}
+
+// A dollar invoice taken at a euro desk goes through the forint, as the bank entry takes it
+// into an account: 100 dollars at 360.5 forints are 90.097 euros at 400.1234.
+TEST_F(CashEntryTest, ADocumentOfAnotherForeignCurrencyGoesThroughTheForint) {
+    setCashDesk("E", "2026.01.01", 0, "EUR");
+    finance::CashDesk euroDesk;
+    for (const finance::CashDesk& d : finance::OfferedCashDesks(td))
+        if (d.Kod == "E") euroDesk = d;
+    ASSERT_EQ(euroDesk.Kod, "E");
+    for (const auto& [currency, rate] : {std::pair{"EUR", "400.1234"}, {"USD", "360.5"}})
+        exec(std::string("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('") +
+             currency + "', '" + today + "', " + rate + ")");
+    const finance::Conversion c = finance::ConvertCashAmount(td, "USD", euroDesk, "100", today);
+    EXPECT_EQ(c.Rate, "0.901");
+    EXPECT_EQ(c.DeskAmount, "90.097");
+    EXPECT_EQ(finance::RecalcBankAmount(td, "USD", "EUR", today, 100).AccountAmount, 90.097);
+    // A forint document at the euro desk and a euro one at the forint desk keep their rates.
+    EXPECT_EQ(finance::ConvertCashAmount(td, "HUF", euroDesk, "40012.34", today).DeskAmount,
+              "100");
+    EXPECT_EQ(finance::ConvertCashAmount(td, "EUR", desk, "100", today).DeskAmount, "40012");
 }
 
 TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
