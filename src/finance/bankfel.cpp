@@ -219,7 +219,8 @@ BankDaySums ComputeBankDaySums(core::Td& td, std::string_view BankKod, std::stri
 }
 
 int BankDecimals(std::string_view Devizanem) {
-    return core::IsForintCurrency(Devizanem) ? 0 : 3;
+    // An account holds its currency as a desk does.
+    return DeskDecimals(Devizanem);
 }
 
 bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurrency) {
