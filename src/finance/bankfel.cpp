@@ -9,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "finance/cashdesks.h"
 #include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
@@ -218,7 +219,8 @@ BankDaySums ComputeBankDaySums(core::Td& td, std::string_view BankKod, std::stri
 }
 
 int BankDecimals(std::string_view Devizanem) {
-    return core::IsForintCurrency(Devizanem) ? 0 : 3;
+    // An account holds its currency as a desk does.
+    return DeskDecimals(Devizanem);
 }
 
 bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurrency) {
@@ -228,23 +230,11 @@ bool CurrenciesDiffer(std::string_view DocCurrency, std::string_view AccountCurr
 BankConversion RecalcBankAmount(core::Td& td, std::string_view DocCurrency,
                                 std::string_view AccountCurrency, std::string_view ValueDate,
                                 std::optional<double> Amount) {
-    const std::string doc = currencyOrHuf(DocCurrency);
-    const std::string account = currencyOrHuf(AccountCurrency);
     const std::string date = ValueDate.empty() ? core::TodayText() : std::string(ValueDate);
+    const HolderRate rate = RateIntoHolder(td, DocCurrency, AccountCurrency, date);
     BankConversion result;
-    bool divide = false;
-    if (doc == "HUF") {
-        result.Rate = core::ExchangeRateAt(td, account, date);
-        divide = true;
-    } else if (account == "HUF") {
-        result.Rate = core::ExchangeRateAt(td, doc, date);
-    } else {
-        // Two foreign currencies: account units for one document unit, through the forint.
-        const double accountRate = core::ExchangeRateAt(td, account, date);
-        result.Rate = accountRate != 0 ? core::ExchangeRateAt(td, doc, date) / accountRate : 0;
-    }
-    if (Amount && result.Rate != 0)
-        result.AccountAmount = divide ? *Amount / result.Rate : *Amount * result.Rate;
+    result.Rate = rate.Rate;
+    if (Amount) result.AccountAmount = rate.HolderAmount(AccountCurrency, *Amount);
     return result;
 }
 
@@ -408,7 +398,9 @@ BankItemKey StoreBankItem(TP& P, const BankEntry& e, const std::optional<LoadedB
     BankItemKey key{e.PTipus(), trimmed(e.PBizonylat), e.FTipus, e.FBizonylat, 1};
     const double ertek = core::ParseAmount(e.Ertek);
     const bool differ = CurrenciesDiffer(e.Devizanem, e.BankDevizanem);
-    const double pertek = differ ? core::ParseAmount(e.PErtek) : ertek;
+    // The account holds its own currency at its decimals, whatever the conversion gave.
+    const double pertek =
+        differ ? HeldAmount(e.BankDevizanem, core::ParseAmount(e.PErtek)) : ertek;
     const double arfolyam = differ ? core::ParseAmount(e.Arfolyam) : 0;
     try {
         return storeBankItem(P, e, Loaded, key, ertek, pertek, arfolyam);

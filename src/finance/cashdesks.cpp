@@ -1,5 +1,6 @@
 #include "finance/cashdesks.h"
 
+#include "core/altproc.h"
 #include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/query.h"
@@ -54,6 +55,34 @@ int DeskDecimals(std::string_view Devizanem) {
 
 std::string DeskAmountMask(std::string_view Devizanem) {
     return core::NumberFormatMask(12, DeskDecimals(Devizanem), true, true);
+}
+
+double HeldAmount(std::string_view Devizanem, double Amount) {
+    return core::RoundDecimals(DeskDecimals(Devizanem), Amount);
+}
+
+std::optional<double> HolderRate::HolderAmount(std::string_view HolderCurrency,
+                                               double Amount) const {
+    if (Rate == 0) return std::nullopt;
+    return HeldAmount(HolderCurrency, Divide ? Amount / Rate : Amount * Rate);
+}
+
+HolderRate RateIntoHolder(core::Td& td, std::string_view DocCurrency,
+                          std::string_view HolderCurrency, std::string_view Date) {
+    HolderRate result;
+    if (core::IsForintCurrency(DocCurrency)) {
+        result.Rate = core::ExchangeRateAt(td, text::trim(HolderCurrency), Date);
+        result.Divide = true;
+    } else if (core::IsForintCurrency(HolderCurrency)) {
+        result.Rate = core::ExchangeRateAt(td, text::trim(DocCurrency), Date);
+    } else {
+        // Two foreign currencies: holder units for one document unit, through the forint.
+        const double holderRate = core::ExchangeRateAt(td, text::trim(HolderCurrency), Date);
+        result.Rate = holderRate != 0
+                          ? core::ExchangeRateAt(td, text::trim(DocCurrency), Date) / holderRate
+                          : 0;
+    }
+    return result;
 }
 
 std::string ParameterLineDate(const std::string& date) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,24 @@ void OpenOfferedCashDesks(db::Query& q, const core::Td& td);
 int DeskDecimals(std::string_view Devizanem);
 // The display mask of a desk's amounts in the grids (12 digits, thousands).
 std::string DeskAmountMask(std::string_view Devizanem);
+// An amount in a desk's or bank account's own currency as the desk or account holds it: at the
+// currency's decimals (whole forints), so that what is stored is what every list prints and
+// adds up.
+double HeldAmount(std::string_view Devizanem, double Amount);
+
+// The rate a document's amount is taken at into a desk's or bank account's currency on a day:
+// a foreign currency's rate in forints where one side is forints (the amount multiplied by it,
+// or divided by it into a foreign desk), else the holder's units for one document unit through
+// the forint. 0 when a rate is missing.
+struct HolderRate {
+    double Rate = 0;
+    bool Divide = false;
+    // The amount in the holder's currency, as the holder holds it (HeldAmount); none without a
+    // rate.
+    std::optional<double> HolderAmount(std::string_view HolderCurrency, double Amount) const;
+};
+HolderRate RateIntoHolder(core::Td& td, std::string_view DocCurrency,
+                          std::string_view HolderCurrency, std::string_view Date);
 
 // A date of a cash report's parameter line; an empty one is the empty date "    .  .    ".
 std::string ParameterLineDate(const std::string& date);

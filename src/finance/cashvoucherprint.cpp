@@ -17,8 +17,8 @@ constexpr const char* kVoucherLinesSelect =
     "select * from PENZUGY where PTIPUS=:qp_ptipus and PBIZONYLAT =:qp_pbizonylat and "
     "PENZTARKOD=:qp_penztarkod";
 constexpr const char* kVoucherTotalSql =
-    "select count(*) SOROK, coalesce(sum(ERTEK),0) OSSZEG from PENZUGY where PTIPUS=:qp_ptipus "
-    "and PBIZONYLAT =:qp_pbizonylat and PENZTARKOD=:qp_penztarkod";
+    "select count(*) SOROK, coalesce(sum(coalesce(PERTEK, ERTEK)),0) OSSZEG from PENZUGY where "
+    "PTIPUS=:qp_ptipus and PBIZONYLAT =:qp_pbizonylat and PENZTARKOD=:qp_penztarkod";
 
 void openCompany(core::Td& td) {
     if (!td.q_ceg.Active()) core::Td::ReopenQuery(td.q_ceg);
@@ -61,7 +61,9 @@ std::string CashVoucherLinesSql(CashVoucherLayout layout) {
 CashVoucherLine ReadCashVoucherLine(const db::Dataset& row) {
     CashVoucherLine line;
     line.Szoveg = row.FieldByName("SZOVEG").AsString();
-    line.Ertek = row.FieldByName("ERTEK").AsFloat();
+    // What went through the desk, in its currency (DEVIZANEM): a line settling a document of
+    // another currency holds the document's amount in ERTEK and the desk's in PERTEK.
+    line.Ertek = row.FieldByName(row.FieldByName("PERTEK").IsNull() ? "ERTEK" : "PERTEK").AsFloat();
     line.Devizanem = row.FieldByName("DEVIZANEM").AsString();
     line.Fbizonylat = row.FieldByName("FBIZONYLAT").AsString();
     line.Stornojel = row.FieldByName("STORNOJEL").AsString();

@@ -50,7 +50,7 @@ std::string CashVoucherLinesSql(CashVoucherLayout layout);
 // One PENZUGY row as the layouts print it.
 struct CashVoucherLine {
     std::string Szoveg;
-    double Ertek = 0;
+    double Ertek = 0;  // the amount in the desk's currency (PERTEK; ERTEK on a row without it)
     std::string Devizanem;
     std::string Fbizonylat;
     std::string Stornojel;
@@ -62,7 +62,7 @@ struct CashVoucherLine {
 };
 CashVoucherLine ReadCashVoucherLine(const db::Dataset& row);
 
-// The number of lines of a voucher and the sum of their amounts. A voucher of a desk the user
+// The number of lines of a voucher and the sum of their amounts in the desk's currency. A voucher of a desk the user
 // may not print from (core::CashVoucherDeskRefusal) is not read: no lines, and Refusal says why.
 struct CashVoucherTotal {
     int Lines = 0;

@@ -407,7 +407,8 @@ StatementOutcome AccountStatement::Build(const StatementSelection& s,
             item.pbizonylat = items.value("PBIZONYLAT").asString();
             item.pstornojel = items.value("STORNOJEL").asString();
             item.pteljkelt = items.value("TELJKELT").asString();
-            item.pdevizanem = currencyOrForint(items.value("DEVIZANEM").asString());
+            // The item's amount is the invoice's currency, whatever the desk's it went through.
+            item.pdevizanem = currencyOrForint(currency);
             item.penztarkod = items.value("PENZTARKOD").asString();
             item.bankkod = items.value("BANKKOD").asString();
             item.arfolyam = items.value("ARFOLYAM").asDouble();

@@ -340,19 +340,15 @@ DocumentProposal ProposeForDocument(TP& P, const CashDocType& type, const Settle
 
 Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const CashDesk& desk,
                              std::string_view Ertek, std::string_view Date) {
-    const bool forintDocument = core::IsForintCurrency(DocCurrency);
-    const std::string currency =
-        forintDocument ? text::trim(desk.Devizanem) : text::trim(DocCurrency);
     const std::string date = text::trim(Date).empty() ? core::TodayText() : text::trim(Date);
-    const double rate = core::ExchangeRateAt(td, currency, date);
+    // The bank entry's rule: a document of another foreign currency goes through the forint.
+    const HolderRate rate = RateIntoHolder(td, DocCurrency, desk.Devizanem, date);
     Conversion c;
-    c.Rate = text::formatFloat(kRateMask, rate);
+    c.Rate = text::formatFloat(kRateMask, rate.Rate);
     // A text that is no amount gets no desk amount: the check refuses it.
-    if (!text::trim(Ertek).empty() && rate != 0 && core::AmountTextRefusal(Ertek).empty()) {
-        const double amount = core::ParseAmount(Ertek);
-        c.DeskAmount =
-            text::formatFloat(kProposalMask, forintDocument ? amount / rate : amount * rate);
-    }
+    if (!text::trim(Ertek).empty() && core::AmountTextRefusal(Ertek).empty())
+        if (const auto amount = rate.HolderAmount(desk.Devizanem, core::ParseAmount(Ertek)))
+            c.DeskAmount = text::formatFloat(kProposalMask, *amount);
     return c;
 }
 
@@ -472,7 +468,8 @@ std::optional<CashLineKey> storeCashLine(TP& P, const CashDesk& desk, const Cash
     r.UgyfelKod = text::trim(e.UgyfelKod);
     r.UgyfelNev = e.UgyfelNev;
     if (e.Conversion) {
-        r.Pertek = core::ParseAmount(e.DeskAmount);
+        // The desk holds its own currency at its decimals, whatever the conversion gave.
+        r.Pertek = HeldAmount(desk.Devizanem, core::ParseAmount(e.DeskAmount));
         r.Arfolyam = core::ParseAmount(e.Rate);
     } else {
         r.Pertek = r.Ertek;

@@ -124,6 +124,42 @@ TEST_F(BankItemTest, AmountsInTheAccountsCurrency) {
     EXPECT_EQ(mark(number), "T");
 }
 
+// A euro invoice paid into the forint account at a rate of four decimals: the account holds
+// whole forints, the proposal shows them and the balance adds what the lists print.
+TEST_F(BankItemTest, AForintAccountHoldsWholeForintsOfAEuroPayment) {
+    exec(
+        "INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.03.20', "
+        "400.1234)");
+    // 100.01 euros are 40 016.34 forints.
+    const BankConversion proposal = RecalcBankAmount(td, "EUR", "HUF", "2026.03.20", 100.01);
+    ASSERT_TRUE(proposal.AccountAmount);
+    EXPECT_EQ(*proposal.AccountAmount, 40016);
+    // A euro account keeps three decimals.
+    EXPECT_DOUBLE_EQ(*RecalcBankAmount(td, "HUF", "EUR", "2026.03.20", 10000).AccountAmount,
+                     24.992);
+
+    const double before = P.BankBalance("1", "2026.03.21");
+    std::vector<std::string> invoices;
+    for (const char* statement : {"1", "2"}) {
+        const std::string number =
+            storeDocument({.gross = 100.01, .currency = "EUR", .rate = 400.1234});
+        invoices.push_back(number);
+        BankEntry e = entryFor(number, "100.01", "100.01");
+        e.PBizonylat = statement;
+        e.TeljKelt = "2026.03.20";
+        e.Devizanem = "EUR";
+        // The forint amount typed with its fraction.
+        e.PErtek = "40016.341";
+        e.Arfolyam = "400.1234";
+        StoreBankItem(P, e, std::nullopt);
+    }
+    EXPECT_EQ(column("SELECT CAST(PERTEK * 1000 AS INTEGER) FROM PENZUGY WHERE PTIPUS = 'PB+' "
+                     "ORDER BY PBIZONYLAT"),
+              (std::vector<std::string>{"40016000", "40016000"}));
+    EXPECT_DOUBLE_EQ(P.BankBalance("1", "2026.03.21") - before, 2 * 40016);
+    for (const std::string& number : invoices) EXPECT_EQ(mark(number), "T");
+}
+
 TEST_F(BankItemTest, SameCurrencyAndSconto) {
     const std::string number = invoice();
     BankEntry e = entryFor(number, "9800");

@@ -96,6 +96,30 @@ TEST_F(CashVoucherReadTest, TotalsTheVoucherAndTakesTheHeaderFromItsFirstLine) {
     EXPECT_NE(texts.Company.find("   Adószám: "), std::string::npos);
 }
 
+// A euro invoice paid at the forint desk: the voucher states the forints that went through the
+// desk, in its lines, its total and its words, not the euros the line settles.
+TEST_F(CashVoucherReadTest, AConvertedLineStatesTheDesksAmount) {
+    const std::string euros =
+        storeDocument({.gross = 100.01, .currency = "EUR", .rate = 400.1234});
+    const std::string number = payCash("EBN", euros, 100.01, "2026.03.10", "1", 40016);
+    const finance::CashVoucherTotal total = finance::ReadCashVoucherTotal(td, "PP+", number, "1");
+    EXPECT_EQ(total.Lines, 1);
+    EXPECT_DOUBLE_EQ(total.Total, 40016);
+
+    db::Query q(td.db1);
+    q.SQL().SetText(finance::CashVoucherLinesSql(CashVoucherLayout::ReceiptForm));
+    q.ParamByName("qp_ptipus").SetAsString("PP+");
+    q.ParamByName("qp_pbizonylat").SetAsString(number);
+    q.ParamByName("qp_penztarkod").SetAsString("1");
+    q.Open();
+    const finance::CashVoucherLine line = finance::ReadCashVoucherLine(q);
+    EXPECT_EQ(finance::VoucherAmount(line.Ertek) + " " + line.Devizanem, "40 016 HUF");
+    const finance::CashVoucherTexts texts = finance::MakeCashVoucherTexts(
+        finance::VoucherCompanyLine(td), line, total.Total, CashVoucherLayout::ReceiptForm);
+    EXPECT_EQ(texts.TotalWithCurrency, "40 016 HUF");
+    EXPECT_EQ(texts.Words, "negyvenezer-tizenhat");
+}
+
 // A voucher is printed by its kind, number and desk: the read holds the user's desk restriction
 // whoever asks (the cash entry, the closing, the print dialog of a document). Another's desk's
 // voucher is not read and the user is told why; a user without a desk prints the vouchers of

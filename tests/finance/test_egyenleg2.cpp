@@ -204,6 +204,20 @@ TEST_F(StatementTest, BlankCurrencyCountsInForints) {
     EXPECT_EQ(rows(), std::vector<std::string>{"0000007 A PP+ T 0 200 0 999800 0"});
 }
 
+// A euro invoice paid in part at the forint desk and in part into the forint account: each
+// item's amount counts in euros, and the statement names the euro beside it, not the desk's or
+// the account's forint.
+TEST_F(StatementTest, AnItemStatesItsAmountInTheInvoicesCurrency) {
+    const std::string euros = invoice(100.01, {.currency = "EUR", .rate = 400.1234});
+    pay("EBN", euros, {.where = 'P', .amount = 40, .date = "2026.03.10", .forints = 16005});
+    pay("EBN", euros, {.where = 'B', .amount = 60.01, .date = "2026.03.12", .forints = 24011});
+    statement.Build(all());
+    EXPECT_EQ(column("select trim(ptipus) || ' ' || cast(p_ertek * 100 as integer) || ' ' || "
+                     "pdevizanem from " +
+                     statement.StatementWorkTable() + " where sorrend = 'B' order by pteljkelt"),
+              (std::vector<std::string>{"PP+ 4000 EUR", "PB+ 6001 EUR"}));
+}
+
 TEST_F(StatementTest, SelectionAsOfPayerGroupsAndMarks) {
     // a of V000001; b of V000002 paid by V000001; c of V000001 paid by V000002; d of V000003
     // in group AKÁRKI.

@@ -205,6 +205,10 @@ TEST_F(StatementFormTest, AHolderWithTwoCurrenciesHasAFooterForEach) {
     EXPECT_EQ(test::textsOf(pages, "qre_lejart"), (Lines{"100.00", "0"}));
     // What the holder owes per currency: 100 EUR and nothing in forints.
     EXPECT_EQ(test::textOf(pages, "L_mindosszesen"), "100.00 EUR ;   0 HUF ;   ");
+    // The statement's totals keep the currencies apart, each the sum of the printed sums.
+    EXPECT_EQ(test::textsOf(pages, "qrs_fertek"), (Lines{"100.00 EUR", "10 000 HUF"}));
+    EXPECT_EQ(test::textsOf(pages, "qrs_pertek"), (Lines{"0.00 EUR", "10 000 HUF"}));
+    EXPECT_EQ(test::textsOf(pages, "qrs_lejart"), (Lines{"100.00 EUR", "0 HUF"}));
 }
 
 // A cash discount settles what it lets go: the partner's balance in the footer and the balance

@@ -9,6 +9,7 @@
 #include "core/amounts.h"
 #include "core/cashdeskaccess.h"
 #include "core/dat.h"
+#include "finance/bankfel.h"
 #include "finance/ptfel.h"
 #include "finance/pzar.h"
 #include "finance/szamlavalaszt.h"
@@ -156,6 +157,53 @@ TEST_F(CashEntryTest, PaymentsCountInTheDesksCurrencyAgainstTodaysClosing) {
 // Another workstation pays from the desk after this one read its day: the store counts what the
 // desk holds again under its lock and writes nothing, number included. Both pay supplier
 // invoices stored by the entry store.
+// A euro invoice paid at the forint desk at a rate of four decimals: the desk holds whole
+// forints, the proposal shows them and the day adds what the lists print.
+TEST_F(CashEntryTest, AForintDeskHoldsWholeForintsOfAEuroPayment) {
+    exec("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '" + today +
+         "', 400.1234)");
+    // 100.01 euros are 40 016.34 forints.
+    const finance::Conversion c = finance::ConvertCashAmount(td, "EUR", desk, "100.01", today);
+    EXPECT_EQ(c.DeskAmount, "40016");
+    const finance::CashDay before = finance::ReadCashDay(td, desk, today);
+    const std::string euros =
+        storeDocument({.gross = 100.01, .currency = "EUR", .rate = 400.1234});
+    CashEntry pay = entry(CashDirection::Receipt, euros, 0);
+    pay.Ertek = "100.01";
+    pay.Conversion = true;
+    pay.DocCurrency = "EUR";
+    // The forint amount typed with its fraction.
+    pay.DeskAmount = "40016.341";
+    pay.Rate = c.Rate;
+    const finance::CashLineKey key = store(pay);
+    EXPECT_EQ(column("SELECT CAST(PERTEK * 1000 AS INTEGER) FROM PENZUGY WHERE PBIZONYLAT = '" +
+                     key.Pbizonylat + "'"),
+              std::vector<std::string>{"40016000"});
+    EXPECT_DOUBLE_EQ(finance::ReadCashDay(td, desk, today).Receipts - before.Receipts, 40016);
+    EXPECT_EQ(state(euros), "T");
+}
+
+// A dollar invoice taken at a euro desk goes through the forint, as the bank entry takes it
+// into an account: 100 dollars at 360.5 forints are 90.097 euros at 400.1234.
+TEST_F(CashEntryTest, ADocumentOfAnotherForeignCurrencyGoesThroughTheForint) {
+    setCashDesk("E", "2026.01.01", 0, "EUR");
+    finance::CashDesk euroDesk;
+    for (const finance::CashDesk& d : finance::OfferedCashDesks(td))
+        if (d.Kod == "E") euroDesk = d;
+    ASSERT_EQ(euroDesk.Kod, "E");
+    for (const auto& [currency, rate] : {std::pair{"EUR", "400.1234"}, {"USD", "360.5"}})
+        exec(std::string("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('") +
+             currency + "', '" + today + "', " + rate + ")");
+    const finance::Conversion c = finance::ConvertCashAmount(td, "USD", euroDesk, "100", today);
+    EXPECT_EQ(c.Rate, "0.901");
+    EXPECT_EQ(c.DeskAmount, "90.097");
+    EXPECT_EQ(finance::RecalcBankAmount(td, "USD", "EUR", today, 100).AccountAmount, 90.097);
+    // A forint document at the euro desk and a euro one at the forint desk keep their rates.
+    EXPECT_EQ(finance::ConvertCashAmount(td, "HUF", euroDesk, "40012.34", today).DeskAmount,
+              "100");
+    EXPECT_EQ(finance::ConvertCashAmount(td, "EUR", desk, "100", today).DeskAmount, "40012");
+}
+
 TEST_F(CashEntryTest, APaymentIsCheckedAgainWhenItIsStored) {
     const auto supplierInvoice = [this](const std::string& reference, double net) {
         test::EntryStore entry(td);

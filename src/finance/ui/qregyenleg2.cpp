@@ -1,5 +1,6 @@
 #include "finance/ui/qregyenleg2.h"
 
+#include "core/altproc.h"
 #include "core/dat.h"
 #include "finance/egyenleg2.h"
 #include "platform/db/statement.h"
@@ -117,20 +118,38 @@ TQR_egyenleg2::TQR_egyenleg2(core::Td& td)
                                             {"qre_sertek", 694.0, "S_ERTEK"},
                                             {"qre_tartozas", 810.0, "PTARTOZAS"},
                                             {"qre_lejart", 890.0, "PTARTHTUL"}})
-        addSum(footer, name, left, field, true);
+        addSum(footer, name, left, field);
 
     report::Band& summary = addBand(report::BandType::Summary, "SummaryBand1", 36);
     summary.frame.top = true;
     summary.addLabel("qrl_mindosszesen", {0, 2, 90, kRowQregyenleg2}, "Egyenleg összesen:");
     L_mindosszesen = &summary.addLabel("L_mindosszesen", {92, 2, 600, kRowQregyenleg2}, "");
+    // Each column's total per currency, one line each: the sums of the holders' printed sums.
+    std::vector<std::pair<report::Memo*, std::string>> totals;
     for (const auto& [name, left, field] : {std::tuple{"qrs_fertek", 320.0, "F_ERTEK"},
                                             {"qrs_pertek", 584.0, "P_ERTEK"},
                                             {"qrs_sertek", 694.0, "S_ERTEK"},
                                             {"qrs_tartozas", 810.0, "PTARTOZAS"},
-                                            {"qrs_lejart", 890.0, "PTARTHTUL"}})
-        addSum(summary, name, left, field, false);
+                                            {"qrs_lejart", 890.0, "PTARTHTUL"}}) {
+        report::Memo& m = summary.addMemo(name, {left, 2, 76, kRowQregyenleg2});
+        m.align = report::Align::Right;
+        m.shrinkToFit = true;
+        m.stretch = true;
+        totals.emplace_back(&m, field);
+    }
+    summary.beforePrint = [this, totals](report::Band&, bool&) {
+        for (const auto& [memo, field] : totals) {
+            memo->clear();
+            for (const auto& [currency, sum] : totals_[field])
+                memo->add(text::formatFloat(currency == "HUF" ? kForintMask : kCurrencyMask, sum) +
+                          " " + currency);
+        }
+    };
 
-    beforePrint = [this](report::Report&) { header.BeforePrint(td_.LoginUserName); };
+    beforePrint = [this](report::Report&) {
+        header.BeforePrint(td_.LoginUserName);
+        totals_.clear();
+    };
 }
 
 void TQR_egyenleg2::addNumber(report::Band& band, const char* name, double left,
@@ -154,20 +173,19 @@ void TQR_egyenleg2::addNumber(report::Band& band, const char* name, double left,
     };
 }
 
-void TQR_egyenleg2::addSum(report::Band& band, const char* name, double left, const char* field,
-                           bool group) {
+void TQR_egyenleg2::addSum(report::Band& band, const char* name, double left,
+                           const char* field) {
     report::ExpressionField& e =
         band.addExpression(name, {left, 2, 76, kRowQregyenleg2}, "SUM(" + std::string(field) + ")");
     e.align = report::Align::Right;
     e.shrinkToFit = true;
-    if (!group) {
-        e.mask = kForintMask;
-        return;
-    }
     e.resetAfterPrint = true;
-    e.onPrint = [this, &e](report::TextElement&, std::string& text) {
-        const bool forint = text::trim(q_lista.FieldByName("DEVIZANEM").AsString()) == "HUF";
-        text = text::formatFloat(forint ? kForintMask : kCurrencyMask, e.value().asNumber());
+    e.onPrint = [this, &e, column = std::string(field)](report::TextElement&, std::string& text) {
+        const std::string currency = text::trim(q_lista.FieldByName("DEVIZANEM").AsString());
+        const bool forint = currency == "HUF";
+        const double printed = core::RoundDecimals(forint ? 0 : 2, e.value().asNumber());
+        text = text::formatFloat(forint ? kForintMask : kCurrencyMask, printed);
+        totals_[column][currency] += printed;
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/ui/listpageheader.h"
@@ -28,9 +29,12 @@ class TQR_egyenleg2 : public report::Report {
 
   private:
     void addNumber(report::Band& band, const char* name, double left, const char* field);
-    void addSum(report::Band& band, const char* name, double left, const char* field, bool group);
+    void addSum(report::Band& band, const char* name, double left, const char* field);
 
     core::Td& td_;
+    // The holders' printed sums added up per column and currency, for the summary: amounts of
+    // different currencies are never added together.
+    std::map<std::string, std::map<std::string, double>> totals_;
 };
 
 }  // namespace zerib::finance
