@@ -301,7 +301,8 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                   "M_EGYSEG",  "EGYSEGAR",  "ENGEDMENY", "ENGERT",     "NETTOAR",    "NETTOERTEK",
                   "AFASZORZO", "AFAKULCS",  "BRUTTOAR",  "BRUTTOERTE", "HELYESBITO", "TKULD"}));
     ASSERT_EQ(rows.rows.size(), 2u);
-    // 3 x 12.1875: the entry keeps the discount amount in whole forints (4.0625 -> 4); the net
+    // 3 x 12.1875: the entry keeps the discount amount at the list price's decimals (4.0625 ->
+    // 4.06); the net
     // price 12.1875 with every decimal it has, value 36.5625 -> 36.56, gross price 15.478125 ->
     // 15.48, gross value 46.434375 -> 46.43; the engine rounds the half cents away from zero
     // (12.1875 is exact in binary).
@@ -316,7 +317,7 @@ TEST_F(PartnerExport, ThePairToAPartnerCarriesOurCodeAtThePartnerAndOurCompany) 
                                                       {"M_EGYSEG", "'DB'"},
                                                       {"EGYSEGAR", "16.25"},
                                                       {"ENGEDMENY", "25.0"},
-                                                      {"ENGERT", "4.0"},
+                                                      {"ENGERT", "4.06"},
                                                       {"NETTOAR", "12.1875"},
                                                       {"NETTOERTEK", "36.56"},
                                                       {"AFASZORZO", "0.27"},
