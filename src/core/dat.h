@@ -232,4 +232,8 @@ class Td : public DatGlobals {
 // The program's one data module, set while it exists.
 extern Td* d;
 
+// Why a row may not be deleted: another table names it ("Nem törölhető, mert szerepel a(z) " +
+// table + " táblában."), as a delete refused by the engine's foreign key tells it too.
+std::string InUseRefusal(std::string_view table);
+
 }  // namespace zerib::core

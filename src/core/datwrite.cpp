@@ -139,6 +139,10 @@ void Td::PostViaUpdateSQL(db::Dataset& dataset) {
     }
 }
 
+std::string InUseRefusal(std::string_view table) {
+    return "Nem törölhető, mert szerepel a(z) " + std::string(table) + " táblában.";
+}
+
 bool Td::DeleteViaUpdateSQL(db::Dataset& dataset, bool confirm) {
     if (confirm && AskChoice("Biztos, hogy törölni akarja ?") != 0) throw SilentAbort();
     try {
@@ -151,8 +155,8 @@ bool Td::DeleteViaUpdateSQL(db::Dataset& dataset, bool confirm) {
             ReportException(&dataset, std::current_exception());
             throw SilentAbort();
         }
-        showUserMessage("Nem törölhető, mert szerepel a(z) " + e.tableName().substr(0, 10) +
-                        " táblában.\nHibakód:" + std::to_string(e.engineCode()) +
+        showUserMessage(InUseRefusal(e.tableName().substr(0, 10)) +
+                        "\nHibakód:" + std::to_string(e.engineCode()) +
                         "\n\nEredeti hibaüzenet:\n" + e.serverMessage());
         throw SilentAbort();
     } catch (...) {
