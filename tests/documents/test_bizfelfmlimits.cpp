@@ -176,6 +176,30 @@ TEST_F(LineLimitsTest, TheGroupsMaximumDiscountHoldsInTheOneEditionThatKeepsIt) 
     });
 }
 
+// A discount typed as an amount is weighed as the percent it is: 585 off 3 900 is 15 %, above
+// the group's 10.
+TEST_F(LineLimitsTest, TheGroupsMaximumHoldsForADiscountTypedAsAnAmount) {
+    exec("update SZ_ACSOP1 set MINARRES = -100, MAXENG = 10");
+    exec("update SORVEZERLO set ENGERT = 'E' where TIPUS = 'EBN'");
+    exec("update CEG set KOD = 'DROVIK'");
+    core::Td::ReopenQuery(td.q_ceg);
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        const auto discounted = [&](double amount) {
+            form.UjtetelClick(nullptr);
+            type(form, "A001", 1, 3900);
+            form.q_forgsor.FieldByName("ENGEDMENY").SetAsFloat(0);
+            form.q_forgsor.FieldByName("ENGERT").SetAsFloat(amount);
+            ok(form);
+        };
+        discounted(390);
+        EXPECT_TRUE(posted(form));
+        discounted(585);
+        EXPECT_FALSE(posted(form));
+        EXPECT_EQ(messages,
+                  Lines{"Cikk kódja: A001\rA SZE árucsoportra adható maximális engedmény= 10"});
+    });
+}
+
 TEST_F(LineLimitsTest, AnArticleSoldAtAMultiplierGetsNoDiscountInThatEdition) {
     exec("update SZ_ACSOP1 set MINARRES = -100, MAXENG = 50");
     exec("update AR set SZORZO = 0.9 where ARUKOD = 'A001'");

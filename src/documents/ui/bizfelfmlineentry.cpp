@@ -275,6 +275,12 @@ void Tbizfelfm::checkLineInteractively(const std::string& article) {
                                q_forgsor.FieldByName("MENNYISEG").AsFloat());
     if (!refusal.empty()) refuseLine(refusal, active == "N" ? dbe_arukod : dbe_mennyiseg);
 
+    // Priced first, so that the limits weigh the line as it is stored: a discount typed as an
+    // amount is its percent only once priced.
+    LinePrices prices = ReadLinePrices(q_forgsor);
+    PriceLine(prices, headerPricing(), typeable(dbe_engert));
+    WriteLinePrices(q_forgsor, prices);
+
     const double listPrice = q_forgsor.FieldByName("INPUTAR").AsFloat();
     if (td_.HasCustomerOwnPrice && !dbe_partnerkod->isHidden() && CustomerOwnPrices == "I" &&
         FreeOfChargeRefused(type_, listPrice))
@@ -285,10 +291,6 @@ void Tbizfelfm::checkLineInteractively(const std::string& article) {
         refuseLine(kFreeOfChargeText, typeable(dbe_ar) ? dbe_ar : nullptr);
     }
     if (!CheckDiscountLimits(true) && Ttel1->isEnabled()) refuseLine({}, dbe_engszaz);
-
-    LinePrices prices = ReadLinePrices(q_forgsor);
-    PriceLine(prices, headerPricing(), typeable(dbe_engert));
-    WriteLinePrices(q_forgsor, prices);
 
     if (!dbe_raktarsor->isHidden() &&
         !core::CodeExists(td_, q_forgsor.FieldByName("RAKTAR").AsString(), "SZ_RAKTAR", "KOD",
