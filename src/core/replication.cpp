@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "apphooks.h"
 #include "dat.h"
@@ -225,11 +226,16 @@ void MasterDeletion::read(const std::string& condition,
 
 void MasterDeletion::Replicate() {
     if (!keys_) return;
+    // A target that cannot be reached is tried once, not for every row deleted: the rest wait
+    // in the queue (a transaction open on the own database queues them).
+    std::optional<db::Transaction> queueOnly;
     for (keys_->First(); !keys_->Eof(); keys_->Next()) {
         std::vector<std::string> key;
         for (int i = 0; i < keys_->FieldCount(); ++i) key.push_back(keys_->Fields(i).AsString());
         ReplicateMasterRecord(td_, table_, "D", *keys_, key);
+        if (!queueOnly && !td_.ttorzs.isConnected()) queueOnly.emplace(td_.db1);
     }
+    if (queueOnly) queueOnly->commit();
 }
 
 std::vector<std::string> EditedColumns(const db::Dataset& DataSet) {
