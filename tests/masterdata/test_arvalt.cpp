@@ -121,6 +121,17 @@ class PriceRunTest : public test::TdFixture {
     int rowsOn(const std::string& day) {
         return std::stoi(column("Select Count(*) From AR Where MIKORTOL = '" + day + "'")[0]);
     }
+    // The price rows of the day in the master-data target database, read on a connection of
+    // its own (the program's own to it closed first).
+    long long targetRowsOn(test::TestDatabase& target, const std::string& day) {
+        td.ttorzs.disconnect();
+        const auto check = target.connect("check");
+        db::Statement read(*check, "SELECT COUNT(*) FROM AR WHERE MIKORTOL = :day");
+        read.setParam("day", day);
+        read.open();
+        read.fetch();
+        return read.value(0).asInteger();
+    }
     GroupPriceChange listPriceChange() {
         GroupPriceChange c;
         c.Selection.Groups = "PV,";
@@ -436,12 +447,7 @@ TEST_F(PriceRunTest, RowsReachTheMasterDataTargetOnlyAfterTheCommit) {
     test::TestDatabase target{test::TestDatabase::Content::Schema};
     td.MasterExportDbPath = target.file().string();
     const auto targetRows = [&target, this](const std::string& day) {
-        td.ttorzs.disconnect();
-        const auto check = target.connect("check");
-        db::Statement read(*check, "SELECT COUNT(*) FROM AR WHERE MIKORTOL = '" + day + "'");
-        read.open();
-        read.fetch();
-        return read.value(0).asInteger();
+        return targetRowsOn(target, day);
     };
     ddl("CREATE EXCEPTION E_ARTESZT 'Tiltott ár.'");
     ddl("CREATE TRIGGER AR_TESZT_BI FOR AR BEFORE INSERT AS BEGIN "
@@ -463,12 +469,7 @@ TEST_F(PriceRunTest, DeletedDayPricesLeaveTheOtherSitesToo) {
     test::TestDatabase target{test::TestDatabase::Content::Schema};
     td.MasterExportDbPath = target.file().string();
     const auto targetRows = [&target, this](const std::string& day) {
-        td.ttorzs.disconnect();
-        const auto check = target.connect("check");
-        db::Statement read(*check, "SELECT COUNT(*) FROM AR WHERE MIKORTOL = '" + day + "'");
-        read.open();
-        read.fetch();
-        return read.value(0).asInteger();
+        return targetRowsOn(target, day);
     };
     GroupPriceChange change = listPriceChange();
     change.EndDay = "2024.05.31";
