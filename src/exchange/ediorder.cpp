@@ -17,6 +17,8 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/usermessage.h"
+#include "documents/bizfellines.h"
+#include "documents/dat2.h"
 #include "exchange/edilookup.h"
 #include "exchange/readzerib.h"
 #include "platform/db/connection.h"
@@ -295,10 +297,18 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     set(head, "FOGLALT", core::DocLockText(td));
     const std::string currency = storedCurrency(order.Currency);
     set(head, "DEVIZANEM", currency);
-    set(head, "ARFOLYAM", 1);
     // The decimals of its amounts as the entry gives a new document of the type.
     const int decimals = core::RoundingDecimals(td, "HUF", DocType);
-    set(head, "KEREKINPUT", core::RoundingDecimals(td, currency, DocType));
+    const int currencyDecimals = core::RoundingDecimals(td, currency, DocType);
+    // An order in another currency is at the day's rate, as the entry gives a new document:
+    // its prices are the currency's, its forint figures those prices at that rate.
+    const bool forint = core::IsForintCurrency(currency);
+    documents::HeaderPricing pricing;
+    pricing.R = forint ? 1.0 : core::ExchangeRateAt(td, currency, core::TodayText());
+    pricing.K = decimals;
+    pricing.currencyDecimals = currencyDecimals;
+    set(head, "ARFOLYAM", pricing.R);
+    set(head, "KEREKINPUT", currencyDecimals);
     set(head, "KEREKNETTO", decimals);
     set(head, "EV", td.WorkingYear);
     set(head, "DEFAULT_AR", defaultPrice);
@@ -338,9 +348,16 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
             continue;
         }
         const double rate = aru.number("ERTEK");
+        documents::LinePrices prices;
+        prices.INPUTAR = p.NetPrice;
+        prices.NETTOAR = p.NetPrice;
+        prices.MENNYISEG = p.Quantity;
+        prices.AFASZORZO = rate;
+        // A currency line's forint price by the entry's own rule.
+        if (!forint) documents::PriceLine(prices, pricing, false);
         // The line's net and VAT as the entry writes a line's.
         const core::LineAmounts amounts =
-            core::ForintLineAmounts(p.Quantity, p.NetPrice, rate, decimals);
+            core::ForintLineAmounts(p.Quantity, prices.NETTOAR, rate, decimals);
         const double lineNet = amounts.net;
         const double vat = amounts.vat;
         line.Params().ClearValues();
@@ -353,9 +370,9 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
         setGiven(line, "EAN", p.Ean);
         set(line, "ARUKOD", article.code);
         setGiven(line, "PARUKOD", p.BuyerCode);
-        set(line, "INPUTAR", p.NetPrice);
+        set(line, "INPUTAR", prices.INPUTAR);
         set(line, "MENNYISEG", p.Quantity);
-        set(line, "NETTOAR", p.NetPrice);
+        set(line, "NETTOAR", prices.NETTOAR);
         set(line, "ENGEDMENY", 0.0);
         set(line, "AFASZORZO", rate);
         set(line, "NETTO", lineNet);
@@ -381,6 +398,8 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     set(totals, "tipus", DocType);
     set(totals, "bizonylat", number);
     totals.ExecSQL();
+    // A currency order's totals in the currency and in forints as every document states them.
+    if (!forint) documents::Td2(td).UpdateDocumentTotals(DocType, number, 1);
     unit.commit();
 
     result.DocNumber = number;

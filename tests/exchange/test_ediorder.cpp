@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,9 +12,11 @@
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "datfixture.h"
+#include "documents/dat2.h"
 #include "exchange/ediorder.h"
 #include "exchange/readzerib.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "tempdir.h"
 
@@ -319,6 +322,54 @@ TEST_F(EdiOrderTest, TheOrdersCurrencyIsStoredAsItsCodeInCapitals) {
         EXPECT_EQ(headerValue(r.DocNumber, "DEVIZANEM"), c.stored);
         EXPECT_EQ(headerValue(r.DocNumber, "KEREKINPUT"), c.decimals);
     }
+}
+
+// An order in euro is at the day's rate (a four-decimal one, set after the demo company's):
+// its lines keep the euro prices, their forint prices are those at the rate, to the whole
+// forint, and its totals are in euro and in forints as the program's own totals routine
+// states them, two VAT rates on one order.
+TEST_F(EdiOrderTest, AnOrderInAnotherCurrencyIsAtTheDaysRate) {
+    exec(
+        "INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.12.01', "
+        "392.4567)");
+    exec("INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.12.20', 410)");
+    const exchange::EdiOrderResult r =
+        read(orderXml("R-EUR", kAlfaGln,
+                      {{"1", "", "A001", "", "12,35", "3"}, {"2", "", "K001", "", "8.49", "2"}},
+                      Layout::Lines, "UTF-8", "EUR"));
+    ASSERT_FALSE(r.DocNumber.empty());
+    EXPECT_DOUBLE_EQ(headerNumber(r.DocNumber, "ARFOLYAM"), 392.4567);
+    // 12.35 € at the rate is 4 846.84 Ft, 8.49 € is 3 331.96 Ft.
+    // Every row's columns to the cent, joined by blanks.
+    const auto cents = [this](const std::string& sql) {
+        db::Statement s(td.db1, sql);
+        s.open();
+        std::vector<std::string> out;
+        while (s.fetch()) {
+            std::string row;
+            for (std::size_t i = 0; i < s.fields().size(); ++i) {
+                char value[40];
+                std::snprintf(value, sizeof value, "%.2f", s.value(static_cast<int>(i)).asDouble());
+                row += (i ? " " : "") + std::string(value);
+            }
+            out.push_back(row);
+        }
+        return out;
+    };
+    EXPECT_EQ(cents("SELECT INPUTAR, NETTOAR, NETTO, AFA FROM FORGSOR WHERE TIPUS = 'EBR' AND "
+                    "BIZONYLAT = '" +
+                    r.DocNumber + "' ORDER BY TETELSOR"),
+              (std::vector<std::string>{"12.35 4847.00 14541.00 3926.00",
+                                        "8.49 3332.00 6664.00 333.00"}));
+    const std::string totals =
+        "SELECT NETTOERT, BRUTTOERT, NETTOFT, BRUTTOFT, BRUTTO FROM FORGFEJ WHERE TIPUS = 'EBR' "
+        "AND BIZONYLAT = '" +
+        r.DocNumber + "'";
+    const std::vector<std::string> stored = cents(totals);
+    EXPECT_EQ(stored, (std::vector<std::string>{"54.03 64.88 21205.00 25464.00 64.88"}));
+    EXPECT_EQ(headerValue(r.DocNumber, "FOGLALT"), "");
+    documents::Td2(td).UpdateDocumentTotals("EBR", r.DocNumber, 1);
+    EXPECT_EQ(cents(totals), stored);
 }
 
 TEST_F(EdiOrderTest, FilesThatStoreNothing) {
