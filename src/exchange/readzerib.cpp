@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/customerlookups.h"
@@ -438,6 +439,11 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
         priceCustomer.factor = customerRow->SZORZO;
     }
     documents::PriceQueries prices(td);
+    // Our own prices are in the document's currency, at its rate.
+    const std::string currency =
+        core::IsForintCurrency(header.DEVIZANEM) ? std::string("HUF") : header.DEVIZANEM;
+    const double rate = header.ARFOLYAM && *header.ARFOLYAM != 0 ? *header.ARFOLYAM : 1;
+    const int currencyDecimals = core::RoundingDecimals(td, currency, request.ourType);
     const std::string defaultWarehouse = text::trim(td.CegValue("RAKTAR"));
     ArticleResolver articles(td);
     db::Statement insert(td.db1, readzerib_i_line);
@@ -457,15 +463,17 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
                                             date,
                                             ours.VEVOI,
                                             request.averageCostWarehouse,
-                                            "HUF",
-                                            1,
+                                            currency,
+                                            rate,
                                             ours.supplierSide()};
             p.INPUTAR = documents::LookupPrice(td, prices, priceCustomer, r);
             double bonus1 = 0, bonus2 = 0, bonus3 = 0;
             p.ENGEDMENY =
                 core::CustomerDiscount(td, request.customer.KOD, code, bonus1, bonus2, bonus3);
-            p.NETTOAR = (1 - p.ENGEDMENY / 100) * p.INPUTAR;
-            p.ENGERT = static_cast<double>(core::RoundHalfAway(p.ENGEDMENY / 100 * p.INPUTAR));
+            // The list price and its discount amount are the currency's, at its decimals as the
+            // entry keeps them; the net price and amounts are forints at the header's rate.
+            p.ENGERT = core::RoundDecimals(currencyDecimals, p.ENGEDMENY / 100 * p.INPUTAR);
+            p.NETTOAR = rate * (1 - p.ENGEDMENY / 100) * p.INPUTAR;
             p.NETTO = line.MENNYISEG * p.NETTOAR;
             p.BRUTTO = (line.AFASZORZO + 1) * p.NETTO;
         }

@@ -734,6 +734,59 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     EXPECT_NEAR(got[1], sent[1], 0.00005 * 392.4567);
 }
 
+// Our euro order at a rate of four decimals, sent to the supplier, becomes the supplier's
+// customer order priced by its own list and its customer's discounts: the list prices are the
+// forint list's in euros at the order's rate (3 900 and 750 Ft: 9.94 and 1.91 EUR), the
+// discount amounts at the euro's cents (5 % of 9.94 is 0.50, 7.3 % of 1.91 is 0.14, neither a
+// whole euro), the net prices forints at the rate.
+TEST_F(PartnerPairRoundTrip, AEuroOrderIsPricedByTheReceiversListInEuros) {
+    exec("UPDATE UGYFEL SET SAJATKOD = 'V000001' WHERE KOD = 'S000001'");
+    exec("INSERT INTO VCSOPENG (UGYFEL, ARUCSOPORT, ENGSZAZ) VALUES ('V000001', 'VEG', 7.3)");
+    const std::string number =
+        docs.store({.type = "BBR",
+                    .customer = "S000001",
+                    .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}}},
+                   {{"A001", 3, 9.5}, {"B001", 4, 2.1}});
+    const std::string header = exchange::PartnerHeaderFileName(td.SendFolder, "BBR", number);
+    {
+        const auto dialog = saveDialogAnswering(header);
+        answers = {0};
+        ASSERT_EQ(exchange::ExportDocumentForPartner(td, "BBR", number, 1, 0, false), 2);
+    }
+    const exchange::PartnerImportSetup setup =
+        exchange::PreparePartnerImport(td, header, "BBR", "EBR");
+    ASSERT_TRUE(setup.partnerSupplierSide);
+    exchange::PartnerImportRequest r;
+    r.headerPath = header;
+    r.ourType = "EBR";
+    r.customer = setup.customer;
+    r.warehouse = "1";
+    r.priceLevel = setup.priceLevel;
+    r.createArticles = r.useFilePrices = false;
+    r.ownPriceLevel = true;
+    const std::string received = exchange::WritePartnerTempDocument(td, r);
+    ASSERT_NE(received, core::NoDocNumber);
+    EXPECT_EQ(column("SELECT DEVIZANEM FROM FORGFEJ WHERE TIPUS = 'EBR' AND BIZONYLAT = '" +
+                     received + "'"),
+              std::vector<std::string>{"EUR"});
+    db::Statement s(td.db1,
+                    "SELECT INPUTAR, ENGEDMENY, ENGERT, NETTOAR FROM FORGSOR WHERE TIPUS = 'EBR' "
+                    "AND BIZONYLAT = :b ORDER BY TETELSOR");
+    s.setParam("b", received);
+    s.open();
+    const struct {
+        double list, discount, amount;
+    } expected[] = {{9.94, 5, 0.5}, {1.91, 7.3, 0.14}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(s.fetch());
+        EXPECT_NEAR(s.value(0).asDouble(), e.list, 1e-9);
+        EXPECT_NEAR(s.value(1).asDouble(), e.discount, 1e-9);
+        EXPECT_NEAR(s.value(2).asDouble(), e.amount, 1e-9);
+        EXPECT_NEAR(s.value(3).asDouble(), e.list * (1 - e.discount / 100) * 392.4567, 1e-6);
+    }
+    EXPECT_FALSE(s.fetch());
+}
+
 // A line's value and gross in the line file are the document's own, as its print and every
 // tax list state them, and add up to its amounts. In forints, at the sale's whole forints:
 // 2.5 x 33 = 82.5 is the line's 83 and its 27 % VAT 22.41 its 22, 105 gross (not 82.5 and
