@@ -78,18 +78,17 @@ bool writePending(db::Dataset& rows, const std::string& FileName) {
     }
 }
 
-// Both pending files take their names, or neither keeps one.
-bool renamePair(const std::string& headerFile, const std::string& lineFile) {
+// Every pending file takes its name, the header last, or none keeps one: the receiver lists
+// header files, and a header file it sees has its other files beside it.
+bool renameTogether(const std::vector<std::string>& files) {
     std::error_code error;
-    fs::rename(pendingNameOf(lineFile), lineFile, error);
-    if (!error) {
-        fs::rename(pendingNameOf(headerFile), headerFile, error);
-        if (error) removeQuietly(lineFile);
-    }
+    std::size_t renamed = 0;
+    for (; renamed < files.size() && !error; ++renamed)
+        fs::rename(pendingNameOf(files[renamed]), files[renamed], error);
     if (!error) return true;
-    removeQuietly(pendingNameOf(lineFile));
-    removeQuietly(pendingNameOf(headerFile));
-    core::ShowErrorText("A fájl nem írható: " + headerFile + " (" + error.message() + ")");
+    for (std::size_t i = 0; i + 1 < renamed; ++i) removeQuietly(files[i]);
+    for (const std::string& file : files) removeQuietly(pendingNameOf(file));
+    core::ShowErrorText("A fájl nem írható: " + files.back() + " (" + error.message() + ")");
     return false;
 }
 
@@ -160,6 +159,14 @@ std::string PartnerLineFileName(const std::string& headerFile, const std::string
     const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
     return (header.parent_path() /
             ("SOR_" + DocType + "_" + core::SafeFileName(DocNumber) + extension))
+        .string();
+}
+
+std::string PartnerEndItemFileName(const std::string& headerFile, const std::string& DocType,
+                                   const std::string& DocNumber) {
+    const fs::path header(headerFile);
+    const std::string line = PartnerLineFileName(headerFile, DocType, DocNumber);
+    return (header.parent_path() / ("VEG_" + fs::path(line).filename().string().substr(4)))
         .string();
 }
 
@@ -277,20 +284,36 @@ int ExportDocumentForPartner(core::Td& td, const std::string& DocType, const std
     bindKey(lines, DocType, DocNumber, Version);
     lines.Open();
     const std::string lineFile = PartnerLineFileName(headerFile, DocType, DocNumber);
+    db::Query endItems(td.db1, "q_forgvegexport");
+    endItems.SQL().Assign({kq_forgvegexport});
+    bindKey(endItems, DocType, DocNumber, Version);
+    endItems.Open();
+    const std::string endItemFile =
+        endItems.IsEmpty() ? std::string() : PartnerEndItemFileName(headerFile, DocType, DocNumber);
+    std::vector<std::string> files{lineFile, headerFile};
+    if (!endItemFile.empty()) files.insert(files.begin(), endItemFile);
     bool written = !lines.IsEmpty();
     if (!written) core::showUserMessage(core::NoDataToExportText);
-    written = written && writePending(lines, lineFile) && renamePair(headerFile, lineFile);
+    written = written && writePending(lines, lineFile) &&
+              (endItemFile.empty() || writePending(endItems, endItemFile)) && renameTogether(files);
     if (!written) {
-        // The pair goes as one: without its lines the header is no use to the partner.
-        removeQuietly(pendingNameOf(headerFile));
+        // The files go as one: without its lines (or its end-value items, which its totals
+        // count) the header is no use to the partner.
+        for (const std::string& file : files) removeQuietly(pendingNameOf(file));
         return kPartnerExportNoLineFile;
     }
     const int count = lines.rowCount();
-    if (!byMail)
-        core::showUserMessage(std::string(kPartnerFilesReady) + "\n1 fej tétel:" + headerFile +
-                              "\n" + std::to_string(count) + " sor tétel:" + lineFile);
-    else
-        mailPair(td, DocType, DocNumber, Version, {headerFile, lineFile});
+    if (!byMail) {
+        std::string ready = std::string(kPartnerFilesReady) + "\n1 fej tétel:" + headerFile + "\n" +
+                            std::to_string(count) + " sor tétel:" + lineFile;
+        if (!endItemFile.empty())
+            ready += "\n" + std::to_string(endItems.rowCount()) + " végérték tétel:" + endItemFile;
+        core::showUserMessage(ready);
+    } else {
+        std::vector<std::string> attachments{headerFile, lineFile};
+        if (!endItemFile.empty()) attachments.push_back(endItemFile);
+        mailPair(td, DocType, DocNumber, Version, attachments);
+    }
     return count;
 }
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 // A document version stored for a partner installation as a pair of table files, a header file
-// "FEJ_<type>_<number>" and a line file "SOR_<type>_<number>", left in the send folder or mailed
-// at once. The receiver reads the pair back into a document of its own. Sent to another site of
-// the company (ForOwnCompany) the document keeps its customer and its line warehouses.
+// "FEJ_<type>_<number>" and a line file "SOR_<type>_<number>" (with a third, "VEG_", for its
+// end-value items), left in the send folder or mailed at once. The receiver reads the pair back
+// into a document of its own. Sent to another site of the company (ForOwnCompany) the document
+// keeps its customer and its line warehouses.
 namespace zerib::core {
 class Td;
 }
@@ -65,6 +66,15 @@ inline constexpr const char* kq_partneremail =
     "SELECT U.KOD, U.EMAIL, U.NEV, U.SZEMELY FROM UGYFEL U JOIN FORGFEJ F ON F.UGYFELKOD = U.KOD "
     "WHERE F.TIPUS = :tipus AND F.BIZONYLAT = :bizonylat AND F.VERZIO = :verzio";
 
+// The version's end-value items (freight, charges, later discounts) as its totals count them,
+// with the name of the item's code; a third file "VEG_<type>_<number>" beside the pair, written
+// only for a version that has some, so that the receiver's document comes to the same totals.
+inline constexpr const char* kq_forgvegexport =
+    "SELECT V.TIPUS, V.BIZONYLAT, V.VERZIO, V.KOD, K.NEV, V.ERTEK, V.SZAZALEK, V.FTERTEK, "
+    "V.FAKTOR, V.ELOJEL, V.DEVIZANEM, V.ARFOLYAM, V.AFAKULCS, V.AFASZORZO FROM FORGVEG V "
+    "LEFT JOIN SZ_BESZKTG K ON K.KOD = V.KOD "
+    "WHERE V.TIPUS = :tipus AND V.BIZONYLAT = :bizonylat AND V.VERZIO = :verzio ORDER BY V.KOD";
+
 inline constexpr const char* kAskMailToPartner = "Elküldi a partnerének a bizonylatot e-mailben?";
 inline constexpr const char* kAskStoreForPartner =
     "Letárolja a bizonylatot, hogy elküldje a partnerének?";
@@ -88,6 +98,9 @@ std::string PartnerHeaderFileName(const std::string& folder, const std::string& 
                                   const std::string& DocNumber);
 std::string PartnerLineFileName(const std::string& headerFile, const std::string& DocType,
                                 const std::string& DocNumber);
+// The end-value items' file beside the header file, as the line file is.
+std::string PartnerEndItemFileName(const std::string& headerFile, const std::string& DocType,
+                                   const std::string& DocNumber);
 
 // Whether the version may be sent: shows the reason of each failed check (missing, locked,
 // cancelled) and gives its code; 1 when it may.

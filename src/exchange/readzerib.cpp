@@ -58,6 +58,11 @@ constexpr const char* readzerib_i_line =
     "BRUTTO, HELYESBITO, TKULD) VALUES (:TIPUS, :BIZONYLAT, 1, :TETELSOR, 'N', :RAKTAR, "
     ":ARUKOD, :ARUNEV, :ARUNEV2, :AFAKULCS, :MENNYISEG, :AFASZORZO, :INPUTAR, :ENGEDMENY, "
     ":ENGERT, :NETTOAR, :NETTO, :BRUTTO, :HELYESBITO, :TKULD)";
+constexpr const char* readzerib_i_end_item =
+    "INSERT INTO FORGVEG (TIPUS, BIZONYLAT, VERZIO, KOD, ERTEK, SZAZALEK, FTERTEK, FAKTOR, "
+    "ELOJEL, DEVIZANEM, ARFOLYAM, AFAKULCS, AFASZORZO) VALUES (:TIPUS, :BIZONYLAT, 1, :KOD, "
+    ":ERTEK, :SZAZALEK, :FTERTEK, :FAKTOR, :ELOJEL, :DEVIZANEM, :ARFOLYAM, :AFAKULCS, "
+    ":AFASZORZO)";
 
 // A pair received before: a document of ours made from the same partner document (its type
 // and number in EREDET) of the same partner, stored or still in entry.
@@ -245,6 +250,10 @@ std::string PartnerLinePath(const std::string& headerPath) {
     return withHeaderPrefixReplaced(headerPath, "SOR_");
 }
 
+std::string PartnerEndItemPath(const std::string& headerPath) {
+    return withHeaderPrefixReplaced(headerPath, "VEG_");
+}
+
 std::string PartnerProcessedPath(const std::string& headerPath) {
     return withHeaderPrefixReplaced(headerPath, "FEJ-");
 }
@@ -322,6 +331,33 @@ std::vector<PartnerLine> ReadPartnerLines(const std::string& path) {
     return lines;
 }
 
+std::vector<PartnerEndItem> ReadPartnerEndItems(const std::string& headerPath) {
+    const std::string path = PartnerEndItemPath(headerPath);
+    std::error_code error;
+    if (path == headerPath || !std::filesystem::exists(path, error)) return {};
+    const dbf::DbfTable table = openWhole(path);
+    std::vector<PartnerEndItem> items;
+    for (const auto& record : table.records()) {
+        const DbfRow row{table, record};
+        PartnerEndItem item;
+        item.KOD = row.text("KOD");
+        if (item.KOD.empty())
+            throw dbf::TableError("A(z) " + path + " fájl " + std::to_string(items.size() + 1) +
+                                  ". tételének nincs kódja: a fájl sérült, nem olvasható be.");
+        item.ERTEK = row.number("ERTEK");
+        item.SZAZALEK = row.number("SZAZALEK");
+        item.FTERTEK = row.number("FTERTEK");
+        item.FAKTOR = static_cast<int>(row.number("FAKTOR"));
+        item.ELOJEL = row.text("ELOJEL");
+        item.DEVIZANEM = row.text("DEVIZANEM");
+        item.ARFOLYAM = row.number("ARFOLYAM");
+        item.AFAKULCS = row.text("AFAKULCS");
+        item.AFASZORZO = row.number("AFASZORZO");
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 PartnerCustomer CustomerOfPartnerFile(core::Td& td, const PartnerHeader& header) {
     PartnerCustomer c{header.UGYFELKOD, header.UGYFELNEV, header.UGYFELIRSZ, header.UGYFELVARO,
                       header.UGYFELUTCA};
@@ -369,6 +405,7 @@ PartnerImportSetup PreparePartnerImport(core::Td& td, const std::string& headerP
 std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& request) {
     const PartnerHeader header = ReadPartnerHeader(request.headerPath);
     const std::vector<PartnerLine> lines = ReadPartnerLines(PartnerLinePath(request.headerPath));
+    const std::vector<PartnerEndItem> endItems = ReadPartnerEndItems(request.headerPath);
     db::Query types(td.db1, "q_sz_biztip");
     const documents::DocType ours = documents::ReadDocType(types, request.ourType);
     const std::string date = request.ownPriceLevel ? core::TodayText() : header.TELJKELT;
@@ -496,6 +533,23 @@ std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& r
         insert.setParam("HELYESBITO", line.HELYESBITO.value_or(""));
         insert.setParam("TKULD", line.TKULD);
         insert.execute();
+    }
+    // The end-value items count in the document's totals as they did in the sender's.
+    db::Statement item(td.db1, readzerib_i_end_item);
+    for (const PartnerEndItem& e : endItems) {
+        item.setParam("TIPUS", request.ourType);
+        item.setParam("BIZONYLAT", number);
+        item.setParam("KOD", e.KOD);
+        item.setParam("ERTEK", e.ERTEK);
+        item.setParam("SZAZALEK", e.SZAZALEK);
+        item.setParam("FTERTEK", e.FTERTEK);
+        item.setParam("FAKTOR", e.FAKTOR);
+        item.setParam("ELOJEL", e.ELOJEL);
+        item.setParam("DEVIZANEM", e.DEVIZANEM);
+        item.setParam("ARFOLYAM", e.ARFOLYAM);
+        item.setParam("AFAKULCS", e.AFAKULCS);
+        item.setParam("AFASZORZO", e.AFASZORZO);
+        item.execute();
     }
     transaction.commit();
     return number;

@@ -29,6 +29,9 @@ std::string PartnerHeaderPattern(const std::string& receiveFolder, const std::st
 // The line file beside a header file and the header's name once processed: "FEJ_" becomes
 // "SOR_" or "FEJ-" in the file's own name only, never in its folder.
 std::string PartnerLinePath(const std::string& headerPath);
+// The end-value items' file beside a header file ("FEJ_" becomes "VEG_"); a document without
+// end-value items, or one sent by an older version, has none.
+std::string PartnerEndItemPath(const std::string& headerPath);
 std::string PartnerProcessedPath(const std::string& headerPath);
 
 // The header file's first row. Files of older versions have no correction columns.
@@ -55,9 +58,18 @@ struct PartnerLine {
     int TKULD = 0;
 };
 
+// A row of the end-value items' file: an item of the document's totals as the sender stored it.
+struct PartnerEndItem {
+    std::string KOD, ELOJEL, DEVIZANEM, AFAKULCS;
+    double ERTEK = 0, SZAZALEK = 0, FTERTEK = 0, ARFOLYAM = 0, AFASZORZO = 0;
+    int FAKTOR = 0;
+};
+
 // Read through the table layer; a file that cannot be read raises dbf::TableError.
 PartnerHeader ReadPartnerHeader(const std::string& path);
 std::vector<PartnerLine> ReadPartnerLines(const std::string& path);
+// The end-value items beside the header file; none when there is no such file.
+std::vector<PartnerEndItem> ReadPartnerEndItems(const std::string& headerPath);
 
 // The customer the document gets: the file's, or when it names none, ours with the file's
 // tax number.
@@ -97,11 +109,12 @@ struct PartnerImportRequest {
     std::string correctionText;
 };
 
-// Writes the pair into a temporary document of our type (version 1, lines inactive) and
-// creates the articles it needs, all in one transaction; its number, or core::NoDocNumber
-// when no temporary number could be drawn, the pair was received from the partner before (told
-// to the user; checked holding the type, HoldTypeForReceiving) or the user gave up waiting for
-// another desk's import. A database error, or a file not read whole, leaves nothing written.
+// Writes the pair into a temporary document of our type (version 1, lines inactive), with the
+// end-value items sent beside it, and creates the articles it needs, all in one transaction; its
+// number, or core::NoDocNumber when no temporary number could be drawn, the pair was received from
+// the partner before (told to the user; checked holding the type, HoldTypeForReceiving) or the user
+// gave up waiting for another desk's import. A database error, or a file not read whole, leaves
+// nothing written.
 std::string WritePartnerTempDocument(core::Td& td, const PartnerImportRequest& request);
 // What a pair already received is refused with: the partner's type and number, and ours.
 std::string PartnerPairReceivedText(const std::string& origin, const std::string& ours);

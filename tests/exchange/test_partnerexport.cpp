@@ -734,6 +734,68 @@ TEST_F(PartnerPairRoundTrip, AEuroInvoiceArrivesWithItsRatePricesAndDiscounts) {
     EXPECT_NEAR(got[1], sent[1], 0.00005 * 392.4567);
 }
 
+// An invoice with a freight charge and a later discount on two VAT rates: the items go in a
+// third file beside the pair (read back by dbfread), and the partner's document carries them as
+// the invoice stored them, so that its totals come to the invoice's. An invoice without items
+// still goes as the pair alone.
+TEST_F(PartnerPairRoundTrip, TheEndValueItemsArriveWithThePair) {
+    EntryHeader withItems;
+    withItems.inEntry = [this](EntryStore& entry) {
+        StoreEndValueItem(td, entry, "SZK", "+", "1250");
+        StoreEndValueItem(td, entry, "ENG", "-", "333");
+    };
+    const std::string number =
+        docs.store(withItems, {{"A001", 2.5, 1000.5}, {"K001", 3, 2999.99, "1", 5}});
+    const std::string header = exported(number);
+    const fs::path itemFile = folder.path() / ("VEG_EBN_" + number + ".DBF");
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"FEJ_EBN_" + number + ".DBF", "SOR_EBN_" + number + ".DBF",
+                                        "VEG_EBN_" + number + ".DBF"}));
+    const DbfRead items = readDbf(itemFile);
+    ASSERT_EQ(items.rows.size(), 2u);
+    EXPECT_EQ(items.rows[0].at("KOD"), "'ENG'");
+    EXPECT_EQ(items.rows[1].at("KOD"), "'SZK'");
+
+    const std::string received = exchange::WritePartnerTempDocument(td, request(header));
+    ASSERT_NE(received, core::NoDocNumber);
+    const auto itemsOf = [this](const std::string& type, const std::string& number) {
+        db::Statement s(td.db1,
+                        "SELECT KOD, ERTEK, FTERTEK, FAKTOR, ELOJEL, AFAKULCS, AFASZORZO, "
+                        "DEVIZANEM FROM FORGVEG WHERE TIPUS = :t AND BIZONYLAT = :b ORDER BY KOD");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.open();
+        std::vector<std::string> out;
+        while (s.fetch()) {
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "%.4f %.4f %lld %.4f", s.value(1).asDouble(),
+                          s.value(2).asDouble(), static_cast<long long>(s.value(3).asInteger()),
+                          s.value(6).asDouble());
+            out.push_back(s.value(0).asString() + " " + figures + " " + s.value(4).asString() +
+                          " " + s.value(5).asString() + " " + s.value(7).asString());
+        }
+        return out;
+    };
+    const std::vector<std::string> sent = itemsOf("EBN", number);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(itemsOf("BBK", received), sent);
+    // The lines and the items together give the partner's document the invoice's gross.
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBN", number, 1);
+    const auto grossOf = [this](const std::string& type, const std::string& number) {
+        return std::stod(column("SELECT SUM(NETTO * (1 + AFASZORZO)) FROM FORGSOR WHERE TIPUS = '" +
+                                type + "' AND BIZONYLAT = '" + number + "'")[0]) +
+               std::stod(column("SELECT SUM(FTERTEK * FAKTOR * (1 + AFASZORZO)) FROM FORGVEG "
+                                "WHERE TIPUS = '" +
+                                type + "' AND BIZONYLAT = '" + number + "'")[0]);
+    };
+    EXPECT_NEAR(grossOf("BBK", received), grossOf("EBN", number), 0.01);
+    EXPECT_NEAR(grossOf("EBN", number), amounts.gross(), 1.0);
+
+    const std::string plain = docs.store({}, {{"A001", 1, 1000}});
+    exported(plain);
+    EXPECT_FALSE(fs::exists(folder.path() / ("VEG_EBN_" + plain + ".DBF")));
+}
+
 // Our euro order at a rate of four decimals, sent to the supplier, becomes the supplier's
 // customer order priced by its own list and its customer's discounts: the list prices are the
 // forint list's in euros at the order's rate (3 900 and 750 Ft: 9.94 and 1.91 EUR), the
