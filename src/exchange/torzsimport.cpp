@@ -24,6 +24,7 @@
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::exchange {
 
@@ -1065,15 +1066,14 @@ std::optional<std::vector<std::string>> statementLines(std::vector<std::string> 
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
 }
 
+// The refused lines appear whole or not at all: a list cut short would pass for all of them.
+// An earlier run's list goes first, so that it is never taken for this run's.
 void writeRejected(const std::string& badName, const std::string& rejected) {
     std::error_code error;
-    fs::remove(fs::path(badName), error);
+    fs::remove(text::utf8Path(badName), error);
     if (rejected.empty()) return;
-    std::ofstream bad(fs::path(badName), std::ios::binary | std::ios::trunc);
-    const std::string bytes = text::fromUtf8(rejected, text::CodePage::Windows1250);
-    bad.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bad.close();
-    if (!bad) throw std::runtime_error("A fájl nem írható: " + badName);
+    text::WriteWholeFile(text::utf8Path(badName),
+                         text::fromUtf8(rejected, text::CodePage::Windows1250));
 }
 
 }  // namespace

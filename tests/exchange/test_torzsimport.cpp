@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -223,6 +227,37 @@ TEST_F(TorzsimportTest, EveryRefusedLineLandsInTheBadFileWithNothingChanged) {
     EXPECT_EQ(column("SELECT NEV FROM SZ_RAKTAR WHERE KOD = '9'"),
               std::vector<std::string>{"Külső"});
     EXPECT_TRUE(reports.empty());
+}
+
+// A ".BAD" file that cannot be written whole (the disk fills, or a file-size limit is reached,
+// as here right after the last line was refused) is not left cut short, where it would pass for
+// the list of every refused line: the receipt fails and no list is left. The next receipt
+// writes it whole.
+TEST_F(TorzsimportTest, ABadFileCutShortIsNotLeftBehind) {
+    const std::string line = "DROP TABLE ARU; -- egy hosszabb elutasított sor a listában";
+    const std::string path = file("EXPORT.SQL", {line});
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct Restore {
+        rlimit limit;
+        void (*handler)(int);
+        ~Restore() {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, handler);
+        }
+    } restore{saved, std::signal(SIGXFSZ, SIG_IGN)};
+    exchange::TorzsimportProgress progress;
+    progress.step = [&saved] {
+        const rlimit small{16, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    EXPECT_THROW(exchange::ImportChangeScript(
+                     td, path, text::makeLocalTime(std::chrono::year{2026} / 12 / 14), progress),
+                 std::runtime_error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".BAD"));
+    EXPECT_EQ(receive(path).rejected, 1);
+    EXPECT_EQ(contentOf(path + ".BAD"), line + "\r\n");
 }
 
 // A sent change names one row by its whole primary key: a tampered or foreign line whose
