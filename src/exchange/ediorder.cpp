@@ -162,6 +162,12 @@ std::string storedCurrency(const std::string& fileCode) {
 
 }  // namespace
 
+std::string EdiOrderNoRateText(const std::string& currency, const std::string& day) {
+    return "A(z) " + currency + " devizanemnek nincs " + day +
+           "-i vagy korábbi árfolyama, a rendelés nem tárolható. Adja meg az árfolyamot, és "
+           "olvassa be újra.";
+}
+
 std::string EdiOrderTooLargeText(std::uintmax_t bytes) {
     return "A fájl túl nagy (" + std::to_string(bytes) + " bájt), rendelésként legfeljebb " +
            std::to_string(kEdiOrderMaxBytes) + " bájtos fájl olvasható be.";
@@ -256,6 +262,17 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
                               order.DeliveryGln);
         return result;
     }
+    // An order in another currency is at the day's rate, as the entry gives a new document: its
+    // prices are the currency's, its forint figures those prices at that rate. Without a rate
+    // of the day no forint figure can be given.
+    const std::string currency = storedCurrency(order.Currency);
+    const bool forint = core::IsForintCurrency(currency);
+    const std::string today = core::TodayText();
+    const std::optional<double> rate = forint ? 1.0 : core::FindExchangeRate(td, currency, today);
+    if (!rate) {
+        core::showUserMessage(EdiOrderNoRateText(currency, today));
+        return result;
+    }
     core::Td::OpenQueryParams(td.q_sz_biztip, {"kod"}, false, {db::Value(DocType)});
     const std::string sequence = td.q_sz_biztip.FieldByName("SORSZAM").AsString();
     const std::string defaultPrice = td.q_sz_biztip.FieldByName("DEFAULT_AR").AsString();
@@ -295,16 +312,12 @@ EdiOrderResult ReadOrderXml(core::Td& td, const std::string& Path, const std::st
     set(head, "JUZER", td.LoginUserCode);
     // Locked while its lines are written; the totals unlock it.
     set(head, "FOGLALT", core::DocLockText(td));
-    const std::string currency = storedCurrency(order.Currency);
     set(head, "DEVIZANEM", currency);
     // The decimals of its amounts as the entry gives a new document of the type.
     const int decimals = core::RoundingDecimals(td, "HUF", DocType);
     const int currencyDecimals = core::RoundingDecimals(td, currency, DocType);
-    // An order in another currency is at the day's rate, as the entry gives a new document:
-    // its prices are the currency's, its forint figures those prices at that rate.
-    const bool forint = core::IsForintCurrency(currency);
     documents::HeaderPricing pricing;
-    pricing.R = forint ? 1.0 : core::ExchangeRateAt(td, currency, core::TodayText());
+    pricing.R = *rate;
     pricing.K = decimals;
     pricing.currencyDecimals = currencyDecimals;
     set(head, "ARFOLYAM", pricing.R);

@@ -49,6 +49,8 @@ inline constexpr const char* kq_ediordertotals =
 inline constexpr std::uintmax_t kEdiOrderMaxBytes = 16 * 1024 * 1024;
 inline constexpr const char* kEdiUnreadableFileMessage = "A fájl nem olvasható: ";
 
+// What an order in a currency without a rate on or before the day is refused with.
+std::string EdiOrderNoRateText(const std::string& currency, const std::string& day);
 // What a file larger than kEdiOrderMaxBytes is refused with.
 std::string EdiOrderTooLargeText(std::uintmax_t bytes);
 // What an order read before is refused with: the chain's order number, the customer and the

@@ -339,7 +339,6 @@ TEST_F(EdiOrderTest, AnOrderInAnotherCurrencyIsAtTheDaysRate) {
                       Layout::Lines, "UTF-8", "EUR"));
     ASSERT_FALSE(r.DocNumber.empty());
     EXPECT_DOUBLE_EQ(headerNumber(r.DocNumber, "ARFOLYAM"), 392.4567);
-    // 12.35 € at the rate is 4 846.84 Ft, 8.49 € is 3 331.96 Ft.
     // Every row's columns to the cent, joined by blanks.
     const auto cents = [this](const std::string& sql) {
         db::Statement s(td.db1, sql);
@@ -356,6 +355,7 @@ TEST_F(EdiOrderTest, AnOrderInAnotherCurrencyIsAtTheDaysRate) {
         }
         return out;
     };
+    // 12.35 € at the rate is 4 846.84 Ft, 8.49 € is 3 331.96 Ft, each to the whole forint.
     EXPECT_EQ(cents("SELECT INPUTAR, NETTOAR, NETTO, AFA FROM FORGSOR WHERE TIPUS = 'EBR' AND "
                     "BIZONYLAT = '" +
                     r.DocNumber + "' ORDER BY TETELSOR"),
@@ -399,6 +399,10 @@ TEST_F(EdiOrderTest, FilesThatStoreNothing) {
         {"no quantity a number",
          orderXml("R-5", kAlfaGln, {{"1", "", "A001", "", "1", "egy"}}),
          {"Hibás mennyiség a(z) 1. tételben: egy"}},
+        {"a currency without a rate",
+         orderXml("R-7", kAlfaGln, {{"1", "", "A001", "", "1", "1"}}, Layout::Lines, "UTF-8",
+                  "CHF"),
+         {exchange::EdiOrderNoRateText("CHF", "2026.12.15")}},
     };
     const std::string nextNumber = column("SELECT COALESCE(MAX(UTOLSO), 0) FROM SORSZAM")[0];
     for (const Case& c : cases) {
