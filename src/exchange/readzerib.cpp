@@ -19,6 +19,7 @@
 #include "documents/bizfelcustomer.h"
 #include "documents/bizfelprice.h"
 #include "documents/biztip.h"
+#include "documents/dat2endvalues.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/dbf.h"
@@ -347,8 +348,9 @@ std::vector<PartnerEndItem> ReadPartnerEndItems(const std::string& headerPath) {
         item.ERTEK = row.number("ERTEK");
         item.SZAZALEK = row.number("SZAZALEK");
         item.FTERTEK = row.number("FTERTEK");
-        item.FAKTOR = static_cast<int>(row.number("FAKTOR"));
         item.ELOJEL = row.text("ELOJEL");
+        // The factor follows the sign as the end-value form gives it, whatever the file says.
+        item.FAKTOR = documents::EndValueFactor(item.ELOJEL);
         item.DEVIZANEM = row.text("DEVIZANEM");
         item.ARFOLYAM = row.number("ARFOLYAM");
         item.AFAKULCS = row.text("AFAKULCS");
