@@ -40,6 +40,24 @@ constexpr const char* kCloseLines =
 constexpr const char* kServedLines =
     "Select ARUKOD, RAKTAR, MENNYISEG, INPUTAR, ENGEDMENY From FORGSOR Where TIPUS = :tipus And "
     "BIZONYLAT = :bizonylat And VERZIO = :verzio";
+// The remainder's discount is read of its lines as the entry store reads a version's.
+constexpr const char* kDiscountHeader =
+    "Select DEVIZANEM, ENGEDSZAZ2 From FORGFEJ Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
+    "And VERZIO = :verzio";
+constexpr const char* kDiscountLines =
+    "Select F.MENNYISEG, F.INPUTAR, F.ENGEDMENY From FORGSOR F Join ARU A on A.KOD = F.ARUKOD "
+    "Where F.TIPUS = :tipus And F.BIZONYLAT = :bizonylat And F.VERZIO = :verzio";
+constexpr const char* kSetDiscount =
+    "Update FORGFEJ Set ENGEDMENY = :engedmeny Where TIPUS = :tipus And BIZONYLAT = :bizonylat "
+    "And VERZIO = :verzio";
+constexpr const char* kCopyLongText =
+    "Insert Into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) Select TIPUS, BIZONYLAT, "
+    ":ujverzio, DUMA, 'I' From FORGFEJDUMA Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
+    "VERZIO = :verzio";
+constexpr const char* kCopyLineComment =
+    "Insert Into FORGSORDUMA (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, KOMMENT) Select "
+    "TIPUS, BIZONYLAT, :ujverzio, :ujtetelsor, ARUKOD, KOMMENT From FORGSORDUMA Where TIPUS = "
+    ":tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio and TETELSOR = :tetelsor";
 constexpr const char* kPointToReservation =
     "Update FORGFEJ Set KOMISSIO = :komissio, SORS = :sors Where TIPUS = :tipus And BIZONYLAT = "
     ":bizonylat And VERZIO = :verzio";
@@ -87,6 +105,17 @@ void recomputeTotals(Td& td, const VersionKey& key, const char* active) {
     update.execute();
 }
 
+double numberOr0(const db::Value& v) {
+    return v.isNull() ? 0.0 : v.asDouble();
+}
+
+void setDiscountTotal(Td& td, const VersionKey& key) {
+    db::Statement update(td.db1, kSetDiscount);
+    update.setParam("engedmeny", LinesDiscountTotal(td, key.type, key.number, key.version));
+    bindKey(update, key);
+    update.execute();
+}
+
 // The reservation's lines as the serving matches them.
 std::vector<ServedLine> reservedLines(Td& td, const VersionKey& reservation) {
     db::Query s(td.db1, "q_foglalt_sorok");
@@ -101,8 +130,8 @@ std::vector<ServedLine> reservedLines(Td& td, const VersionKey& reservation) {
 }
 
 // The next version's header: the order's header (open in q_forgfej) with the columns of a
-// new version.
-void insertNextHeader(Td& td, const VersionKey& next) {
+// new version, and the order's long text.
+void insertNextHeader(Td& td, const VersionKey& order, const VersionKey& next) {
     db::Query& insert = td.qi_forgfejm;
     insert.Params().ClearValues();
     Td::CopyFieldsToParams(insert, td.q_forgfej);
@@ -116,10 +145,12 @@ void insertNextHeader(Td& td, const VersionKey& next) {
     // A lock held on the order version is its holder's; the new version starts free.
     insert.ParamByName("FOGLALT").SetValue("");
     insert.ExecSQL();
+    CopyLongText(td, order.type, order.number, order.version, next.version);
 }
 
-// The order line (current in q_osszeredeti) with what is left of it.
-void insertLeftOver(Td& td, const VersionKey& next, int lineNo, double quantity) {
+// The order line (current in q_osszeredeti) with what is left of it, and its comment.
+void insertLeftOver(Td& td, const VersionKey& order, const VersionKey& next, int lineNo,
+                    double quantity) {
     db::Query& insert = td.qi_forgsorm;
     const db::Query& line = td.q_osszeredeti;
     insert.Params().ClearValues();
@@ -137,6 +168,9 @@ void insertLeftOver(Td& td, const VersionKey& next, int lineNo, double quantity)
     insert.ParamByName("AFA").SetValue(amounts.vat);
     insert.ParamByName("BRUTTO").SetValue(amounts.net + amounts.vat);
     insert.ExecSQL();
+    CopyLineComment(td, order.type, order.number, order.version,
+                    static_cast<int>(line.FieldByName("TETELSOR").AsInteger()), next.version,
+                    lineNo);
 }
 
 void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
@@ -156,15 +190,18 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
     for (lines.First(); !lines.Eof(); lines.Next(), ++at) {
         if (left[at] > 0) {
             if (!nextExists) {
-                insertNextHeader(td, next);
+                insertNextHeader(td, order, next);
                 nextExists = true;
             }
-            insertLeftOver(td, next, counter * 10, left[at]);
+            insertLeftOver(td, order, next, counter * 10, left[at]);
             ++counter;
             leftOver = true;
         }
     }
-    if (leftOver) recomputeTotals(td, next, "I");
+    if (leftOver) {
+        recomputeTotals(td, next, "I");
+        setDiscountTotal(td, next);
+    }
 
     db::Statement closeLines(td.db1, kCloseLines);
     bindKey(closeLines, order);
@@ -179,6 +216,57 @@ void rework(Td& td, const VersionKey& order, const VersionKey& reservation) {
 }
 
 }  // namespace
+
+double LinesDiscountTotal(Td& td, const std::string& Type, const std::string& Number,
+                          int Version) {
+    const VersionKey key{Type, Number, Version};
+    db::Statement header(td.db1, kDiscountHeader);
+    bindKey(header, key);
+    header.open();
+    if (!header.fetch()) {
+        header.close();
+        return 0;
+    }
+    const std::string currency =
+        header.value(0).isNull() ? std::string() : text::trim(header.value(0).asString());
+    const double headerDiscount = numberOr0(header.value(1));
+    header.close();
+    const int decimals = RoundingDecimals(td, currency, Type);
+    db::Statement lines(td.db1, kDiscountLines);
+    bindKey(lines, key);
+    lines.open();
+    double ownDiscounts = 0, net = 0;
+    while (lines.fetch()) {
+        const double quantity = numberOr0(lines.value(0));
+        const double listPrice = numberOr0(lines.value(1));
+        const double discount = numberOr0(lines.value(2));
+        ownDiscounts +=
+            RoundDecimals(decimals, RoundDecimals(decimals, listPrice) * (discount / 100)) *
+            quantity;
+        net += ForintLineAmounts(quantity, CurrencyNetPrice(listPrice, discount, 0), 0, decimals)
+                   .net;
+    }
+    lines.close();
+    return ownDiscounts + RoundDecimals(decimals, net) * headerDiscount / 100;
+}
+
+void CopyLongText(Td& td, const std::string& Type, const std::string& Number, int FromVersion,
+                  int ToVersion) {
+    db::Statement s(td.db1, kCopyLongText);
+    bindKey(s, {Type, Number, FromVersion});
+    s.setParam("ujverzio", ToVersion);
+    s.execute();
+}
+
+void CopyLineComment(Td& td, const std::string& Type, const std::string& Number, int FromVersion,
+                     int FromLine, int ToVersion, int ToLine) {
+    db::Statement s(td.db1, kCopyLineComment);
+    bindKey(s, {Type, Number, FromVersion});
+    s.setParam("tetelsor", FromLine);
+    s.setParam("ujverzio", ToVersion);
+    s.setParam("ujtetelsor", ToLine);
+    s.execute();
+}
 
 ServedLine ServedLineOf(const db::Dataset& row) {
     const auto number = [&row](const char* column) {

@@ -16,6 +16,24 @@ namespace zerib::core {
 
 class Td;
 
+// An order's remainder carries on what the user wrote on the order: its long text into the next
+// version (CopyLongText), and each line's comment onto the line that carries the line's rest,
+// under that line's number (CopyLineComment). Every writer of an order's or a reservation's
+// remainder copies them so.
+void CopyLongText(Td& td, const std::string& Type, const std::string& Number, int FromVersion,
+                  int ToVersion);
+void CopyLineComment(Td& td, const std::string& Type, const std::string& Number, int FromVersion,
+                     int FromLine, int ToVersion, int ToLine);
+
+// The discount a stored version's lines (those with an article) are given off their list
+// prices, in the document's currency, as the entry store states it in the header (ENGEDMENY):
+// each line's discount a piece, of its list price at the currency's decimals (RoundingDecimals)
+// and rounded to them, times its quantity; then the header's discount (ENGEDSZAZ2) of the lines'
+// net in the currency (each line's ForintLineAmounts at those decimals). A version written of
+// another's lines (an order's remainder, an automatic reservation) states its own by it.
+double LinesDiscountTotal(Td& td, const std::string& Type, const std::string& Number,
+                          int Version);
+
 // One line of an order, or of a document made from orders, as the serving matches it: its
 // article and warehouse, its quantity, and the price it was asked at (the list price in the
 // document's currency and the line's own discount).
@@ -47,8 +65,10 @@ std::vector<double> OrderLineRemainders(const std::vector<ServedLine>& Ordered,
 // Reworks version OrderVersion (a version number as text) of the order after the reservation
 // (version 1 of ReservationType ReservationNumber) was stored. In article order, each order
 // line beyond what the reservation's lines leave it (OrderLineRemainders) goes into the
-// next order version with the quantity left over, numbered 10, 20, ...; the next version is
-// made only when some line is left over, and its totals are recomputed. The order version
+// next order version with the quantity left over, numbered 10, 20, ..., with its comment; the
+// next version (with the order's long text) is made only when some line is left over, and its
+// totals are recomputed, its discount total (ENGEDMENY) the one of its own lines as the entry
+// store states a version's. The order version
 // then becomes inactive with its lines, its KOMISSIO the reservation's number, its SORS
 // "-> " + type + " " + number, its totals recomputed from its lines.
 //

@@ -31,14 +31,6 @@ constexpr const char* kDelivered =
 constexpr const char* kHeaderExists =
     "Select Count(*) From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = "
     ":verzio";
-constexpr const char* kCopyLongText =
-    "Insert Into FORGFEJDUMA (TIPUS, BIZONYLAT, VERZIO, DUMA, AKTIV) Select TIPUS, BIZONYLAT, "
-    ":ujverzio, DUMA, 'I' From FORGFEJDUMA Where TIPUS = :tipus and BIZONYLAT = :bizonylat and "
-    "VERZIO = :verzio";
-constexpr const char* kCopyLineText =
-    "Insert Into FORGSORDUMA (TIPUS, BIZONYLAT, VERZIO, TETELSOR, ARUKOD, KOMMENT) Select "
-    "TIPUS, BIZONYLAT, :ujverzio, :ujtetelsor, :arukod, KOMMENT From FORGSORDUMA Where TIPUS = "
-    ":tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio and TETELSOR = :tetelsor";
 constexpr const char* kRetireHeader =
     "Update FORGFEJ Set AKTIV = 'N', SORS = :sors Where TIPUS = :tipus and BIZONYLAT = "
     ":bizonylat and VERZIO = :verzio";
@@ -133,13 +125,7 @@ class Carrier {
             set("AKTIV", "I");
             lineInsert_.ExecSQL();
         });
-        db::Statement text(td_.db1, kCopyLineText);
-        bindKey(text, tipus, bizonylat, verzio);
-        text.setParam("tetelsor", tetelsor);
-        text.setParam("ujverzio", verzio + 1);
-        text.setParam("ujtetelsor", newLine);
-        text.setParam("arukod", lines_.FieldByName("ARUKOD").AsString());
-        text.execute();
+        core::CopyLineComment(td_, tipus, bizonylat, verzio, tetelsor, verzio + 1, newLine);
         ++counter_;
     }
 
@@ -180,10 +166,7 @@ class Carrier {
         // it): the next version starts free.
         set("FOGLALT", "");
         insert.ExecSQL();
-        db::Statement text(td_.db1, kCopyLongText);
-        bindKey(text, tipus, bizonylat, verzio);
-        text.setParam("ujverzio", verzio + 1);
-        text.execute();
+        core::CopyLongText(td_, tipus, bizonylat, verzio, verzio + 1);
     }
 
     core::Td& td_;

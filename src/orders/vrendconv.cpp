@@ -10,6 +10,7 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/linequantity.h"
+#include "core/orderrework.h"
 #include "core/lockwait.h"
 #include "core/replication.h"
 #include "core/stornolinks.h"
@@ -106,15 +107,6 @@ double freeQuantity(double counted) {
     return core::LineQuantity(counted);
 }
 
-// The discount of the lines written: list price less net price, times the quantity.
-struct Discount {
-    double sum = 0;
-    void add(double quantity, const db::Dataset& line) {
-        sum += (line.FieldByName("INPUTAR").AsFloat() - line.FieldByName("NETTOAR").AsFloat()) *
-               quantity;
-    }
-};
-
 // Writes the new documents of one automatic reservation from the order version's rows.
 class ReservationWriter {
   public:
@@ -164,7 +156,6 @@ class ReservationWriter {
             if (reserved > 0) {
                 insertLine(request_.reservationType, number, 1, ++result.reservedLines, reserved,
                            true);
-                reservedDiscount_.add(reserved, lines_);
             }
             if (left > 0 && request_.keepRemainders) {
                 if (result.remainderLines == 0)
@@ -176,7 +167,14 @@ class ReservationWriter {
                                   {"VEGKOMMENT", ""}});
                 insertLine(request_.orderType, request_.orderNumber, request_.version + 1,
                            ++result.remainderLines, left, false);
-                remainderDiscount_.add(left, lines_);
+                // What the user wrote on the order goes on with what is still owed of it.
+                if (result.remainderLines == 1)
+                    core::CopyLongText(td_, request_.orderType, request_.orderNumber,
+                                       request_.version, request_.version + 1);
+                core::CopyLineComment(td_, request_.orderType, request_.orderNumber,
+                                      request_.version,
+                                      static_cast<int>(lines_.FieldByName("TETELSOR").AsInteger()),
+                                      request_.version + 1, 10 * result.remainderLines);
             }
         }
         lines_.Close();
@@ -185,10 +183,9 @@ class ReservationWriter {
         // the remainder goes on without it, so that invoicing both charges it once.
         copyEndItem();
         if (result.reservedLines > 0)
-            setTotals(request_.reservationType, number, 1, reservedDiscount_);
+            setTotals(request_.reservationType, number, 1);
         if (result.remainderLines > 0)
-            setTotals(request_.orderType, request_.orderNumber, request_.version + 1,
-                      remainderDiscount_);
+            setTotals(request_.orderType, request_.orderNumber, request_.version + 1);
     }
 
   private:
@@ -266,18 +263,17 @@ class ReservationWriter {
                                      request_.version);
     }
 
-    void setTotals(const std::string& tipus, const std::string& bizonylat, int verzio,
-                   const Discount& discount) {
+    void setTotals(const std::string& tipus, const std::string& bizonylat, int verzio) {
         // The totals as every document's header states them: the sums of its lines' own
         // amounts (each rounded as the entry rounds a line's) and the end-value items it
-        // carries.
+        // carries; its discount its own lines' as the entry states a version's.
         const documents::EntryKey key{tipus, bizonylat, verzio};
         const int decimals = documents::ReadHeaderForintDecimals(td_, key);
         const core::LineAmounts lines = documents::ReadForintLineTotals(td_, key, decimals);
         const documents::EndItemSums ends = documents::ReadEndItemSums(td_, key, decimals);
         db::Statement s(td_.db1, kSetTotals);
         s.setParam("qpnetto", lines.net + ends.VEGERTEK);
-        s.setParam("qpsumeng", core::RoundDecimals(0, discount.sum));
+        s.setParam("qpsumeng", core::LinesDiscountTotal(td_, tipus, bizonylat, verzio));
         s.setParam("qpbrutto", lines.net + lines.vat + ends.VEGERTEKBR);
         s.setParam("qptipus", tipus);
         s.setParam("qpbizonylat", bizonylat);
@@ -317,7 +313,6 @@ class ReservationWriter {
     db::Query unused_{td_.db1, "q_atmin_unused"};
     bool secondNames_ = false;
     std::string number_;
-    Discount reservedDiscount_, remainderDiscount_;
 };
 
 }  // namespace

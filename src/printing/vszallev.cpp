@@ -1,6 +1,9 @@
 #include "printing/vszallev.h"
 
 #include "core/altproc.h"
+#include "core/amounts.h"
+#include "platform/db/dataset.h"
+#include "printing/szamla.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
@@ -166,11 +169,28 @@ PrintedAmounts printedOf(double net, double vatRate, int decimals) {
 
 }  // namespace
 
+double PrintedNetPrice(const db::Dataset& line, double headerDiscountPct,
+                       const AmountPrinting& printing) {
+    const auto number = [&line](const char* column) {
+        const db::Field* f = line.FindField(column);
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
+    if (!printing.currency) return number("NETTOAR");
+    return core::CurrencyNetPrice(number("INPUTAR"), number("ENGEDMENY"), headerDiscountPct);
+}
+
+std::string UnitPriceText(double netPrice, double vatRate, std::string_view mask) {
+    return text::formatFloat(mask, netPrice * (1 + vatRate));
+}
+
 PrintedAmounts LineAmountsOf(double quantity, double netPrice, double vatRate, int forintDecimals,
                              const AmountPrinting& printing) {
+    if (printing.currency) {
+        const LineAmounts line = PrintedLineAmounts(quantity, netPrice, vatRate, printing.decimals);
+        return {line.net, line.vat, line.gross};
+    }
     // The line as it is stored: its net and VAT rounded to the document's forint decimals.
     const double net = core::RoundDecimals(forintDecimals, quantity * netPrice);
-    if (printing.currency) return printedOf(net / printing.rate, vatRate, printing.decimals);
     const double vat = core::RoundDecimals(forintDecimals, net * vatRate);
     PrintedAmounts amounts;
     amounts.net = core::RoundDecimals(printing.decimals, net);

@@ -7,6 +7,10 @@
 
 #include "printing/layoutframe.h"
 
+namespace zerib::db {
+class Dataset;
+}  // namespace zerib::db
+
 // The rules of the customer delivery note that need no drawing: its statements, where the
 // goods go, the currency and payment lines, the amounts of its lines and the block under the
 // totals (end-value items, cash discount, grand total), which the quote and the order print
@@ -50,7 +54,7 @@ struct CashDiscount {
 CashDiscount CashDiscountOf(double percent, long double grossTotal, int decimals = 0);
 
 // A note in a currency other than forints ("HUF", "FT" or none) prints its currency and rate
-// and divides the printed amounts by the rate.
+// and its amounts in the currency (the lines' by LineAmountsOf).
 bool IsDeliveryNoteCurrency(std::string_view currency);
 // The rate the amounts are divided by: a missing rate (0) counts as 1.
 double DeliveryNoteRate(double storedRate);
@@ -112,9 +116,21 @@ struct AmountPrinting {
     std::string text(double amount) const;
     std::string grossText(double amount) const;
 };
-// A line's amounts: the net of the quantity at the net price and its VAT rounded to the
-// forint decimals as the line is stored, in a currency the forint net divided by the rate,
-// then each rounded to the printed decimals.
+// The net price a line prints at and works its amounts of: in forints its forint net price
+// (NETTOAR); in a currency its net price in the currency, its list price (INPUTAR) less its own
+// discount (ENGEDMENY) and the header's (headerDiscountPct, ENGEDSZAZ2) by core::CurrencyNetPrice,
+// the price the currency invoice prints and the entry store states the document's currency
+// totals of. A missing value counts as 0.
+double PrintedNetPrice(const db::Dataset& line, double headerDiscountPct,
+                       const AmountPrinting& printing);
+// A line's unit price as it prints in a currency: its printed net price, times 1 + the VAT
+// rate for the price with VAT, in the mask.
+std::string UnitPriceText(double netPrice, double vatRate, std::string_view mask);
+// A line's amounts at its printed net price (PrintedNetPrice). In forints the net of the
+// quantity at the net price and its VAT rounded to the forint decimals as the line is stored,
+// then each rounded to the printed decimals; in a currency the net and VAT as the currency
+// invoice prints a line's (PrintedLineAmounts at the printed decimals), so that a delivery
+// note, a quote or an order prints the figures the document itself states.
 PrintedAmounts LineAmountsOf(double quantity, double netPrice, double vatRate, int forintDecimals,
                              const AmountPrinting& printing);
 // An item's amounts in the document's currency: its stored currency value, else its forints

@@ -13,6 +13,8 @@
 #include "core/dat.h"
 #include "core/doclock.h"
 #include "core/orderrework.h"
+#include "documents/bizfellines.h"
+#include "documents/bizfeltexts.h"
 #include "orders/megjott3.h"
 #include "orders/vrendconv.h"
 #include "platform/db/errors.h"
@@ -418,6 +420,70 @@ TEST_F(AutoReservationTest, TheHeadersAreCopiesOfTheOrderWithTheirOwnMarks) {
     EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBF'"), Lines{"1 1 I"});
     EXPECT_EQ(rows("select ATAD, TKULD, AKTIV from FORGSOR where TIPUS = 'EBR' and VERZIO = 4"),
               Lines{"0 0 I"});
+}
+
+// What the user wrote on an order goes on with what is still owed of it, and the remainder's
+// header states its own discount. The order, with a header text and a comment on each line: A001
+// 8 at 399 less 15 % and B001 1.249 at 679 less 5 %, every line less the header's 2 %; 5 of A001
+// reserved (by hand, or automatically from 5 free). The remainder, A001 3 and B001 1.249, carries
+// the text and each line's comment on the line that carries its rest, and its discount total is
+// the one the entry store states for an order of just those lines, not the whole order's.
+TEST_F(AutoReservationTest, TheRemainderCarriesTheOrdersTextsAndStatesItsOwnDiscount) {
+    const auto typed = [](const std::vector<Line>& lines) {
+        std::vector<test::EntryLine> out;
+        for (const Line& l : lines)
+            out.push_back({.article = l.article,
+                           .quantity = l.quantity,
+                           .price = l.price,
+                           .warehouse = l.warehouse,
+                           .discount = l.discount});
+        return out;
+    };
+    const auto orderOf = [&](const std::vector<Line>& lines, bool texts) {
+        test::EntryHeader header{.type = "EBR", .customer = "V000001", .columns = {{"ENGEDSZAZ2", "2"}}};
+        if (texts)
+            header.inEntry = [this](test::EntryStore& entry) {
+                const int version = static_cast<int>(entry.header.FieldByName("VERZIO").AsInteger());
+                const documents::LongTextKey key{entry.doc.docType, entry.doc.tempNumber, version};
+                documents::StoreLongText(td, key, {"Szállítás két részletben", "Köszönjük!"},
+                                         documents::StartingLongText(td, key, {"EBR", "", 1}).stored);
+                const documents::EntryKey lines{entry.doc.docType, entry.doc.tempNumber, version};
+                documents::StoreLineComment(td, lines, 10, "A001", "Kérésre 'csomagolva'");
+                documents::StoreLineComment(td, lines, 20, "B001", "Raklapon");
+            };
+        return stored.store(header, typed(lines));
+    };
+    const std::vector<Line> ordered = {{"A001", "1", 8}, {"B001", "1", 1.249, "", 679, 5}};
+    const std::vector<Line> left = {{"A001", "1", 3}, {"B001", "1", 1.249, "", 679, 5}};
+    for (const bool byHand : {true, false}) {
+        SCOPED_TRACE(byHand ? "by hand" : "automatically");
+        retireDocuments();
+        freeStock("A001", "1", 5);
+        freeStock("B001", "1", 0);
+        const std::string same = orderOf(left, false);
+        const std::string discount =
+            firstValue("select ENGEDMENY from FORGFEJ where TIPUS = 'EBR' and BIZONYLAT = '" +
+                       same + "'");
+        ASSERT_EQ(discount, "258.926");
+        const std::string order = orderOf(ordered, true);
+        if (byHand)
+            ASSERT_FALSE(test::ReserveOrderByHand(td, stored, {.customer = "V000001"},
+                                                  typed({{"A001", "1", 5}}), order, 1)
+                             .empty());
+        else
+            ASSERT_EQ(test::ReserveOrderAutomatically(td, order, 1, true).outcome,
+                      AutoReservationOutcome::Done);
+        const std::string key =
+            " where TIPUS = 'EBR' and BIZONYLAT = '" + order + "' and VERZIO = 2";
+        EXPECT_EQ(rows("select MENNYISEG from FORGSOR" + key + " order by TETELSOR"),
+                  (Lines{"3", "1.249"}));
+        EXPECT_EQ(rows("select AKTIV, DUMA from FORGFEJDUMA" + key),
+                  Lines{"I Szállítás két részletben\r\nKöszönjük!\r\n"});
+        EXPECT_EQ(rows("select TETELSOR, ARUKOD, KOMMENT from FORGSORDUMA" + key +
+                       " order by TETELSOR"),
+                  (Lines{"10 A001 Kérésre 'csomagolva'", "20 B001 Raklapon"}));
+        EXPECT_EQ(rows("select ENGEDMENY from FORGFEJ" + key), Lines{discount});
+    }
 }
 
 TEST_F(AutoReservationTest, OneEditionNamesTheReservedLinesByTheArticlesSecondName) {

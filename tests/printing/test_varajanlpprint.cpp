@@ -95,7 +95,8 @@ TEST_F(PictureQuoteLayout, OwnPictureNoPictureFileOrAnEmptyBox) {
 }
 
 TEST_F(PictureQuoteLayout, CurrencyPricesAndTheForintLine) {
-    quote("A000102", {{.article = "A001", .quantity = 2, .netPrice = 4000}}, "EUR", 400);
+    quote("A000102", {{.article = "A001", .quantity = 2, .netPrice = 4000, .inputPrice = 10}},
+          "EUR", 400);
     quote("A000103", {{.article = "A001", .quantity = 2, .netPrice = 4000}});
     struct Case {
         const char* number;

@@ -20,13 +20,15 @@ using Strings = std::vector<std::string>;
 
 class QuoteLayout : public test::LayoutFixture {
   protected:
-    // A quote to the demo customer V000001 (group VISZONT) with two lines.
+    // A quote to the demo customer V000001 (group VISZONT) with two lines, 4 000 and 1 000
+    // forints net, each listed in the quote's currency at that price (at the rate given).
     void quote(const std::string& number, const std::string& currency = "HUF", double rate = 0,
                int version = 1) {
-        test::insertDocument(td,
-                             {.type = "EBA", .number = number, .version = version, .printCount = 0},
-                             {{.article = "A001", .quantity = 2, .netPrice = 4000},
-                              {.article = "A002", .quantity = 1, .netPrice = 1000}});
+        const double listed = rate > 0 ? rate : 1;
+        test::insertDocument(
+            td, {.type = "EBA", .number = number, .version = version, .printCount = 0},
+            {{.article = "A001", .quantity = 2, .netPrice = 4000, .inputPrice = 4000 / listed},
+             {.article = "A002", .quantity = 1, .netPrice = 1000, .inputPrice = 1000 / listed}});
         exec(
             "UPDATE FORGFEJ SET UGYFELKOD = 'V000001', UGYFELNEV = 'Alfa Építő Kft.', "
             "AFAS = 'I', DEVIZANEM = '" +

@@ -133,8 +133,16 @@ TEST_F(OrderLayout, EndValueItemsThenCashDiscountThenGrandTotal) {
     EXPECT_TRUE(textsOf(layout("R000004").prepare(), "m_nev").empty());
 }
 
-TEST_F(OrderLayout, CurrencyAmountsDividedByTheRateItemsToo) {
-    order("R000005", "DEVIZANEM = 'EUR', ARFOLYAM = 400");
+// A euro order: its lines at their euro prices (6 000 and 4 000 forints at 400), the end-value
+// items without a euro value at their forints divided by the rate.
+TEST_F(OrderLayout, CurrencyAmountsOfTheLinesEuroPricesItemsAtTheRate) {
+    test::insertDocument(
+        td, {.type = "EBR", .number = "R000005"},
+        {{.article = "A001", .quantity = 2, .netPrice = 6000, .inputPrice = 15, .vatRate = 0.25},
+         {.article = "A002", .quantity = 1, .netPrice = 4000, .inputPrice = 10, .vatRate = 0.25}});
+    exec(
+        "UPDATE FORGFEJ SET UGYFELKOD = 'V000001', DEVIZANEM = 'EUR', ARFOLYAM = 400 WHERE TIPUS "
+        "= 'EBR' AND BIZONYLAT = 'R000005'");
     items("EBR", "R000005");
     const report::PreparedReport pages = layout("R000005").prepare();
     EXPECT_EQ(textOf(pages, "qrl_devizanem"), "Devizanem:");
@@ -151,7 +159,7 @@ TEST_F(OrderLayout, EuroCashDiscountInCents) {
     cashDiscountCaption();
     // 88 000 forints net at 400: 220 euros, 59.40 VAT, 279.40 gross; 2 % of it is 5.588.
     test::insertDocument(td, {.type = "EBR", .number = "R000007"},
-                         {{.article = "A001", .quantity = 1, .netPrice = 88000}});
+                         {{.article = "A001", .quantity = 1, .netPrice = 88000, .inputPrice = 220}});
     exec(
         "UPDATE FORGFEJ SET UGYFELKOD = 'V000001', DEVIZANEM = 'EUR', ARFOLYAM = 400, "
         "SCONTO = 2 WHERE TIPUS = 'EBR' AND BIZONYLAT = 'R000007'");
@@ -229,7 +237,7 @@ class CustomerDocDispatch : public test::LayoutFixture {
 
 TEST_F(CustomerDocDispatch, QuoteOrderAndContractToPdf) {
     test::insertDocument(td, {.type = "EBA", .number = "A000001", .printCount = 0},
-                         {{.article = "A001", .quantity = 1, .netPrice = 4000}});
+                         {{.article = "A001", .quantity = 1, .netPrice = 4000, .inputPrice = 10}});
     exec("UPDATE FORGFEJ SET DEVIZANEM = 'EUR', ARFOLYAM = 400, AFAS = 'I' WHERE TIPUS = 'EBA'");
     std::string text = print("EBA", "A000001", "Tqrvarajanl", {.forintPrices = true});
     EXPECT_NE(text.find("Nettó ár Ft.-ban"), std::string::npos) << text;

@@ -85,8 +85,12 @@ TEST_F(VszallevLayout, EuroNoteWithCashDiscountAndEndValueItemsToPdf) {
         "VALUES ('VRENDELES', 99, 'Skontó', 'SCONTO')");
     // Gross in forints 10 160 + 3 989 840 = 4 000 000, 10 000 euros at 400.
     note({.type = "EBS", .number = "S000001"},
-         {{.article = "A001", .quantity = 2, .netPrice = 4000},
-          {.article = "A002", .quantity = 1, .netPrice = 3989840, .vatRate = 0}},
+         {{.article = "A001", .quantity = 2, .netPrice = 4000, .inputPrice = 10},
+          {.article = "A002",
+           .quantity = 1,
+           .netPrice = 3989840,
+           .inputPrice = 9974.6,
+           .vatRate = 0}},
          {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400}, {"SCONTO", 2}});
     endValueItem("S000001", 1, "KK", 4000, 0);
     endValueItem("S000001", 1, "SZK", 6000, 5);

@@ -85,8 +85,10 @@ TEST_F(DeliveryNoteAmounts, LineAmountsAreTheStoredRoundedOnes) {
         {7, 750.4, 0.18, 0, forints, {5253, 946, 6199}},
         {3, 1000.5, 0.27, 0, forints, {3002, 811, 3813}},   // 3 001.5 rounds away from zero
         {-2, 100.25, 0.27, 0, forints, {-201, -54, -255}},  // a return
-        {2, 4000, 0.27, 0, euros, {20, 5.4, 25.4}},
-        {3, 333.3, 0.27, 0, euros, {2.5, 0.68, 3.18}},  // 999.9 stored as 1 000 forints
+        // In a currency the price is the line's net price there, its amounts rounded to the
+        // currency's decimals as the currency invoice prints a line's.
+        {2, 10, 0.27, 0, euros, {20, 5.4, 25.4}},
+        {7, 1.2345, 0.27, 0, euros, {8.64, 2.33, 10.97}},  // 8.6415, its VAT of 8.64
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.quantity) + " x " + std::to_string(c.price));

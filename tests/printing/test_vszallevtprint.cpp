@@ -113,14 +113,16 @@ TEST_F(BarcodeNoteLayout, DeadlineAndPaymentLines) {
 
 TEST_F(BarcodeNoteLayout, CurrencyNoteConvertsForintNotePaysWholeForints) {
     // 3 × 1 001 forints at 27 %: net 3 003, VAT 810.81.
-    const std::vector<test::DocLine> lines{{.article = "A001", .quantity = 3, .netPrice = 1001}};
-    note({.type = "EBS", .number = "T000003"}, lines, {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400}});
-    note({.type = "EBS", .number = "T000004"}, lines);
+    // The euro note's line at 2.5025 euros, the 1 001 forints at 400.
+    note({.type = "EBS", .number = "T000003"},
+         {{.article = "A001", .quantity = 3, .netPrice = 1001, .inputPrice = 2.5025}},
+         {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400}});
+    note({.type = "EBS", .number = "T000004"},
+         {{.article = "A001", .quantity = 3, .netPrice = 1001, .inputPrice = 1001}});
 
     const report::PreparedReport euro = layout("T000003").prepare();
     EXPECT_EQ(textOf(euro, "qrdb_nettoar"), "2.5");
-    // 3 003 forints at 400 is 7.5075: 7.51 with 2.03 VAT, so 9.54 and not the 9.53 of
-    // 3 813.81 / 400.
+    // 3 x 2.5025 is 7.5075: 7.51 with 2.03 VAT, so 9.54 and not the 9.53 of 3 813.81 / 400.
     EXPECT_EQ(textOf(euro, "qre_netto"), "7.51");
     EXPECT_EQ(textOf(euro, "qre_afa"), "2.03");
     EXPECT_EQ(textOf(euro, "qre_sumbrutto"), "9.54");

@@ -171,9 +171,11 @@ void Tqrvarajanl::buildLines() {
         text = ConsignmentDiscountText(text, q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat());
     };
     amount(rightAligned(
-        detail.addDataField("qrdb_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "NETTOAR")));
+        detail.addDataField("qrdb_nettoar", {kNetQrVarajanl, 2, kNetW, 14}, "NETTOAR")),
+           false);
     auto& gross = amount(rightAligned(detail.addExpression(
-        "qre_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO)")));
+        "qre_bruttoar", {kGrossQrVarajanl, 2, kGrossW, 14}, "NETTOAR * (1 + AFASZORZO)")),
+        true);
     detail.addDataField("qrdb_energoszt", {0, 16, 28, 14}, "ENERGOSZT");
     detail.addDataField("qrdb_szkod", {kCode, 16, 98, 14}, "SZKOD");
     detail.addDataField("qrdb_arunev2", {kNameQrVarajanl, 16, 195, 14}, "ARUNEV2");
@@ -183,8 +185,9 @@ void Tqrvarajanl::buildLines() {
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
     detail.beforePrint = [this](report::Band&, bool&) {
-        Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
-                             q_forgsor.FieldByName("NETTOAR").AsFloat(),
+        LineNetPrice =
+            PrintedNetPrice(q_forgsor, q_forgfej.FieldByName("ENGEDSZAZ2").AsFloat(), Printing);
+        Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(), LineNetPrice,
                              q_forgsor.FieldByName("AFASZORZO").AsFloat(),
                              static_cast<int>(q_forgfej.FieldByName("KEREKNETTO").AsInteger()),
                              Printing);
@@ -240,10 +243,13 @@ void Tqrvarajanl::buildTotals() {
         [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
 }
 
-report::TextElement& Tqrvarajanl::amount(report::TextElement& element) {
+report::TextElement& Tqrvarajanl::amount(report::TextElement& element, bool withVat) {
     amounts_.push_back(&element);
-    element.onPrint = [this](report::TextElement&, std::string& text) {
-        if (foreign_) text = CurrencyAmountText(text, ExchangeRate);
+    element.onPrint = [this, withVat](report::TextElement&, std::string& text) {
+        if (foreign_)
+            text = UnitPriceText(LineNetPrice,
+                                 withVat ? q_forgsor.FieldByName("AFASZORZO").AsFloat() : 0,
+                                 kCurrencyMask);
     };
     return element;
 }

@@ -29,6 +29,7 @@ class Tqrvarajanl : public DocumentLayout, public ExtraLayoutFields {
     std::string AmountMask;
     double ExchangeRate = 1;
     AmountPrinting Printing;  // the values' currency, decimals and mask
+    double LineNetPrice = 0;  // the net price the line prints at (PrintedNetPrice)
     PrintedAmounts Line;      // the line being printed
     PrintedAmounts Goods;     // the sums of the printed lines
 
@@ -56,7 +57,8 @@ class Tqrvarajanl : public DocumentLayout, public ExtraLayoutFields {
     std::string partnerCode();
     void fillEndValues();
     // An amount in the amount mask, shown in the currency when the document has one.
-    report::TextElement& amount(report::TextElement& element);
+    // In a currency a unit price is the line's net price there (with VAT when withVat).
+    report::TextElement& amount(report::TextElement& element, bool withVat);
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource customerRows_{q_ugyfel};

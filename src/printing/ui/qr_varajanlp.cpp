@@ -186,10 +186,12 @@ void Tqrvarajanlp::buildDetail(report::Band& d) {
     };
     discount_.insert(discount_.end(), {&list, &discount});
     amount(rightAligned(
-        d.addDataField("qrdb_nettoar", {kNetQrVarajanlp, p, kNetWQrVarajanlp, 14}, "NETTOAR")));
+        d.addDataField("qrdb_nettoar", {kNetQrVarajanlp, p, kNetWQrVarajanlp, 14}, "NETTOAR")),
+           false);
     amount(
         rightAligned(d.addExpression("qre_bruttoar", {kGrossQrVarajanlp, p, kGrossWQrVarajanlp, 14},
-                                     "NETTOAR * (1 + AFASZORZO)")));
+                                     "NETTOAR * (1 + AFASZORZO)")),
+           true);
     // The line's values are its stored amounts (worked out before the line prints), so that
     // the sums under the lines add up what the lines print.
     rightAligned(d.addLabel("qre_nettoertek", {kNetQrVarajanlp, p + 16, kNetWQrVarajanlp, 14}, ""))
@@ -237,10 +239,13 @@ void Tqrvarajanlp::buildSummary() {
         [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
 }
 
-report::TextElement& Tqrvarajanlp::amount(report::TextElement& element) {
+report::TextElement& Tqrvarajanlp::amount(report::TextElement& element, bool withVat) {
     prices_.push_back(&element);
-    element.onPrint = [this](report::TextElement&, std::string& text) {
-        if (InCurrency) text = CurrencyAmountText(text, ExchangeRate);
+    element.onPrint = [this, withVat](report::TextElement&, std::string& text) {
+        if (InCurrency)
+            text = UnitPriceText(LineNetPrice,
+                                 withVat ? q_forgsor.FieldByName("AFASZORZO").AsFloat() : 0,
+                                 kCurrencyMask);
     };
     return element;
 }

@@ -28,6 +28,7 @@ class Tqrvarajanlp : public DocumentLayout, public ExtraLayoutFields {
     double ExchangeRate = 1;
     bool InCurrency = false;
     AmountPrinting Printing;  // the values' currency, decimals and mask
+    double LineNetPrice = 0;  // the net price the line prints at (PrintedNetPrice)
     PrintedAmounts Line;      // the line being printed
     PrintedAmounts Goods;     // the sums of the printed lines
 
@@ -53,7 +54,8 @@ class Tqrvarajanlp : public DocumentLayout, public ExtraLayoutFields {
     void buildDetail(report::Band& detail);
     void buildSummary();
     void lineBeforePrint();
-    report::TextElement& amount(report::TextElement& element);
+    // A unit price, in the currency the line's net price there (with VAT when withVat).
+    report::TextElement& amount(report::TextElement& element, bool withVat);
     std::string header(const char* field) const;
     double headerNumber(const char* field) const;
 

@@ -59,8 +59,8 @@ void Tqrvarajanlp::QuickRepBeforePrint() {
 }
 
 void Tqrvarajanlp::lineBeforePrint() {
-    Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
-                         q_forgsor.FieldByName("NETTOAR").AsFloat(),
+    LineNetPrice = PrintedNetPrice(q_forgsor, headerNumber("ENGEDSZAZ2"), Printing);
+    Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(), LineNetPrice,
                          q_forgsor.FieldByName("AFASZORZO").AsFloat(),
                          static_cast<int>(headerNumber("KEREKNETTO")), Printing);
     Goods += Line;

@@ -183,16 +183,16 @@ void Tqrvrend::buildLines() {
     };
     auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
     net.mask = "##,###,##0.00";
-    amount(net);
+    amount(net, false);
     auto& gross = rightAligned(detail.addExpression("qre_bruttoar", {kGross, 2, kGrossW, 14},
                                                     "NETTOAR * (1 + AFASZORZO)"));
     gross.mask = "#,###,###";
-    amount(gross);
+    amount(gross, true);
     // The line's values are its stored amounts, worked out once per line so that the sums
     // under the lines add up what the lines print.
     detail.beforePrint = [this](report::Band&, bool&) {
-        Line = LineAmountsOf(numberQrVrend(q_forgsor, "MENNYISEG"),
-                             numberQrVrend(q_forgsor, "NETTOAR"),
+        LineNetPrice = PrintedNetPrice(q_forgsor, numberQrVrend(q_forgfej, "ENGEDSZAZ2"), Printing);
+        Line = LineAmountsOf(numberQrVrend(q_forgsor, "MENNYISEG"), LineNetPrice,
                              numberQrVrend(q_forgsor, "AFASZORZO"),
                              static_cast<int>(numberQrVrend(q_forgfej, "KEREKNETTO")), Printing);
         Goods += Line;
@@ -239,9 +239,11 @@ void Tqrvrend::buildTotals() {
         [this](report::TextElement&, std::string& text) { text = CreditLine(td); };
 }
 
-report::TextElement& Tqrvrend::amount(report::TextElement& element) {
-    element.onPrint = [this](report::TextElement&, std::string& text) {
-        if (foreign_) text = CurrencyAmountText(text, ExchangeRate);
+report::TextElement& Tqrvrend::amount(report::TextElement& element, bool withVat) {
+    element.onPrint = [this, withVat](report::TextElement&, std::string& text) {
+        if (foreign_)
+            text = UnitPriceText(LineNetPrice, withVat ? numberQrVrend(q_forgsor, "AFASZORZO") : 0,
+                                 kCurrencyMask);
     };
     return element;
 }

@@ -31,6 +31,7 @@ class Tqrvrend : public DocumentLayout {
     double ExchangeRate = 1;
     double GrossTotal = 0;    // the gross sum as printed
     AmountPrinting Printing;  // the values' currency, decimals and masks (net, gross)
+    double LineNetPrice = 0;  // the net price the line prints at (PrintedNetPrice)
     PrintedAmounts Line;      // the line being printed
     PrintedAmounts Goods;     // the sums of the printed lines
 
@@ -59,7 +60,8 @@ class Tqrvrend : public DocumentLayout {
     void buildTotals();
     void fillEndValues();
     // An amount shown in the currency when the document has one.
-    report::TextElement& amount(report::TextElement& element);
+    // In a currency a unit price is the line's net price there (with VAT when withVat).
+    report::TextElement& amount(report::TextElement& element, bool withVat);
 
     report::DatasetSource headerRows_{q_forgfej};
     report::DatasetSource customerRows_{q_ugyfel};

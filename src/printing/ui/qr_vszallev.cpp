@@ -187,29 +187,34 @@ void Tqrvszallev::buildLineBands() {
     qrdb_engedmeny->onPrint = [this](report::TextElement&, std::string& text) {
         text = ConsignmentDiscountText(text, headerNumber("ENGEDSZAZ2"));
     };
-    auto amount = [this](report::TextElement& element) {
-        rightAligned(element).onPrint = [this](report::TextElement&, std::string& text) {
-            currencyPrint(text);
+    // In a currency the unit prices are the line's net price in the currency, and its price with
+    // VAT, which its amounts below are worked out of.
+    auto amount = [this](report::TextElement& element, bool withVat) {
+        rightAligned(element).onPrint = [this, withVat](report::TextElement&, std::string& text) {
+            if (InCurrency)
+                text = UnitPriceText(
+                    LineNetPrice, withVat ? q_forgsor.FieldByName("AFASZORZO").AsFloat() : 0,
+                    AmountMask);
         };
         priced_.push_back(&element);
     };
     auto& netPrice = d.addDataField("qrdb_nettoar", {kBQrVszallev, 2, kW, 14}, "NETTOAR");
     maskedFields_.push_back(&netPrice);
-    amount(netPrice);
+    amount(netPrice, false);
     auto& rate =
         rightAligned(d.addDataField("qrdb_afakulcs", {kCQrVszallev, 2, kW, 14}, "AFAKULCS"));
     priced_.push_back(&rate);
     auto& unitGross =
         d.addExpression("qre_bruttoar", {kDQrVszallev, 2, kW, 14}, "NETTOAR * (1 + AFASZORZO)");
     maskedExpressions_.push_back(&unitGross);
-    amount(unitGross);
+    amount(unitGross, true);
     // The line's values are the line's stored amounts, worked out once per line so that the
     // sums under the lines add up what the lines print.
     d.beforePrint = [this](report::Band&, bool&) {
-        Line =
-            LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(),
-                          q_forgsor.FieldByName("NETTOAR").AsFloat(),
-                          q_forgsor.FieldByName("AFASZORZO").AsFloat(), ForintDecimals, Printing);
+        LineNetPrice = PrintedNetPrice(q_forgsor, headerNumber("ENGEDSZAZ2"), Printing);
+        Line = LineAmountsOf(q_forgsor.FieldByName("MENNYISEG").AsFloat(), LineNetPrice,
+                             q_forgsor.FieldByName("AFASZORZO").AsFloat(), ForintDecimals,
+                             Printing);
         Goods += Line;
     };
     const std::pair<const char*, double PrintedAmounts::*> lineValues[] = {

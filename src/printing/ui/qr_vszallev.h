@@ -41,6 +41,7 @@ class Tqrvszallev : public DocumentLayout {
     double GrossTotal = 0;    // the gross sum as printed
     int ForintDecimals = 0;   // KEREKNETTO: the decimals the lines are stored with
     AmountPrinting Printing;  // the currency, rate, decimals and mask of the printed amounts
+    double LineNetPrice = 0;  // the net price the line prints at (PrintedNetPrice)
     PrintedAmounts Line;      // the line being printed
     PrintedAmounts Goods;     // the sums of the printed lines
     TotalsBlock Totals;       // under the goods totals, and the payable
@@ -50,8 +51,6 @@ class Tqrvszallev : public DocumentLayout {
     void QRBand1BeforePrint(bool& printBand);
     void chb_vegeBeforePrint(bool& printBand);
     void QRBand4BeforePrint(bool& printBand);
-    // The currency formatter: a printed forint amount in the note's currency.
-    void currencyPrint(std::string& text) const;
 
     // ---- elements the run sets
     report::Image* i_logo;

@@ -130,10 +130,6 @@ void Tqrvszallev::setUpTotals() {
     q_sconto.Close();
 }
 
-void Tqrvszallev::currencyPrint(std::string& text) const {
-    if (InCurrency) text = InCurrencyText(text, Rate, AmountMask);
-}
-
 void Tqrvszallev::QRBand1BeforePrint(bool&) {
     const FaxLine fax = FaxLineOf(RowText(td.q_ceg, "FAX"), RowText(td.q_ceg, "WWW"));
     qrdb_fax->visible = fax.faxShown;

@@ -45,11 +45,15 @@ Tqrvszallevt::Tqrvszallevt(core::Td& td_)
             TotalsBlockOf(Goods, EndValueItemRows(q_forgveg), 0, {}, payable).grandTotal.gross);
     };
     chb_vege->beforePrint = [this](report::Band&, bool&) { fillCashDiscount(); };
-    // Converted amounts print with at most two decimals, whatever the note's rounding.
+    // Unit prices in a currency print with at most two decimals, whatever the note's rounding.
     for (const char* name : {"qrdb_nettoar", "qre_bruttoar"}) {
         auto* amount = dynamic_cast<report::TextElement*>(findElement(name));
-        amount->onPrint = [this](report::TextElement&, std::string& text) {
-            if (InCurrency) text = CurrencyAmountText(text, Rate);
+        const bool withVat = std::string_view(name) == "qre_bruttoar";
+        amount->onPrint = [this, withVat](report::TextElement&, std::string& text) {
+            if (InCurrency)
+                text = UnitPriceText(
+                    LineNetPrice, withVat ? q_forgsor.FieldByName("AFASZORZO").AsFloat() : 0,
+                    kCurrencyMask);
         };
     }
 }

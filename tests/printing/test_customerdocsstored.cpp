@@ -1,0 +1,110 @@
+// A delivery note, an order and a quote in euros at a rate of four decimals, stored through the
+// entry store as a user of this program version stores them, printed through the print routine
+// to PDF and read back: each line's figures are its own in the currency, worked as the currency
+// invoice works them, and the totals under them and the payable what the document states.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include <filesystem>
+#include <string>
+
+#include "core/dat.h"
+#include "core/docamounts.h"
+#include "layoutfixture.h"
+#include "pdftext.h"
+#include "platform/db/statement.h"
+#include "platform/report/reportprinter.h"
+#include "printing/ui/matrixfm.h"
+#include "printing/ui/printingregistration.h"
+#include "printing/ui/printpldfm.h"
+#include "storedhistory.h"
+
+namespace zerib::printing {
+namespace {
+
+class StoredCustomerDocPrint : public test::LayoutFixture {
+  protected:
+    // The stored document printed through the print routine by the layout of the class given
+    // into a PDF of the name given, as its text read back; empty when it did not print.
+    std::string printedText(const std::string& type, const std::string& number,
+                            const std::string& className) {
+        Tmatrixfm matrix{td};
+        Tprintpldfm form{td, [&matrix]() -> Tmatrixfm& { return matrix; }};
+        form.create();
+        InstallDocumentPrinting(form);
+        DocumentLayout* layout = form.dispatcher().layouts().layout(className);
+        if (!layout) return {};
+        const std::filesystem::path pdf = dir / (type + ".pdf");
+        QPrinter& printer = layout->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        form.CopyCount = 1;
+        if (form.PrintDocument(type, number, false, 1) != 1) return {};
+        return test::squeezed(test::pdfText(pdf));
+    }
+    // BRUTTO of the stored version 1.
+    double payable(const std::string& type, const std::string& number) {
+        db::Statement s(td.db1,
+                        "SELECT BRUTTO FROM FORGFEJ WHERE TIPUS = :t AND BIZONYLAT = :b AND "
+                        "VERZIO = 1");
+        s.setParam("t", type);
+        s.setParam("b", number);
+        s.open();
+        return s.fetch() ? s.value(0).asDouble() : -1;
+    }
+};
+
+// By hand: 400 x 1.04 EUR = 416.00 at 27 % (112.32), 400 x 1.54 EUR less 10 % (1.386) =
+// 554.40 at 5 % (27.72): 970.40 net, 140.04 VAT, 1 110.44 with VAT; 5 EUR of freight at 27 %
+// (1.35) makes it 1 116.79 EUR. At 392.4567 the lines' whole-forint nets divided by the rate
+// come to 415.99 and 554.39, which no figure of the document states.
+TEST_F(StoredCustomerDocPrint, CurrencyLinesPrintTheDocumentsOwnFigures) {
+    struct Case {
+        const char* type;
+        const char* layout;
+        std::vector<std::string> figures;  // as they stand in the printed text
+    };
+    const Case cases[] = {
+        {"EBS",
+         "Tqrvszallev",
+         {"1.04 27 1.32", "416.00 112.32 528.32", "1.39 5 1.46", "554.40 27.72 582.12",
+          "970.40 140.04 1 110.44", "Fizetendő összesen: 1 116.79 EUR"}},
+        {"EBR", "Tqrvrend", {"1.04 1.32", "416 528.32", "1.39 1.46", "554.4 582.12", "1 110.44"}},
+        {"EBA", "Tqrvarajanl", {"1.04 1.32", "416 528.32", "1.39 1.46", "554.4 582.12", "1 110.44"}},
+    };
+    test::StoredDocuments docs(td);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const test::EntryHeader header{
+            .type = c.type,
+            .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
+            .inEntry = [this](test::EntryStore& entry) {
+                entry.pickCustomer("V000001");
+                test::StoreEndValueItem(td, entry, "SZK", "+", "5");
+            }};
+        const std::string number = docs.store(
+            header, {{.article = "A001", .quantity = 400, .price = 1.04},
+                     {.article = "K001",
+                      .quantity = 400,
+                      .price = 1.54,
+                      .warehouse = "3",
+                      .discount = 10}});
+        ASSERT_FALSE(number.empty());
+        // What the document itself states: its amounts in the currency and what it asks.
+        const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, c.type, number, 1);
+        EXPECT_NEAR(amounts.netCurrency, 975.40, 0.001);
+        EXPECT_NEAR(amounts.grossCurrency(), 1116.79, 0.001);
+        EXPECT_NEAR(payable(c.type, number), 1116.79, 0.001);
+
+        const std::string text = printedText(c.type, number, c.layout);
+        ASSERT_FALSE(text.empty());
+        for (const std::string& figures : c.figures)
+            EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+        EXPECT_NE(text.find("1 116.79"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace zerib::printing
