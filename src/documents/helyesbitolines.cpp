@@ -112,11 +112,12 @@ void takeEdits(core::Td& td, CorrectionLine& line, const CorrectionState& st,
         const LinePrices typed = CorrectionLinePrices(st, e);
         line.INPUTAR = typed.INPUTAR;
         line.ENGEDMENY = typed.ENGEDMENY;
+        // One unit's discount, as every line holds it (the line kept as shown keeps its own).
+        line.ENGERT = typed.ENGERT;
         // The editor prices what the supplier invoiced; the cost spread onto the receipt line
         // stays the goods' own on top of it, as the receipt holds it.
         line.NETTOAR = st.NetUnitPrice + line.PLUSKTG;
     }
-    line.ENGERT = (line.INPUTAR - InvoicedUnitPrice(line)) * quantity;
     line.ATLAGAR = st.LineCostPrice;
     line.AFAKULCS = st.LineVatCode;
     line.AFASZORZO = st.LineVatRate;

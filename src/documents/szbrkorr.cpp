@@ -5,14 +5,21 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::documents {
 
 namespace {
+
+// The payment and storno marks of the chosen version as committed now.
+constexpr const char* kInvoiceMarks =
+    "SELECT SZAMLAJEL, STORNOJEL FROM FORGFEJ WHERE TIPUS = :tipus AND BIZONYLAT = :bizonylat "
+    "AND VERZIO = :verzio";
 
 void add(SearchCondition& c, const std::string& value, const char* sql, const char* name) {
     if (value.empty()) return;
@@ -80,9 +87,28 @@ std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
     return "";
 }
 
-void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::string& GrossValue,
-                     const std::string& Payable, const std::string& Currency) {
+std::string StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice,
+                            const std::string& GrossValue, const std::string& Payable,
+                            const std::string& Currency) {
     db::Transaction unit(td.db1);
+    // Another desk may have paid or cancelled the invoice since it was chosen: its marks are
+    // read again under the lock a storno and a payment's mark take, and decide.
+    core::LockDocumentHeaders(td, Invoice.Type, Invoice.Number);
+    CorrectedInvoice now = Invoice;
+    {
+        db::Statement marks(td.db1, kInvoiceMarks);
+        marks.setParam("tipus", Invoice.Type);
+        marks.setParam("bizonylat", Invoice.Number);
+        marks.setParam("verzio", Invoice.Version);
+        marks.open();
+        if (marks.fetch()) {
+            now.PaidMark = text::trim(marks.value(0).asString());
+            now.StornoMark = text::trim(marks.value(1).asString());
+        }
+        marks.close();
+    }
+    if (std::string refusal = CorrectionRefusal(td, now, Currency); !refusal.empty())
+        return refusal;
     db::Query update(td.db1, "qu_forgfej");
     update.SQL().SetText(kCorrectionUpdate);
     core::Td::OpenQueryParams(
@@ -93,6 +119,7 @@ void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::s
     // What is owed changed: the payment state follows it in the same unit.
     core::OpenBalance(td, Invoice.Type, Invoice.Number, true, false);
     unit.commit();
+    return {};
 }
 
 }  // namespace zerib::documents

@@ -65,8 +65,11 @@ std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
 
 // Writes the amounts (texts as typed; empty counts as 0) and the currency into the chosen
 // version of the invoice and sets its payment state through the open-balance routine, in one
-// transaction.
-void StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice, const std::string& GrossValue,
-                     const std::string& Payable, const std::string& Currency);
+// transaction. The invoice's payment and storno marks are read again under its headers' lock
+// inside it: an invoice paid or cancelled since it was chosen is left as it is and the refusal
+// returned (CorrectionRefusal's message); empty once stored.
+std::string StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice,
+                            const std::string& GrossValue, const std::string& Payable,
+                            const std::string& Currency);
 
 }  // namespace zerib::documents

@@ -184,7 +184,10 @@ struct ReturnTotals {
     // Shown.
     double netDoc = 0, grossDoc = 0, net = 0, vat = 0, gross = 0;
 };
-ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double percent);
+// The handling cost's VAT is the cost's own at the handling-cost code in force on the fulfilment
+// date (empty: the return's), as the cost's end-value item states it.
+ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double percent,
+                                 const std::string& fulfilment = {});
 
 // The store's checks; the first failure is said.
 bool CheckReturn(core::Td& td, const ReturnState& st, ReturnQueries& q, const EditorText& header);

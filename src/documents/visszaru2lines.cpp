@@ -248,9 +248,9 @@ void StoreReturnLine(core::Td& td, ReturnState& st, const CorrectionLineEdits& e
     l.MENNYISEG = quantity;
     // Goods come back at the price they were sold at: the list price and discount stay the
     // returned line's own to the last decimal (the form shows them rounded, not to be changed),
-    // so the discount given back is the one given.
+    // so the discount given back is the one given: one unit's, in the list price's currency,
+    // as the returned line holds it.
     l.NETTOAR = st.NetUnitPrice;
-    l.ENGERT = (l.INPUTAR - l.NETTOAR) * quantity;
     if (st.EditMode == "modify") {
         st.LineCostPrice = source.ATLAGAR;
         st.LineVatCode = source.AFAKULCS;

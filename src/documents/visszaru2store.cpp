@@ -92,9 +92,9 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
         setParam(u, empty, db::Value(std::string()));
     setParam(u, "NYOMTPELD", db::Value(1));
 
-    const ReturnTotals t = ComputeReturnTotals(td, st, percent);
     const double rate = paramNumber(u, "ARFOLYAM") > 0 ? paramNumber(u, "ARFOLYAM") : 1.0;
     const std::string fulfilment = paramText(u, "TELJKELT");
+    const ReturnTotals t = ComputeReturnTotals(td, st, percent, fulfilment);
     // The handling cost is an end-value item of the draft (it moves with the header's key).
     const EntryKey draft{st.ReturnTypeCode, st.DraftNumber, 1};
     if (percent != 0) {
@@ -113,19 +113,17 @@ void writeHeader(core::Td& td, ReturnState& st, ReturnQueries& q, const Correcti
     }
     double grossDoc = 0;
     const bool forint = core::IsForintCurrency(t.DEVIZANEM);
+    // Its forints are what its lines and items add up to, as the entry store states a
+    // document's, not its currency gross at the rate.
+    const HeaderForints forints = ReadHeaderForints(td, draft);
+    setParam(u, "NETTOFT", db::Value(forints.net));
+    setParam(u, "BRUTTOFT", db::Value(forints.gross));
     if (!forint) {
-        // Its forints are what its lines and items add up to, as the entry store states a
-        // currency invoice's, not its currency gross at the rate.
-        const HeaderForints forints = ReadHeaderForints(td, draft);
         grossDoc = t.BRUTTODEV - t.CostNetDoc - t.CostVatDoc;
         setParam(u, "NETTOERT", db::Value(t.NETTODEV - t.CostNetDoc));
-        setParam(u, "NETTOFT", db::Value(forints.net));
-        setParam(u, "BRUTTOFT", db::Value(forints.gross));
     } else {
-        grossDoc = static_cast<double>(core::RoundHalfAway(t.BRUTTO)) - t.CostNetHuf - t.CostVatHuf;
-        setParam(u, "NETTOERT", db::Value(t.NETTO - t.CostNetHuf));
-        setParam(u, "NETTOFT", db::Value(t.NETTO - t.CostNetHuf));
-        setParam(u, "BRUTTOFT", db::Value(grossDoc));
+        grossDoc = forints.gross;
+        setParam(u, "NETTOERT", db::Value(forints.net));
     }
     setParam(u, "BRUTTOERT", db::Value(grossDoc));
     // The gross payable in the return's own currency, as every document holds it.

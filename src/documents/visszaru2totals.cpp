@@ -5,6 +5,7 @@
 #include "core/usermessage.h"
 #include "documents/bizfellines.h"
 #include "documents/dat2.h"
+#include "documents/helyesbitostore.h"
 #include "platform/text/floatformat.h"
 #include "platform/text/utf8.h"
 #include "visszaru2.h"
@@ -25,7 +26,8 @@ double whole(double value) {
 
 }  // namespace
 
-ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double percent) {
+ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double percent,
+                                 const std::string& fulfilment) {
     ReturnTotals t;
     Td2 d2(td);
     d2.q_forgsorsum.Close();
@@ -63,14 +65,21 @@ ReturnTotals ComputeReturnTotals(core::Td& td, const ReturnState& st, double per
     t.AFA = forints.vat;
     t.BRUTTO = forints.net + forints.vat;
     if (percent != 0) {
+        // The cost is an end-value item at the handling cost's own VAT code: its VAT is the
+        // item's, as the VAT breakdown, the tax lists and the header read it, not a share of
+        // the lines' VAT at their rates.
+        const double costVatRate =
+            HandlingCostVatOf(td, st.HeaderVatMode,
+                              fulfilment.empty() ? st.ReturnFulfilment : fulfilment)
+                .rate;
         if (!core::IsForintCurrency(st.Currency)) {
             t.CostNetDoc = core::RoundDecimals(2, whole(t.NETTODEV * 100) / 100 * percent / 100);
-            t.CostVatDoc = whole(t.AFADEV * percent / 100);
+            t.CostVatDoc = core::RoundDecimals(2, t.CostNetDoc * costVatRate);
             t.CostNetHuf = t.ARFOLYAM * t.CostNetDoc;
             t.CostVatHuf = t.ARFOLYAM * t.CostVatDoc;
         } else {
             t.CostNetDoc = core::RoundDecimals(2, whole(t.NETTO * 100) / 100 * percent / 100);
-            t.CostVatDoc = whole(t.AFA * percent / 100);
+            t.CostVatDoc = whole(t.CostNetDoc * costVatRate);
             t.CostNetHuf = t.CostNetDoc;
             t.CostVatHuf = t.CostVatDoc;
         }

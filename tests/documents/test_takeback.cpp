@@ -507,6 +507,7 @@ TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
         const std::string replacement = "HELYESBITO = 'H' and MENNYISEG > 0";
         for (const auto& [column, expected] : {std::pair{"INPUTAR", typed.INPUTAR},
                                                {"ENGEDMENY", typed.ENGEDMENY},
+                                               {"ENGERT", typed.ENGERT},
                                                {"NETTOAR", typed.NETTOAR},
                                                {"NETTO", typed.NETTO},
                                                {"AFA", typed.AFA},
@@ -517,6 +518,54 @@ TEST_F(TakeBackTest, ACorrectedLineIsPricedAsTheEntryPricesItsTypedLine) {
         const double gross = typed.BRUTTO - value(invoice, "BRUTTO", "TETELSOR = 10");
         EXPECT_NEAR(headerValue(credit, "NETTOFT"), net, 1e-9);
         EXPECT_NEAR(headerValue(credit, "BRUTTOFT"), gross, 1e-9);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+// A line given back or corrected at the price it was sold at keeps one unit's discount, in the
+// list price's currency, as the invoice's line holds it (the online-invoice file, the partner's
+// line file and the line's own price worked again from it read it so): not the whole line's, nor
+// a euro list price less a forint net price. A euro line at a four-decimal rate and a forint
+// line of a fractional quantity, each given back and corrected in part.
+TEST_F(TakeBackTest, ALineGivenBackOrCorrectedKeepsOneUnitsDiscount) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> columns;
+        EntryLine line;
+        double back;
+    } cases[] = {
+        {"euro", {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "390.6135"}, {"ENGEDSZAZ2", "3"}},
+         {.article = "A001", .quantity = 5, .price = 11.5, .discount = 5}, 3},
+        {"forint", {}, {.article = "S001", .quantity = 2.5, .price = 4442.66, .discount = 15}, 1.5},
+    };
+    StoredDocuments docs(td);
+    const QuietStores quiet(told);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryHeader header = saleOf(day("03.02"));
+        header.columns = c.columns;
+        const auto discountOf = [&](const std::string& type, const std::string& number,
+                                    const std::string& where) {
+            return std::stod(FirstValue(td,
+                                        "select ENGERT from FORGSOR where TIPUS = :t and "
+                                        "BIZONYLAT = :b and " +
+                                            where,
+                                        {{"t", type}, {"b", number}}));
+        };
+        invoice = docs.store(header, {c.line});
+        const double unit = discountOf("EBN", invoice, "TETELSOR = 10");
+        ASSERT_GT(unit, 0);
+        ASSERT_LT(unit, c.line.price);
+        const std::string back =
+            StoreReturnOfLines(td, "EBN", invoice, "VNAGYKER", {{10, c.back}}, day("03.03"));
+        ASSERT_FALSE(back.empty());
+        EXPECT_NEAR(discountOf("VBN", back, "TETELSOR = 10"), unit, 1e-9) << "given back";
+        const std::string credit = StoreCorrection(td, "EBN", invoice, 10,
+                                                   text::formatFloat("0.###", c.back),
+                                                   core::TodayText());
+        ASSERT_FALSE(credit.empty()) << testing::PrintToString(told);
+        EXPECT_NEAR(discountOf("EBN", credit, "HELYESBITO = 'H' and MENNYISEG > 0"), unit, 1e-9)
+            << "corrected";
     }
     EXPECT_EQ(told, std::vector<std::string>{});
 }

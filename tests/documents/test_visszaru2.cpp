@@ -363,6 +363,34 @@ TEST_F(ReturnDocTest, AStoredReturnHasItsNumberItemVoucherAndBookStock) {
     EXPECT_EQ(net + vat, 13373);
 }
 
+// The handling cost is an end-value item at its own VAT code (27 %), whatever the rates of the
+// lines given back: of 3 A001 at 3 900 (27 %) and 4 B001 at 2 500 (5 %) back with 10 %, the
+// cost is 2 170 net and 586 VAT (not a tenth of the lines' 3 659 VAT). The totals shown, the
+// header stored and the return's VAT breakdown state the same 19 530 net and 22 603 gross.
+TEST_F(ReturnDocTest, TheHandlingCostCountsAtItsOwnVatEverywhere) {
+    document("EBN", "26KN001");
+    line("EBN", "26KN001", 10, "A001", 5, 3900);
+    line("EBN", "26KN001", 20, "B001", 4, 2500, "1", 5);
+    ASSERT_TRUE(start("EBN", "26KN001"));
+    ASSERT_EQ(giveBack(10, "3"), std::nullopt);
+    ASSERT_EQ(giveBack(20, "4"), std::nullopt);
+    edits = {{"TELJKELT", core::TodayText()}, {"KEZKOLTSEG", "10"}};
+    const ReturnTotals shown = ComputeReturnTotals(td, st, 10);
+    EXPECT_EQ(shown.net, 19530);
+    EXPECT_EQ(shown.gross, 22603);
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    EXPECT_EQ(header("VBN", "26KN002",
+                     "cast(NETTOFT as integer) || ' ' || cast(BRUTTOFT as integer) || ' ' || "
+                     "cast(NETTOERT as integer) || ' ' || cast(BRUTTOERT as integer)"),
+              "19530 22603 19530 22603");
+    Td2 d2(td);
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("VBN", "26KN002", net, vat, rates, 0);
+    EXPECT_EQ(net, 19530);
+    EXPECT_EQ(net + vat, 22603);
+}
+
 // Three lines of 1.52 at 27 % on a whole-forint invoice: each line is 2 of net and 1 of VAT as
 // the line store rounds it, so the return's totals, its header and its VAT breakdown all state
 // 6 + 3, not 4.56 with a VAT of 1.

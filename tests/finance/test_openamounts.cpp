@@ -795,16 +795,21 @@ TEST_F(OpenAmountTest, TheEntrysCreditCheckCountsAForeignDebtInForints) {
 }
 
 // The invoice value correction changes what is owed: the payment state follows it. 12 700
-// with 10 000 paid, corrected to 10 000, is settled; corrected back to 12 700 it is partly paid.
+// with 10 000 paid, corrected to 11 000, is still partly paid; corrected to 10 000 it is
+// settled, and a settled invoice takes no further correction, though it was chosen while
+// partly paid.
 TEST_F(OpenAmountTest, TheValueCorrectionSetsThePaymentState) {
     const std::string number = invoice("EBN", 10000);
     finance::StoreBankItem(P, bankEntry("EBN", number, "10000"), std::nullopt);
     EXPECT_EQ(state("EBN", number), "2700 R");
     const documents::CorrectedInvoice corrected{"EBN", number, 1, "R", "N"};
-    documents::StoreCorrection(td, corrected, "10000", "10000", "HUF");
+    EXPECT_EQ(documents::StoreCorrection(td, corrected, "11000", "11000", "HUF"), "");
+    EXPECT_EQ(state("EBN", number), "1000 R");
+    EXPECT_EQ(documents::StoreCorrection(td, corrected, "10000", "10000", "HUF"), "");
     EXPECT_EQ(state("EBN", number), "0 T");
-    documents::StoreCorrection(td, corrected, "12700", "12700", "HUF");
-    EXPECT_EQ(state("EBN", number), "2700 R");
+    EXPECT_EQ(documents::StoreCorrection(td, corrected, "12700", "12700", "HUF"),
+              "Teljesített számla nem módosítható.");
+    EXPECT_EQ(state("EBN", number), "0 T");
 }
 
 // ---- One open amount for every path that reads, settles or discounts an invoice's remainder

@@ -189,8 +189,11 @@ void TSzbrkorrfm::b_tarolClick() {
         return;
     }
     if (core::AskChoice("Biztosan tárolja az új értékeket?") != 0) return;
-    StoreCorrection(td_, invoice, ui::trimmedEditText(e_bruttoertv), ui::trimmedEditText(e_bruttov),
-                    currency);
+    if (const std::string refused =
+            StoreCorrection(td_, invoice, ui::trimmedEditText(e_bruttoertv),
+                            ui::trimmedEditText(e_bruttov), currency);
+        !refused.empty() && refused != "-")
+        core::showUserMessage(refused);
     openSearch(lastSearch_);
     q_forgfej.Locate("TIPUS;BIZONYLAT;VERZIO", {db::Value(invoice.Type), db::Value(invoice.Number),
                                                 db::Value(invoice.Version)});
