@@ -408,6 +408,63 @@ TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     }
 }
 
+// Two workstations typing one offsetting number. While this one's offsetting is open, the
+// other's check passes (the number is not committed yet) and it offsets two other documents of
+// the partner under the same number: it waits for this one and gives up at its lock timeout.
+// After the commit the number is refused inside the other's store. A number the counter would
+// give that an earlier offsetting was typed with is passed over.
+TEST_F(OffsettingTest, ATypedNumberIsUsedByOneOffsettingOnly) {
+    workedExample();
+    const std::string ebn2 = invoice("EBN", 2500.5), bbk2 = invoice("BBK", 2500.5);
+    const std::unique_ptr<core::Td> other = anotherWorkstation();
+    db::ConnectionSettings settings = other->db1.settings();
+    settings.lockTimeoutSeconds = 1;
+    other->db1.setSettings(settings);
+    finance::TP otherP{*other};
+    // The other pair balances to nothing: the other's store needs no counter.
+    const auto otherPair = [&](OffsetSide side) {
+        std::vector<Aszamla> docs;
+        for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
+            if (line.Doc.Bizonylat == ebn2 || line.Doc.Bizonylat == bbk2)
+                docs.push_back(line.Doc);
+        return docs;
+    };
+    const std::string number = yy + "00001";
+    std::string checkThere = "not run";
+    bool offsetThere = true;
+    finance::OffsetCallbacks callbacks{[&] {
+                                           checkThere = finance::CheckOffsetting(
+                                               otherP, header(number), true, 2501, 2501);
+                                           offsetThere = finance::StoreOffsetting(
+                                                             otherP, header(number),
+                                                             otherPair(OffsetSide::Debit),
+                                                             otherPair(OffsetSide::Credit), {})
+                                                             .has_value();
+                                           return false;
+                                       },
+                                       {}};
+    ASSERT_TRUE(store(number, callbacks, true).has_value());
+    EXPECT_EQ(checkThere, "");
+    EXPECT_FALSE(offsetThere);
+    std::string refusal;
+    EXPECT_FALSE(finance::StoreOffsetting(otherP, header(number), otherPair(OffsetSide::Debit),
+                                          otherPair(OffsetSide::Credit), {}, &refusal)
+                     .has_value());
+    EXPECT_EQ(refusal, "Már van ilyen számlaszám: " + number);
+    EXPECT_EQ(column("SELECT FTIPUS || ' ' || FBIZONYLAT FROM PENZUGY WHERE PBIZONYLAT = '" +
+                     number + "' ORDER BY FTIPUS DESC"),
+              (Lines{"EBN " + ebn, "BBK " + bbk}));
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn2, false, false), 2501);
+
+    // Drawn now, the counter's first number is the typed one: the next is used.
+    const auto drawn = finance::StoreOffsetting(P, header(), otherPair(OffsetSide::Debit),
+                                                otherPair(OffsetSide::Credit), {});
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(drawn->Number, yy + "00002");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PBIZONYLAT = '" + number + "'"),
+              Lines{"2"});
+}
+
 // The storno of the partly paid example: the bank item still pays the EBN.
 class OffsettingStornoTest : public OffsettingTest {
   protected:
