@@ -68,9 +68,10 @@ ClosingDeskState ReadClosingDeskState(TP& P, const CashDesk& desk, std::string_v
     return state;
 }
 
-int UnclosedCashItems(core::Td& td, std::string_view Desk) {
+int UnclosedCashItems(core::Td& td, std::string_view Desk, std::string_view ClosingDate) {
     db::Statement q(td.db1, kQ_zarhato);
     q.setParam("penztarkod", Desk);
+    q.setParam("zardatum", ClosingDate);
     q.open();
     return q.fetch() ? static_cast<int>(q.value(0).asInteger()) : 0;
 }
