@@ -499,6 +499,24 @@ TEST_F(OffsettingStornoTest, TheSettledDocumentsGetTheStateOfWhatStillPaysThem) 
     EXPECT_EQ(finance::LetterItems(td, number).size(), 2u);
 }
 
+// The balance document the partner paid before the offsetting was cancelled: the storno cancels
+// it, and what was paid on it is owed back to him, not marked settled and so left out of every
+// list of what is owed.
+TEST_F(OffsettingStornoTest, APaidBalanceDocumentOwesBackWhatWasPaidOnIt) {
+    const std::string ke = column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'KE+'").at(0);
+    payBank("KE+", ke, 10000, "2026.04.10", "26BK003");
+    ASSERT_EQ(state("KE+", ke), "T");
+    ASSERT_TRUE(finance::StornoOffsetting(P, number));
+    EXPECT_DOUBLE_EQ(P.OpenBalance("KE+", ke, false, false), -10000);
+    EXPECT_EQ(state("KE+", ke), "R");
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 70000);
+    // Owed to the partner: a next offsetting offers it on his side.
+    std::vector<std::string> credit;
+    for (const Aszamla& d : offered(OffsetSide::Credit))
+        credit.push_back(d.Tipus + " " + std::to_string(static_cast<int>(d.Brutto)));
+    EXPECT_EQ(credit, (Lines{"BBK 60000", "KE+ 10000"}));
+}
+
 TEST_F(OffsettingStornoTest, AFailureOnTheSecondDocumentLeavesTheOffsettingAsItWas) {
     const Lines before = items(), balanceBefore = balanceDocs();
     ddl("CREATE EXCEPTION E_TEST_STORNO 'refused'");
