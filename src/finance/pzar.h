@@ -41,8 +41,8 @@ inline constexpr const char* kqi_penztar =
 // The documents the closing's items settle, each by its active version only, so that a
 // document of several versions counts once in the VAT totals.
 inline constexpr const char* kq_forg =
-    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, FORGFEJ.DEVIZANEM, penzugy.PTIPUS, "
-    "penzugy.ERTEK from "
+    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, FORGFEJ.BRUTTOERT, FORGFEJ.TIPUS, "
+    "FORGFEJ.DEVIZANEM, penzugy.PTIPUS, penzugy.ERTEK from "
     "forgfej, penzugy where forgfej.tipus = penzugy.ftipus and forgfej.bizonylat = "
     "penzugy.fbizonylat and coalesce(forgfej.aktiv, '') in ('I', '') and penzugy.zardatum = "
     ":ZARDATUM and penzugy.penztarkod = :PENZTARKOD and penzugy.pzar = :PZAR";
@@ -146,7 +146,9 @@ struct ClosingVat {
     double Gross = 0;
 };
 // The VAT totals of the documents the closing's items settle, in whole forints: a receipt
-// adds the document's net and gross with the sign of the item's amount, a payment subtracts.
+// adds the document's net and gross with the sign of the item's amount, a payment subtracts,
+// each by the share of what the document asks that the item pays: a document paid in parts
+// counts once over its items, and a part paid counts as that part.
 ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
                             std::string_view ClosingDate);
 

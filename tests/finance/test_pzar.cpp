@@ -642,6 +642,32 @@ TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {
               (Lines{first, payment, cancelled + " /X", cancelling + " /S"}));
 }
 
+// Invoices paid in parts at the desk: one of 12 700 (10 000 net) paid 5 000 and 7 700, one of
+// 12 700 of which 6 350 is paid, and one of 1 270.40 (1 000.32 net) paid in full. Each counts
+// with what its items pay of it: the first once, the second by half; the gross is the money
+// received.
+TEST_F(CashClosingTest, TheVatTotalsCountWhatTheItemsPayOfEachDocument) {
+    const std::string inParts = storeDocument({.gross = 10000, .article = "S001"});
+    payCash("EBN", inParts, 5000, "2026.02.01");
+    payCash("EBN", inParts, 7700, "2026.02.02");
+    const std::string half = storeDocument({.gross = 10000, .article = "S001"});
+    payCash("EBN", half, 6350, "2026.02.03");
+    const std::string fractions = storeDocument({.gross = 1000.32, .article = "S001"});
+    const double fractionsGross =
+        std::stod(column("SELECT BRUTTO FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                         fractions + "'")
+                      .at(0));
+    payCash("EBN", fractions, fractionsGross, "2026.02.04");
+    const finance::ClosingResult r = close("1", std::nullopt);
+    const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", r.Number, today);
+    const std::string fractionsNet = column(
+        "SELECT NETTOFT FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + fractions + "'")
+                                         .at(0);
+    EXPECT_DOUBLE_EQ(vat.Net, core::RoundDecimals(0, 15000 + std::stod(fractionsNet)));
+    EXPECT_DOUBLE_EQ(vat.Gross, core::RoundDecimals(0, 12700 + 6350 + fractionsGross));
+    EXPECT_DOUBLE_EQ(vat.Vat, vat.Gross - vat.Net);
+}
+
 TEST_F(CashClosingTest, AReprintNumberIsAPositiveInteger) {
     const struct {
         const char* text;
