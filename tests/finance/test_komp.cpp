@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,11 +48,23 @@ class OffsettingTest : public test::FinanceFixture {
     void bankPayment(const std::string& document, double amount) {
         payBank("EBN", document, amount, "2026.03.10", "26BK001");
     }
-    std::vector<Aszamla> offered(OffsetSide side) {
+    // The partner's documents offered on the side by the finance module given; only those
+    // numbered in only when it is not empty.
+    static std::vector<Aszamla> offeredBy(finance::TP& p, OffsetSide side,
+                                          const std::set<std::string>& only = {}) {
         std::vector<Aszamla> docs;
-        for (const auto& line : finance::OfferedDocuments(P, side, "V000001", ""))
-            docs.push_back(line.Doc);
+        for (const auto& line : finance::OfferedDocuments(p, side, "V000001", ""))
+            if (only.empty() || only.count(line.Doc.Bizonylat)) docs.push_back(line.Doc);
         return docs;
+    }
+    std::vector<Aszamla> offered(OffsetSide side) { return offeredBy(P, side); }
+    // Another workstation, which gives up soon on a row this one holds.
+    std::unique_ptr<core::Td> impatientWorkstation() {
+        std::unique_ptr<core::Td> other = anotherWorkstation();
+        db::ConnectionSettings settings = other->db1.settings();
+        settings.lockTimeoutSeconds = 1;
+        other->db1.setSettings(settings);
+        return other;
     }
     finance::OffsetHeader header(const std::string& number = "") {
         return {number, "2026.04.01", "V000001", "2026.05.01", "HUF"};
@@ -354,18 +367,9 @@ TEST_F(OffsettingTest, WhileTheLetterIsShownNoOtherConnectionSeesTheOffsetting) 
 // reading the open amount again under lock. The invoice is settled once.
 TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     workedExample();
-    const std::unique_ptr<core::Td> other = anotherWorkstation();
-    // A row this workstation holds is reported to the other soon.
-    db::ConnectionSettings settings = other->db1.settings();
-    settings.lockTimeoutSeconds = 1;
-    other->db1.setSettings(settings);
+    const std::unique_ptr<core::Td> other = impatientWorkstation();
     finance::TP otherP{*other};
-    const auto offeredThere = [&](OffsetSide side) {
-        std::vector<Aszamla> docs;
-        for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
-            docs.push_back(line.Doc);
-        return docs;
-    };
+    const auto offeredThere = [&](OffsetSide side) { return offeredBy(otherP, side); };
     std::vector<Aszamla> staleDebit, staleCredit;
     bool offsetThere = true, paidThere = true;
     finance::OffsetCallbacks callbacks{
@@ -416,19 +420,10 @@ TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
 TEST_F(OffsettingTest, ATypedNumberIsUsedByOneOffsettingOnly) {
     workedExample();
     const std::string ebn2 = invoice("EBN", 2500.5), bbk2 = invoice("BBK", 2500.5);
-    const std::unique_ptr<core::Td> other = anotherWorkstation();
-    db::ConnectionSettings settings = other->db1.settings();
-    settings.lockTimeoutSeconds = 1;
-    other->db1.setSettings(settings);
+    const std::unique_ptr<core::Td> other = impatientWorkstation();
     finance::TP otherP{*other};
     // The other pair balances to nothing: the other's store needs no counter.
-    const auto otherPair = [&](OffsetSide side) {
-        std::vector<Aszamla> docs;
-        for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
-            if (line.Doc.Bizonylat == ebn2 || line.Doc.Bizonylat == bbk2)
-                docs.push_back(line.Doc);
-        return docs;
-    };
+    const auto otherPair = [&](OffsetSide side) { return offeredBy(otherP, side, {ebn2, bbk2}); };
     const std::string number = yy + "00001";
     std::string checkThere = "not run";
     bool offsetThere = true;
