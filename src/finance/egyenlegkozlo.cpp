@@ -1,9 +1,23 @@
 #include "finance/egyenlegkozlo.h"
 
+#include <charconv>
+
+#include "core/amounts.h"
 #include "core/dat.h"
 #include "platform/db/statement.h"
 
 namespace zerib::finance {
+
+namespace {
+
+// A number as SQL reads it, whatever the workstation's separator.
+std::string sqlNumber(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+}  // namespace
 
 std::string NoticeRem1(std::string_view date) {
     return "Közöljük Önökkel, hogy a nálunk vezetett folyószámlájukon " + std::string(date) +
@@ -61,7 +75,11 @@ bool BalanceNotices::Build(const LetterSelection& s,
 }
 
 std::vector<std::string> BalanceNotices::ReportLines() const {
-    return {"select * from " + NoticeWorkTable(), "where abs(KIADAS) > 2",
+    // Two forints a payment may round away; in any other currency what the open balance does
+    // not count as settled is owed, and printed.
+    return {"select * from " + NoticeWorkTable(),
+            "where abs(KIADAS) > iif(" + core::ForintCurrencySql("DEVIZANEM") + ", 2, " +
+                sqlNumber(core::kForeignSettledTolerance) + ")",
             "order by UGYFELNEV, UGYFELKOD, DEVIZANEM, TIPUS, BIZONYLAT, SORREND"};
 }
 

@@ -55,7 +55,8 @@ class BalanceNotices {
     // Forgets the work table and the last run.
     void Forget();
 
-    // The letters' rows: the invoices whose open balance exceeds 2 either way.
+    // The letters' rows: the forint invoices whose open balance exceeds 2 either way, the
+    // others' that the open balance does not count settled (core::kForeignSettledTolerance).
     std::vector<std::string> ReportLines() const;
     // The balance per currency of the whole table, small balances included, in currency order.
     std::vector<std::pair<std::string, double>> GroupBalances() const;

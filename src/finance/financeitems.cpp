@@ -17,7 +17,7 @@ constexpr const char* kLastLineNumber =
     "= :ftipus AND FBIZONYLAT = :fbizonylat ORDER BY SZEMETKE DESC";
 constexpr const char* kMarkClosing =
     "update penzugy set pzar = :pzar, zardatum = :zardatum where penztarkod = :penztarkod and "
-    "ptipus in ('PP+', 'PP-') and (zardatum is null or zardatum = '')";
+    "ptipus in ('PP+', 'PP-') and (zardatum is null or zardatum = '') and teljkelt <= :zardatum";
 constexpr std::size_t kTextWidth = 100;
 
 struct TypeRow {

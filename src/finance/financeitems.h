@@ -73,8 +73,9 @@ std::string NextFinanceDocNumber(core::Td& td, std::string_view CounterKind);
 // The closing number stored in PZAR: the integer value of the closing's number text, so that
 // numbers grow across years.
 int ClosingNumber(std::string_view NumberText);
-// Marks every cash row of the desk that no closing has taken yet with the closing's number
-// and date; the number of rows marked.
+// Marks every cash row of the desk dated up to the closing date that no closing has taken yet
+// with the closing's number and date; the number of rows marked. A row dated later is left to
+// the closing of its day: the closing takes what its balance counts.
 int MarkCashClosing(core::Td& td, std::string_view Desk, int Pzar, std::string_view ZarDatum);
 
 }  // namespace zerib::finance

@@ -115,6 +115,15 @@ void checkStillOffered(TP& P, const Aszamla& doc, const SettledDocument& d, Offs
                             doc.Bizonylat);
 }
 
+// Held until the store's transaction ends (see kkomp_Q_lockNumbers).
+void lockOffsettingNumbers(core::Td& td) {
+    db::Statement lock(td.db1, kkomp_Q_lockNumbers);
+    lock.setParam("kod", std::string(kOffsetReceivable));
+    lock.open();
+    while (lock.fetch()) {
+    }
+}
+
 void writeItem(TP& P, const std::string& number, const Aszamla& doc, OffsetSide side,
                const std::string& teljkelt, const std::string& today) {
     core::Td& td = P.td();
@@ -233,7 +242,7 @@ std::string CheckOffsetting(TP& P, const OffsetHeader& Header, bool ListsFilled,
     std::string failures;
     const std::string number = text::trim(Header.Szamlaszam);
     if (!number.empty() && P.HasAccountTransfer(number))
-        failures += "Már van ilyen számlaszám: " + number + "\n";
+        failures += kkompNumberUsedMessage + number + "\n";
     if (!core::IsValidDateText(Header.Teljkelt, false))
         failures += "Hibás teljesítés kelte: " + Header.Teljkelt + "\n";
     if (!core::IsValidDateText(Header.Fizhatido, false))
@@ -258,10 +267,21 @@ std::optional<OffsetResult> StoreOffsetting(TP& P, const OffsetHeader& Header,
     if (Refusal) Refusal->clear();
     try {
         db::Transaction tx(td.db1);
+        lockOffsettingNumbers(td);
         OffsetResult result;
         result.Number = text::trim(Header.Szamlaszam);
-        if (result.Number.empty()) result.Number = NextFinanceDocNumber(td, kOffsettingCounter);
-        if (result.Number == core::NoDocNumber) return std::nullopt;
+        if (!result.Number.empty()) {
+            // The check before the store saw what was committed then: another workstation may
+            // have used the typed number since.
+            if (P.HasAccountTransfer(result.Number))
+                throw OffsetRefused(kkompNumberUsedMessage + result.Number);
+        } else {
+            // A number typed for an earlier offsetting may be the one the counter gives now.
+            do {
+                result.Number = NextFinanceDocNumber(td, kOffsettingCounter);
+                if (result.Number == core::NoDocNumber) return std::nullopt;
+            } while (P.HasAccountTransfer(result.Number));
+        }
         const std::string today = core::TodayText();
         double debit = 0, credit = 0;
         for (const Aszamla& doc : Debit) {

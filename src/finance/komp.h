@@ -24,6 +24,10 @@ std::string komp_Q_partner();
 // Holds a ticked document while its open balance is read again and settled.
 inline constexpr const char* kkomp_Q_lock =
     "select BIZONYLAT from FORGFEJ where TIPUS = :tipus and BIZONYLAT = :bizonylat with lock";
+// Every offsetting store holds the offsetting kind's type row for its transaction: the stores
+// of two workstations follow one another, so that the second sees the number the first used.
+inline constexpr const char* kkomp_Q_lockNumbers =
+    "select KOD from SZ_BIZTIP where KOD = :kod with lock";
 // The header that counts: the active version, else the latest.
 inline constexpr const char* kkomp_Q_forgfej =
     "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat order by case when "
@@ -57,6 +61,7 @@ inline constexpr const char* kkompListHeading =
     "Számlaszám  Számla kelte Bruttó érték Dev. Típus  ";
 inline constexpr const char* kkompNoPartnerMessage = "Előbb válasszon ügyfelet !";
 inline constexpr const char* kkompErrorsHeading = "Az alábbi hibákat találtam:";
+inline constexpr const char* kkompNumberUsedMessage = "Már van ilyen számlaszám: ";
 inline constexpr const char* kkompPrintQuestion = "Nyomtatjuk a kompenzációs levelet?";
 inline constexpr const char* kkompStoreFailedMessage = "Nem sikerült letárolni az adatokat.";
 
@@ -121,6 +126,10 @@ struct OffsetCallbacks {
 // document, the question and the letter, then the commit; all in one transaction on the main
 // connection. Each ticked document is held and its open balance read again first: one that
 // no longer offers what was ticked (paid meanwhile, on the other side now) fails the store.
+// The stores of two workstations follow one another, and the number is looked for inside the
+// transaction: a typed number another offsetting has used refuses the store
+// (kkompNumberUsedMessage and the number); a drawn one that an earlier offsetting was typed
+// with is passed over for the counter's next.
 // nullopt when anything failed (a number that could not be drawn too): nothing remains then,
 // the counters included; Refusal, when given, gets why a ticked document or the partner refused
 // the store (empty for any other failure).

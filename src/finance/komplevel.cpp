@@ -1,5 +1,8 @@
 #include "finance/komplevel.h"
 
+#include <set>
+#include <utility>
+
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/dat.h"
@@ -103,21 +106,30 @@ bool StornoOffsetting(TP& P, std::string_view Pbizonylat) {
     const std::string number = text::trim(Pbizonylat);
     try {
         db::Transaction tx(td.db1);
+        using Documents = std::set<std::pair<std::string, std::string>>;
+        const auto documentsOf = [&](const char* sql, const char* param) {
+            Documents found;
+            db::Statement s(td.db1, sql);
+            s.setParam(param, number);
+            s.open();
+            while (s.fetch())
+                found.emplace(textOfKomplevel(s, "FTIPUS"), textOfKomplevel(s, "FBIZONYLAT"));
+            return found;
+        };
+        const Documents settled = documentsOf(kkomplevel_q_tetelek, "PBIZONYLAT");
+        const Documents balances = documentsOf(kkomplevel_q_egyenlegek, "SZAMLASZAM");
+        // Every document whose open amount the storno changes is held first, as every writer
+        // settling one holds it: a payment or offsetting of one of them elsewhere waits for the
+        // storno and then reads what it left.
+        Documents held = settled;
+        held.insert(balances.begin(), balances.end());
+        for (const auto& [tipus, bizonylat] : held) P.LockedOpenBalance(tipus, bizonylat);
         db::Statement items(td.db1, kkomplevel_qu_penzugy);
         items.setParam("PBIZONYLAT", number);
         items.execute();
         db::Statement balance(td.db1, kkomplevel_qu_egyenleg);
         balance.setParam("SZAMLASZAM", number);
         balance.execute();
-        std::vector<std::pair<std::string, std::string>> settled;
-        {
-            db::Statement s(td.db1, kkomplevel_q_tetelek);
-            s.setParam("PBIZONYLAT", number);
-            s.open();
-            while (s.fetch())
-                settled.emplace_back(textOfKomplevel(s, "FTIPUS"),
-                                     textOfKomplevel(s, "FBIZONYLAT"));
-        }
         // The offsetting no longer pays these documents; what else pays them decides their
         // state, and a settling date that came from the offsetting goes with it.
         for (const auto& [tipus, bizonylat] : settled) {
@@ -127,6 +139,11 @@ bool StornoOffsetting(TP& P, std::string_view Pbizonylat) {
             clear.execute();
             P.OpenBalance(tipus, bizonylat, true, false);
         }
+        // A cancelled balance document owes back what was paid on it: its state says so. One
+        // on which nothing moved keeps its mark.
+        for (const auto& [tipus, bizonylat] : balances)
+            if (P.OpenBalance(tipus, bizonylat, false, false) != 0)
+                P.OpenBalance(tipus, bizonylat, true, false);
         tx.commit();
         return true;
     } catch (...) {

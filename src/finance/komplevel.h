@@ -40,6 +40,10 @@ inline constexpr const char* kkomplevel_qu_penzugy =
     "update penzugy set STORNOJEL='X' where PTIPUS like 'KO%' and PBIZONYLAT = :PBIZONYLAT";
 inline constexpr const char* kkomplevel_qu_egyenleg =
     "update FORGFEJ set STORNOJEL='X' where TIPUS like 'KE%' and SZAMLASZAM = :SZAMLASZAM ";
+// The balance documents of an offsetting, named as its items name their documents.
+inline constexpr const char* kkomplevel_q_egyenlegek =
+    "select TIPUS FTIPUS, BIZONYLAT FBIZONYLAT from FORGFEJ where TIPUS like 'KE%' and "
+    "SZAMLASZAM = :SZAMLASZAM";
 inline constexpr const char* kkomplevel_q_tetelek =
     "select FTIPUS,FBIZONYLAT from penzugy where PTIPUS like 'KO%' and PBIZONYLAT = :PBIZONYLAT ";
 inline constexpr const char* kkomplevel_qu_paroskelt =
@@ -82,7 +86,10 @@ std::string PaymentSentence(std::string_view SumText, std::string_view PartnerNa
                             std::string_view OwnName);
 
 // Cancels the offsetting: its items and its balance document marked "X", then each settled
-// document's payment state computed again from the items that still pay it. One transaction;
+// document's payment state computed again from the items that still pay it, and the balance
+// document's (one paid before the storno owes back what was paid on it). The settled documents
+// and the balance document are held first, as every writer settling them holds them. One
+// transaction;
 // false, with the error reported and nothing changed, when anything failed.
 bool StornoOffsetting(TP& P, std::string_view Pbizonylat);
 

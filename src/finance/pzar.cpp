@@ -68,9 +68,10 @@ ClosingDeskState ReadClosingDeskState(TP& P, const CashDesk& desk, std::string_v
     return state;
 }
 
-int UnclosedCashItems(core::Td& td, std::string_view Desk) {
+int UnclosedCashItems(core::Td& td, std::string_view Desk, std::string_view ClosingDate) {
     db::Statement q(td.db1, kQ_zarhato);
     q.setParam("penztarkod", Desk);
+    q.setParam("zardatum", ClosingDate);
     q.open();
     return q.fetch() ? static_cast<int>(q.value(0).asInteger()) : 0;
 }
@@ -176,15 +177,25 @@ ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
     q.setParam("PENZTARKOD", Desk);
     q.setParam("PZAR", Number);
     q.open();
+    const auto number = [&q](const char* name) {
+        return q.value(name).isNull() ? 0.0 : q.value(name).asDouble();
+    };
     double net = 0, gross = 0;
     while (q.fetch()) {
-        const double sign = q.value("ERTEK").asDouble() >= 0 ? 1 : -1;
+        const double ertek = number("ERTEK");
+        const double sign = ertek >= 0 ? 1 : -1;
         const double direction = text::trim(q.value("PTIPUS").asString()) == kCashReceipt ? 1 : -1;
-        net += direction * sign * std::fabs(q.value("NETTOFT").asDouble());
+        const std::string currency =
+            q.value("DEVIZANEM").isNull() ? "" : q.value("DEVIZANEM").asString();
+        // The item's amount is in the document's currency, as what the document asks.
+        const double asked = std::fabs(core::AskedGross(text::trim(q.value("TIPUS").asString()),
+                                                        currency, number("BRUTTO"),
+                                                        number("BRUTTOERT")));
+        const double share = asked > 0 ? std::fabs(ertek) / asked : 1.0;
+        net += direction * sign * share * std::fabs(number("NETTOFT"));
         // Net and gross both in forints: a currency document's BRUTTO is in its currency.
-        const bool forint = core::IsForintCurrency(
-            q.value("DEVIZANEM").isNull() ? "" : q.value("DEVIZANEM").asString());
-        gross += direction * sign * std::fabs(q.value(forint ? "BRUTTO" : "BRUTTOFT").asDouble());
+        const bool forint = core::IsForintCurrency(currency);
+        gross += direction * sign * share * std::fabs(number(forint ? "BRUTTO" : "BRUTTOFT"));
     }
     ClosingVat vat;
     vat.Net = core::RoundDecimals(0, net);

@@ -30,7 +30,7 @@ inline constexpr const char* kQ_elozozaras =
     "PTIPUS='PP-') and PENZTARKOD= :PENZTARKOD";
 inline constexpr const char* kQ_zarhato =
     "select count(*) DB from penzugy where ( ptipus='PP-' or ptipus='PP+' ) and penztarkod= "
-    ":penztarkod and ( zardatum='' or zardatum is null )";
+    ":penztarkod and ( zardatum='' or zardatum is null ) and teljkelt <= :zardatum";
 inline constexpr const char* kqi_penztar =
     "INSERT INTO PENZUGY (PTIPUS, PBIZONYLAT, FTIPUS, FBIZONYLAT, SZEMETKE, SZAMLASZAM, BANKKOD, "
     "TELJKELT, BIZKELT, ZARDATUM, DEVIZANEM, ERTEK, PERTEK, ARFOLYAM, SZOVEG, CIMZETT, EV, "
@@ -41,8 +41,8 @@ inline constexpr const char* kqi_penztar =
 // The documents the closing's items settle, each by its active version only, so that a
 // document of several versions counts once in the VAT totals.
 inline constexpr const char* kq_forg =
-    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, FORGFEJ.DEVIZANEM, penzugy.PTIPUS, "
-    "penzugy.ERTEK from "
+    "select forgfej.NETTOFT, FORGFEJ.BRUTTOFT, FORGFEJ.BRUTTO, FORGFEJ.BRUTTOERT, FORGFEJ.TIPUS, "
+    "FORGFEJ.DEVIZANEM, penzugy.PTIPUS, penzugy.ERTEK from "
     "forgfej, penzugy where forgfej.tipus = penzugy.ftipus and forgfej.bizonylat = "
     "penzugy.fbizonylat and coalesce(forgfej.aktiv, '') in ('I', '') and penzugy.zardatum = "
     ":ZARDATUM and penzugy.penztarkod = :PENZTARKOD and penzugy.pzar = :PZAR";
@@ -93,8 +93,9 @@ struct ClosingDeskState {
 };
 // The desk's balance in its own currency through ClosingDate and its last closing.
 ClosingDeskState ReadClosingDeskState(TP& P, const CashDesk& desk, std::string_view ClosingDate);
-// The desk's items that no closing has taken yet.
-int UnclosedCashItems(core::Td& td, std::string_view Desk);
+// The desk's items dated up to ClosingDate that no closing has taken yet: what its closing
+// takes.
+int UnclosedCashItems(core::Td& td, std::string_view Desk, std::string_view ClosingDate);
 
 // What the user asked to keep in the desk: nullopt and the message when the amount is not a
 // number or exceeds the balance.
@@ -112,7 +113,8 @@ struct ClosingResult {
     std::string PaymentNumber{};  // the emptying payment's number; empty without one
 };
 // The closing of the desk on ClosingDate: draws the closing number, marks every unclosed cash
-// item of the desk whatever its date and, when Keep is given and below the balance, writes the
+// item of the desk dated up to ClosingDate (the items its balance counts; a later one is left
+// to the closing of its day) and, when Keep is given and below the balance, writes the
 // payment ("PP-", FTIPUS "XPK") of the balance less Keep in the desk's currency into the same
 // closing. One transaction. Other workstations may have paid from the desk or closed it since
 // Read (the state the user saw) was read: the desk's row is locked first, as every writer of
@@ -144,7 +146,9 @@ struct ClosingVat {
     double Gross = 0;
 };
 // The VAT totals of the documents the closing's items settle, in whole forints: a receipt
-// adds the document's net and gross with the sign of the item's amount, a payment subtracts.
+// adds the document's net and gross with the sign of the item's amount, a payment subtracts,
+// each by the share of what the document asks that the item pays: a document paid in parts
+// counts once over its items, and a part paid counts as that part.
 ClosingVat ClosingVatTotals(core::Td& td, std::string_view Desk, int Number,
                             std::string_view ClosingDate);
 

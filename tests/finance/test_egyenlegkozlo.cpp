@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/altproc.h"
 #include "finance/egyenlegkozlo.h"
 #include "financefixture.h"
 
@@ -106,6 +107,35 @@ TEST_F(NoticeTest, GroupBalanceCountsSmallBalances) {
               (std::vector<std::string>{"1"}));
     EXPECT_EQ(LetterBalancesText({{"EUR", 12.5}, {"HUF", 1500}}, kNoticeBalanceMask),
               "12.5 EUR\n1 500 HUF");
+}
+
+// The small balances the letter leaves out are forint ones, within the forints a payment may
+// round away: a euro invoice owing 1.50 EUR is owed and printed beside a forint one owing 4;
+// one owing half a cent and one owing 2 forints are settled. Euro invoices at a rate of four
+// decimals paid from the bank.
+TEST_F(NoticeTest, OnlyForintBalancesOfTwoAreLeftOut) {
+    constexpr double rate = 401.2345;
+    const auto euroInvoice = [&](double paid, const std::string& statement) {
+        const std::string n =
+            storeDocument({.gross = 100.75, .currency = "EUR", .rate = rate});
+        payBank("EBN", n, paid, "2026.03.10", statement,
+                static_cast<double>(core::RoundHalfAway(paid * rate)));
+        return n;
+    };
+    const std::string owesOneAndAHalf = euroInvoice(99.25, "B-1");
+    euroInvoice(100.745, "B-2");  // owes half a cent
+    const std::string forintTwo = storeDocument({.gross = 5000});
+    payCash("EBN", forintTwo, 4998, "2026.03.10");
+    const std::string forintFour = storeDocument({.gross = 5000});
+    payCash("EBN", forintFour, 4996, "2026.03.10");
+
+    EXPECT_TRUE(notices.Build(selection({}, false)));
+    EXPECT_EQ(column("select trim(bizonylat) || ' ' || devizanem || ' ' || cast(kiadas * 1000 as "
+                     "integer) from " +
+                     notices.NoticeWorkTable() + " " + notices.ReportLines()[1] +
+                     " order by bizonylat"),
+              (std::vector<std::string>{owesOneAndAHalf + " EUR 1500",
+                                        forintFour + " HUF 4000"}));
 }
 
 TEST(NoticeTexts, SentenceAndLetterText) {

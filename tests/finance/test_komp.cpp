@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,11 +48,23 @@ class OffsettingTest : public test::FinanceFixture {
     void bankPayment(const std::string& document, double amount) {
         payBank("EBN", document, amount, "2026.03.10", "26BK001");
     }
-    std::vector<Aszamla> offered(OffsetSide side) {
+    // The partner's documents offered on the side by the finance module given; only those
+    // numbered in only when it is not empty.
+    static std::vector<Aszamla> offeredBy(finance::TP& p, OffsetSide side,
+                                          const std::set<std::string>& only = {}) {
         std::vector<Aszamla> docs;
-        for (const auto& line : finance::OfferedDocuments(P, side, "V000001", ""))
-            docs.push_back(line.Doc);
+        for (const auto& line : finance::OfferedDocuments(p, side, "V000001", ""))
+            if (only.empty() || only.count(line.Doc.Bizonylat)) docs.push_back(line.Doc);
         return docs;
+    }
+    std::vector<Aszamla> offered(OffsetSide side) { return offeredBy(P, side); }
+    // Another workstation, which gives up soon on a row this one holds.
+    std::unique_ptr<core::Td> impatientWorkstation() {
+        std::unique_ptr<core::Td> other = anotherWorkstation();
+        db::ConnectionSettings settings = other->db1.settings();
+        settings.lockTimeoutSeconds = 1;
+        other->db1.setSettings(settings);
+        return other;
     }
     finance::OffsetHeader header(const std::string& number = "") {
         return {number, "2026.04.01", "V000001", "2026.05.01", "HUF"};
@@ -354,18 +367,9 @@ TEST_F(OffsettingTest, WhileTheLetterIsShownNoOtherConnectionSeesTheOffsetting) 
 // reading the open amount again under lock. The invoice is settled once.
 TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     workedExample();
-    const std::unique_ptr<core::Td> other = anotherWorkstation();
-    // A row this workstation holds is reported to the other soon.
-    db::ConnectionSettings settings = other->db1.settings();
-    settings.lockTimeoutSeconds = 1;
-    other->db1.setSettings(settings);
+    const std::unique_ptr<core::Td> other = impatientWorkstation();
     finance::TP otherP{*other};
-    const auto offeredThere = [&](OffsetSide side) {
-        std::vector<Aszamla> docs;
-        for (const auto& line : finance::OfferedDocuments(otherP, side, "V000001", ""))
-            docs.push_back(line.Doc);
-        return docs;
-    };
+    const auto offeredThere = [&](OffsetSide side) { return offeredBy(otherP, side); };
     std::vector<Aszamla> staleDebit, staleCredit;
     bool offsetThere = true, paidThere = true;
     finance::OffsetCallbacks callbacks{
@@ -408,6 +412,54 @@ TEST_F(OffsettingTest, AnotherWorkstationDoesNotSettleTheInvoiceAgain) {
     }
 }
 
+// Two workstations typing one offsetting number. While this one's offsetting is open, the
+// other's check passes (the number is not committed yet) and it offsets two other documents of
+// the partner under the same number: it waits for this one and gives up at its lock timeout.
+// After the commit the number is refused inside the other's store. A number the counter would
+// give that an earlier offsetting was typed with is passed over.
+TEST_F(OffsettingTest, ATypedNumberIsUsedByOneOffsettingOnly) {
+    workedExample();
+    const std::string ebn2 = invoice("EBN", 2500.5), bbk2 = invoice("BBK", 2500.5);
+    const std::unique_ptr<core::Td> other = impatientWorkstation();
+    finance::TP otherP{*other};
+    // The other pair balances to nothing: the other's store needs no counter.
+    const auto otherPair = [&](OffsetSide side) { return offeredBy(otherP, side, {ebn2, bbk2}); };
+    const std::string number = yy + "00001";
+    std::string checkThere = "not run";
+    bool offsetThere = true;
+    finance::OffsetCallbacks callbacks{[&] {
+                                           checkThere = finance::CheckOffsetting(
+                                               otherP, header(number), true, 2501, 2501);
+                                           offsetThere = finance::StoreOffsetting(
+                                                             otherP, header(number),
+                                                             otherPair(OffsetSide::Debit),
+                                                             otherPair(OffsetSide::Credit), {})
+                                                             .has_value();
+                                           return false;
+                                       },
+                                       {}};
+    ASSERT_TRUE(store(number, callbacks, true).has_value());
+    EXPECT_EQ(checkThere, "");
+    EXPECT_FALSE(offsetThere);
+    std::string refusal;
+    EXPECT_FALSE(finance::StoreOffsetting(otherP, header(number), otherPair(OffsetSide::Debit),
+                                          otherPair(OffsetSide::Credit), {}, &refusal)
+                     .has_value());
+    EXPECT_EQ(refusal, "Már van ilyen számlaszám: " + number);
+    EXPECT_EQ(column("SELECT FTIPUS || ' ' || FBIZONYLAT FROM PENZUGY WHERE PBIZONYLAT = '" +
+                     number + "' ORDER BY FTIPUS DESC"),
+              (Lines{"EBN " + ebn, "BBK " + bbk}));
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn2, false, false), 2501);
+
+    // Drawn now, the counter's first number is the typed one: the next is used.
+    const auto drawn = finance::StoreOffsetting(P, header(), otherPair(OffsetSide::Debit),
+                                                otherPair(OffsetSide::Credit), {});
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(drawn->Number, yy + "00002");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PENZUGY WHERE PBIZONYLAT = '" + number + "'"),
+              Lines{"2"});
+}
+
 // The storno of the partly paid example: the bank item still pays the EBN.
 class OffsettingStornoTest : public OffsettingTest {
   protected:
@@ -440,6 +492,24 @@ TEST_F(OffsettingStornoTest, TheSettledDocumentsGetTheStateOfWhatStillPaysThem) 
               Lines{"1"});
     // The letter of a cancelled offsetting still lists its items.
     EXPECT_EQ(finance::LetterItems(td, number).size(), 2u);
+}
+
+// The balance document the partner paid before the offsetting was cancelled: the storno cancels
+// it, and what was paid on it is owed back to him, not marked settled and so left out of every
+// list of what is owed.
+TEST_F(OffsettingStornoTest, APaidBalanceDocumentOwesBackWhatWasPaidOnIt) {
+    const std::string ke = column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'KE+'").at(0);
+    payBank("KE+", ke, 10000, "2026.04.10", "26BK003");
+    ASSERT_EQ(state("KE+", ke), "T");
+    ASSERT_TRUE(finance::StornoOffsetting(P, number));
+    EXPECT_DOUBLE_EQ(P.OpenBalance("KE+", ke, false, false), -10000);
+    EXPECT_EQ(state("KE+", ke), "R");
+    EXPECT_DOUBLE_EQ(P.OpenBalance("EBN", ebn, false, false), 70000);
+    // Owed to the partner: a next offsetting offers it on his side.
+    std::vector<std::string> credit;
+    for (const Aszamla& d : offered(OffsetSide::Credit))
+        credit.push_back(d.Tipus + " " + std::to_string(static_cast<int>(d.Brutto)));
+    EXPECT_EQ(credit, (Lines{"BBK 60000", "KE+ 10000"}));
 }
 
 TEST_F(OffsettingStornoTest, AFailureOnTheSecondDocumentLeavesTheOffsettingAsItWas) {

@@ -91,10 +91,10 @@ class CashClosingTest : public test::FinanceFixture {
     std::string refusal;  // the closing list's last refusal
 };
 
-TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameClosing) {
+TEST_F(CashClosingTest, AClosingTakesTheOpenItemsUpToItsDayAndEmptiesTheDeskIntoTheSameClosing) {
     const std::string receipt = pay("PP+", 30000, "2026.02.01");
     const std::string payment = pay("PP-", 10000, "2026.02.02");
-    // Dated after the closing day: taken by the closing, left out of its balance.
+    // Dated after the closing day: left out of its balance, and so left to a later closing.
     const std::string later = pay("PP+", 7000, "2099.01.01");
     const std::string euro = pay("PP+", 900, "2026.01.15", "E");
     // Each kind of each desk has its own counter.
@@ -104,18 +104,19 @@ TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameCl
     const finance::ClosingDeskState state = finance::ReadClosingDeskState(P, one, today);
     EXPECT_DOUBLE_EQ(state.Balance, 120000);  // 100 000 + 30 000 - 10 000
     EXPECT_EQ(state.LastNumber, "");
-    EXPECT_EQ(finance::UnclosedCashItems(td, "1"), 3);
+    EXPECT_EQ(finance::UnclosedCashItems(td, "1", today), 2);
+    EXPECT_EQ(finance::UnclosedCashItems(td, "1", "2099.01.01"), 3);
 
     const auto result = finance::CloseCashDesk(P, one, today, state, 20000);
     ASSERT_TRUE(result.has_value());
     const int number = std::stoi(yy + "00001");
     EXPECT_EQ(result->Number, number);
-    EXPECT_EQ(result->Marked, 3);
+    EXPECT_EQ(result->Marked, 2);
     // The emptying payment draws the desk's next payment number.
     EXPECT_EQ(result->PaymentNumber, yy + "00002");
     const std::string closed = " " + std::to_string(number) + " " + today;
     EXPECT_EQ(rows(), (Lines{"PP+ " + receipt + " EBN 30000 HUF" + closed,
-                             "PP+ " + later + " EBN 7000 HUF" + closed,
+                             "PP+ " + later + " EBN 7000 HUF 0 -",
                              "PP- " + payment + " BBK 10000 HUF" + closed,
                              "PP- " + result->PaymentNumber + " XPK 100000 HUF" + closed}));
     EXPECT_EQ(column("SELECT FBIZONYLAT || ' ' || SZAMLASZAM || ' ' || SZOVEG || ' ' || EV FROM "
@@ -123,7 +124,10 @@ TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameCl
               Lines{"1PZAR - Pénztár zárás " + today.substr(0, 4)});
     // The euro desk was not touched.
     EXPECT_EQ(rows("E"), Lines{"PP+ " + euro + " EBN 900 EUR 0 -"});
-    EXPECT_EQ(listed("1", number, today), (Lines{receipt, payment, result->PaymentNumber, later}));
+    EXPECT_EQ(listed("1", number, today), (Lines{receipt, payment, result->PaymentNumber}));
+    // The list ends on what the desk holds after the closing: 100 000 + 30 000 - 10 000
+    // - 100 000.
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("1", number + 1), 20000);
 
     const finance::ClosingDeskState after = finance::ReadClosingDeskState(P, one, today);
     EXPECT_DOUBLE_EQ(after.Balance, 20000);
@@ -132,6 +136,15 @@ TEST_F(CashClosingTest, AClosingTakesEveryOpenItemAndEmptiesTheDeskIntoTheSameCl
     EXPECT_EQ(finance::ClosingDate(td, "1", number), today);
     EXPECT_EQ(finance::ClosingDate(td, "1", number + 1), std::nullopt);
     EXPECT_EQ(finance::ClosingDate(td, "E", number), std::nullopt);
+
+    // The closing of its day takes the later receipt.
+    const finance::ClosingDeskState then = finance::ReadClosingDeskState(P, one, "2099.01.01");
+    EXPECT_DOUBLE_EQ(then.Balance, 27000);
+    const auto next = finance::CloseCashDesk(P, one, "2099.01.01", then, std::nullopt);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->Marked, 1);
+    EXPECT_EQ(listed("1", next->Number, "2099.01.01"), Lines{later});
+    EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing("1", next->Number + 1), 27000);
 }
 
 TEST_F(CashClosingTest, AClosingWithoutItemsStillDrawsItsNumber) {
@@ -427,7 +440,7 @@ TEST_F(CashClosingTest, AClosingEmptiesWhatTheDeskHoldsWhenItIsMade) {
                          "('" +
                          std::string(c.desk) + "PZAR', '" + c.desk + "PP-') ORDER BY FAJTA"),
                   counters);
-        EXPECT_EQ(finance::UnclosedCashItems(td, c.desk), c.unclosed);
+        EXPECT_EQ(finance::UnclosedCashItems(td, c.desk, today), c.unclosed);
         EXPECT_DOUBLE_EQ(finance::ReadClosingDeskState(P, ours, today).Balance, c.after);
     }
 }
@@ -604,7 +617,7 @@ TEST_F(CashClosingTest, ARowWrittenWhileTheDeskIsClosedIsCountedOrLeftToTheNextC
                          code + "'"),
                   Lines{"92000"});
         EXPECT_DOUBLE_EQ(P.CashDeskBalanceBeforeClosing(code, closing->Number + 1), 10000);
-        EXPECT_EQ(finance::UnclosedCashItems(td, code), c.unclosed);
+        EXPECT_EQ(finance::UnclosedCashItems(td, code, today), c.unclosed);
         EXPECT_DOUBLE_EQ(finance::ReadClosingDeskState(P, ours, today).Balance, c.holds);
     }
 }
@@ -627,6 +640,32 @@ TEST_F(CashClosingTest, TheVatTotalsFollowTheActiveVersionOfEachPaidDocument) {
     EXPECT_DOUBLE_EQ(vat.Vat, 2160);
     EXPECT_EQ(listed("1", r.Number, today),
               (Lines{first, payment, cancelled + " /X", cancelling + " /S"}));
+}
+
+// Invoices paid in parts at the desk: one of 12 700 (10 000 net) paid 5 000 and 7 700, one of
+// 12 700 of which 6 350 is paid, and one of 1 270.40 (1 000.32 net) paid in full. Each counts
+// with what its items pay of it: the first once, the second by half; the gross is the money
+// received.
+TEST_F(CashClosingTest, TheVatTotalsCountWhatTheItemsPayOfEachDocument) {
+    const std::string inParts = storeDocument({.gross = 10000, .article = "S001"});
+    payCash("EBN", inParts, 5000, "2026.02.01");
+    payCash("EBN", inParts, 7700, "2026.02.02");
+    const std::string half = storeDocument({.gross = 10000, .article = "S001"});
+    payCash("EBN", half, 6350, "2026.02.03");
+    const std::string fractions = storeDocument({.gross = 1000.32, .article = "S001"});
+    const double fractionsGross =
+        std::stod(column("SELECT BRUTTO FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                         fractions + "'")
+                      .at(0));
+    payCash("EBN", fractions, fractionsGross, "2026.02.04");
+    const finance::ClosingResult r = close("1", std::nullopt);
+    const finance::ClosingVat vat = finance::ClosingVatTotals(td, "1", r.Number, today);
+    const std::string fractionsNet = column(
+        "SELECT NETTOFT FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" + fractions + "'")
+                                         .at(0);
+    EXPECT_DOUBLE_EQ(vat.Net, core::RoundDecimals(0, 15000 + std::stod(fractionsNet)));
+    EXPECT_DOUBLE_EQ(vat.Gross, core::RoundDecimals(0, 12700 + 6350 + fractionsGross));
+    EXPECT_DOUBLE_EQ(vat.Vat, vat.Gross - vat.Net);
 }
 
 TEST_F(CashClosingTest, AReprintNumberIsAPositiveInteger) {

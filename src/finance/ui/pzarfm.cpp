@@ -131,7 +131,7 @@ void TPzarFm::B_ZARClick() {
         return;
     }
     const CashDesk desk = *desk_;
-    if (UnclosedCashItems(td_, desk.Kod) == 0) core::showUserMessage(kNothingToCloseMessage);
+    if (UnclosedCashItems(td_, desk.Kod, closingDate) == 0) core::showUserMessage(kNothingToCloseMessage);
     std::optional<double> keep;
     if (!CB_kibizonylat->isChecked()) {
         if (core::AskChoice(kNoEmptyingQuestion, 0, {"Igen", "Nem"}) != 0) return;
