@@ -151,7 +151,8 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          true,
          {"EBD 26KD001/1", "EBD 26KD002/1", "EBE 26KE002/1", "EBE 26KE003/1", "EBN 26KN001/1",
           "EBN 26KN004/1", "EBN 26KN004/2", "EBN 26KN007/1", "EBN 26KN012/1", "EBN 26KN020/1",
-          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KN009/1", "VBN 26KN013/1", "VBN 26KN014/1"},
+          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KN009/1",
+          "VBN 26KN013/1", "VBN 26KN014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
          // leaves the totals); May to July: the final invoices, 197 784 / 251 186 and
          // 300 000 / 381 000 (the advance invoices listed, left out of the totals); August's

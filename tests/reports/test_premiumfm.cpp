@@ -128,8 +128,7 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
 // to Alfa (agent 1) and five to V12 (agent 12) at 5 000 leave a margin of 4 999.42 each, which
 // their rows print as 4 999 among their customers' other whole margins.
 TEST_F(AgentFormTest, PremiumListTotalsTheMarginsPrinted) {
-    stored.store({.type = "BBK", .customer = "S000001", .date = "2026.03.21"},
-                 {{"B002", 3, 4001}});
+    stored.store({.type = "BBK", .customer = "S000001", .date = "2026.03.21"}, {{"B002", 3, 4001}});
     invoice("V1", "1", "5", {{"B002", 5, 5000}}, "2026.03.31", "2026.03.22");
     invoice("V12", "12", "10", {{"B002", 5, 5000}}, "2026.03.31", "2026.03.22");
     auto& form = open<reports::TPremiumFm>("TPremiumFm");
