@@ -45,14 +45,15 @@ inline constexpr const char* kNyomoz_q_lines =
 // One version's header and lines, for the workbook.
 inline constexpr const char* kNyomoz_q_oneHeader =
     "Select * From FORGFEJ Where TIPUS = :tipus and BIZONYLAT = :bizonylat and VERZIO = :verzio";
-// Every version found of a stored document summed (a document still in entry is listed under
-// its temporary number but sums nothing): the stock direction, customer-side types negative,
-// cancelled versions (STORNOJEL other than "N") zero.
+// The documents found summed in their version in force: a superseded version (a document
+// stored again, a delivery note its invoice took over) is listed but sums nothing, nor does a
+// document still in entry under its temporary number; the stock direction, customer-side types
+// negative, cancelled versions (STORNOJEL other than "N") zero.
 inline const std::string kNyomozTotalSelect =
     "SELECT SUM(NETTOFT*KESZLIRANY * IIF(B.VEVOI= 'I',-1,1) * IIF(STORNOJEL= 'N',1,0)) NETTOFT, "
     "SUM(BRUTTOFT*KESZLIRANY* IIF(B.VEVOI= 'I',-1,1) * IIF(STORNOJEL= 'N',1,0)) BRUTTOFT "
     "FROM FORGFEJ, SZ_BIZTIP B where B.KOD=TIPUS AND " +
-    core::StoredNumberCondition("FORGFEJ.BIZONYLAT") + " AND ";
+    core::StoredVersionCondition("FORGFEJ") + " AND ";
 
 enum class NyomozSide { Any, Customer, Supplier };
 enum class NyomozMatch { Beginning, Exact, Part };

@@ -178,5 +178,82 @@ TEST_F(ArresFormTest, StoresEachLevelUnderItsColumnNames) {
                      "MENNYISEG ATLAGAR RAKTAR | 2"}));
 }
 
+// The figure a mask printed, read back ("1,234.57" is 1234.57).
+double printedNumber(const std::string& printed) {
+    std::string plain;
+    for (char c : printed)
+        if (c != ',' && c != ' ') plain += c;
+    return plain.empty() ? 0 : std::stod(plain);
+}
+
+double printedSum(const Texts& printed) {
+    double sum = 0;
+    for (const std::string& t : printed) sum += printedNumber(t);
+    return sum;
+}
+
+// The margin analysis of the stored history's year: its lines carry the moving-average costs
+// of the stock (fractions of a forint) and a euro invoice at a four-decimal rate, so that
+// most of its values and costs print rounded to the filler.
+class ArresHistoryFormTest : public StoredHistoryTest {
+  protected:
+    ArresHistoryFormTest() {
+        uiApplication().setExceptionHandler(
+            [](std::exception_ptr error) { core::ReportException(nullptr, error); });
+        core::RegisterFormClass<reports::Tarresfm>("Tarresfm");
+    }
+    ~ArresHistoryFormTest() override {
+        for (ui::Form* f : ui::forms().forms()) f->hide();
+        ui::forms().clear();
+        uiApplication().setExceptionHandler({});
+        EXPECT_TRUE(reports.empty());
+    }
+    report::PreparedReport preview(int detail) {
+        auto& form = dynamic_cast<reports::Tarresfm&>(core::FormOfClass(td, "Tarresfm"));
+        form.Today = day("12.31");
+        form.PreviewModal = false;
+        ui::forms().get<core::Tzeribmainfm>(td).MenuItemClick("rrselemzs1");
+        QApplication::processEvents();
+        form.rg_reszlet->setItemIndex(detail);
+        return PreviewOf([&form] { ui::findControl<QAction>(&form, "kepernyore")->trigger(); });
+    }
+};
+
+// Every footer and the total state the sum of the figures printed above them: the lines'
+// values, costs and margins itemised, the customers' footers summed.
+TEST_F(ArresHistoryFormTest, TheTotalsAreTheSumsOfThePrintedFigures) {
+    // October: wall paint sold by the litre to two customers, 1.333 l at 4 999 a litre each
+    // time: each line's value 6 663.667 prints 6 663.67.
+    StoredDocuments stored(td);
+    for (const char* customer : {"V000001", "V000002", "V000002"})
+        stored.store({.customer = customer, .date = day("10.05")}, {{"B002", 1.333, 4999}});
+    const report::PreparedReport itemised = preview(2);
+    ASSERT_FALSE(itemised.pages.empty());
+    int rounded = 0;
+    for (const char* column : {"nettoertek", "elabe", "arres"}) {
+        const Texts rows = textsOf(itemised, std::string("qre_") + column);
+        ASSERT_FALSE(rows.empty()) << column;
+        for (const std::string& r : rows)
+            if (r.substr(r.size() - 3) != ".00") ++rounded;
+        EXPECT_EQ(textOf(itemised, std::string("qre_s") + column), money(printedSum(rows)))
+            << column;
+        EXPECT_EQ(printedSum(textsOf(itemised, std::string("qre_f1") + column)),
+                  printedNumber(textOf(itemised, std::string("qre_s") + column)))
+            << column;
+    }
+    EXPECT_GT(rounded, 0);
+    // Summed per customer only: the total is the sum of the footers printed.
+    const report::PreparedReport summed = preview(0);
+    for (const char* column : {"nettoertek", "elabe", "arres"}) {
+        const Texts footers = textsOf(summed, std::string("qre_f1") + column);
+        ASSERT_FALSE(footers.empty()) << column;
+        EXPECT_EQ(textOf(summed, std::string("qre_s") + column), money(printedSum(footers)))
+            << column;
+        EXPECT_EQ(textOf(summed, std::string("qre_s") + column),
+                  textOf(itemised, std::string("qre_s") + column))
+            << column;
+    }
+}
+
 }  // namespace
 }  // namespace zerib::test

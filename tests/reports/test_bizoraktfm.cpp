@@ -109,6 +109,23 @@ TEST_F(BizoraktFormTest, ListsTheValuedArticlesWithAndWithoutPrices) {
         EXPECT_EQ(textsOf(quantities, value), Texts{}) << value;
 }
 
+// The totals state the sums of the values printed above them: in March 1.333 of A002 and of
+// B002 received at 4 999, each 6 663.667 printed to the filler as 6 663.67; the receipts
+// total 520 + 6 663.67 + 540 + 6 663.67 = 14 387.34, the closing 260 + 6 663.67 + 540 +
+// 6 663.67 = 14 127.34.
+TEST_F(BizoraktFormTest, TheTotalsAreTheSumsOfThePrintedValues) {
+    opening("K1", "B002", 0, 0);
+    document({"BBB", "2026.03.20", "A002", 1.333, 4999});
+    document({"BBB", "2026.03.20", "B002", 1.333, 4999});
+    reports::Tbizoraktfm& form = open();
+    const report::PreparedReport priced = preview(form);
+    EXPECT_EQ(textsOf(priced, "qrdb_arukod"), (Texts{"A001", "A002", "B001", "B002"}));
+    EXPECT_EQ(textsOf(priced, "qrdb_beszert"), (Texts{"520", "6 663.67", "540", "6 663.67"}));
+    EXPECT_EQ(textsOf(priced, "qrdb_zaroert"), (Texts{"260", "6 663.67", "540", "6 663.67"}));
+    EXPECT_EQ(textOf(priced, "qre_beszert"), "14 387.34");
+    EXPECT_EQ(textOf(priced, "qre_zaroert"), "14 127.34");
+}
+
 TEST_F(BizoraktFormTest, ABadDateShowsTheDateMessageAndRunsNothing) {
     const Texts tables =
         column("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_'");

@@ -142,6 +142,31 @@ TEST_F(CustomerReportFormsTest, CostOfGoodsSoldPerCustomerAndDocument) {
     EXPECT_FALSE(form.LastRunBuilt());
 }
 
+// Every footer and the total state the sum of the figures printed above them: Eta's wall paint
+// sold by the litre, 1.333 l at 4 999 three times, each line's value 6 663.667 printed to the
+// forint as 6 664, sums 19 992 under the document, the customer and the list alike.
+TEST_F(CustomerReportFormsTest, CostOfGoodsSoldTotalsTheFiguresPrinted) {
+    test::StoredDocuments stored(td);
+    Texts documents;
+    for (const char* monthDay : {"03.23", "03.24", "03.25"})
+        documents.push_back(
+            stored.store({.customer = "V000007", .date = date(monthDay)}, {{"B002", 1.333, 4999}}));
+    auto& form = open<Telabefm>("Eladottrubeszerzsirtke1", "Telabefm");
+    form.e_ugyfeltol->setText("V000007");
+    form.e_ugyfelig->setText("V000007");
+    form.rg_reszlet->setItemIndex(ElabeLines);
+    const report::PreparedReport pages = preview(form);
+    ASSERT_FALSE(pages.pages.empty());
+    EXPECT_EQ(texts(pages, "qrdb_bizonylat"), documents);
+    EXPECT_EQ(texts(pages, "qre_nettoertek"), Texts(3, "6 664"));
+    EXPECT_EQ(texts(pages, "qre_nettoertek2"), Texts(3, "6 664"));
+    EXPECT_EQ(texts(pages, "qre_nettoertek1"), Texts{"19 992"});
+    EXPECT_EQ(texts(pages, "qre_sumnettoertek"), Texts{"19 992"});
+    // Summed on the customer: the footer's figure is the same.
+    form.rg_reszlet->setItemIndex(ElabePrimarySums);
+    EXPECT_EQ(texts(preview(form), "qre_nettoertek1"), Texts{"19 992"});
+}
+
 TEST_F(CustomerReportFormsTest, KeyCustomersRankedWithTheirGroups) {
     auto& form = open<Tnagyvevofm>("Kiemeltvevkvsrlsai1", "Tnagyvevofm");
     EXPECT_EQ(ui::utf8(form.e_ertek->text()), "100000");

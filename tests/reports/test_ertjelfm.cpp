@@ -139,6 +139,21 @@ TEST_F(ErtjelFormTest, ListsTheWarehousesArticlesWithTheirSettlementValues) {
     EXPECT_EQ(textOf(preview(form), "qrl_raktar"), "K1");
 }
 
+// The total states the sum of the sales values printed above it: two articles settled at an
+// average cost to the filler, 3 K001 at 2 500.4 (7 501.2 prints 7 501) and one A002 at
+// 19 000.4 (prints 19 000), beside 750 and 8 000: 35 251.
+TEST_F(ErtjelFormTest, TheTotalIsTheSumOfThePrintedValues) {
+    stock("K001", 10, 2500.4);
+    stock("A002", 4, 19000.4);
+    sale("2026.03.15", "K001", 3, 3000);
+    sale("2026.03.16", "A002", 1, 24700);
+    reports::Tertjelfm& form = open();
+    const report::PreparedReport sold = preview(form);
+    EXPECT_EQ(textsOf(sold, "qrdb_arukod"), (Texts{"A001", "A002", "B002", "K001"}));
+    EXPECT_EQ(textsOf(sold, "qrdb_eladert"), (Texts{"750", "19 000", "8 000", "7 501"}));
+    EXPECT_EQ(textOf(sold, "qre_eladert"), "35 251");
+}
+
 TEST_F(ErtjelFormTest, ABadDateStopsTheRun) {
     reports::Tertjelfm& form = open();
     form.e_datumtol->setText("2026.02.30");

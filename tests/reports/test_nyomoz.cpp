@@ -78,9 +78,10 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {"EBD 26KD001/1", "EBD 26KD002/1", "EBN 26KN001/1", "EBN 26KN004/1", "EBN 26KN004/2",
           "EBN 26KN007/1", "VBN 26KN009/1"},
          // + June's euro final invoice: 500 EUR at 395.5678, 197 784 / 251 186; the return
-         // numbers under its invoice's letter and counts back.
-         40000 + 34500 + 24700 + 49400 + 6000 + 197784 - 7800,
-         50800 + 43815 + 31369 + 62738 + 7620 + 251186 - 9906},
+         // numbers under its invoice's letter and counts back. February's invoice sums in its
+         // second version only (49 400), the first it replaced is listed.
+         40000 + 34500 + 49400 + 6000 + 197784 - 7800,
+         50800 + 43815 + 62738 + 7620 + 251186 - 9906},
         // The cancelled invoice, its storno and the credit note among them; the totals leave the
         // cancelled pair out.
         {"customer-side documents of the year",
@@ -128,33 +129,37 @@ TEST_F(NyomozTest, CriteriaFindTheVersionsAndTheirTotals) {
          {.Number = "26KN004"},
          false,
          {"EBN 26KN004/1", "EBN 26KN004/2"},
-         24700 + 49400,
-         31369 + 62738},
+         49400,
+         62738},
         {"a text longer than the column found nowhere",
          {.Match = NyomozMatch::Exact, .Number = "26KN0041"},
          false,
          {},
          0,
          0},
-        {"every version listed and summed",
+        // The invoice stored again: the first version's 24 700 / 31 369 is no sale beside the
+        // second's.
+        {"every version listed, the version in force summed",
          {.Match = NyomozMatch::Exact, .Number = "26KN004"},
          true,
          {"EBN 26KN004/1", "EBN 26KN004/2"},
-         24700 + 49400,
-         31369 + 62738},
+         49400,
+         62738},
         // The offsetting's balance document (KE-) is Alfa's too; it moves nothing.
         {"all documents: the number is ignored",
          {.CustomerCode = "V000001", .AllDocuments = true, .Number = "26KD"},
          true,
          {"EBD 26KD001/1", "EBD 26KD002/1", "EBE 26KE002/1", "EBE 26KE003/1", "EBN 26KN001/1",
           "EBN 26KN004/1", "EBN 26KN004/2", "EBN 26KN007/1", "EBN 26KN012/1", "EBN 26KN020/1",
-          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KN009/1", "VBN 26KN013/1", "VBN 26KN014/1"},
+          "EBN 26KN021/1", "EBN 26KN022/1", "EBS 26KS002/1", "KE- 2600001/1", "VBN 26KN009/1",
+          "VBN 26KN013/1", "VBN 26KN014/1"},
          // + 7 800 / 9 906 April: sold, returned, the return cancelled (the cancelled pair
          // leaves the totals); May to July: the final invoices, 197 784 / 251 186 and
          // 300 000 / 381 000 (the advance invoices listed, left out of the totals); August's
-         // cancelled invoice and its storno leave the totals too.
-         40000 + 34500 + 24700 + 49400 + 6000 + 6000 - 7800 + 7800 + 197784 + 300000,
-         50800 + 43815 + 31369 + 62738 + 7620 + 7620 - 9906 + 9906 + 251186 + 381000},
+         // cancelled invoice and its storno leave the totals too. The delivery note its invoice
+         // took over (EBS, 6 000) and February's first version are listed and sum nothing.
+         40000 + 34500 + 49400 + 6000 - 7800 + 7800 + 197784 + 300000,
+         50800 + 43815 + 62738 + 7620 - 9906 + 9906 + 251186 + 381000},
         {"part of a number or invoice number",
          {.Match = NyomozMatch::Part, .Number = "D00", .InvoiceNumber = "D00"},
          false,

@@ -123,6 +123,34 @@ TEST_F(AgentFormTest, PremiumListPreviewsTheCustomersAndTheTotals) {
     EXPECT_EQ(textOf(totals, "qre_mBRUTTOERT"), "24 130");
 }
 
+// The totals state the sums of the margins printed above them. Three litres of wall paint
+// received at 4 001 after the 23 at 4 000 make its average cost 4 000.1154; five of them sold
+// to Alfa (agent 1) and five to V12 (agent 12) at 5 000 leave a margin of 4 999.42 each, which
+// their rows print as 4 999 among their customers' other whole margins.
+TEST_F(AgentFormTest, PremiumListTotalsTheMarginsPrinted) {
+    stored.store({.type = "BBK", .customer = "S000001", .date = "2026.03.21"}, {{"B002", 3, 4001}});
+    invoice("V1", "1", "5", {{"B002", 5, 5000}}, "2026.03.31", "2026.03.22");
+    invoice("V12", "12", "10", {{"B002", 5, 5000}}, "2026.03.31", "2026.03.22");
+    auto& form = open<reports::TPremiumFm>("TPremiumFm");
+    form.Today = [] { return std::string("2026.03.20"); };
+    form.E_TOL->setText("2026.03.01");
+    form.E_IG->setText("2026.03.31");
+    const report::PreparedReport pages = preview(form.B_MEGNEZ);
+    ASSERT_FALSE(pages.pages.empty());
+    const auto printed = [](const std::string& text) {
+        std::string digits;
+        for (char c : text)
+            if (c != ' ') digits += c;
+        return digits.empty() ? 0.0 : std::stod(digits);
+    };
+    double rows = 0, footers = 0;
+    for (const std::string& t : textsOf(pages, "qrdb_ARRESTOMEG")) rows += printed(t);
+    for (const std::string& t : textsOf(pages, "qre_ARRESTOMEG")) footers += printed(t);
+    EXPECT_EQ(footers, rows);
+    EXPECT_EQ(printed(textOf(pages, "qre_mARRESTOMEG")), rows);
+    EXPECT_EQ(textOf(pages, "qre_mARRESTOMEG"), "14 998");
+}
+
 TEST_F(AgentFormTest, StoringAnEmptyPremiumListSaysSo) {
     auto& form = open<reports::TPremiumFm>("TPremiumFm");
     form.E_TOL->setText("2025.03.01");

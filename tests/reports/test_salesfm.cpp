@@ -169,5 +169,26 @@ TEST_F(SalesFormTest, PagesSavedFromThePreviewReopenThroughThePreviousListItem) 
     EXPECT_NE(text.find("Handbook"), std::string::npos);
 }
 
+// Each currency's total states the sum of the values printed above it: euro purchase prices to
+// the ten-thousandth from February (B002 3.0004, K001 2.0001), each value printed to the
+// thousandth: -1 B002 -3.0004 prints -3, 7 K001 14.0007 prints 14.001; the euro total 11.001.
+TEST_F(SalesFormTest, EachCurrencysTotalIsTheSumOfThePrintedValues) {
+    price("B002", day("02.20"), 3.0004);
+    price("K001", day("02.20"), 2.0001);
+    Tsalesfm& f = openFromMenu();
+    f.e_datumtol->setText(zerib::ui::qs(from()));
+    f.e_datumig->setText(zerib::ui::qs(to()));
+    report::PreparedReport shown;
+    PreviewSteps steps({[&shown](report::PreviewWindow* p) { shown = p->pages(); }});
+    button(f, "sb_preview")->click();
+    ASSERT_EQ(steps.done(), 1u);
+    ASSERT_EQ(shown.pages.size(), 1u);
+    const report::PreparedPage& page = shown.pages[0];
+    EXPECT_EQ(pageTexts(page, "qrdb_arukod"), (Texts{"Z001", "B002", "K001", "S001"}));
+    EXPECT_EQ(pageTexts(page, "qrdb_ertek"), (Texts{"0", "-3", "14.001", "0"}));
+    // The forint total of 0 and the unpriced one print nothing.
+    EXPECT_EQ(pageTexts(page, "qre_ertek"), Texts{"11.001"});
+}
+
 }  // namespace
 }  // namespace zerib::reports

@@ -121,6 +121,36 @@ TEST_F(StockListFormsTest, TheWarehouseStockListTotalsEachWarehouseAtTheListPric
     EXPECT_EQ(textsOf(totals, "qre_tetel"), (Texts{"6"}));
 }
 
+// Every warehouse's total and the list's total state the sum of the values printed above them:
+// list purchase prices to the filler (A001 3 200.08, K001 2 500.16 from June), each stock's
+// value printed to the forint. Warehouse 3: 5 A001 16 000.4 prints 16 000, 15 K001 37 502.4
+// prints 37 502, together 53 502; warehouse 1: 40 A001 128 003.2 prints 128 003.
+TEST_F(StockListFormsTest, TheWarehouseStockListTotalsTheValuesPrinted) {
+    // The price master's rows as typed.
+    exec(
+        "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, BESZAR) VALUES ('A001', '2026.06.01',"
+        " 'AKÁRKI', 3200.08)");
+    exec(
+        "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, BESZAR) VALUES ('K001', '2026.06.01',"
+        " 'AKÁRKI', 2500.16)");
+    auto& form = openStockList();
+    form.rg_ar->setCurrentIndex(1);  // "Törzs beszerzési ár"
+    form.e_raktar->setText("1,3,");
+    run(form);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const report::PreparedReport pages = form.qrrkeszlista().prepare();
+    EXPECT_EQ(textsOf(pages, "qrdb_ertek"),
+              (Texts{"128 003", "190 000", "60 000", "100 000", "16 000", "37 502"}));
+    EXPECT_EQ(textsOf(pages, "qre_raktarossz"), (Texts{"478 003", "53 502"}));
+    EXPECT_EQ(textsOf(pages, "qre_osszes"), (Texts{"531 505"}));
+    // Only the totals: the same figures.
+    form.cb_reszletes->setChecked(false);
+    run(form);
+    const report::PreparedReport totals = form.qrrkeszlista().prepare();
+    EXPECT_EQ(textsOf(totals, "qre_raktarossz"), (Texts{"478 003", "53 502"}));
+    EXPECT_EQ(textsOf(totals, "qre_osszes"), (Texts{"531 505"}));
+}
+
 TEST_F(StockListFormsTest, TheWarehouseStockListRefusesWhatItCannotList) {
     auto& form = openStockList();
     for (int i = 0; i < 3; ++i) form.clb_keszlet->item(i)->setCheckState(Qt::Unchecked);

@@ -122,6 +122,9 @@ class ExpressionField : public TextElement {
     // Starts the aggregates again after the band's turn has passed (printed or not): a sum in
     // a group footer so totals each group.
     bool resetAfterPrint = false;
+    // The mask the rows' own figures print with: each row adds to the aggregates as that mask
+    // prints it, so that the total is the sum of the printed rows (empty: as the row holds it).
+    std::string rowMask;
 
     // The value now, e.g. for a band's before-print test.
     ExprValue value() const;

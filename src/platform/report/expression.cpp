@@ -348,7 +348,7 @@ ExprValue Expression::evaluate(const FieldLookup& fields) const {
     return eval(*root_, fields);
 }
 
-void Expression::accumulate(const FieldLookup& fields) {
+void Expression::accumulate(const FieldLookup& fields, std::string_view rowMask) {
     forEachAggregate(*root_, [&](Node& n) {
         if (n.op == Op::Count) {
             ++n.count;
@@ -357,7 +357,7 @@ void Expression::accumulate(const FieldLookup& fields) {
         double v;
         // A row whose value cannot be counted (a zero divisor) adds nothing.
         if (!numeric(eval(*n.left, fields), v)) return;
-        n.sum += v;
+        n.sum += printedNumber(v, rowMask);
         ++n.count;
     });
 }

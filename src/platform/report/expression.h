@@ -55,8 +55,9 @@ class Expression {
     bool hasAggregates() const;
 
     ExprValue evaluate(const FieldLookup& fields) const;
-    // Adds the current row to every aggregate of the expression.
-    void accumulate(const FieldLookup& fields);
+    // Adds the current row to every aggregate of the expression; with a row mask each value as
+    // that mask prints it.
+    void accumulate(const FieldLookup& fields, std::string_view rowMask = {});
     void reset();
 
     struct Node;

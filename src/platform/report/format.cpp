@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include <charconv>
+
 #include "platform/text/datetimeformat.h"
 #include "platform/text/floatformat.h"
 
@@ -22,6 +24,19 @@ std::string formatAt(std::string_view pattern, const QDateTime& at) {
 std::string formatNumber(double value, std::string_view mask) {
     if (mask.empty()) return text::formatFloatGeneral(value);
     return text::formatFloat(mask, value);
+}
+
+double printedNumber(double value, std::string_view mask) {
+    if (mask.empty()) return value;
+    // Its digits with a decimal point and without grouping, whatever the workstation prints.
+    const std::string printed = text::formatFloat(mask, value, text::NumberFormat{'.', ','});
+    std::string plain;
+    for (char c : printed)
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') plain += c;
+    double out = 0;
+    if (plain.empty() || plain == "-" || plain == ".") return 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), out);
+    return out;
 }
 
 std::string formatValue(const db::Value& value, std::string_view mask) {

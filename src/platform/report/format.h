@@ -13,6 +13,9 @@ namespace zerib::report {
 // totals depend on.
 std::string formatNumber(double value, std::string_view mask);
 
+// The number a mask prints, read back: rounded as the mask rounds it (an empty mask keeps it).
+double printedNumber(double value, std::string_view mask);
+
 // A field value as a layout prints it: numbers through the mask, NULL empty, texts as they
 // are, dates as "yyyy.mm.dd" (with the time when it is not midnight).
 std::string formatValue(const db::Value& value, std::string_view mask);

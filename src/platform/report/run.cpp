@@ -362,7 +362,7 @@ void ReportRun::resetAfterTurn(Band& band) {
 
 void ReportRun::accumulate(std::vector<ExpressionField*>& aggregates) {
     for (ExpressionField* e : aggregates)
-        e->compiled().accumulate(RowFields(report_, e->band().rows()));
+        e->compiled().accumulate(RowFields(report_, e->band().rows()), e->rowMask);
 }
 
 void ReportRun::startPage() {

@@ -49,6 +49,8 @@ void addSums(report::Band& band, const std::string& prefix, double top, bool res
                                                           std::string("SUM(") + a.field + ")");
         sum.align = report::Align::Right;
         sum.mask = kSumMask;
+        // Each row added as it prints, to the forint: a total is the sum of the rows above it.
+        sum.rowMask = kDetailMask;
         sum.resetAfterPrint = reset;
     }
 }

@@ -18,6 +18,7 @@ constexpr double kGroupHeight = 20;
 
 constexpr const char* kNetValue = "q_arres.nettoar * q_arres.mennyiseg";
 constexpr const char* kCost = "q_arres.atlagar * q_arres.mennyiseg";
+constexpr const char* kMarginValue = "(q_arres.nettoar - q_arres.atlagar) * q_arres.mennyiseg";
 
 struct ColumnQrarres {
     const char* name;
@@ -52,20 +53,25 @@ report::ExpressionField& amount(report::Band& band, const std::string& name, con
     return e;
 }
 
-// The sums of net value, cost and margin and the margin on cost, under the detail's columns.
+// The sums of net value, cost and margin and the margin on cost, under the detail's columns:
+// each line added as its row prints it, so that a footer is the sum of the lines above it and
+// the total the sum of the footers, whichever level prints.
 void addTotals(report::Band& band, const std::string& prefix, double top, bool reset) {
     const std::string value = std::string("Sum(") + kNetValue + ")";
     const std::string cost = std::string("Sum(") + kCost + ")";
-    const std::string margin = std::string("Sum(") + kNetValue + " - " + kCost + ")";
+    const std::string margin = std::string("Sum(") + kMarginValue + ")";
     const std::pair<const ColumnQrarres*, std::string> totals[] = {
         {&kValue, value},
         {&kElabe, cost},
         {&kMargin, margin},
         {&kPercent, "(" + margin + ")/" + cost + "*100"}};
-    for (const auto& [column, expression] : totals)
-        amount(band, prefix + column->name, *column, top, expression,
-               column == &kPercent ? kPercentMask : kAmountMask)
-            .resetAfterPrint = reset;
+    for (const auto& [column, expression] : totals) {
+        report::ExpressionField& total =
+            amount(band, prefix + column->name, *column, top, expression,
+                   column == &kPercent ? kPercentMask : kAmountMask);
+        total.resetAfterPrint = reset;
+        total.rowMask = kAmountMask;
+    }
 }
 
 }  // namespace
@@ -131,8 +137,7 @@ Tqrarres::Tqrarres(core::Td& td)
     field(kAverage, "ATLAGAR", kAmountMask);
     amount(detail, "qre_nettoertek", kValue, 0, kNetValue, kAmountMask);
     amount(detail, "qre_elabe", kElabe, 0, kCost, kAmountMask);
-    amount(detail, "qre_arres", kMargin, 0,
-           "(q_arres.nettoar - q_arres.atlagar) * q_arres.mennyiseg", kAmountMask);
+    amount(detail, "qre_arres", kMargin, 0, kMarginValue, kAmountMask);
     amount(detail, "qre_arresszaz", kPercent, 0, "((q_arres.nettoar / q_arres.atlagar) - 1) *100",
            kPercentMask);
 

@@ -87,7 +87,8 @@ Tqrbizorakt::Tqrbizorakt(core::Td& td)
         report::ExpressionField& total = summary.addExpression(
             totalNames[i], figure(i, 4), std::string("Sum(") + values[i] + ")");
         total.align = report::Align::Right;
-        total.mask = kValueMask;
+        // Each row's value added as it prints: a total is the sum of the rows above it.
+        total.mask = total.rowMask = kValueMask;
         priced.push_back(&total);
     }
 

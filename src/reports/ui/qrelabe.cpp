@@ -44,11 +44,14 @@ report::DataField& field(report::Band& band, const std::string& name, report::Bo
     return f;
 }
 
+// A sum of the lines' values, each line added as it prints (to the forint), so that a footer
+// is the sum of the lines above it and the total the sum of the footers.
 report::ExpressionField& sum(report::Band& band, const std::string& name, double left,
                              const std::string& of, bool reset) {
     report::ExpressionField& e =
         band.addExpression(name, {left, 1, kTotal, kRow}, "Sum(" + of + ")");
     e.mask = kValueMask;
+    e.rowMask = kValueMask;
     e.align = report::Align::Right;
     e.resetAfterPrint = reset;
     return e;

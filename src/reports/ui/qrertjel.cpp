@@ -87,7 +87,8 @@ Tqrertjel::Tqrertjel(core::Td& td)
     report::ExpressionField& total =
         summary.addExpression("qre_eladert", figure(5, 4), "Sum(ELADERT)");
     total.align = report::Align::Right;
-    total.mask = kValueMaskQrertjel;
+    // Each row's value added as it prints, to the forint: the total is the sum of the rows.
+    total.mask = total.rowMask = kValueMaskQrertjel;
 
     beforePrint = [this](report::Report&) {
         header.SetPeriod(DateFrom, DateTo);

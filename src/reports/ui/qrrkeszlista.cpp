@@ -107,8 +107,9 @@ void Tqrrkeszlista::SetOptions(const RkeszlistaPriceColumn& price, bool detailed
     qrdb_ar->mask = price.Mask;
     qrdb_devizanem->visible = price.Currency;
     qrdb_ertek->mask = price.Mask;
-    qre_raktarossz->mask = price.Mask;
-    qre_osszes->mask = price.Mask;
+    // The totals add each stock's value as its row prints it: a total is the sum of the rows.
+    for (report::ExpressionField* total : {qre_raktarossz, qre_osszes})
+        total->mask = total->rowMask = price.Mask;
     detail_->height = detailed ? kDetailHeight : 0;
 }
 

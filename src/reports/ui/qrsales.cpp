@@ -75,6 +75,8 @@ Tqrsales::Tqrsales(core::Td& td, db::Query& rows) : report::Report("SALES REPORT
         footer.addExpression("qre_ertek", {420, 3, 150, kRowQrsales}, "SUM(ERTEK)");
     total.align = report::Align::Right;
     total.mask = "###,###,###.###";
+    // Each row's value added as it prints, to the thousandth: a total is the sum of its rows.
+    total.rowMask = total.mask;
     total.resetAfterPrint = true;
     beforePrint = [this](report::Report&) {
         if (auto* ceg = dynamic_cast<report::Label*>(findElement("qrl_ceg")))

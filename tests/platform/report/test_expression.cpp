@@ -5,6 +5,7 @@
 #include "platform/report/errors.h"
 #include "platform/report/expression.h"
 #include "platform/report/names.h"
+#include "platform/text/floatformat.h"
 #include "platform/text/numberformat.h"
 
 namespace zerib::report {
@@ -121,6 +122,28 @@ TEST(Expression, RowsThatCannotBeCountedAddNothingToAverages) {
         average.accumulate(row);
     }
     EXPECT_EQ(show(average.evaluate(row)), "4");
+}
+
+// With the rows' mask each row adds what it prints: three lines of 6 663.667 print 6 663.67
+// each, and their sum prints 19 991.01, not the 19 991.00 of the values held; a mask of no
+// decimals rounds a half up as its text does.
+TEST(Expression, ARowMaskAddsEachRowAsItPrints) {
+    Row row;
+    Expression held("Sum(A)");
+    Expression printed("Sum(A)");
+    for (int i = 0; i < 3; ++i) {
+        row.values = {{"A", 1.333 * 4999}};
+        held.accumulate(row);
+        printed.accumulate(row, "##,###,##0.00");
+    }
+    EXPECT_EQ(text::formatFloat("0.00", held.evaluate(row).asNumber()), "19991.00");
+    EXPECT_EQ(text::formatFloat("0.00", printed.evaluate(row).asNumber()), "19991.01");
+    Expression whole("Sum(A)");
+    for (double a : {0.5, 1.5, -2.4}) {
+        row.values = {{"A", a}};
+        whole.accumulate(row, "#,##0");
+    }
+    EXPECT_EQ(show(whole.evaluate(row)), "1");  // 1 + 2 - 2
 }
 
 }  // namespace
