@@ -4496,6 +4496,30 @@ class Checker {
         }
         compare(broken, "Kontír's net per rate = the model", net, wantNet, 0.5);
         compare(broken, "Kontír's VAT per rate = the model", vat, wantVat, 0.5);
+        // Each document's totals as its header states them (a storno's as its cancelled one's,
+        // the mark turning them), in forints and in its currency: the model's.
+        std::map<std::string, const ActiveDoc*> byInvoice;
+        for (const ActiveDoc& d : docs)
+            if (d.model) byInvoice[d.invoice] = &d;
+        Sums totals, wantTotals;
+        for (const pugi::xpath_node& n : doc.select_nodes("//bizonylat")) {
+            const pugi::xml_node b = n.node();
+            const auto it = byInvoice.find(text::trim(b.child_value("bizonylatszam")));
+            if (it == byInvoice.end()) continue;
+            const ModelDocument& m = *it->second->model;
+            const std::string k = key(*it->second);
+            totals[k + " net HUF"] += amountOf(b.child_value("bizonylat_netto"));
+            totals[k + " gross HUF"] += amountOf(b.child_value("bizonylat_brutto"));
+            wantTotals[k + " net HUF"] = m.netHuf;
+            wantTotals[k + " gross HUF"] = m.grossHuf;
+            if (m.currency == "HUF") continue;
+            totals[k + " net " + m.currency] += amountOf(b.child_value("deviza_bizonylat_netto"));
+            totals[k + " gross " + m.currency] +=
+                amountOf(b.child_value("deviza_bizonylat_brutto"));
+            wantTotals[k + " net " + m.currency] = m.netCurrency;
+            wantTotals[k + " gross " + m.currency] = m.grossCurrency;
+        }
+        compareCurrencies("Kontír's document totals = the model", totals, wantTotals);
     }
 
     // 3. A document and its storno net to nothing.
