@@ -11,8 +11,19 @@
 
 namespace zerib::test {
 
-std::vector<std::string> describeFile(const std::string& script, const std::string& path) {
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
+namespace {
+
+// What the reader script prints of the files given (each path quoted for the shell).
+std::vector<std::string> describeFiles(const std::string& script,
+                                       const std::vector<std::string>& paths) {
+    const auto quoted = [](const std::string& s) {
+        std::string out = "'";
+        for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    };
+    std::string command = "/usr/bin/python3 " + quoted(script);
+    for (const std::string& path : paths) command += " " + quoted(path);
+    command += " 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return lines;
@@ -25,6 +36,12 @@ std::vector<std::string> describeFile(const std::string& script, const std::stri
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> describeFile(const std::string& script, const std::string& path) {
+    return describeFiles(script, {path});
 }
 
 std::set<std::string> describeXlsx(const std::string& path) {
@@ -98,6 +115,11 @@ std::map<std::string, std::vector<std::string>> sheetsOf(const std::string& path
 
 std::vector<std::string> describeDbf(const std::string& path) {
     return describeFile(std::string(ZERIB_DBF_TESTS) + "/describe_dbf.py", path);
+}
+
+std::vector<std::string> describeDbfs(const std::vector<std::string>& paths) {
+    if (paths.empty()) return {};
+    return describeFiles(std::string(ZERIB_DBF_TESTS) + "/describe_dbf.py", paths);
 }
 
 std::string readBytes(const std::filesystem::path& path) {

@@ -25,6 +25,8 @@ std::vector<std::string> describeFile(const std::string& script, const std::stri
 std::set<std::string> describeXlsx(const std::string& path);
 std::set<std::string> describeXls(const std::string& path);
 std::vector<std::string> describeDbf(const std::string& path);
+// Several tables read at once, each one's facts after a line "table|<path>".
+std::vector<std::string> describeDbfs(const std::vector<std::string>& paths);
 // The sheets of a workbook as openpyxl reads them: per sheet its rows, each row its cells
 // joined by ";" ("" for an empty cell), the cell type letter in front of texts ("s:").
 std::map<std::string, std::vector<std::string>> sheetsOf(const std::string& path);

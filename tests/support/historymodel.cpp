@@ -49,6 +49,10 @@ std::string docKey(const std::string& type, const std::string& number) {
 
 }  // namespace
 
+double ModelRound(int decimals, double x) {
+    return roundTo(decimals, x);
+}
+
 double ModelDocument::grossSigned() const {
     double g = 0;
     for (const auto& [code, r] : rates) g += r.net + r.vat;

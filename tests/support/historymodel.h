@@ -18,6 +18,10 @@
 
 namespace zerib::test::history {
 
+// The model's rounding of an amount: half away from zero at the decimals given, what is within
+// a float's precision of a half going up (as the program rounds the products of its figures).
+double ModelRound(int decimals, double x);
+
 // A VAT code's amounts on one document, signed as the document does them: a sale positive, what
 // takes one back negative (the tax lists' sign).
 struct ModelRate {

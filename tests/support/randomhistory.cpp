@@ -26,6 +26,7 @@
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
 #include "core/dat.h"
+#include "core/dataexport.h"
 #include "core/docamounts.h"
 #include "core/docentry.h"
 #include "core/doclock.h"
@@ -50,10 +51,12 @@
 #include "documents/vszallevlist.h"
 #include "documents/vszamla.h"
 #include "exchange/adatkuldes.h"
+#include "exchange/edi.h"
 #include "exchange/kontir.h"
 #include "exchange/konyveles.h"
 #include "exchange/novitax.h"
 #include "exchange/ntax.h"
+#include "exchange/partnerexport.h"
 #include "exchange/rlb.h"
 #include "exchange/torzsimport.h"
 #include "exportfixture.h"
@@ -3618,7 +3621,10 @@ class Checker {
             d.program = core::ReadDocumentAmounts(td, d.type, d.number, d.version);
             d.amounts = d.program;
             const ModelDocument* m = r_.model->find(d.type, d.number);
-            if (!m || !m->known) continue;
+            if (!m || !m->known) {
+                storedLinesPriced(d);
+                continue;
+            }
             d.model = m;
             d.amounts.rates.clear();
             d.amounts.net = d.amounts.vat = d.amounts.netCurrency = d.amounts.vatCurrency = 0;
@@ -3665,6 +3671,84 @@ class Checker {
     }
 
     static std::string key(const ActiveDoc& d) { return d.type + " " + d.number; }
+
+    // A customer document the model does not follow (one made of a reservation or a delivery
+    // note it does not know, and its storno) is held against its stored lines priced by the
+    // model's own arithmetic: quantity, list price, discount and VAT code as the line states
+    // them, at the header's currency and rate, signed as its type signs what it stores. Every
+    // path is then compared with that, never with the amounts routine itself. One with an
+    // advance deducted or end-value items keeps the amounts routine's figures (the history makes
+    // none such of a reservation).
+    void storedLinesPriced(ActiveDoc& d) {
+        if (!d.customerSide || !d.program.found || d.program.advanceDocument ||
+            !d.program.advances.empty())
+            return;
+        for (const core::RateAmounts& r : d.program.rates)
+            if (r.itemsNet != 0 || r.itemsVat != 0) return;
+        ModelDocument priced;
+        priced.type = d.type;
+        priced.number = d.number;
+        priced.currency = d.program.currency.empty() ? "HUF" : d.program.currency;
+        priced.exchangeRate = priced.currency == "HUF" ? 1 : d.program.exchangeRate;
+        priced.customerSide = true;
+        db::Statement s(td.db1,
+                        "select ARUKOD, MENNYISEG, INPUTAR, ENGEDMENY, AFAKULCS, AFASZORZO from "
+                        "FORGSOR where TIPUS = :t and BIZONYLAT = :b and VERZIO = :v order by "
+                        "TETELSOR");
+        s.setParam("t", d.type);
+        s.setParam("b", d.number);
+        s.setParam("v", d.version);
+        s.open();
+        while (s.fetch()) {
+            const auto number = [&s](int i) {
+                return s.value(i).isNull() ? 0.0 : s.value(i).asDouble();
+            };
+            ModelLine l;
+            l.article = text::trim(s.value(0).isNull() ? std::string() : s.value(0).asString());
+            l.quantity = number(1);
+            l.listPrice = number(2);
+            l.discount = number(3);
+            l.code = text::trim(s.value(4).isNull() ? std::string() : s.value(4).asString());
+            l.rate = number(5);
+            priced.lines.push_back(l);
+        }
+        s.close();
+        priced = r_.model->priceAlone(priced);
+        const int sign = d.program.sign;
+        d.amounts.rates.clear();
+        d.amounts.net = d.amounts.vat = d.amounts.netCurrency = d.amounts.vatCurrency = 0;
+        Sums got, want;
+        for (const auto& [code, f] : priced.rates) {
+            core::RateAmounts r;
+            r.code = code;
+            r.net = sign * f.net;
+            r.vat = sign * f.vat;
+            r.netCurrency = sign * f.netCurrency;
+            r.vatCurrency = sign * f.vatCurrency;
+            d.amounts.rates.push_back(r);
+            d.amounts.net += r.net;
+            d.amounts.vat += r.vat;
+            d.amounts.netCurrency += r.netCurrency;
+            d.amounts.vatCurrency += r.vatCurrency;
+            want[code + " net"] += r.net;
+            want[code + " VAT"] += r.vat;
+            want[code + " net " + d.currency] += r.netCurrency;
+            want[code + " VAT " + d.currency] += r.vatCurrency;
+        }
+        for (const core::RateAmounts& r : d.program.rates) {
+            got[r.code + " net"] += r.net;
+            got[r.code + " VAT"] += r.vat;
+            got[r.code + " net " + d.currency] += r.netCurrency;
+            got[r.code + " VAT " + d.currency] += r.vatCurrency;
+        }
+        std::vector<Broken> found;
+        compare(found, "the amounts routine = its stored lines priced", got, want,
+                d.currency == "HUF" ? 0.5 : 0.005);
+        for (Broken& b : found) {
+            b.what = key(d) + " " + b.what;
+            broken.push_back(b);
+        }
+    }
 
     // What is open of a document as the model has it (in its currency, or in forints at its
     // rate); of a document the model does not follow, the open balance routine's.
@@ -3918,6 +4002,174 @@ class Checker {
     void printedAndReported() {
         printedDocuments();
         onlineFilesOfEveryType();
+        partnerLineFiles();
+        ediInvoices();
+    }
+
+    // Every forint customer document the model follows, written as the EDI e-invoice of a
+    // retail-chain customer (the company's and the customers' GLN are the bookkeeper's
+    // settings, which no routine of the program writes) and read back: its VAT rows, its totals
+    // and what it asks are the model's, signed as the document does them (a return, a storno
+    // negative).
+    void ediInvoices() {
+        td.EdiInvoiceNamespace = "http://example.org/szamla/2005";
+        td.EdiExtensionNamespace = "http://example.org/edi/2010";
+        for (const char* sql : {"update CEG set GLN = '5990000000017'",
+                                "update UGYFEL set GLN = '5990000000024', ESZAMLA = 'I' where "
+                                "VEVO = 'I' and coalesce(GLN, '') = ''"}) {
+            db::Statement s(td.db1, sql);
+            s.execute();
+        }
+        core::Td::OpenQueryParams(td.q_ceg, {"mikortol"}, false, {core::TodayText()});
+        TempDir dir;
+        for (const ActiveDoc& d : docs) {
+            if (!d.customerSide || !d.model) continue;
+            const ModelDocument& m = *d.model;
+            if (m.currency != "HUF" || m.balance || m.advance) continue;
+            r_.messages.clear();
+            exchange::EInvoiceResult written;
+            try {
+                written =
+                    exchange::WriteEInvoiceFile(td, d.type, d.number, dir.path().string(), false);
+            } catch (const std::exception& ex) {
+                broken.push_back({"the EDI e-invoice is written", key(d) + ": " + ex.what()});
+                continue;
+            }
+            if (written.Path.empty()) {
+                broken.push_back({"the EDI e-invoice is written", key(d) + ": " + written.Refusal});
+                continue;
+            }
+            pugi::xml_document doc;
+            if (!doc.load_file(written.Path.c_str(), pugi::parse_default, pugi::encoding_latin1)) {
+                broken.push_back({"the EDI e-invoice reads as XML", key(d)});
+                continue;
+            }
+            const auto number = [](const pugi::xml_node& n, const char* child) {
+                return amountOf(n.child_value(child));
+            };
+            Sums got, want;
+            for (const pugi::xpath_node& n : doc.select_nodes("//szla:afarovat")) {
+                const std::string code = text::trim(n.node().child_value("szla:afakulcs"));
+                got[code + " net"] += number(n.node(), "szla:nettoar");
+                got[code + " VAT"] += number(n.node(), "szla:afaertek");
+            }
+            const pugi::xml_node total = doc.select_node("//szla:vegosszeg").node();
+            got["total net"] = number(total, "szla:nettoarossz");
+            got["total VAT"] = number(total, "szla:afaertekossz");
+            got["payable"] = number(total, "ext:fizetendo");
+            double net = 0, vat = 0;
+            for (const auto& [code, r] : m.rates) {
+                want[code + " net"] += r.net;
+                want[code + " VAT"] += r.vat;
+                net += r.net;
+                vat += r.vat;
+            }
+            want["total net"] = net;
+            want["total VAT"] = vat;
+            want["payable"] = printedPayable(m);
+            std::vector<Broken> found;
+            compare(found, "the EDI e-invoice = the model", got, want, 0.5);
+            for (Broken& b : found) {
+                b.what = key(d) + " " + b.what;
+                broken.push_back(b);
+            }
+        }
+    }
+
+    // Every standing customer document the model follows, stored for a partner installation
+    // (the send folder's file pair, the save dialog taking the offered name): its line file,
+    // read back by dbfread, states per article the model's quantity and, in the document's
+    // currency, each line's net (NETTOERTEK) and gross (BRUTTOERTEK) as the model prices the
+    // line alone, signed as the document stores its lines.
+    void partnerLineFiles() {
+        TempDir dir;
+        const std::string sendFolder = td.SendFolder;
+        td.SendFolder = (dir.path() / "").string();
+        core::DataExportServices services;
+        services.AskExportFileName = [](const std::string& offered, int, std::string& chosen) {
+            chosen = offered;
+        };
+        const core::DataExportServicesInstallation dialog(services);
+        std::map<std::string, const ActiveDoc*> byFile;
+        std::vector<std::string> files;
+        for (const ActiveDoc& d : docs) {
+            if (!d.customerSide || !d.model) continue;
+            const ModelDocument& m = *d.model;
+            if (m.balance || m.advance || m.storno || m.cancelled || m.lines.empty()) continue;
+            r_.messages.clear();
+            const int written =
+                exchange::ExportDocumentForPartner(td, d.type, d.number, d.version, 0, false);
+            const std::string file = exchange::PartnerLineFileName(
+                exchange::PartnerHeaderFileName(td.SendFolder, d.type, d.number), d.type, d.number);
+            if (written <= 0 || !fs::exists(file)) {
+                std::string said;
+                for (const std::string& t : r_.messages) said += " / " + t;
+                broken.push_back({"the document is stored for its partner",
+                                  key(d) + " (" + std::to_string(written) + ")" + said});
+                continue;
+            }
+            files.push_back(file);
+            byFile[file] = &d;
+        }
+        td.SendFolder = sendFolder;
+        // Each file's lines by row: article, quantity, net and gross.
+        std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> rows;
+        std::string table;
+        for (const std::string& line : test::describeDbfs(files)) {
+            if (line.rfind("table|", 0) == 0) {
+                table = line.substr(6);
+                continue;
+            }
+            if (files.size() == 1) table = files.front();
+            if (line.rfind("value|", 0) != 0) continue;
+            const auto a = line.find('|', 6), b = line.find('|', a + 1);
+            rows[table][line.substr(6, a - 6)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+        }
+        const auto figure = [](const std::map<std::string, std::string>& row, const char* name) {
+            const auto it = row.find(name);
+            return it == row.end() || it->second == "None" ? 0.0 : amountOf(it->second);
+        };
+        for (const std::string& file : files) {
+            const ActiveDoc& d = *byFile.at(file);
+            const ModelDocument& m = *d.model;
+            const bool forint = m.currency == "HUF";
+            std::set<std::string> articles;
+            for (const ModelLine& l : m.lines) articles.insert(l.article);
+            Sums got, want;
+            for (const auto& [row, fields] : rows[file]) {
+                std::string article = fields.count("ARUKOD") ? fields.at("ARUKOD") : "";
+                article.erase(std::remove(article.begin(), article.end(), '\''), article.end());
+                article = text::trim(article);
+                // A line of no article the model's lines name (an advance deducted) is held by
+                // the document's rates elsewhere.
+                if (!articles.count(article)) continue;
+                got[article + " quantity"] += figure(fields, "MENNYISEG");
+                got[article + " net"] += figure(fields, "NETTOERTEK");
+                // A table file's column name holds ten characters: BRUTTOERTEK is BRUTTOERTE.
+                got[article + " gross"] += figure(fields, "BRUTTOERTE");
+            }
+            for (const ModelLine& l : m.lines) {
+                ModelDocument one = m;
+                one.lines = {l};
+                one.items.clear();
+                one.deducted = 0;
+                one.advance = false;
+                double net = 0, vat = 0;
+                for (const auto& [code, r] : modelRatesOf(one)) {
+                    net += forint ? r.net : r.netCurrency;
+                    vat += forint ? r.vat : r.vatCurrency;
+                }
+                want[l.article + " quantity"] += l.quantity;
+                want[l.article + " net"] += net;
+                want[l.article + " gross"] += net + vat;
+            }
+            std::vector<Broken> found;
+            compare(found, "the partner line file = the model", got, want, forint ? 0.5 : 0.005);
+            for (Broken& b : found) {
+                b.what = key(d) + " " + b.what;
+                broken.push_back(b);
+            }
+        }
     }
 
     // Whether this history prints its documents: every history of the fixed seeds and cases;
@@ -4244,6 +4496,30 @@ class Checker {
         }
         compare(broken, "Kontír's net per rate = the model", net, wantNet, 0.5);
         compare(broken, "Kontír's VAT per rate = the model", vat, wantVat, 0.5);
+        // Each document's totals as its header states them (a storno's as its cancelled one's,
+        // the mark turning them), in forints and in its currency: the model's.
+        std::map<std::string, const ActiveDoc*> byInvoice;
+        for (const ActiveDoc& d : docs)
+            if (d.model) byInvoice[d.invoice] = &d;
+        Sums totals, wantTotals;
+        for (const pugi::xpath_node& n : doc.select_nodes("//bizonylat")) {
+            const pugi::xml_node b = n.node();
+            const auto it = byInvoice.find(text::trim(b.child_value("bizonylatszam")));
+            if (it == byInvoice.end()) continue;
+            const ModelDocument& m = *it->second->model;
+            const std::string k = key(*it->second);
+            totals[k + " net HUF"] += amountOf(b.child_value("bizonylat_netto"));
+            totals[k + " gross HUF"] += amountOf(b.child_value("bizonylat_brutto"));
+            wantTotals[k + " net HUF"] = m.netHuf;
+            wantTotals[k + " gross HUF"] = m.grossHuf;
+            if (m.currency == "HUF") continue;
+            totals[k + " net " + m.currency] += amountOf(b.child_value("deviza_bizonylat_netto"));
+            totals[k + " gross " + m.currency] +=
+                amountOf(b.child_value("deviza_bizonylat_brutto"));
+            wantTotals[k + " net " + m.currency] = m.netCurrency;
+            wantTotals[k + " gross " + m.currency] = m.grossCurrency;
+        }
+        compareCurrencies("Kontír's document totals = the model", totals, wantTotals);
     }
 
     // 3. A document and its storno net to nothing.
@@ -4588,8 +4864,8 @@ class Checker {
         for (const auto& [type, number] : balances) {
             const std::string k = type + " " + number;
             got[k] = core::OpenBalance(td, type, number, false, true);
-            want[k] =
-                balanceForints(type, number, core::OpenBalance(td, type, number, false, false));
+            // What is open of it in its currency as the model has it (where it states it).
+            want[k] = balanceForints(type, number, expectedOpen(type, number, false));
         }
         compare(broken, "a balance document's open forints = its open amount at its side's rate",
                 got, want, 0.5);
@@ -5005,7 +5281,8 @@ class Checker {
             q.SQL().Assign({"select ARUKOD, ELADMENNY from " + run.TableName()});
             q.Open();
             for (; !q.Eof(); q.Next())
-                out[q.FieldByName("ARUKOD").AsString()] += q.FieldByName("ELADMENNY").AsFloat();
+                out[text::trim(q.FieldByName("ARUKOD").AsString())] +=
+                    q.FieldByName("ELADMENNY").AsFloat();
             return out;
         };
         Sums months;
@@ -5014,8 +5291,30 @@ class Checker {
             for (const auto& [k, v] : salesOf(r_.day(mm + ".01"), r_.day(mm + ".31")))
                 months[k] += v;
         }
-        compare(broken, "the monthly sales reports sum to the year's", months,
-                salesOf(r_.day("01.01"), r_.day("12.31")), 0.0005);
+        const Sums yearSold = salesOf(r_.day("01.01"), r_.day("12.31"));
+        compare(broken, "the monthly sales reports sum to the year's", months, yearSold, 0.0005);
+        // The year's report states per article what the standing forint invoices (EBN, EBK)
+        // sold as the model has their lines: a credit note its lines taken off and stated again,
+        // one the model does not follow (made of a reservation) its stored lines.
+        Sums sold;
+        for (const ActiveDoc& d : docs) {
+            if (d.type != "EBN" && d.type != "EBK") continue;
+            if (d.model) {
+                if (d.model->cancelled || d.model->storno) continue;
+                for (const ModelLine& l : d.model->lines) sold[l.article] += l.quantity;
+                continue;
+            }
+            if (d.storno != "N") continue;
+            for (const auto& [k, v] : linesOf(d.type, d.number, d.version))
+                sold[k.substr(0, k.find(' '))] += v;
+        }
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.0005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+        compare(broken, "the sales report's sold quantity = the model", nonZero(yearSold),
+                nonZero(sold), 0.0005);
 
         reports::EveseladasRun run(td);
         reports::EveseladasFilter filter;
@@ -5375,7 +5674,8 @@ class Checker {
         for (const DocRef& d : r_.closings) {
             if (!seen.insert(d.type + " " + d.number).second) continue;
             const std::string currency = r_.currency(d);
-            const double open = core::OpenBalance(td, d.type, d.number, false, false);
+            // What the model leaves open, not the open balance routine's own reading.
+            const double open = expectedOpen(d.type, d.number, false);
             const bool settled =
                 finance::PaymentMark(currency == "HUF", open, true) == finance::kSettled;
             const std::string mark =
@@ -5991,7 +6291,7 @@ class Checker {
 
     // The lines the program writes into orders and reservations by itself (the automatic
     // reservation, the remainders kept as a next version) state their net and VAT as the entry
-    // rounds a line's (core::ForintLineAmounts at the header's forint decimals); every order's
+    // rounds a line's (at the header's forint decimals, as the model rounds); every order's
     // and reservation's header states its lines.
     void orderLineAmounts() {
         std::set<std::string> ours;
@@ -6006,6 +6306,8 @@ class Checker {
             "S.BIZONYLAT and F.VERZIO = S.VERZIO where S.TIPUS in ('EBR', 'EBF')");
         s.open();
         Sums got, want;
+        // Per version its lines' net and VAT as the model rounds each line.
+        Sums linesNet, linesVat;
         std::set<std::tuple<std::string, std::string, int>> versions;
         while (s.fetch()) {
             const std::string type = text::trim(s.value(0).asString());
@@ -6013,18 +6315,23 @@ class Checker {
             const int version = static_cast<int>(s.value(2).asInteger());
             if (!ours.count(type + " " + number)) continue;
             versions.insert({type, number, version});
+            // The model's arithmetic on the line's quantity, net price and VAT multiplier: the
+            // net at the header's forint decimals, the VAT of that net at the same.
+            const int decimals = static_cast<int>(s.value(9).asInteger());
+            const double net = ModelRound(decimals, s.value(4).asDouble() * s.value(5).asDouble());
+            const double vat = ModelRound(decimals, net * s.value(6).asDouble());
+            const std::string v = type + " " + number + " v" + std::to_string(version);
+            linesNet[v] += net;
+            linesVat[v] += vat;
             // A typed line is the entry's; the program's own are the automatic reservation's and
             // every later version's.
             if (version == 1 && !r_.automatic.count(number)) continue;
-            const core::LineAmounts a = core::ForintLineAmounts(
-                s.value(4).asDouble(), s.value(5).asDouble(), s.value(6).asDouble(),
-                static_cast<int>(s.value(9).asInteger()));
             const std::string k = type + " " + number + " v" + std::to_string(version) + " line " +
                                   std::to_string(s.value(3).asInteger());
             got[k + " net"] = s.value(7).isNull() ? 0 : s.value(7).asDouble();
             got[k + " VAT"] = s.value(8).isNull() ? 0 : s.value(8).asDouble();
-            want[k + " net"] = a.net;
-            want[k + " VAT"] = a.vat;
+            want[k + " net"] = net;
+            want[k + " VAT"] = vat;
         }
         s.close();
         compare(broken, "an order's line states its net and VAT as the entry rounds them", got,
@@ -6034,9 +6341,12 @@ class Checker {
         for (const auto& [type, number, version] : versions) {
             const documents::EntryKey key{type, number, version};
             const int decimals = documents::ReadHeaderForintDecimals(td, key);
-            const core::LineAmounts lines = documents::ReadForintLineTotals(td, key, decimals);
-            const documents::EndItemSums items = documents::ReadEndItemSums(td, key, decimals);
             const std::string k = type + " " + number + " v" + std::to_string(version);
+            // The lines as the model rounds them, not the totals routine the header is made of.
+            core::LineAmounts lines;
+            lines.net = linesNet[k];
+            lines.vat = linesVat[k];
+            const documents::EndItemSums items = documents::ReadEndItemSums(td, key, decimals);
             const auto column = [&](const char* c) {
                 return firstNumber(td,
                                    std::string("select ") + c +
