@@ -14,6 +14,7 @@
 #include "core/stockservices.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
+#include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
@@ -572,6 +573,83 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
         ExpectSameAtBothSites(sender.db1, td.db1, sql);
     EXPECT_EQ(rowsOf(td.db1, "SELECT NEV FROM UGYFEL WHERE KOD = 'V000009'").at(0).at(0).asString(),
               name);
+    EXPECT_TRUE(reports.empty());
+}
+
+// Another site deletes an article kind or gives it another code, which its own articles never
+// named; here articles still name it. Received, neither change is applied: the articles would
+// drop out of the stock lists that join the kind. The lines land in the ".BAD" file with the
+// reason the code-table editor gives here; a code nothing here names goes.
+TEST_F(TorzsimportTest, AReceivedChangeLeavesACodeNamedHere) {
+    TestDatabase senderDb(TestDatabase::Content::Demo);
+    core::Td sender;
+    sender.db1.setSettings(senderDb.settings());
+    sender.db1.connect();
+    settleNumberingSession(sender, "ADMIN");
+    // Without a reachable target the sender's changes wait in its queue for the send.
+    sender.MasterExportDbPath = (dir / "nincs.fdb").string();
+    const auto edit = [](core::Td& at, const std::string& table, const std::string& key,
+                         const std::string& column, const std::string& value) {
+        EditableList list{at, table, 1};
+        list.q.BeforePost = [&at, table](db::Dataset& rows) {
+            masterdata::WriteTableRow(at, rows, table, "KOD");
+        };
+        core::Td::ReopenQuery(list.q);
+        ASSERT_TRUE(list.q.Locate("KOD", db::Value(key), {})) << table << " " << key;
+        list.q.Edit();
+        list.f(column.c_str()).SetAsString(value);
+        list.q.Post();
+    };
+    edit(td, "ARU", "B001", "JELLEG", "G");
+    edit(td, "ARU", "B002", "JELLEG", "P");
+    for (const char* table : {"SZ_JELLEG", "SZ_KSHNEV"}) {
+        EditableList list{sender, table, 1};
+        list.q.BeforeDelete = [&sender, table](db::Dataset& row) {
+            masterdata::DeleteTableRow(sender, row, {table, table, false, "KOD"});
+        };
+        core::Td::ReopenQuery(list.q);
+        answers = {0};
+        ASSERT_TRUE(
+            list.q.Locate("KOD", db::Value(table == std::string("SZ_JELLEG") ? "G" : "KN"), {}));
+        list.q.Delete();
+    }
+    {
+        // The rename as the code-table editor makes it: written, then mirrored with the old key.
+        EditableList list{sender, "SZ_JELLEG", 1};
+        masterdata::MirroredWrite write;
+        list.q.BeforePost = [&](db::Dataset& rows) {
+            write = masterdata::MirroredWriteOf(rows);
+            masterdata::WriteTableRow(sender, rows, "SZ_JELLEG", "KOD");
+        };
+        core::Td::ReopenQuery(list.q);
+        ASSERT_TRUE(list.q.Locate("KOD", db::Value("P"), {}));
+        list.q.Edit();
+        list.f("KOD").SetAsString("Q");
+        list.q.Post();
+        masterdata::MirrorRow(sender, "SZ_JELLEG", list.q, write);
+    }
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    exchange::AdatkuldesRequest request;
+    request.folder = dir.path().string();
+    request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
+    const exchange::AdatkuldesResult sent = exchange::SendChanges(sender, request);
+    ASSERT_EQ(sent.files.size(), 1u);
+    const exchange::TorzsimportResult r = receive(sent.files[0]);
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(r.rejected, 2);
+    const std::string bad = contentOf(sent.files[0] + ".BAD");
+    for (const char* why :
+         {"-- A(z) SZ_JELLEG tábla G kódja itt nem törlődött: Nem törölhető, mert szerepel a(z) "
+          "ARU táblában.\r\n",
+          "-- A(z) SZ_JELLEG tábla P kódja itt nem kapott új kódot: A kód nem módosítható, mert "
+          "szerepel a(z) ARU táblában.\r\n"})
+        EXPECT_NE(bad.find(why), std::string::npos) << bad;
+    EXPECT_EQ(column("SELECT KOD FROM SZ_JELLEG ORDER BY KOD"),
+              (std::vector<std::string>{"E", "G", "P", "S"}));
+    EXPECT_EQ(column("SELECT KOD FROM SZ_KSHNEV WHERE KOD = 'KN'"), std::vector<std::string>{});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ARU A JOIN SZ_JELLEG J ON J.KOD = A.JELLEG"),
+              column("SELECT COUNT(*) FROM ARU"));
     EXPECT_TRUE(reports.empty());
 }
 
