@@ -302,6 +302,35 @@ TEST_F(PriceImportTest, CurrencyPricesCarriedSalePricesAndOnlyIncreases) {
     EXPECT_EQ(priceRow("TP2"), "");
 }
 
+// A currency list at a four-decimal rate gives forint prices with fractions: the day's row is
+// stored at the company's decimals whether the run writes it anew or overwrites it, so the same
+// list read again on the day leaves the same row.
+TEST_F(PriceImportTest, AnOverwrittenRowIsRoundedAsANewOne) {
+    article("TP1", "Ár egy", "TG", "", "27");
+    PriceImportInput in = pricesInput();
+    in.Columns.beszlista.clear();
+    in.Columns.devbeszar = "C";
+    in.PurchaseCurrency = "EUR";
+    in.RateText = "401.2345";
+    const auto stored = [this] {
+        return column(
+            "SELECT DEVBESZAR || ' ' || BESZLISTA || ' ' || BESZAR || ' ' || ELADAR || ' ' || "
+            "ELADARB || ' ' || ELADARK || ' ' || ELADARKB FROM AR WHERE ARUKOD = 'TP1' AND "
+            "MIKORTOL = '2024.06.01'");
+    };
+    run(in, true);
+    ASSERT_EQ(counters.NewPrices, 1);
+    const std::vector<std::string> written = stored();
+    ASSERT_EQ(written.size(), 1u);
+    // The list price 25 × 401.2345 = 10 030.8625 has more decimals than the company keeps.
+    ASSERT_LT(ReadImportCompany(td).PurchaseHomeDecimals, 4);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM AR WHERE ARUKOD = 'TP1' AND BESZLISTA = 10030.8625"),
+              std::vector<std::string>{"0"});
+    run(in, true);
+    ASSERT_EQ(counters.OverwrittenPrices, 1);
+    EXPECT_EQ(stored(), written);
+}
+
 TEST(PriceImportRules, PurchaseAndSalePrices) {
     ImportPriceRules rules;
     rules.Discount = 10;
