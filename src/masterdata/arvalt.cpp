@@ -401,6 +401,8 @@ bool MayUsePriceChangeLine(core::Td& td, PriceChangeLine line) {
 GroupPriceResult RunGroupPriceChange(core::Td& td, db::Query& rows, const GroupPriceChange& change,
                                      const std::function<void(int, int)>& progress) {
     // The prices a user may not see are not his to change, whatever let the form choose them.
+    if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty())
+        throw std::runtime_error(refusal);
     if (!MayUsePriceChangeLine(td, change.Line)) throw std::runtime_error(kPriceLineNoRightText);
     const std::vector<SelectedArticle> articles = selectedArticles(td, change.Selection);
     GroupChangeRun run(td, rows, change);

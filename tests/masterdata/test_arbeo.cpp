@@ -219,6 +219,48 @@ TEST_F(PriceImportTest, ADatabaseErrorRollsTheWholeRunBack) {
     EXPECT_TRUE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
 }
 
+// The import writes prices and articles under the rights of those who change them, read where
+// it writes, whatever let the menu offer it: without AR's edit right no price is written, without
+// the article list's new item no article is made; the run stops with the reason and writes
+// nothing.
+TEST_F(PriceImportTest, AnAppliedRunWritesOnlyWithTheRights) {
+    exec("UPDATE TABLAK SET IRHATJA_JOG = 'P' WHERE TABLANEV = 'AR'");
+    exec(
+        "INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES ('cikktorzsfm', "
+        "'Ujfelvitel1', 'Új felvitel', 'U')");
+    const std::vector<std::string> articles = column("SELECT KOD FROM ARU ORDER BY KOD");
+    PriceImportInput in = rowsInput();
+    in.NewArticleGroup = "TG";
+    const struct {
+        const char* rights;
+        const char* refusal;  // empty: written
+    } cases[] = {
+        {"A", "Önnek nincs joga módosítani az alábbi táblát:\nÁrak"},
+        {"AP", "Nincs jogosultsága új cikket felvinni!"},
+        {"APU", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        td.UserRights = c.rights;
+        if (*c.refusal) {
+            try {
+                run(in, true);
+                ADD_FAILURE() << "written";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), std::string(c.refusal));
+            }
+            EXPECT_EQ(log.Bad.back(),
+                      "A hiba miatt az átvezetés megszakadt, semmi nem íródott be.");
+            EXPECT_EQ(column("SELECT KOD FROM ARU ORDER BY KOD"), articles);
+            EXPECT_TRUE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
+        } else {
+            run(in, true);
+            EXPECT_GT(counters.NewArticles, 0);
+            EXPECT_FALSE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
+        }
+    }
+}
+
 TEST_F(PriceImportTest, PriceRowsFromListPricesMarginsAndOldRows) {
     exec("INSERT INTO SZ_ACSOP1 (KOD, NEV) VALUES ('T0', 'Árrés nélkül')");
     article("TP1", "Ár egy", "TG", "", "27");

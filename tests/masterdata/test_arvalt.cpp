@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "masterdata/artorzs.h"
 #include "masterdata/arvalt.h"
 #include "masterdata/arvaltnap.h"
 #include "masterdata/arvaltspecialis.h"
@@ -318,6 +319,51 @@ TEST_F(PriceRunTest, AGroupChangeNeedsTheRightToSeeItsPrices) {
             }
             EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA"), -1);
         }
+    }
+}
+
+// Prices are written only by a user who may change AR, read where each writes, whatever let a
+// menu or form offer it: the price editor's write, the group change and the bulk change.
+TEST_F(PriceRunTest, PricesAreWrittenOnlyWithTheRightToChangeThem) {
+    exec("Update TABLAK Set IRHATJA_JOG = 'P' Where TABLANEV = 'AR'");
+    const std::string refusal = "Önnek nincs joga módosítani az alábbi táblát:\nÁrak";
+    for (const auto& [rights, allowed] : {std::pair{"A", false}, std::pair{"AP", true}}) {
+        SCOPED_TRACE(rights);
+        td.UserRights = rights;
+        messages.clear();
+        exec("Delete From AR Where MIKORTOL = '2024.05.01' and ARUKOD in ('PVA', 'PSA')");
+        exec("Update AR Set BESZLISTA = 1000 Where ARUKOD = 'PVA' and MIKORTOL = '2024.01.01'");
+
+        test::EditableList editor{td, "AR", 3};
+        editor.q.BeforePost = [this](db::Dataset& rows) { WritePriceRow(td, rows, 3); };
+        core::Td::ReopenQuery(editor.q);
+        ASSERT_TRUE(editor.q.Locate("ARUKOD;MIKORTOL",
+                                    {db::Value("PVA"), db::Value("2024.01.01")}, {}));
+        editor.q.Edit();
+        editor.f("BESZLISTA").SetAsFloat(1234.5);
+        if (allowed) {
+            editor.q.Post();
+        } else {
+            EXPECT_THROW(editor.q.Post(), SilentAbort);
+            editor.q.Cancel();
+            EXPECT_EQ(messages, std::vector<std::string>{refusal});
+        }
+        EXPECT_EQ(value("PVA", "2024.01.01", "BESZLISTA"), allowed ? 1234.5 : 1000);
+
+        for (const bool group : {true, false}) {
+            try {
+                if (group)
+                    RunGroupPriceChange(td, q, listPriceChange());
+                else
+                    RunBulkPriceChange(td, q, bulk(BulkPriceKind::SellingPrice, 1.1));
+                EXPECT_TRUE(allowed);
+            } catch (const std::runtime_error& e) {
+                EXPECT_FALSE(allowed);
+                EXPECT_EQ(e.what(), refusal);
+            }
+        }
+        EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA") > 0, allowed);
+        EXPECT_EQ(value("PSA", "2024.05.01", "ELADAR") > 0, allowed);
     }
 }
 
