@@ -221,13 +221,14 @@ TEST_F(PriceImportTest, ADatabaseErrorRollsTheWholeRunBack) {
 
 // The import writes prices and articles under the rights of those who change them, read where
 // it writes, whatever let the menu offer it: without AR's edit right no price is written, without
-// the article list's new item no article is made; the run stops with the reason and writes
-// nothing.
+// the article list's new or copy item no article is made; the run stops with the reason and
+// writes nothing.
 TEST_F(PriceImportTest, AnAppliedRunWritesOnlyWithTheRights) {
     exec("UPDATE TABLAK SET IRHATJA_JOG = 'P' WHERE TABLANEV = 'AR'");
-    exec(
-        "INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES ('cikktorzsfm', "
-        "'Ujfelvitel1', 'Új felvitel', 'U')");
+    for (const char* item : {"Ujfelvitel1", "Aktulisbljat1"})
+        exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                         "('cikktorzsfm', '") +
+             item + "', 'Új cikk', 'U')");
     const std::vector<std::string> articles = column("SELECT KOD FROM ARU ORDER BY KOD");
     PriceImportInput in = rowsInput();
     in.NewArticleGroup = "TG";
