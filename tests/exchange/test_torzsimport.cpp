@@ -179,6 +179,20 @@ class TorzsimportTest : public TdFixture {
         return out;
     }
 
+    // Another site's program on a database of its own.
+    void openSite(core::Td& site, const TestDatabase& database) {
+        site.db1.setSettings(database.settings());
+        site.db1.connect();
+        settleNumberingSession(site, "ADMIN");
+    }
+    // What the site sends now: its change scripts, written into the test's folder.
+    exchange::AdatkuldesResult sendFrom(core::Td& site) {
+        exchange::AdatkuldesRequest request;
+        request.folder = dir.path().string();
+        request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
+        return exchange::SendChanges(site, request);
+    }
+
     TempDir dir;
     std::vector<std::string> rebuilt;  // the articles whose book stock was rebuilt
 
@@ -509,9 +523,7 @@ TEST_F(TorzsimportTest, TheOpeningLineDecidesWhoseFileIsRead) {
 TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     TestDatabase senderDb(TestDatabase::Content::Demo);
     core::Td sender;
-    sender.db1.setSettings(senderDb.settings());
-    sender.db1.connect();
-    settleNumberingSession(sender, "ADMIN");
+    openSite(sender, senderDb);
     const auto run = [&](const std::string& sql) { db::Statement(sender.db1, sql).execute(); };
     run("UPDATE SZ_BIZTIP SET KONYVATAD = 'I' WHERE KOD = 'EBN'");
     const std::string name = "O'Brien és fia \"Kft\"\r\nŐrház utca 1.\nÁrvíztűrő";
@@ -528,10 +540,7 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     const std::string invoice = StoredDocuments(sender).store(
         {.date = "2026.12.10", .columns = {{"KOMMENT", "Első sor 'idézet'\r\nMásodik sor: őűŐŰ"}}},
         {{"A001", 2.5, 99.125}, {"A002", 2.5, 99.125}});
-    exchange::AdatkuldesRequest request;
-    request.folder = dir.path().string();
-    request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
-    const exchange::AdatkuldesResult sent = exchange::SendChanges(sender, request);
+    const exchange::AdatkuldesResult sent = sendFrom(sender);
     ASSERT_EQ(sent.files.size(), 1u);
 
     const exchange::TorzsimportResult r = receive(sent.files[0]);
@@ -583,15 +592,16 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
 TEST_F(TorzsimportTest, AReceivedChangeLeavesACodeNamedHere) {
     TestDatabase senderDb(TestDatabase::Content::Demo);
     core::Td sender;
-    sender.db1.setSettings(senderDb.settings());
-    sender.db1.connect();
-    settleNumberingSession(sender, "ADMIN");
+    openSite(sender, senderDb);
     // Without a reachable target the sender's changes wait in its queue for the send.
     sender.MasterExportDbPath = (dir / "nincs.fdb").string();
+    // An edit as the code-table editor makes it: written, then mirrored with the key it had.
     const auto edit = [](core::Td& at, const std::string& table, const std::string& key,
                          const std::string& column, const std::string& value) {
         EditableList list{at, table, 1};
-        list.q.BeforePost = [&at, table](db::Dataset& rows) {
+        masterdata::MirroredWrite write;
+        list.q.BeforePost = [&](db::Dataset& rows) {
+            write = masterdata::MirroredWriteOf(rows);
             masterdata::WriteTableRow(at, rows, table, "KOD");
         };
         core::Td::ReopenQuery(list.q);
@@ -599,6 +609,7 @@ TEST_F(TorzsimportTest, AReceivedChangeLeavesACodeNamedHere) {
         list.q.Edit();
         list.f(column.c_str()).SetAsString(value);
         list.q.Post();
+        if (masterdata::IsMirroredTable(table)) masterdata::MirrorRow(at, table, list.q, write);
     };
     edit(td, "ARU", "B001", "JELLEG", "G");
     edit(td, "ARU", "B002", "JELLEG", "P");
@@ -613,27 +624,10 @@ TEST_F(TorzsimportTest, AReceivedChangeLeavesACodeNamedHere) {
             list.q.Locate("KOD", db::Value(table == std::string("SZ_JELLEG") ? "G" : "KN"), {}));
         list.q.Delete();
     }
-    {
-        // The rename as the code-table editor makes it: written, then mirrored with the old key.
-        EditableList list{sender, "SZ_JELLEG", 1};
-        masterdata::MirroredWrite write;
-        list.q.BeforePost = [&](db::Dataset& rows) {
-            write = masterdata::MirroredWriteOf(rows);
-            masterdata::WriteTableRow(sender, rows, "SZ_JELLEG", "KOD");
-        };
-        core::Td::ReopenQuery(list.q);
-        ASSERT_TRUE(list.q.Locate("KOD", db::Value("P"), {}));
-        list.q.Edit();
-        list.f("KOD").SetAsString("Q");
-        list.q.Post();
-        masterdata::MirrorRow(sender, "SZ_JELLEG", list.q, write);
-    }
+    edit(sender, "SZ_JELLEG", "P", "KOD", "Q");
     ASSERT_TRUE(messages.empty()) << messages.front();
 
-    exchange::AdatkuldesRequest request;
-    request.folder = dir.path().string();
-    request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
-    const exchange::AdatkuldesResult sent = exchange::SendChanges(sender, request);
+    const exchange::AdatkuldesResult sent = sendFrom(sender);
     ASSERT_EQ(sent.files.size(), 1u);
     const exchange::TorzsimportResult r = receive(sent.files[0]);
     EXPECT_EQ(r.lines, 3);
