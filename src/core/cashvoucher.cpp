@@ -238,14 +238,7 @@ void insertVoucher(Td& td, db::Query& insert, const Voucher& voucher, const std:
 }  // namespace
 
 void LockCashDesk(Td& td, std::string_view Desk) {
-    RepeatAfterLockConflicts(td.db1, [&] {
-        db::Statement lock(td.db1, kLockDesk);
-        lock.setParam("kod", Desk);
-        lock.open();
-        while (lock.fetch()) {
-        }
-        lock.close();
-    });
+    LockRowsBySelect(td.db1, kLockDesk, [&](db::Statement& lock) { lock.setParam("kod", Desk); });
 }
 
 void CreateDocCashVoucher(Td& td, std::string_view DocType, std::string_view DocNumber,

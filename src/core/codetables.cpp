@@ -4,11 +4,13 @@
 
 #include "core/apphooks.h"
 #include "core/dat.h"
+#include "core/lockwait.h"
 #include "core/queryuser.h"
 #include "core/sqlname.h"
 #include "core/usermessage.h"
 #include "platform/db/errors.h"
 #include "platform/db/metadata.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
 namespace zerib::core {
@@ -108,6 +110,44 @@ void RefreshAfterMaintaining(Td& td, const std::string& TableName) {
     const std::string table = text::toUpper(TableName);
     if (table == "CEG") Td::ReopenQuery(td.q_ceg);
     if (table == "NAVONLINE" && td.q_navonline.Active()) Td::ReopenQuery(td.q_navonline);
+}
+
+bool IsGuardedCodeTable(std::string_view table) {
+    const std::string name = text::toUpper(text::trim(table));
+    for (const CodeUser& user : kCodeUsers)
+        if (name == user.codeTable) return true;
+    return false;
+}
+
+std::string CodeUserTable(db::Connection& c, std::string_view table, const std::string& code,
+                          bool locked) {
+    const std::string name = text::toUpper(text::trim(table));
+    if (!IsGuardedCodeTable(name)) return {};
+    if (locked)
+        LockRowsBySelect(c,
+                         "SELECT KOD FROM " + checkedSqlName(name) + " WHERE KOD = :KOD WITH LOCK",
+                         [&](db::Statement& lock) { lock.setParam("KOD", db::Value(code)); });
+    for (const CodeUser& user : kCodeUsers) {
+        if (name != user.codeTable) continue;
+        if (!db::rememberedColumnInfo(c, user.table, user.column)) continue;
+        db::Statement used(c, "SELECT FIRST 1 1 FROM " + checkedSqlName(user.table) + " WHERE " +
+                                  checkedSqlName(user.column) + " = :KOD");
+        used.setParam("KOD", db::Value(code));
+        used.open();
+        const bool found = used.fetch();
+        used.close();
+        if (found) return user.table;
+    }
+    return {};
+}
+
+std::string CodeChangeRefusal(db::Connection& c, std::string_view table, const std::string& code,
+                              const std::optional<std::string>& newCode, bool locked) {
+    if (newCode && text::trim(*newCode) == text::trim(code)) return {};
+    const std::string user = CodeUserTable(c, table, code, locked);
+    if (user.empty()) return {};
+    return newCode ? "A kód nem módosítható, mert szerepel a(z) " + user + " táblában."
+                   : InUseRefusal(user);
 }
 
 }  // namespace zerib::core

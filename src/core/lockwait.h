@@ -1,13 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 #include <thread>
 
 #include "platform/db/errors.h"
 
 namespace zerib::db {
 class Connection;
-}
+class Statement;
+}  // namespace zerib::db
 
 // Waits for rows another workstation holds. The engine reports the same lock conflict when
 // the transaction waited for has ended (a new try then succeeds) and when the wait ran out of
@@ -40,5 +43,12 @@ auto RepeatAfterLockConflicts(const db::Connection& c, Attempt attempt) {
         std::this_thread::sleep_for(retryPause());
     }
 }
+
+// Locks the rows a select "... WITH LOCK" names in the connection's open transaction by reading
+// them all (the engine locks a row as it is fetched), its parameters set by bind; a holder that
+// ends meanwhile is waited for and the rows read again (RepeatAfterLockConflicts). The locks last
+// until the transaction ends; a wait that ran out of time goes to the caller.
+void LockRowsBySelect(db::Connection& c, std::string_view lockingSelect,
+                      const std::function<void(db::Statement&)>& bind);
 
 }  // namespace zerib::core

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "apphooks.h"
+#include "codetables.h"
 #include "dat.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -126,13 +127,31 @@ bool renameAtTarget(Td& td, std::string_view tableName, const db::Dataset& dataS
     return update.RowsAffected() > 0;
 }
 
+// Why the target may not take a deletion of a code of a code table, or a change of its code: the
+// target's rows still name the code. Empty when it may.
+std::string codeChangeRefusedAtTarget(Td& td, std::string_view tableName, std::string_view command,
+                                      const db::Dataset& dataSet,
+                                      const std::vector<std::string>& keyValues) {
+    if (!IsGuardedCodeTable(tableName)) return {};
+    const db::Field* code = dataSet.FindField("KOD");
+    if (!code) return {};
+    if (command == "D") return CodeChangeRefusal(td.ttorzs, tableName, code->AsString(), {});
+    if (command == "U" && keyValues.size() == 1)
+        return CodeChangeRefusal(td.ttorzs, tableName, keyValues[0], code->AsString());
+    return {};
+}
+
 // Writes the row into the target (removes it for a deletion); false when the target cannot be
-// reached or refuses it.
+// reached or refuses it. A code the target's rows still name is neither deleted nor given another
+// code there: the change waits in the queue, and the site that reads it from the export is told
+// why it is not applied.
 bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
                    const db::Dataset& dataSet, const std::vector<std::string>& keyValues) {
     try {
         prepareTarget(td);
         if (!td.ttorzs.isConnected()) td.ttorzs.connect();
+        if (!codeChangeRefusedAtTarget(td, tableName, command, dataSet, keyValues).empty())
+            return false;
         if (command == "D") {
             deleteFromTarget(td, tableName, dataSet);
             return true;

@@ -57,14 +57,8 @@ void LockStockRow(Td& td, const std::string& article, const std::string& warehou
 }
 
 void LockArticleStockRows(Td& td, const std::string& article) {
-    RepeatAfterLockConflicts(td.db1, [&] {
-        db::Statement rows(td.db1, kArticleRows);
-        rows.setParam("arukod", article);
-        rows.open();
-        while (rows.fetch()) {
-        }
-        return true;
-    });
+    LockRowsBySelect(td.db1, kArticleRows,
+                     [&](db::Statement& rows) { rows.setParam("arukod", article); });
 }
 
 StockPostingType ReadStockPostingType(Td& td, std::string_view DocType) {

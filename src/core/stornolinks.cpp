@@ -224,14 +224,9 @@ std::vector<StandingLink> StandingCorrectionsAndReturns(Td& td, const std::strin
 }
 
 void LockDocumentHeaders(Td& td, const std::string& DocType, const std::string& DocNumber) {
-    RepeatAfterLockConflicts(td.db1, [&] {
-        db::Statement lock(td.db1, kLockHeaders);
+    LockRowsBySelect(td.db1, kLockHeaders, [&](db::Statement& lock) {
         lock.setParam("tipus", DocType);
         lock.setParam("bizonylat", DocNumber);
-        lock.open();
-        while (lock.fetch()) {
-        }
-        lock.close();
     });
 }
 

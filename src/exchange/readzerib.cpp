@@ -222,14 +222,8 @@ std::string ReceivingBusyText(const std::string& ourType) {
 bool HoldTypeForReceiving(core::Td& td, const std::string& ourType) {
     for (;;) {
         try {
-            core::RepeatAfterLockConflicts(td.db1, [&] {
-                db::Statement hold(td.db1, readzerib_q_hold_type);
-                hold.setParam("KOD", ourType);
-                hold.open();
-                while (hold.fetch()) {
-                }
-                hold.close();
-            });
+            core::LockRowsBySelect(td.db1, readzerib_q_hold_type,
+                                   [&](db::Statement& hold) { hold.setParam("KOD", ourType); });
             return true;
         } catch (const db::EngineError& e) {
             if (e.category() != db::ErrorCategory::LockConflict) throw;

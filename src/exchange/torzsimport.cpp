@@ -13,6 +13,7 @@
 #include "core/altproc.h"
 #include "core/apphooks.h"
 #include "core/bizonylatszam.h"
+#include "core/codetables.h"
 #include "core/dat.h"
 #include "core/lockwait.h"
 #include "core/sqlname.h"
@@ -932,6 +933,28 @@ std::string documentLinesRefusal(core::Td& td, const std::vector<ScriptLine>& li
     return {};
 }
 
+// Why a received line may not delete a code of a code table, or change its code: rows here still
+// name it, and would name a code no longer there, as the code-table editor refuses it here (read
+// under the code row's lock in the unit's transaction). Empty when it may.
+std::string receivedCodeChangeRefusal(core::Td& td, const ScriptCommand& c) {
+    if (c.kind != ScriptCommand::Kind::Delete && c.kind != ScriptCommand::Kind::Update) return {};
+    if (!core::IsGuardedCodeTable(c.table)) return {};
+    const auto code = std::find_if(c.where.begin(), c.where.end(),
+                                   [](const auto& term) { return term.first == "KOD"; });
+    if (code == c.where.end()) return {};
+    std::optional<std::string> newCode;
+    if (c.kind == ScriptCommand::Kind::Update) {
+        newCode = code->second.text;
+        for (const auto& [column, value] : c.values)
+            if (column == "KOD") newCode = value.text;
+    }
+    const std::string why =
+        core::CodeChangeRefusal(td.db1, c.table, code->second.text, newCode, true);
+    if (why.empty()) return {};
+    return "A(z) " + c.table + " tábla " + text::trim(code->second.text) + " kódja itt " +
+           (newCode ? "nem kapott új kódot" : "nem törlődött") + ": " + why;
+}
+
 // Runs one unit inside the caller's transaction: its lines, and the stock of every document
 // version it names. A lock conflict reaches the caller, who repeats the unit; any other failure
 // refuses the whole unit.
@@ -996,7 +1019,12 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
         try {
             const bool master = !isDocumentTable(lines[i].table);
             std::optional<MasterEditWatch> watch;
-            if (master) watch.emplace(td, runner, own, *lines[i].command);
+            if (master) {
+                if (std::string why = receivedCodeChangeRefusal(td, *lines[i].command);
+                    !why.empty())
+                    throw UnitRefused{why};
+                watch.emplace(td, runner, own, *lines[i].command);
+            }
             runner.execute(*lines[i].command);
             if (watch) watch->report(replaced);
         } catch (const db::EngineError& e) {

@@ -1,6 +1,7 @@
 #include "masterdata/arbeo.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/altproc.h"
 #include "core/codetables.h"
@@ -9,6 +10,7 @@
 #include "core/replication.h"
 #include "masterdata/arbeoar.h"
 #include "masterdata/arbeoaru.h"
+#include "masterdata/artorzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/sheet/worksheet.h"
@@ -149,6 +151,10 @@ void RunPriceImport(core::Td& td, const PriceImportInput& input, const ImportCom
     try {
         std::optional<db::Transaction> transaction;
         if (apply) transaction.emplace(td.db1);
+        // The rights are read where the run writes, whatever let the menu offer the import.
+        if (apply && input.WritePrices)
+            if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty())
+                throw std::runtime_error(refusal);
         ImportArticleStep articles(td, input, key.column, apply);
         ImportPriceStep prices(td, input, company, rate, discount, apply);
         double vatRate = 0;

@@ -243,9 +243,9 @@ ImportGroup ImportPriceStep::group(const std::string& code) {
 void ImportPriceStep::write(bool insert, const ImportArticle& article, const ImportPrices& p) {
     db::Statement& s = insert ? s_->insert : s_->update;
     const ImportCompany& k = rules_.Company;
-    // A new row is rounded to the company's decimals; an overwritten one keeps the working
-    // values, as it always has.
-    const auto r = [&](int decimals, double x) { return insert ? RoundDecimals(decimals, x) : x; };
+    // A new row and an overwritten one are rounded alike to the company's decimals: the same
+    // price list read twice on a day stores the same prices.
+    const auto r = [&](int decimals, double x) { return RoundDecimals(decimals, x); };
     s.setParam("arukod", article.Code);
     s.setParam("mikortol", input_.Day);
     s.setParam("devizanem", p.C);

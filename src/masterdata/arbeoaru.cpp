@@ -1,9 +1,12 @@
 #include "masterdata/arbeoaru.h"
 
+#include <stdexcept>
+
 #include "core/altproc.h"
 #include "core/codetables.h"
 #include "core/customerlookups.h"
 #include "core/dat.h"
+#include "masterdata/cikktorzs.h"
 #include "platform/db/statement.h"
 #include "platform/sheet/worksheet.h"
 #include "platform/text/datetimeformat.h"
@@ -168,6 +171,9 @@ void ImportArticleStep::write(const sheet::Worksheet& sheet, int n, const std::s
                               std::vector<ImportWrittenRow>& written) {
     const ImportColumns& c = input_.Columns;
     const bool existing = found.rows.size() == 1;
+    // An article is made or changed under the article master's rights, read where it is written.
+    if (const std::string refusal = ArticleWriteRefusal(td_, !existing); !refusal.empty())
+        throw std::runtime_error(refusal);
     const auto text = [&](const std::string& column, std::string_view field, int length) {
         return column.empty() ? found.text(field) : cut(sheet.text(column, n), length);
     };

@@ -1,11 +1,13 @@
 #include "masterdata/arszoroz.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "core/dat.h"
 #include "core/recordeditorservices.h"
 #include "core/replication.h"
 #include "masterdata/arszabaly.h"
+#include "masterdata/artorzs.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -101,6 +103,10 @@ int GroupPriceRowCount(core::Td& td, const std::string& groupCode, const std::st
 
 RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,
                              const std::function<void(int, int)>& progress) {
+    // The group's prices are written under the right to write prices, whatever let the group's
+    // editor start the run.
+    if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty())
+        throw std::runtime_error(refusal);
     db::Query probe(td.db1, "q_arszorozprobe");
     probe.SQL().Assign({"Select * from", "AR", "Where ARUKOD is null"});
     probe.Open();

@@ -59,8 +59,9 @@ struct RepricingResult {
 
 // Writes the group's new prices as one unit, from the rows in force on the day and at the VAT
 // rate in force on it: a row dated before the day gets a copy dated on the day, a row dated on
-// the day is rewritten in place. Any failure rolls every written row
-// back and propagates. progress is called before each row (done, total) and may throw to stop
+// the day is rewritten in place; refused whole (std::runtime_error with the reason, nothing
+// written) without the right to write prices (PriceWriteRefusal). Any failure rolls every
+// written row back and propagates. progress is called before each row (done, total) and may throw to stop
 // the run. The written rows go to the master-data target after the commit.
 RepricingResult RepriceGroup(core::Td& td, const RepricingRun& run,
                              const std::function<void(int, int)>& progress = {});

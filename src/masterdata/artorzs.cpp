@@ -175,6 +175,20 @@ PriceWrite PrepareWrite(const core::Td& td, db::Dataset& rows, int keyCount) {
     return write;
 }
 
+std::string PriceWriteRefusal(core::Td& td) {
+    return core::TableWriteRefusal(td, "AR");
+}
+
+PriceWrite WritePriceRow(core::Td& td, db::Dataset& rows, int keyCount) {
+    if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty()) {
+        core::showUserMessage(refusal);
+        throw SilentAbort();
+    }
+    PriceWrite write = PrepareWrite(td, rows, keyCount);
+    core::Td::PostViaUpdateSQL(rows);
+    return write;
+}
+
 void ReplicatePriceRow(core::Td& td, const db::Dataset& rows, const PriceWrite& write) {
     if (td.MasterExportDbPath.empty()) return;
     const bool withGroup = PriceHasCustomerGroup(td);

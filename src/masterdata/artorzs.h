@@ -72,6 +72,14 @@ struct PriceWrite {
 // Before the row is written: the kind of write and the old key, the user's code and the
 // time as stamps.
 PriceWrite PrepareWrite(const core::Td& td, db::Dataset& rows, int keyCount);
+// Why the user may not write price rows, read where they are written (the editor's write, the
+// group and bulk price changes, the price import), whatever let a form or menu offer it: AR's
+// edit right in the table catalogue (core::TableWriteRefusal). Empty when he may.
+std::string PriceWriteRefusal(core::Td& td);
+// The editor's write of the price row the dataset stands on: without the right
+// (PriceWriteRefusal) told, and SilentAbort with nothing written; otherwise PrepareWrite and the
+// row's write.
+PriceWrite WritePriceRow(core::Td& td, db::Dataset& rows, int keyCount);
 // After the commit: the stored row read back from AR and handed to the master-data
 // replication (only when a target is configured).
 void ReplicatePriceRow(core::Td& td, const db::Dataset& rows, const PriceWrite& write);

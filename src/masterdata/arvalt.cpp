@@ -65,12 +65,15 @@ std::vector<SelectedArticle> selectedArticles(core::Td& td, const PriceSelection
     return articles;
 }
 
-const std::vector<std::string> kSourceQuery = {"Select *", "  From AR", " Where ARUKOD = :arukod",
-                                               "   and MIKORTOL <= :mikortol",
-                                               " Order By " + core::PriceRowsNewestFirst()};
+// A change of the general prices starts from the general row in force: a customer group's row,
+// even a later one, keeps its own prices. Only an article without a general row by the day starts
+// from its newest group row.
+const std::vector<std::string> kSourceQuery = {
+    "Select *", "  From AR", " Where ARUKOD = :arukod", "   and MIKORTOL <= :mikortol",
+    " Order By CASE WHEN UGYFEL = 'AKÁRKI' THEN 0 ELSE 1 END, " + core::PriceRowsNewestFirst()};
 
-// The article's row in force on the day (the one dated on it when there is one); false
-// when it has none.
+// The article's general row in force on the day (the one dated on it when there is one), else
+// its newest group row; false when it has none.
 bool openSource(db::Query& source, const std::string& code, const std::string& day) {
     core::Td::OpenQueryParams(source, {"arukod", "mikortol"}, false,
                               {db::Value(code), db::Value(day)});
@@ -98,7 +101,7 @@ class GroupChangeRun {
         }
         const double multiplier = td_.FirmPriceMultiplier ? number(source_, "SZORZO") : 1.0;
         runRows_.openArticle(a.code);
-        if (rows_.Locate("MIKORTOL", change_.StartDay)) {
+        if (locateDayRow(source_, change_.StartDay)) {
             if (!change_.Overwrite) {
                 ++result.Skipped;
                 return;
@@ -126,6 +129,15 @@ class GroupChangeRun {
     GroupPriceResult result;
 
   private:
+    // The row dated on the day of the source's customer group: a group's row of the day is not
+    // the general row the change writes.
+    bool locateDayRow(const db::Query& source, const std::string& day) {
+        if (rows_.FindField("UGYFEL") && source.FindField("UGYFEL"))
+            return rows_.Locate("MIKORTOL;UGYFEL",
+                                {db::Value(day), source.FieldByName("UGYFEL").value()});
+        return rows_.Locate("MIKORTOL", day);
+    }
+
     bool locateSource() {
         const db::Value day = source_.FieldByName("MIKORTOL").value();
         if (rows_.FindField("UGYFEL") && source_.FindField("UGYFEL"))
@@ -223,7 +235,7 @@ class GroupChangeRun {
     void restoreRow(const std::string& code) {
         const std::string restoreDay = ShiftDay(change_.EndDay, 1);
         if (!openSource(before_, code, ShiftDay(change_.StartDay, -1))) return;
-        if (rows_.Locate("MIKORTOL", restoreDay)) {
+        if (locateDayRow(before_, restoreDay)) {
             if (!change_.Overwrite) return;
             rows_.Edit();
             ++result.Updated;
@@ -389,6 +401,8 @@ bool MayUsePriceChangeLine(core::Td& td, PriceChangeLine line) {
 GroupPriceResult RunGroupPriceChange(core::Td& td, db::Query& rows, const GroupPriceChange& change,
                                      const std::function<void(int, int)>& progress) {
     // The prices a user may not see are not his to change, whatever let the form choose them.
+    if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty())
+        throw std::runtime_error(refusal);
     if (!MayUsePriceChangeLine(td, change.Line)) throw std::runtime_error(kPriceLineNoRightText);
     const std::vector<SelectedArticle> articles = selectedArticles(td, change.Selection);
     GroupChangeRun run(td, rows, change);

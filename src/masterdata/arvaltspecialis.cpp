@@ -205,7 +205,9 @@ bool IsKrbEdition(const core::Td& td) {
 BulkPriceResult RunBulkPriceChange(core::Td& td, db::Query& rows, const BulkPriceChange& change,
                                    const std::function<void(int)>& counted,
                                    const std::function<void(int, int)>& progress) {
-    // The right is read where the prices are written, whatever let the form open the panel.
+    // The rights are read where the prices are written, whatever let the form open the panel.
+    if (const std::string refusal = PriceWriteRefusal(td); !refusal.empty())
+        throw std::runtime_error(refusal);
     if (!core::FormMenuRights(td, kBulkPriceForm).Granted(BulkPriceMenuItem(change.Kind)))
         throw std::runtime_error("Önnek nincs joga ezeket az árakat változtatni.");
     const bool withDiscount = change.Kind == BulkPriceKind::Commission && change.CurrentDiscount;

@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
 // The store of an article row: the checks, the stamps, the write, then what follows the
@@ -22,6 +23,43 @@ namespace {
 std::string fieldText(const db::Dataset& rows, const char* name) {
     const db::Field* f = rows.FindField(name);
     return f ? f->AsString() : std::string();
+}
+
+// The rows an article owns under its code, which follow it to a new code: its price rows, a
+// customer group's own code and prices of it, its barcodes, its packagings, and its components
+// and the products it is a component of.
+struct OwnedRows {
+    const char* table;
+    const char* column;
+};
+constexpr OwnedRows kArticleOwnedRows[] = {
+    {"AR", "ARUKOD"},       {"ARUIKOD", "ARUKOD"},   {"ARUEAN", "ARUKOD"},
+    {"ARU_CSOM", "ARUKOD"}, {"KOMPONENS", "ARUKOD"}, {"KOMPONENS", "ALK_KOD"},
+};
+
+void moveOwnedRows(core::Td& td, const std::string& oldCode, const std::string& newCode) {
+    for (const OwnedRows& owned : kArticleOwnedRows) {
+        if (!td.TableExists(owned.table)) continue;
+        db::Statement move(td.db1, std::string("UPDATE ") + owned.table + " SET " + owned.column +
+                                       " = :NEWCODE WHERE " + owned.column + " = :OLDCODE");
+        move.setParam("NEWCODE", db::Value(newCode));
+        move.setParam("OLDCODE", db::Value(oldCode));
+        move.execute();
+    }
+}
+
+// The price rows moved to the new code reach the other sites as edits of their key.
+void replicateMovedPrices(core::Td& td, const std::string& oldCode, const std::string& newCode) {
+    if (td.MasterExportDbPath.empty()) return;
+    db::Query prices(td.db1);
+    prices.SQL().Assign({"SELECT * FROM AR WHERE ARUKOD = :KOD"});
+    prices.ParamByName("KOD").SetAsString(newCode);
+    prices.Open();
+    for (prices.First(); !prices.Eof(); prices.Next())
+        core::ReplicateMasterRecord(td, "AR", "U", prices,
+                                    {oldCode, prices.FieldByName("MIKORTOL").AsString(),
+                                     prices.FieldByName("UGYFEL").AsString()});
+    prices.Close();
 }
 
 }  // namespace
@@ -104,11 +142,20 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
     }
     StampRow(td, rows);
     const std::string code = rows.FieldByName("KOD").AsString();
-    core::Td::PostViaUpdateSQL(rows);
+    const bool renamed = !form.oldCode.empty() && form.oldCode != code;
+    if (renamed) {
+        // The article and the rows it owns change their code together.
+        db::Transaction transaction(td.db1);
+        core::Td::PostViaUpdateSQL(rows);
+        moveOwnedRows(td, form.oldCode, code);
+        transaction.commit();
+    } else {
+        core::Td::PostViaUpdateSQL(rows);
+    }
 
     // The list may no longer show the row (an article set inactive leaves a list of the active
     // ones): what follows is done on the row stored, read by its key.
-    if (!form.oldCode.empty() && form.oldCode != code) {
+    if (renamed) {
         // The counters of the article's lines were kept under its old code.
         core::RecountQuantityCounters(td, code, "");
     }
@@ -119,6 +166,7 @@ void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form)
     if (!stored.IsEmpty())
         core::ReplicateMasterRecord(td, "ARU", operation, stored, {form.oldCode});
     stored.Close();
+    if (renamed) replicateMovedPrices(td, form.oldCode, code);
 }
 
 }  // namespace zerib::masterdata

@@ -72,9 +72,12 @@ struct ArticleStoreForm {
 // row names under its old one (ArticleInUse: "A cikk kódja nem írható át: " and the reason,
 // the code focused), the question on
 // another article with the manufacturer's code, an article with stock set inactive (refused),
-// the SUMPIK code, the stamps; then the write. The quantity counters of a renamed article are
-// recounted under its new code and the row as stored, read by its key, goes to master-data
-// replication. A refusal raises SilentAbort after its message, with nothing written.
+// the SUMPIK code, the stamps; then the write. A renamed article takes the rows it owns along in
+// the write's transaction (its price rows, a customer group's own code and prices of it, its
+// barcodes, packagings and components); its quantity counters are recounted under its new code.
+// The row as stored, read by its key, goes to master-data replication, and a renamed article's
+// price rows after it as edits of their key. A refusal raises SilentAbort after its message,
+// with nothing written.
 void StoreArticle(core::Td& td, db::Dataset& rows, const ArticleStoreForm& form);
 
 // The rights a deletion of an article needs: the right of the article list's delete item

@@ -177,39 +177,6 @@ std::string RowDeleteRefusal(core::Td& td, std::string_view table) {
     return core::TableDeleteRefusal(td, name);
 }
 
-bool IsGuardedCodeTable(std::string_view table) {
-    const std::string name = text::toUpper(text::trim(table));
-    for (const CodeUser& user : kCodeUsers)
-        if (name == user.codeTable) return true;
-    return false;
-}
-
-std::string CodeUserTable(core::Td& td, std::string_view table, const std::string& code,
-                          bool locked) {
-    const std::string name = text::toUpper(text::trim(table));
-    if (!IsGuardedCodeTable(name)) return {};
-    if (locked) {
-        db::Statement lock(td.db1, "SELECT KOD FROM " + core::checkedSqlName(name) +
-                                       " WHERE KOD = :KOD WITH LOCK");
-        lock.setParam("KOD", db::Value(code));
-        lock.open();
-        while (lock.fetch()) {
-        }
-        lock.close();
-    }
-    for (const CodeUser& user : kCodeUsers) {
-        if (name != user.codeTable) continue;
-        db::Statement used(td.db1, "SELECT FIRST 1 1 FROM " + core::checkedSqlName(user.table) +
-                                       " WHERE " + core::checkedSqlName(user.column) + " = :KOD");
-        used.setParam("KOD", db::Value(code));
-        used.open();
-        const bool found = used.fetch();
-        used.close();
-        if (found) return user.table;
-    }
-    return {};
-}
-
 namespace {
 
 // The code the row had before the edit, when the edit changes it; empty otherwise.
@@ -221,11 +188,9 @@ std::string changedCode(const db::Dataset& row) {
     return text::trim(old) == text::trim(key->AsString()) ? std::string() : old;
 }
 
-void refuseUsedCode(const std::string& userTable, bool rename) {
-    if (userTable.empty()) return;
-    core::showUserMessage(rename ? "A kód nem módosítható, mert szerepel a(z) " + userTable +
-                                       " táblában."
-                                 : core::InUseRefusal(userTable));
+void refuseUsedCode(const std::string& refusal) {
+    if (refusal.empty()) return;
+    core::showUserMessage(refusal);
     throw SilentAbort();
 }
 
@@ -243,15 +208,16 @@ void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
     if (const std::optional<core::TableCatalogueRow> catalogue = core::ReadTableCatalogue(td, name))
         ApplyKeyRules(td, *catalogue, table, row, fieldList);
     StampRow(td, row);
-    const std::string oldCode = IsGuardedCodeTable(name) ? changedCode(row) : std::string();
+    const std::string oldCode = core::IsGuardedCodeTable(name) ? changedCode(row) : std::string();
     if (oldCode.empty()) {
         core::Td::PostViaUpdateSQL(row);
         return;
     }
     // A code its users still name keeps it: they would name a code no longer there.
-    refuseUsedCode(CodeUserTable(td, name, oldCode), true);
+    const std::string newCode = row.FieldByName("KOD").AsString();
+    refuseUsedCode(core::CodeChangeRefusal(td.db1, name, oldCode, newCode));
     db::Transaction transaction(td.db1);
-    refuseUsedCode(CodeUserTable(td, name, oldCode, true), true);
+    refuseUsedCode(core::CodeChangeRefusal(td.db1, name, oldCode, newCode, true));
     core::Td::PostViaUpdateSQL(row);
     transaction.commit();
 }
@@ -322,17 +288,18 @@ void DeleteTableRow(core::Td& td, db::Dataset& row, const RowDeletion& deletion)
     if (partner) refuseDealtPartner(CustomerDealingCount(td, row.FieldByName("KOD").AsString()));
     // A code still named by articles, documents, stock or finance items stays, told before the
     // question and read again under lock in the delete's transaction.
-    const bool code = IsGuardedCodeTable(deletion.table) && row.FindField("KOD");
+    const bool code = core::IsGuardedCodeTable(deletion.table) && row.FindField("KOD");
     if (code)
-        refuseUsedCode(CodeUserTable(td, deletion.table, row.FieldByName("KOD").AsString()), false);
+        refuseUsedCode(core::CodeChangeRefusal(td.db1, deletion.table,
+                                               row.FieldByName("KOD").AsString(), std::nullopt));
     if (core::AskChoice("Biztos, hogy törölni akarja ?", 0, {"Igen", "Nem"}) != 0)
         throw SilentAbort();
     db::Transaction transaction(td.db1);
     if (partner)
         refuseDealtPartner(LockedCustomerDealingCount(td, row.FieldByName("KOD").AsString()));
     if (code)
-        refuseUsedCode(CodeUserTable(td, deletion.table, row.FieldByName("KOD").AsString(), true),
-                       false);
+        refuseUsedCode(core::CodeChangeRefusal(
+            td.db1, deletion.table, row.FieldByName("KOD").AsString(), std::nullopt, true));
     if (deletion.hasChangeLog) {
         db::Query log(td.db1, "q_logdelete");
         log.SQL().Assign(ChangeLogInsert(deletion.table, deletion.fieldList));

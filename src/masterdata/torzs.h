@@ -101,43 +101,10 @@ std::string RowDeleteRefusal(core::Td& td, std::string_view table);
 // Writes the row the editor posts (the BeforePost of its dataset): refused unless the user
 // may write the table's row (RowWriteRefusal, read here, told, then SilentAbort with nothing
 // written); then the key rules of the table's catalogue row, the stamps and the row's write.
-// A code of a table of kCodeUsers keeps its code while a user names it: a changed KOD is
-// refused ("A kód nem módosítható, mert szerepel a(z) " + table + " táblában."), read under
-// lock in the write's transaction.
+// A code of a table of core::kCodeUsers keeps its code while a user names it: a changed KOD is
+// refused (core::CodeChangeRefusal), read again under lock in the write's transaction.
 void WriteTableRow(core::Td& td, db::Dataset& row, std::string_view table,
                    std::string_view fieldList);
-
-// Where the codes of a code table are named: each row names a column of another table that holds
-// the code table's KOD. A code its articles, partners, documents, stock, counts or finance items
-// still name is neither deleted nor given another code by the editor: those rows would fall out
-// of every list and report that joins the code table (price lists and the order proposal through
-// the article's group and VAT code, the invoice journal and the tax returns through the document
-// type, the stock lists through the warehouse), or lose what their code stands for.
-struct CodeUser {
-    const char* codeTable;
-    const char* table;
-    const char* column;
-};
-inline constexpr CodeUser kCodeUsers[] = {
-    {"SZ_ACSOP1", "ARU", "CSOPORT1"},        {"SZ_ACSOP1", "SZ_ENGTIP", "ARUCSOPORT"},
-    {"SZ_ACSOP1", "VCSOPENG", "ARUCSOPORT"}, {"SZ_ACSOP1", "BONUSZ", "ACSOPKOD"},
-    {"SZ_ADO", "ARU", "AFAKULCS"},           {"SZ_ADO", "FORGSOR", "AFAKULCS"},
-    {"SZ_ADO", "FORGVEG", "AFAKULCS"},       {"SZ_ADO", "SZ_BESZKTG", "AFAKULCS"},
-    {"SZ_RAKTAR", "KESZLET", "RAKTAR"},      {"SZ_RAKTAR", "FORGSOR", "RAKTAR"},
-    {"SZ_RAKTAR", "FORGFEJ", "RAKTAR"},      {"SZ_RAKTAR", "FORGFEJ", "SORRAKTAR"},
-    {"SZ_RAKTAR", "LELVEZ", "RAKTAR"},       {"SZ_RAKTAR", "LELTAR", "RAKTAR"},
-    {"SZ_BIZTIP", "FORGFEJ", "TIPUS"},       {"SZ_BIZTIP", "PENZUGY", "PTIPUS"},
-    {"SZ_BIZTIP", "PENZUGY", "FTIPUS"},      {"SZ_FIZMOD", "FORGFEJ", "FIZMOD"},
-    {"SZ_FIZMOD", "UGYFEL", "FIZMOD"},       {"SZ_FIZMOD", "SZ_BIZTIP", "FIZMOD"},
-    {"SZ_PENZTAR", "FORGFEJ", "PENZTAR"},    {"SZ_PENZTAR", "PENZUGY", "PENZTARKOD"},
-};
-// Whether kCodeUsers names users of the table's codes.
-bool IsGuardedCodeTable(std::string_view table);
-// The first table (kCodeUsers order) that names the code of the code table; empty when none
-// does or the table has no users listed. Locked: the code's row is locked first (in the
-// caller's transaction), so that the answer holds until its commit.
-std::string CodeUserTable(core::Td& td, std::string_view table, const std::string& code,
-                          bool locked = false);
 
 // What a deletion needs to know of the table.
 struct RowDeletion {
@@ -150,8 +117,8 @@ struct RowDeletion {
 // Deletes the row the dataset stands on: never from MINKESZ; refused unless the user may
 // delete from the table (RowDeleteRefusal, read here), a partner also while it has dealings
 // (CustomerDealingCount; "Nem törölhető, volt forgalma", as the master refuses it, and read
-// again under lock in the delete's transaction), a code while a table of kCodeUsers names it
-// (core::InUseRefusal of that table, read again under lock in the delete's transaction); only after
+// again under lock in the delete's transaction), a code while a table of core::kCodeUsers names
+// it (core::CodeChangeRefusal, read again under lock in the delete's transaction); only after
 // "Igen" to "Biztos, hogy törölni akarja ?"; the change-log row and the delete statement in
 // one transaction, so a refused delete leaves no log row. Any refusal raises SilentAbort
 // after its message (the BeforeDelete of the editor's dataset).

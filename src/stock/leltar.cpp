@@ -24,15 +24,8 @@ constexpr const char* LockCountWarehouseSql =
 }  // namespace
 
 void LockCountWarehouse(core::Td& td, const std::string& warehouse) {
-    core::RepeatAfterLockConflicts(td.db1, [&] {
-        db::Statement s(td.db1, LockCountWarehouseSql);
-        s.setParam("kod", warehouse);
-        s.open();
-        while (s.fetch()) {
-        }
-        s.close();
-        return true;
-    });
+    core::LockRowsBySelect(td.db1, LockCountWarehouseSql,
+                           [&](db::Statement& s) { s.setParam("kod", warehouse); });
 }
 
 std::optional<std::string> LockOpenCount(core::Td& td, const std::string& warehouse) {

@@ -102,19 +102,14 @@ std::vector<ReceivedLine> inactiveLines(core::Td& td, const std::string& type,
 // activation or requalification serving them meanwhile is waited for, and what it left is read.
 void lockRequests(core::Td& td, const std::string& requestType,
                   const std::vector<std::string>& numbers) {
-    core::RepeatAfterLockConflicts(td.db1, [&] {
-        db::Statement s(td.db1,
-                        "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and AKTIV = 'I' and "
-                        "BIZONYLAT in" +
-                            rkozisql::parameterList(numbers.size()) + " With Lock");
-        s.setParam("tipus", requestType);
-        rkozisql::bindNumbers(s, numbers);
-        s.open();
-        while (s.fetch()) {
-        }
-        s.close();
-        return true;
-    });
+    core::LockRowsBySelect(td.db1,
+                           "Select BIZONYLAT From FORGFEJ Where TIPUS = :tipus and AKTIV = 'I' and "
+                           "BIZONYLAT in" +
+                               rkozisql::parameterList(numbers.size()) + " With Lock",
+                           [&](db::Statement& s) {
+                               s.setParam("tipus", requestType);
+                               rkozisql::bindNumbers(s, numbers);
+                           });
 }
 
 std::vector<RequestLine> requestLines(core::Td& td, const std::string& requestType,

@@ -338,4 +338,45 @@ TEST_F(ReplicationTest, TheTargetFollowsTheSettingsInForce) {
     td.ttorzs.disconnect();
 }
 
+// The target is another site's database: an article kind its articles still name is neither
+// deleted there nor given another code (they would drop out of its stock lists). The change waits
+// in the queue instead, and the site told of it when it reads the send; a kind nothing there
+// names is deleted at once.
+TEST_F(ReplicationTest, ACodeTheTargetsRowsNameStaysThereAndTheChangeIsQueued) {
+    reachTarget();
+    {
+        // The other site's own rows: its program wrote them into its own database.
+        const std::unique_ptr<db::Connection> other = target.connect("other");
+        for (const char* sql :
+             {"UPDATE OR INSERT INTO SZ_JELLEG (KOD, NEV, KESZLETES) VALUES ('G', 'Göngyöleg', "
+              "'I')",
+              "UPDATE OR INSERT INTO SZ_JELLEG (KOD, NEV, KESZLETES) VALUES ('P', 'Pénzügyi', 'N')",
+              "UPDATE OR INSERT INTO SZ_JELLEG (KOD, NEV, KESZLETES) VALUES ('S', 'Szolgáltatás', "
+              "'N')",
+              "INSERT INTO ARU (KOD, NEV, JELLEG) VALUES ('R001', 'Rekesz', 'G')",
+              "INSERT INTO ARU (KOD, NEV, JELLEG) VALUES ('R002', 'Raklap', 'P')"})
+            db::Statement(*other, sql).execute();
+    }
+    constexpr const char* kKind = "SELECT KOD, NEV, KESZLETES FROM SZ_JELLEG WHERE KOD = ";
+    stored(std::string(kKind) + "'G'");
+    replicate("SZ_JELLEG", "D", {"G"});
+    stored(std::string(kKind) + "'S'");
+    replicate("SZ_JELLEG", "D", {"S"});
+    exec("UPDATE SZ_JELLEG SET KOD = 'Q' WHERE KOD = 'P'");
+    stored(std::string(kKind) + "'Q'");
+    replicate("SZ_JELLEG", "U", {"P"});
+
+    std::vector<std::string> kinds;
+    for (const Row& row : atTarget("SELECT KOD FROM SZ_JELLEG ORDER BY KOD"))
+        kinds.push_back(row.at("KOD").asString());
+    EXPECT_EQ(kinds, (Lines{"E", "G", "P"}));
+    const std::vector<Row> rows = queued();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("UTASITAS").asString(), "D");
+    EXPECT_EQ(rows[0].at("KULCSERT1").asString(), "G");
+    EXPECT_EQ(rows[1].at("UTASITAS").asString(), "U");
+    EXPECT_EQ(rows[1].at("KULCSERT1").asString(), "P");
+    EXPECT_TRUE(reports.empty());
+}
+
 }  // namespace

@@ -493,18 +493,10 @@ TEST_F(EdiOrderTest, TwoDesksReadingAnOrderAtOnceStoreItOnce) {
     const std::string first = exchange::ReadOrderXml(desk, file(bytes), "EBR").DocNumber;
     ASSERT_FALSE(first.empty());
 
-    std::vector<std::string> asked;
-    const core::ChoiceAskerInstallation asker(
-        [&](const std::string& message, int, const core::TmsgButtons&) {
-            asked.push_back(message);
-            if (!open) return 1;  // only one wait is expected
-            open->commit();
-            open.reset();
-            return 0;
-        });
+    test::CommitOtherDeskOnFirstWait waits(open);
     messages.clear();
     EXPECT_EQ(read(bytes).DocNumber, "");
-    EXPECT_EQ(asked, std::vector<std::string>{exchange::ReceivingBusyText("EBR")});
+    EXPECT_EQ(waits.asked, std::vector<std::string>{exchange::ReceivingBusyText("EBR")});
     EXPECT_EQ(messages, std::vector<std::string>{
                             exchange::EdiOrderReceivedText("R-1", "V000001", "EBR " + first)});
     EXPECT_EQ(column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'EBR'"),

@@ -380,18 +380,10 @@ TEST_F(ReadzeribTest, TwoDesksReadingAPairAtOnceReceiveItOnce) {
         const std::string firstNumber = WritePartnerTempDocument(desk, firstRequest);
         ASSERT_NE(firstNumber, core::NoDocNumber);
 
-        std::vector<std::string> asked;
-        const core::ChoiceAskerInstallation asker(
-            [&](const std::string& message, int, const core::TmsgButtons&) {
-                asked.push_back(message);
-                if (!open) return 1;  // only one wait is expected
-                open->commit();
-                open.reset();
-                return 0;
-            });
+        CommitOtherDeskOnFirstWait waits(open);
         messages.clear();
         const std::string secondNumber = WritePartnerTempDocument(td, secondRequest);
-        EXPECT_EQ(asked, std::vector<std::string>{ReceivingBusyText("BBS")});
+        EXPECT_EQ(waits.asked, std::vector<std::string>{ReceivingBusyText("BBS")});
         const std::vector<std::string> stored =
             column("SELECT BIZONYLAT FROM FORGFEJ WHERE TIPUS = 'BBS' AND EREDET = 'EBS " +
                    c.secondNumber + "' ORDER BY BIZONYLAT");

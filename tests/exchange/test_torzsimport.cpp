@@ -18,6 +18,7 @@
 #include "core/stockservices.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/torzsimport.h"
+#include "masterdata/torzs.h"
 #include "numberingfixture.h"
 #include "platform/db/statement.h"
 #include "platform/text/codepage.h"
@@ -180,6 +181,20 @@ class TorzsimportTest : public TdFixture {
               "SELECT COUNT(*) FROM SZ_BIZTIP", "SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'"})
             for (const std::string& v : column(sql)) out += v + "|";
         return out;
+    }
+
+    // Another site's program on a database of its own.
+    void openSite(core::Td& site, const TestDatabase& database) {
+        site.db1.setSettings(database.settings());
+        site.db1.connect();
+        settleNumberingSession(site, "ADMIN");
+    }
+    // What the site sends now: its change scripts, written into the test's folder.
+    exchange::AdatkuldesResult sendFrom(core::Td& site) {
+        exchange::AdatkuldesRequest request;
+        request.folder = dir.path().string();
+        request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
+        return exchange::SendChanges(site, request);
     }
 
     TempDir dir;
@@ -543,9 +558,7 @@ TEST_F(TorzsimportTest, TheOpeningLineDecidesWhoseFileIsRead) {
 TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     TestDatabase senderDb(TestDatabase::Content::Demo);
     core::Td sender;
-    sender.db1.setSettings(senderDb.settings());
-    sender.db1.connect();
-    settleNumberingSession(sender, "ADMIN");
+    openSite(sender, senderDb);
     const auto run = [&](const std::string& sql) { db::Statement(sender.db1, sql).execute(); };
     run("UPDATE SZ_BIZTIP SET KONYVATAD = 'I' WHERE KOD = 'EBN'");
     const std::string name = "O'Brien és fia \"Kft\"\r\nŐrház utca 1.\nÁrvíztűrő";
@@ -562,10 +575,7 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
     const std::string invoice = StoredDocuments(sender).store(
         {.date = "2026.12.10", .columns = {{"KOMMENT", "Első sor 'idézet'\r\nMásodik sor: őűŐŰ"}}},
         {{"A001", 2.5, 99.125}, {"A002", 2.5, 99.125}});
-    exchange::AdatkuldesRequest request;
-    request.folder = dir.path().string();
-    request.at = text::makeLocalTime(std::chrono::year{2026} / 12 / 11, 10, 20, 30);
-    const exchange::AdatkuldesResult sent = exchange::SendChanges(sender, request);
+    const exchange::AdatkuldesResult sent = sendFrom(sender);
     ASSERT_EQ(sent.files.size(), 1u);
 
     const exchange::TorzsimportResult r = receive(sent.files[0]);
@@ -607,6 +617,68 @@ TEST_F(TorzsimportTest, TheScriptsOfTheSendingSiteArriveRowForRow) {
         ExpectSameAtBothSites(sender.db1, td.db1, sql);
     EXPECT_EQ(rowsOf(td.db1, "SELECT NEV FROM UGYFEL WHERE KOD = 'V000009'").at(0).at(0).asString(),
               name);
+    EXPECT_TRUE(reports.empty());
+}
+
+// Another site deletes an article kind or gives it another code, which its own articles never
+// named; here articles still name it. Received, neither change is applied: the articles would
+// drop out of the stock lists that join the kind. The lines land in the ".BAD" file with the
+// reason the code-table editor gives here; a code nothing here names goes.
+TEST_F(TorzsimportTest, AReceivedChangeLeavesACodeNamedHere) {
+    TestDatabase senderDb(TestDatabase::Content::Demo);
+    core::Td sender;
+    openSite(sender, senderDb);
+    // Without a reachable target the sender's changes wait in its queue for the send.
+    sender.MasterExportDbPath = (dir / "nincs.fdb").string();
+    // An edit as the code-table editor makes it: written, then mirrored with the key it had.
+    const auto edit = [](core::Td& at, const std::string& table, const std::string& key,
+                         const std::string& column, const std::string& value) {
+        EditableList list{at, table, 1};
+        masterdata::MirroredWrite write;
+        list.q.BeforePost = [&](db::Dataset& rows) {
+            write = masterdata::MirroredWriteOf(rows);
+            masterdata::WriteTableRow(at, rows, table, "KOD");
+        };
+        core::Td::ReopenQuery(list.q);
+        ASSERT_TRUE(list.q.Locate("KOD", db::Value(key), {})) << table << " " << key;
+        list.q.Edit();
+        list.f(column.c_str()).SetAsString(value);
+        list.q.Post();
+        if (masterdata::IsMirroredTable(table)) masterdata::MirrorRow(at, table, list.q, write);
+    };
+    edit(td, "ARU", "B001", "JELLEG", "G");
+    edit(td, "ARU", "B002", "JELLEG", "P");
+    for (const char* table : {"SZ_JELLEG", "SZ_KSHNEV"}) {
+        EditableList list{sender, table, 1};
+        list.q.BeforeDelete = [&sender, table](db::Dataset& row) {
+            masterdata::DeleteTableRow(sender, row, {table, table, false, "KOD"});
+        };
+        core::Td::ReopenQuery(list.q);
+        answers = {0};
+        ASSERT_TRUE(
+            list.q.Locate("KOD", db::Value(table == std::string("SZ_JELLEG") ? "G" : "KN"), {}));
+        list.q.Delete();
+    }
+    edit(sender, "SZ_JELLEG", "P", "KOD", "Q");
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    const exchange::AdatkuldesResult sent = sendFrom(sender);
+    ASSERT_EQ(sent.files.size(), 1u);
+    const exchange::TorzsimportResult r = receive(sent.files[0]);
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(r.rejected, 2);
+    const std::string bad = contentOf(sent.files[0] + ".BAD");
+    for (const char* why :
+         {"-- A(z) SZ_JELLEG tábla G kódja itt nem törlődött: Nem törölhető, mert szerepel a(z) "
+          "ARU táblában.\r\n",
+          "-- A(z) SZ_JELLEG tábla P kódja itt nem kapott új kódot: A kód nem módosítható, mert "
+          "szerepel a(z) ARU táblában.\r\n"})
+        EXPECT_NE(bad.find(why), std::string::npos) << bad;
+    EXPECT_EQ(column("SELECT KOD FROM SZ_JELLEG ORDER BY KOD"),
+              (std::vector<std::string>{"E", "G", "P", "S"}));
+    EXPECT_EQ(column("SELECT KOD FROM SZ_KSHNEV WHERE KOD = 'KN'"), std::vector<std::string>{});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ARU A JOIN SZ_JELLEG J ON J.KOD = A.JELLEG"),
+              column("SELECT COUNT(*) FROM ARU"));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -219,6 +219,49 @@ TEST_F(PriceImportTest, ADatabaseErrorRollsTheWholeRunBack) {
     EXPECT_TRUE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
 }
 
+// The import writes prices and articles under the rights of those who change them, read where
+// it writes, whatever let the menu offer it: without AR's edit right no price is written, without
+// the article list's new or copy item no article is made; the run stops with the reason and
+// writes nothing.
+TEST_F(PriceImportTest, AnAppliedRunWritesOnlyWithTheRights) {
+    exec("UPDATE TABLAK SET IRHATJA_JOG = 'P' WHERE TABLANEV = 'AR'");
+    for (const char* item : {"Ujfelvitel1", "Aktulisbljat1"})
+        exec(std::string("INSERT INTO MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) VALUES "
+                         "('cikktorzsfm', '") +
+             item + "', 'Új cikk', 'U')");
+    const std::vector<std::string> articles = column("SELECT KOD FROM ARU ORDER BY KOD");
+    PriceImportInput in = rowsInput();
+    in.NewArticleGroup = "TG";
+    const struct {
+        const char* rights;
+        const char* refusal;  // empty: written
+    } cases[] = {
+        {"A", "Önnek nincs joga módosítani az alábbi táblát:\nÁrak"},
+        {"AP", "Nincs jogosultsága új cikket felvinni!"},
+        {"APU", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        td.UserRights = c.rights;
+        if (*c.refusal) {
+            try {
+                run(in, true);
+                ADD_FAILURE() << "written";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), std::string(c.refusal));
+            }
+            EXPECT_EQ(log.Bad.back(),
+                      "A hiba miatt az átvezetés megszakadt, semmi nem íródott be.");
+            EXPECT_EQ(column("SELECT KOD FROM ARU ORDER BY KOD"), articles);
+            EXPECT_TRUE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
+        } else {
+            run(in, true);
+            EXPECT_GT(counters.NewArticles, 0);
+            EXPECT_FALSE(column("SELECT ARUKOD FROM AR WHERE MIKORTOL = '2024.06.01'").empty());
+        }
+    }
+}
+
 TEST_F(PriceImportTest, PriceRowsFromListPricesMarginsAndOldRows) {
     exec("INSERT INTO SZ_ACSOP1 (KOD, NEV) VALUES ('T0', 'Árrés nélkül')");
     article("TP1", "Ár egy", "TG", "", "27");
@@ -300,6 +343,35 @@ TEST_F(PriceImportTest, CurrencyPricesCarriedSalePricesAndOnlyIncreases) {
     EXPECT_EQ(rowLines(log.Ok).size(), 1u);  // TP1, which has no old row
     EXPECT_EQ(counters.Priced, 2);
     EXPECT_EQ(priceRow("TP2"), "");
+}
+
+// A currency list at a four-decimal rate gives forint prices with fractions: the day's row is
+// stored at the company's decimals whether the run writes it anew or overwrites it, so the same
+// list read again on the day leaves the same row.
+TEST_F(PriceImportTest, AnOverwrittenRowIsRoundedAsANewOne) {
+    article("TP1", "Ár egy", "TG", "", "27");
+    PriceImportInput in = pricesInput();
+    in.Columns.beszlista.clear();
+    in.Columns.devbeszar = "C";
+    in.PurchaseCurrency = "EUR";
+    in.RateText = "401.2345";
+    const auto stored = [this] {
+        return column(
+            "SELECT DEVBESZAR || ' ' || BESZLISTA || ' ' || BESZAR || ' ' || ELADAR || ' ' || "
+            "ELADARB || ' ' || ELADARK || ' ' || ELADARKB FROM AR WHERE ARUKOD = 'TP1' AND "
+            "MIKORTOL = '2024.06.01'");
+    };
+    run(in, true);
+    ASSERT_EQ(counters.NewPrices, 1);
+    const std::vector<std::string> written = stored();
+    ASSERT_EQ(written.size(), 1u);
+    // The list price 25 × 401.2345 = 10 030.8625 has more decimals than the company keeps.
+    ASSERT_LT(ReadImportCompany(td).PurchaseHomeDecimals, 4);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM AR WHERE ARUKOD = 'TP1' AND BESZLISTA = 10030.8625"),
+              std::vector<std::string>{"0"});
+    run(in, true);
+    ASSERT_EQ(counters.OverwrittenPrices, 1);
+    EXPECT_EQ(stored(), written);
 }
 
 TEST(PriceImportRules, PurchaseAndSalePrices) {

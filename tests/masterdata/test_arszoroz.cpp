@@ -228,6 +228,24 @@ TEST_F(GroupRepricingTest, WithoutOverwritingTheDaysRowIsKept) {
               std::vector<std::string>{"1"});
 }
 
+// The group's prices follow its margins only for a user who may write prices, read where the
+// re-pricing writes them.
+TEST_F(GroupRepricingTest, WithoutTheRightToWritePricesNothingIsRepriced) {
+    exec("UPDATE TABLAK SET IRHATJA_JOG = 'P' WHERE TABLANEV = 'AR'");
+    td.UserRights = "A";
+    const std::vector<std::string> before = prices();
+    try {
+        RepriceGroup(td, run(true));
+        ADD_FAILURE() << "repriced";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Önnek nincs joga módosítani az alábbi táblát:\nÁrak");
+    }
+    EXPECT_EQ(prices(), before);
+    td.UserRights = "AP";
+    const RepricingResult allowed = RepriceGroup(td, run(true));
+    EXPECT_GT(allowed.Inserted + allowed.Updated, 0);
+}
+
 TEST_F(GroupRepricingTest, AFailureHalfWayLeavesTheOldPrices) {
     const std::vector<std::string> before = prices();
     EXPECT_THROW(RepriceGroup(td, run(true),

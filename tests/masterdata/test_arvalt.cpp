@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datfixture.h"
+#include "masterdata/artorzs.h"
 #include "masterdata/arvalt.h"
 #include "masterdata/arvaltnap.h"
 #include "masterdata/arvaltspecialis.h"
@@ -87,14 +88,15 @@ class PriceRunTest : public test::TdFixture {
     }
     // A consistent row: purchase price from the list price and the discount, selling prices
     // from the group margins, gross prices with 27 %.
-    void price(const std::string& code, const std::string& day, double list, double discount) {
+    void price(const std::string& code, const std::string& day, double list, double discount,
+               const std::string& group = "AKÁRKI") {
         const double purchase = list * (1 - discount / 100);
         const double sale = purchase * 1.2, retail = purchase * 1.4;
         exec(
             "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, DEVIZANEM, DEVBESZAR, BESZLISTA, "
             "ENGEDMENY, BESZAR, ELADAR, ELADARB, ELADAR2, ELADARK, ELADARKB, EDEVIZANEM, "
             "ELADARDEV) VALUES ('" +
-            code + "', '" + day + "', 'AKÁRKI', 'HUF', 0, " + std::to_string(list) + ", " +
+            code + "', '" + day + "', '" + group + "', 'HUF', 0, " + std::to_string(list) + ", " +
             std::to_string(discount) + ", " + std::to_string(purchase) + ", " +
             std::to_string(sale) + ", " + std::to_string(sale * 1.27) + ", 0, " +
             std::to_string(retail) + ", " + std::to_string(retail * 1.27) + ", 'HUF', 0)");
@@ -216,6 +218,38 @@ TEST_F(PriceRunTest, GroupChangeStartsFromTheRowInForceNotALaterOne) {
     EXPECT_DOUBLE_EQ(value("PVA", "2024.04.01", "ELADAR"), 2400);
 }
 
+// A customer group's prices are its own: a change of the general prices on a day on which PVA
+// has only the group's row writes the general row of the day, from the general row in force, and
+// leaves the group's row as it was. With an end day the general prices in force before come back
+// the day after it, the group's row of that day untouched too.
+TEST_F(PriceRunTest, GroupChangeOnADayWithOnlyACustomerGroupsRowWritesTheGeneralRow) {
+    exec("INSERT INTO SZ_UGYCSOP (KOD, NEV) VALUES ('ALFA', 'Alfa')");
+    price("PVA", "2024.05.01", 500, 0, "ALFA");
+    price("PVA", "2024.06.01", 600, 0, "ALFA");
+    const std::string groupsRows = column(
+        "Select List(BESZLISTA || '/' || ELADAR) From AR Where ARUKOD = 'PVA' and UGYFEL = "
+        "'ALFA'")[0];
+    GroupPriceChange c = listPriceChange();
+    c.EndDay = "2024.05.31";
+    const GroupPriceResult r = RunGroupPriceChange(td, q, c);
+    EXPECT_EQ(
+        column(
+            "Select UGYFEL || ' ' || CAST(BESZLISTA AS INTEGER) From AR Where ARUKOD = 'PVA' and "
+            "MIKORTOL = '2024.05.01' Order By UGYFEL"),
+        (std::vector<std::string>{"AKÁRKI 2200", "ALFA 500"}));
+    EXPECT_EQ(
+        column(
+            "Select UGYFEL || ' ' || CAST(BESZLISTA AS INTEGER) From AR Where ARUKOD = 'PVA' and "
+            "MIKORTOL = '2024.06.01' Order By UGYFEL"),
+        (std::vector<std::string>{"AKÁRKI 2000", "ALFA 600"}));
+    EXPECT_EQ(column("Select List(BESZLISTA || '/' || ELADAR) From AR Where ARUKOD = 'PVA' and "
+                     "UGYFEL = 'ALFA'")[0],
+              groupsRows);
+    // PVA: the new general row and its restore row; PVB: its day row and a restore row.
+    EXPECT_EQ(r.Inserted, 3);
+    EXPECT_EQ(r.Updated, 1);
+}
+
 TEST_F(PriceRunTest, GroupChangeEdgeCases) {
     struct Case {
         const char* name;
@@ -285,6 +319,51 @@ TEST_F(PriceRunTest, AGroupChangeNeedsTheRightToSeeItsPrices) {
             }
             EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA"), -1);
         }
+    }
+}
+
+// Prices are written only by a user who may change AR, read where each writes, whatever let a
+// menu or form offer it: the price editor's write, the group change and the bulk change.
+TEST_F(PriceRunTest, PricesAreWrittenOnlyWithTheRightToChangeThem) {
+    exec("Update TABLAK Set IRHATJA_JOG = 'P' Where TABLANEV = 'AR'");
+    const std::string refusal = "Önnek nincs joga módosítani az alábbi táblát:\nÁrak";
+    for (const auto& [rights, allowed] : {std::pair{"A", false}, std::pair{"AP", true}}) {
+        SCOPED_TRACE(rights);
+        td.UserRights = rights;
+        messages.clear();
+        exec("Delete From AR Where MIKORTOL = '2024.05.01' and ARUKOD in ('PVA', 'PSA')");
+        exec("Update AR Set BESZLISTA = 1000 Where ARUKOD = 'PVA' and MIKORTOL = '2024.01.01'");
+
+        test::EditableList editor{td, "AR", 3};
+        editor.q.BeforePost = [this](db::Dataset& rows) { WritePriceRow(td, rows, 3); };
+        core::Td::ReopenQuery(editor.q);
+        ASSERT_TRUE(editor.q.Locate("ARUKOD;MIKORTOL",
+                                    {db::Value("PVA"), db::Value("2024.01.01")}, {}));
+        editor.q.Edit();
+        editor.f("BESZLISTA").SetAsFloat(1234.5);
+        if (allowed) {
+            editor.q.Post();
+        } else {
+            EXPECT_THROW(editor.q.Post(), SilentAbort);
+            editor.q.Cancel();
+            EXPECT_EQ(messages, std::vector<std::string>{refusal});
+        }
+        EXPECT_EQ(value("PVA", "2024.01.01", "BESZLISTA"), allowed ? 1234.5 : 1000);
+
+        for (const bool group : {true, false}) {
+            try {
+                if (group)
+                    RunGroupPriceChange(td, q, listPriceChange());
+                else
+                    RunBulkPriceChange(td, q, bulk(BulkPriceKind::SellingPrice, 1.1));
+                EXPECT_TRUE(allowed);
+            } catch (const std::runtime_error& e) {
+                EXPECT_FALSE(allowed);
+                EXPECT_EQ(e.what(), refusal);
+            }
+        }
+        EXPECT_EQ(value("PVA", "2024.05.01", "BESZLISTA") > 0, allowed);
+        EXPECT_EQ(value("PSA", "2024.05.01", "ELADAR") > 0, allowed);
     }
 }
 

@@ -67,6 +67,44 @@ TEST_F(CikkStoreTest, TheRowStoredIsRecountedAndPassedOnByItsKey) {
     EXPECT_TRUE(reports.empty());
 }
 
+// A renamed article takes its rows along: its general and customer group's prices, a group's own
+// code of it, its barcode and its place in a product's components stay its own under the new
+// code, nothing is left under the old one, and the price rows reach the other sites renamed.
+TEST_F(CikkStoreTest, ARenamedArticleTakesItsPricesAndOwnRowsAlong) {
+    const core::StockServicesInstallation installed(services);
+    // The rows as the price, identifier and barcode editors store them.
+    for (const char* sql : {
+             "INSERT INTO SZ_UGYCSOP (KOD, NEV) VALUES ('ALFA', 'Alfa')",
+             "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, BESZAR, ELADAR) VALUES ('UJ1', "
+             "'2026.01.01', 'AKÁRKI', 1000.25, 1500)",
+             "INSERT INTO AR (ARUKOD, MIKORTOL, UGYFEL, BESZAR, ELADAR) VALUES ('UJ1', "
+             "'2026.06.01', 'ALFA', 1000.25, 1400)",
+             "INSERT INTO ARUIKOD (ARUKOD, UGYFEL, MIKORTOL, PARUKOD) VALUES ('UJ1', 'ALFA', "
+             "'2026.01.01', 'ALFA-77')",
+             "INSERT INTO ARUEAN (ARUKOD, VONALKOD) VALUES ('UJ1', '5990000000017')",
+             "INSERT INTO KOMPONENS (ARUKOD, ALK_KOD) VALUES ('A001', 'UJ1')",
+         })
+        exec(sql);
+    edit("UJ1");
+    list.q.FieldByName("KOD").SetAsString("UJ2");
+    list.q.Post();
+    for (const char* table : {"AR", "ARUIKOD", "ARUEAN"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(column(std::string("SELECT COUNT(*) FROM ") + table + " WHERE ARUKOD = 'UJ1'"),
+                  Lines{"0"});
+    }
+    EXPECT_EQ(column("SELECT UGYFEL || ' ' || CAST(ELADAR AS INTEGER) FROM AR WHERE ARUKOD = "
+                     "'UJ2' ORDER BY MIKORTOL"),
+              (Lines{"AKÁRKI 1500", "ALFA 1400"}));
+    EXPECT_EQ(column("SELECT PARUKOD FROM ARUIKOD WHERE ARUKOD = 'UJ2'"), Lines{"ALFA-77"});
+    EXPECT_EQ(column("SELECT VONALKOD FROM ARUEAN WHERE ARUKOD = 'UJ2'"), Lines{"5990000000017"});
+    EXPECT_EQ(column("SELECT ALK_KOD FROM KOMPONENS WHERE ARUKOD = 'A001'"), Lines{"UJ2"});
+    EXPECT_EQ(column("SELECT UTASITAS || ' ' || KULCSERT1 || ' ' || TABLANEV || ' ' || "
+                     "COALESCE(KULCSERT3, '') FROM TEXPORT ORDER BY REKNO"),
+              (Lines{"U UJ1 ARU ", "U UJ1 AR AKÁRKI", "U UJ1 AR ALFA"}));
+    EXPECT_TRUE(reports.empty());
+}
+
 // An empty required field and an article with stock set inactive are refused: nothing is
 // written, recounted or passed on.
 TEST_F(CikkStoreTest, ARefusedArticleLeavesNothing) {

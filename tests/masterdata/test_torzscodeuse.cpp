@@ -173,3 +173,61 @@ TEST_F(KodHasznalatTest, ADocumentStoredElsewhereDuringTheQuestionStopsTheDelete
         Lines{"8"});
     EXPECT_TRUE(reports.empty());
 }
+
+// The settings and the smaller code tables name codes too: a warehouse a user or an article group
+// takes by default, the company's cash desk, an article's kind (the stock lists join it) and
+// product-code kind, a partner's agent. Each is named here through the editor, as the user does;
+// the code it names stays and keeps its code, with the table that names it told.
+TEST_F(KodHasznalatTest, ACodeTheSettingsOrAnotherCodeTableNameStays) {
+    const auto set = [this](const std::string& table, const std::string& keyColumn,
+                            const std::string& key, const std::string& column,
+                            const std::string& value) {
+        test::EditableList list{td, table, 1};
+        list.q.BeforePost = [this, table, keyColumn](db::Dataset& rows) {
+            WriteTableRow(td, rows, table, keyColumn);
+        };
+        core::Td::ReopenQuery(list.q);
+        ASSERT_TRUE(list.q.Locate(keyColumn, db::Value(key), {})) << table << " " << key;
+        list.q.Edit();
+        list.f(column.c_str()).SetAsString(value);
+        list.q.Post();
+    };
+    test::StoreCodeTableRow(td, "SZ_RAKTAR",
+                            {{"KOD", "5"}, {"NEV", "Bolti tartalék"}, {"TELEPHELY", "01"}});
+    test::StoreCodeTableRow(td, "SZ_RAKTAR",
+                            {{"KOD", "6"}, {"NEV", "Csoport raktára"}, {"TELEPHELY", "01"}});
+    test::StoreCodeTableRow(td, "SZ_PENZTAR", {{"KOD", "3"}, {"NEV", "Bolti pénztár"}});
+    test::StoreCodeTableRow(td, "SZ_JELLEG", {{"KOD", "Z"}, {"NEV", "Bérelt"}, {"KESZLETES", "I"}});
+    test::StoreCodeTableRow(td, "SZ_KSHNEV", {{"KOD", "TESZT"}, {"NEV", "Teszt szám"}});
+    test::StoreCodeTableRow(td, "SZ_UGYNOK", {{"KOD", "ZZ"}, {"NEV", "Új ügynök"}});
+    set("SZ_JUZER", "KOD", "ELA", "RAKTAR", "5");
+    set("SZ_ACSOP1", "KOD", "ZZ", "DEFRAKTAR", "6");
+    set("CEG", "MIKORTOL", column("SELECT FIRST 1 MIKORTOL FROM CEG")[0], "PENZTARKOD", "3");
+    set("ARU", "KOD", "S001", "JELLEG", "Z");
+    set("ARU", "KOD", "S001", "KSHNEV", "TESZT");
+    set("UGYFEL", "KOD", "V000001", "UGYNOK", "ZZ");
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    const struct {
+        const char* table;
+        const char* code;
+        const char* user;
+    } cases[] = {
+        {"SZ_RAKTAR", "5", "SZ_JUZER"}, {"SZ_RAKTAR", "6", "SZ_ACSOP1"},
+        {"SZ_PENZTAR", "3", "CEG"},     {"SZ_JELLEG", "Z", "ARU"},
+        {"SZ_KSHNEV", "TESZT", "ARU"},  {"SZ_UGYNOK", "ZZ", "UGYFEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.code);
+        messages.clear();
+        answers = {0};
+        EXPECT_FALSE(remove(c.table, c.code));
+        EXPECT_EQ(messages, Lines{refusal(c.user)});
+        messages.clear();
+        EXPECT_FALSE(rename(c.table, c.code, "Y"));
+        EXPECT_EQ(messages, Lines{"A kód nem módosítható, mert szerepel a(z) " +
+                                  std::string(c.user) + " táblában."});
+        EXPECT_EQ(code(c.table, c.code), Lines{c.code});
+    }
+    EXPECT_TRUE(reports.empty());
+}

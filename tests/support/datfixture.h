@@ -7,12 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/apphooks.h"
 #include "core/dat.h"
 #include "core/usermessage.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "testdb.h"
 
@@ -52,6 +54,27 @@ class TdFixture : public ::testing::Test {
     core::MessageSinkInstallation sink_;
     core::ChoiceAskerInstallation asker_;
     core::ExceptionReporterInstallation reporter_;
+};
+
+// Another desk holds rows in its open transaction until this desk, having waited for them in
+// vain, is asked whether to wait again: that first question commits the other desk's transaction
+// and answers "again" (0); any later one gives up (1), as only one wait is expected. The
+// questions are kept in asked.
+class CommitOtherDeskOnFirstWait {
+  public:
+    explicit CommitOtherDeskOnFirstWait(std::optional<db::Transaction>& open)
+        : asker_([this, &open](const std::string& message, int, const core::TmsgButtons&) {
+              asked.push_back(message);
+              if (!open) return 1;
+              open->commit();
+              open.reset();
+              return 0;
+          }) {}
+
+    std::vector<std::string> asked;
+
+  private:
+    core::ChoiceAskerInstallation asker_;
 };
 
 // An editable list as the generic editors build it: "Select * from " + table in

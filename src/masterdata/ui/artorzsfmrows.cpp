@@ -31,10 +31,9 @@ void Tartorzsfm::wireRowEvents() {
         FillNewPriceRow(td_, q_arak, ArticleCode, q_cikk);
     };
     q_arak.BeforePost = [this](db::Dataset&) {
-        write_ = PrepareWrite(td_, q_arak, keyCount_);
+        write_ = WritePriceRow(td_, q_arak, keyCount_);
         LastWriteKind = write_.kind;
         if (write_.kind == "U") KeyValues = write_.keyValues;
-        core::Td::PostViaUpdateSQL(q_arak);
     };
     q_arak.AfterPost = [this](db::Dataset&) { afterPost(); };
     q_arak.BeforeDelete = [this](db::Dataset& rows) { DeletePriceRow(td_, rows); };
