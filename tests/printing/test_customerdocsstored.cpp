@@ -144,5 +144,34 @@ TEST_F(StoredCustomerDocPrint, AReceiptPrintsItsOwnLineFiguresAndTheirSums) {
         EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
 }
 
+
+// A payment request in euros at 392.4567 stored through the entry store (as above, without
+// the freight): its lines print the request's own currency figures, 1.386 EUR x 400 = 554.40
+// at 5 % (27.72), not the net price rounded first (1.39 x 400 = 556.00, 27.80).
+TEST_F(StoredCustomerDocPrint, ACurrencyRequestPrintsItsOwnLineFigures) {
+    test::StoredDocuments docs(td);
+    const test::EntryHeader header{
+        .type = "EBJ",
+        .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
+        .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }};
+    const std::string number = docs.store(
+        header, {{.article = "A001", .quantity = 400, .price = 1.04},
+                 {.article = "K001",
+                  .quantity = 400,
+                  .price = 1.54,
+                  .warehouse = "3",
+                  .discount = 10}});
+    ASSERT_FALSE(number.empty());
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBJ", number, 1);
+    EXPECT_NEAR(amounts.netCurrency, 970.40, 0.001);
+    EXPECT_NEAR(amounts.vatCurrency, 140.04, 0.001);
+
+    const std::string text = printedText("EBJ", number, "Tqrdijbeker2");
+    ASSERT_FALSE(text.empty());
+    for (const char* figures : {"1.04 1.04 27% 1.32", "416.00 112.32 528.32", "1.54 1.39 5% 1.46",
+                                "554.40 27.72 582.12", "970.40 140.04 1 110.44"})
+        EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+}
+
 }  // namespace
 }  // namespace zerib::printing
