@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "core/altproc.h"
 #include "core/amounts.h"
@@ -22,6 +21,7 @@
 #include "platform/text/datetimeformat.h"
 #include "platform/text/numparse.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 
 namespace zerib::orders {
 
@@ -547,9 +547,7 @@ std::string StoreSzrendbeo(core::Td& td, const std::string& docType, const Szren
 void SaveSzrendbeoLog(const std::string& path, const std::vector<std::string>& lines) {
     std::string content;
     for (const std::string& line : lines) content += line + "\r\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text::fromUtf8(content, text::CodePage::Windows1250);
-    if (!out) throw std::runtime_error("A fájl nem írható: " + path);
+    text::WriteWholeFile(path, text::fromUtf8(content, text::CodePage::Windows1250));
 }
 
 }  // namespace zerib::orders

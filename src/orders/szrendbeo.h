@@ -112,7 +112,7 @@ void DeleteSzrendbeoTempDoc(core::Td& td, const std::string& docType, const std:
 std::string StoreSzrendbeo(core::Td& td, const std::string& docType, const SzrendbeoResult& run);
 
 // Writes the log lines as the program's text files are written: CR LF line ends, the
-// workstation's code page.
+// workstation's code page; whole or not at all, a failure raising text::WholeFileError.
 void SaveSzrendbeoLog(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace zerib::orders

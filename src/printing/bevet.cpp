@@ -1,6 +1,7 @@
 #include "printing/bevet.h"
 
 #include "core/altproc.h"
+#include "core/amounts.h"
 #include "platform/text/floatformat.h"
 
 namespace zerib::printing {
@@ -9,14 +10,15 @@ std::vector<std::string> ReceiptHeaderSql(const DocKey& key) {
     return {"SELECT F.BIZONYLAT, F.SZAMLASZAM, F.SZALLEVSZ, F.ALAPBIZSZ, F.TELJKELT, F.SZAMLAKELT,",
             "  F.FIZHATIDO, F.BIZKELT, F.BIZTIME, F.UGYFELNEV, F.UGYFELIRSZ, F.UGYFELVARO,",
             "  F.UGYFELUTCA, F.SZALLITANI, F.SZALL_MOD, F.FIZMOD, F.STORNOJEL, F.TIPUS, F.JUZER,",
-            "  F.KOMMENT, F.HELYESBITO, F.ELOLEG, F.DEVIZANEM, F.ARFOLYAM,",
+            "  F.KOMMENT, F.HELYESBITO, F.ELOLEG, F.DEVIZANEM, F.ARFOLYAM, F.KEREKNETTO,",
             "  U.SZIRSZAM, U.SZVAROS, U.SZUTCA",
             "FROM FORGFEJ F JOIN UGYFEL U ON U.KOD = F.UGYFELKOD",
             "WHERE " + DocKeyCondition(key, "F.")};
 }
 
 std::vector<std::string> ReceiptLinesSql(const DocKey& key, bool withSupplierCode) {
-    return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
+    return {"SELECT FORGSOR.*, FORGSOR.NETTOAR - COALESCE(FORGSOR.PLUSKTG, 0) SZAMLAAR,",
+            "  ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
             std::string("  ARU.GYARIKOD, ARU.RAKFOHELY, ARU.RAKHELY") +
                 (withSupplierCode ? ", ARU.SZKOD" : ""),
             LinesWithArticles(),
@@ -56,20 +58,22 @@ void ReceiptValues::startLine() {
     lineNet = lineVat = lineGross = 0;
 }
 
-void ReceiptValues::netPrinted(std::string_view printedNet) {
-    lineNet = core::ParseNumber(printedNet);
+std::string ReceiptValues::linePrinted(double quantity, double invoicedPrice, double vatRate,
+                                       int decimals) {
+    const core::LineAmounts amounts =
+        core::ForintLineAmounts(quantity, invoicedPrice, vatRate, decimals);
+    const std::string net = ReceiptValueText(amounts.net);
+    lineNet = core::ParseNumber(net);
+    lineVat = core::ParseNumber(ReceiptValueText(amounts.vat));
+    lineGross = core::ParseNumber(ReceiptValueText(lineNet + lineVat));
     netTotal += lineNet;
-}
-
-void ReceiptValues::vatPrinted(double netPrice, double vatRate, double quantity) {
-    lineVat = netPrice * vatRate * quantity;
-    lineGross = lineNet + lineVat;
     vatTotal += lineVat;
     grossTotal += lineGross;
+    return net;
 }
 
-std::string ReceiptLineNetText(double netPrice, double quantity) {
-    return text::formatFloat(kReceiptLineValueMask, netPrice * quantity);
+std::string ReceiptValueText(double value) {
+    return text::formatFloat(kReceiptLineValueMask, value);
 }
 
 EndValueBlock ReceiptEndValueBlock(const std::vector<ReceiptEndValueRow>& rows, bool costCodes) {

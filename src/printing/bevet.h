@@ -17,7 +17,9 @@ namespace zerib::printing {
 // The header with the supplier's mailing address (an inner join: no supplier row, no header).
 std::vector<std::string> ReceiptHeaderSql(const DocKey& key);
 // The lines with their articles' names, unit, customs and warehouse-place columns, in line
-// order; withSupplierCode adds ARU.SZKOD.
+// order; withSupplierCode adds ARU.SZKOD. SZAMLAAR is the line's net price as the supplier
+// invoiced it: NETTOAR less the later cost spread onto it (PLUSKTG), which is none of his
+// invoice.
 std::vector<std::string> ReceiptLinesSql(const DocKey& key, bool withSupplierCode = true);
 // The end-value items with their forint value (FORINT) and cost name.
 std::vector<std::string> ReceiptEndValueItemsSql(const DocKey& key);
@@ -47,19 +49,22 @@ SupplierCodeColumn SupplierCodeColumnOf(std::string_view edition);
 inline constexpr const char* kReceiptLineValueMask = "##,###,###.##";
 inline constexpr const char* kReceiptTotalMask = "##,###,###";
 
-// The running values of the receipt: each line's net is read back from its printed figure
-// (at most two decimals), its VAT is left unrounded, and the totals add up the lines as they
-// appear on the page. A field that is hidden does not print and so adds nothing.
+// The running values of the receipt. A line's net and VAT are the ones its document counts
+// (core::ForintLineAmounts of its quantity and invoiced net price at the header's forint
+// decimals KEREKNETTO, as the header, the VAT lists and the ledger count them), each as printed
+// with the line mask and read back; its gross is their sum. The totals add up the printed
+// figures, so each is the sum of the figures above it and the document's own net, VAT and gross.
+// A line whose values are hidden does not print and so adds nothing.
 struct ReceiptValues {
     double lineNet = 0, lineVat = 0, lineGross = 0;
     double netTotal = 0, vatTotal = 0, grossTotal = 0;
 
     void startLine();
-    void netPrinted(std::string_view printedNet);
-    void vatPrinted(double netPrice, double vatRate, double quantity);
+    // Works out and adds the line; its net as printed.
+    std::string linePrinted(double quantity, double invoicedPrice, double vatRate, int decimals);
 };
-// The printed line net of a net price and quantity.
-std::string ReceiptLineNetText(double netPrice, double quantity);
+// A figure of the receipt's lines and totals as printed.
+std::string ReceiptValueText(double value);
 
 // An end-value item with the cost document it was booked from.
 struct ReceiptEndValueRow {

@@ -36,14 +36,9 @@ bool WordsInForints(std::string_view currency) {
     return currency == "HUF" || currency == "FT";
 }
 
-PrintedAmount RequestLineAmount(double forintValue, std::string_view mask,
-                                std::string_view currency, double exchangeRate) {
+PrintedAmount RequestLineAmount(double forintValue, std::string_view mask) {
     PrintedAmount cell{text::formatFloat(mask, forintValue), 0};
     cell.value = core::ParseNumber(cell.text);
-    if (!IsForintDocument(currency) && exchangeRate != 1 && exchangeRate != 0) {
-        cell.text = text::formatFloat(mask, cell.value / exchangeRate);
-        cell.value = core::ParseNumber(cell.text);
-    }
     return cell;
 }
 

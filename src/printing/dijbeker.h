@@ -32,11 +32,9 @@ struct PrintedAmount {
     std::string text;
     double value = 0;
 };
-// A line amount of the forint request layout: the value with the mask read back, and for a
-// currency document at a rate other than 0 and 1 that number divided by the rate, again with
-// the mask and read back, so the totals add what the cells show.
-PrintedAmount RequestLineAmount(double forintValue, std::string_view mask,
-                                std::string_view currency, double exchangeRate);
+// A line amount of the deposit invoice: the value with the mask read back, so the totals add
+// what the cells show.
+PrintedAmount RequestLineAmount(double forintValue, std::string_view mask);
 
 // The line values from the stored forint net unit price: the gross unit price and the net,
 // VAT and gross values.

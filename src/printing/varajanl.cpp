@@ -18,10 +18,6 @@ std::string QuoteAmountMask(bool foreignCurrency) {
     return foreignCurrency ? kCurrencyMask : "##,###,###";
 }
 
-std::string CurrencyAmountText(const std::string& printed, double rate) {
-    return InCurrencyText(printed, rate, kCurrencyMask);
-}
-
 QuoteUser QuoteUserOf(core::Td& td, const std::string& userCode) {
     db::Query& user = td.q_sz_Juzer;
     core::Td::OpenQueryParams(user, {"Kod"}, false, {userCode});

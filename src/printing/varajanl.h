@@ -27,9 +27,6 @@ inline constexpr const char* kCurrencyMask = "###,###.##";
 
 // The quote's amount mask: two decimals in a currency, whole forints otherwise.
 std::string QuoteAmountMask(bool foreignCurrency);
-// The currency formatter of the quote and the order: a forint amount as printed, read back
-// and shown in the currency (kCurrencyMask).
-std::string CurrencyAmountText(const std::string& printed, double rate);
 
 // The user who made the quote: the name (NEV2) and the e-mail line of the SZ_JUZER row when
 // exactly one row is found, else the code as stored and no e-mail line.

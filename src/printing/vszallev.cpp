@@ -80,10 +80,6 @@ double DeliveryNoteRate(double storedRate) {
     return storedRate == 0 ? 1 : storedRate;
 }
 
-std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask) {
-    return text::formatFloat(amountMask, core::ParseNumber(printed) / rate);
-}
-
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate) {
     return deadline > issueDate;
 }

@@ -58,9 +58,6 @@ CashDiscount CashDiscountOf(double percent, long double grossTotal, int decimals
 bool IsDeliveryNoteCurrency(std::string_view currency);
 // The rate the amounts are divided by: a missing rate (0) counts as 1.
 double DeliveryNoteRate(double storedRate);
-// A printed forint amount in the note's currency: read back, divided by the rate, formatted
-// with the amount mask.
-std::string InCurrencyText(std::string_view printed, double rate, std::string_view amountMask);
 // "Fiz.hat.idő:" prints when the deadline is later than the issue date (their date texts
 // compared); the payment method unless it is "0".
 bool ShowsPaymentDeadline(std::string_view deadline, std::string_view issueDate);

@@ -2,13 +2,11 @@
 
 #include <QDateTime>
 
-#include <fstream>
-#include <stdexcept>
-
 #include "core/dat.h"
 #include "keszgen.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
+#include "platform/text/wholefile.h"
 #include "stockfilter.h"
 
 namespace zerib::stock {
@@ -77,10 +75,9 @@ std::filesystem::path KeszgenLogPath(const core::Td& td) {
 }
 
 void SaveKeszgenLog(const std::filesystem::path& file, const std::vector<std::string>& log) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : log) out << line << "\r\n";
-    out.close();
-    if (!out) throw std::runtime_error("A napló nem írható: " + file.string());
+    std::string content;
+    for (const std::string& line : log) content += line + "\r\n";
+    text::WriteWholeFile(file, content);
 }
 
 }  // namespace zerib::stock

@@ -43,7 +43,8 @@ void RunKeszgenLoop(core::Td& td, const KeszgenFilter& filter, bool recompute,
 // WorkPath + "KESZGEN" + the current time as yyyymmddhhnn + ".TXT".
 std::filesystem::path KeszgenLogPath(const core::Td& td);
 
-// Writes the log lines into the file (CR LF line ends); a failure raises std::runtime_error.
+// Writes the log lines into the file (CR LF line ends), whole or not at all (other users read
+// it); a failure raises text::WholeFileError.
 void SaveKeszgenLog(const std::filesystem::path& file, const std::vector<std::string>& log);
 
 }  // namespace zerib::stock

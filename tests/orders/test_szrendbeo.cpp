@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "filesizelimit.h"
 #include "orders/szrendbeo.h"
 #include "platform/sheet/worksheet.h"
+#include "platform/text/wholefile.h"
 #include "szrendfixture.h"
 #include "tempdir.h"
 
@@ -272,6 +274,23 @@ TEST_F(SzrendbeoTest, TheLogFileIsWindows1250WithCrLf) {
     EXPECT_EQ(
         bytes,
         "Sor;Oszlop;\xC9rt\xE9k;Hiba\xFCzenet\r\n10;D;dr\xE1ga;\xE9rtelmezhetetlen \xE1r\r\n");
+}
+
+// The log is read by others: one that cannot be written whole (a file-size limit reached
+// midway) fails and leaves the file of the name as it was, not cut short.
+TEST_F(SzrendbeoTest, ALogThatCannotBeWrittenWholeLeavesTheEarlierFile) {
+    const std::string path = (dir / "hibak.txt").string();
+    SaveSzrendbeoLog(path, {"Sor;Oszlop;Érték;Hibaüzenet"});
+    {
+        test::FileSizeLimit limit(16);
+        EXPECT_THROW(SaveSzrendbeoLog(path, {"Sor;Oszlop;Érték;Hibaüzenet",
+                                             "10;D;drága;értelmezhetetlen ár"}),
+                     std::runtime_error);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "Sor;Oszlop;\xC9rt\xE9k;Hiba\xFCzenet\r\n");
+    EXPECT_FALSE(std::filesystem::exists(text::PartialFileName(path)));
 }
 
 TEST_F(SzrendbeoTest, TheChecksBeforeARunStopAtTheFirstFault) {

@@ -53,35 +53,33 @@ TEST_F(ReceiptRules, InvoiceDataVersionAndCodeColumn) {
     EXPECT_EQ(ImportWarehouseColumnOf("BIK"), (WarehouseColumn{"Raktár", "RAKTAR"}));
 }
 
-TEST_F(ReceiptRules, TotalsAddTheNetAsPrintedAndTheVatUnrounded) {
-    // Net prices with more decimals than the page shows.
+TEST_F(ReceiptRules, LinesAreTheDocumentsOwnFiguresAndTheTotalsTheirSums) {
+    // Invoiced prices with more decimals than the page shows, at two VAT rates, at the header's
+    // forint decimals: each line's net and VAT as the receipt counts them, the VAT of the
+    // rounded net rounded, never the unrounded product.
     struct Line {
-        double netPrice, quantity, vatRate;
-        const char* printedNet;
+        double quantity, price, vatRate;
+        int decimals;
+        const char *net, *vat, *gross;
     };
     const Line lines[] = {
-        {10.005, 3, 0.27, "30.02"},
-        {1.3333, 3, 0.27, "4"},
-        {1234.567, 1, 0.05, "1 234.57"},
+        {3, 1.3333, 0.27, 2, "4", "1.08", "5.08"},             // 3.9999; 1.08
+        {7, 123.4567, 0.05, 2, "864.2", "43.21", "907.41"},    // 864.1969; 43.21
+        {2, 1234.567, 0.27, 0, "2 469", "667", "3 136"},       // 2469.134; 666.63
+        {3, 333.33, 0.05, 2, "999.99", "50", "1 049.99"},      // 49.9995
     };
     ReceiptValues values;
-    double printedNets = 0, vats = 0;
     for (const Line& line : lines) {
         values.startLine();
         EXPECT_EQ(values.lineNet, 0);
-        const std::string printed = ReceiptLineNetText(line.netPrice, line.quantity);
-        EXPECT_EQ(printed, line.printedNet);
-        values.netPrinted(printed);
-        values.vatPrinted(line.netPrice, line.vatRate, line.quantity);
-        const double vat = line.netPrice * line.vatRate * line.quantity;
-        EXPECT_DOUBLE_EQ(values.lineGross, values.lineNet + vat);
-        printedNets += values.lineNet;
-        vats += vat;
+        EXPECT_EQ(values.linePrinted(line.quantity, line.price, line.vatRate, line.decimals),
+                  line.net);
+        EXPECT_EQ(ReceiptValueText(values.lineVat), line.vat) << line.net;
+        EXPECT_EQ(ReceiptValueText(values.lineGross), line.gross) << line.net;
     }
-    EXPECT_DOUBLE_EQ(values.netTotal, 30.02 + 4 + 1234.57);
-    EXPECT_DOUBLE_EQ(values.netTotal, printedNets);
-    EXPECT_DOUBLE_EQ(values.vatTotal, vats);
-    EXPECT_DOUBLE_EQ(values.grossTotal, printedNets + vats);
+    EXPECT_EQ(ReceiptValueText(values.netTotal), "4 337.19");
+    EXPECT_EQ(ReceiptValueText(values.vatTotal), "761.29");
+    EXPECT_EQ(ReceiptValueText(values.grossTotal), "5 098.48");
 }
 
 TEST_F(ReceiptRules, EndValueBlockWithPercentagesAndCostCodes) {

@@ -134,20 +134,20 @@ TEST_F(ForintReceipt, TitleByTypeAndCodeColumnByEdition) {
     EXPECT_EQ(textsOf(pages, "qrdb_szkod"), (Strings{"MFR-A001", "MFR-A002"}));
 }
 
-TEST_F(ForintReceipt, NetTotalAddsThePrintedFiguresVatTheUnroundedOnes) {
-    // Three lines of 0.498 net print as 0.5 each: the net total is 1.5, printed as 2.
+TEST_F(ForintReceipt, TotalsAreTheSumsOfThePrintedLineFigures) {
+    // Three lines of 0.498 net at two forint decimals print 0.50 each, their VAT 0.14 (0.135 of
+    // the rounded net): the totals are 1.50, 0.42 and 1.92, not whole forints of other sums.
     receipt("BBS", "S000001",
-            std::vector<test::DocLine>(3, {.article = "B001", .quantity = 3, .netPrice = 0.166}));
+            std::vector<test::DocLine>(3, {.article = "B001", .quantity = 3, .netPrice = 0.166}),
+            "KEREKNETTO = 2");
     const report::PreparedReport pages = layout("BBS", "S000001").prepare();
     EXPECT_EQ(textsOf(pages, "qre_nettoertek"), Strings(3, ".5"));
-    EXPECT_DOUBLE_EQ(l.Values.netTotal, 1.5);
-    const double vat = 0.166 * 0.27 * 3;
-    EXPECT_DOUBLE_EQ(l.Values.vatTotal, 3 * vat);
-    EXPECT_DOUBLE_EQ(l.Values.grossTotal, 1.5 + 3 * vat);
-    EXPECT_EQ(textsOf(pages, "qrl_sorbrutto"), Strings(3, ".63"));
+    EXPECT_EQ(textsOf(pages, "qre_afaertek"), Strings(3, ".14"));
+    EXPECT_EQ(textsOf(pages, "qrl_sorbrutto"), Strings(3, ".64"));
     EXPECT_EQ(textOf(pages, "qrl_osszesen"), "Mind összesen:");
-    EXPECT_EQ(textOf(pages, "qrl_sumnetto"), "2");
-    EXPECT_EQ(textOf(pages, "qrl_sumbrutto"), "2");
+    EXPECT_EQ(textOf(pages, "qrl_sumnetto"), "1.5");
+    EXPECT_EQ(textOf(pages, "qrl_sumafa"), ".42");
+    EXPECT_EQ(textOf(pages, "qrl_sumbrutto"), "1.92");
 }
 
 TEST_F(ForintReceipt, WithoutPricesTheTotalsStayEmpty) {
@@ -335,12 +335,13 @@ class ReceiptDispatch : public ReceiptFixture {
 
 TEST_F(ReceiptDispatch, ForintImportAndCurrencyReceiptsToPdf) {
     receipt("BBK", "K000001",
-            std::vector<test::DocLine>(3, {.article = "B001", .quantity = 3, .netPrice = 0.166}));
+            std::vector<test::DocLine>(3, {.article = "B001", .quantity = 3, .netPrice = 0.166}),
+            "KEREKNETTO = 2");
     endValueItems("BBK", "K000001");
     std::string text = print("BBK", "K000001", "Tqrbevet");
-    for (const char* shown :
-         {"Szállítói számla", "SZ-2026/77", "Átutalás", "2026.03.31", "Mind összesen: 2",
-          "Ebből Kezelési költség 5%", "Szállítási költség", "1 270", "2 540"})
+    for (const char* shown : {"Szállítói számla", "SZ-2026/77", "Átutalás", "2026.03.31",
+                              "Mind összesen: 1.5 .42 1.92", "Ebből Kezelési költség 5%",
+                              "Szállítási költség", "1 270", "2 540"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 
     receipt("BIK", "I000001", twoLines(), "DEVIZANEM = 'EUR', ARFOLYAM = 400");

@@ -1,7 +1,9 @@
 // A delivery note, an order and a quote in euros at a rate of four decimals, stored through the
 // entry store as a user of this program version stores them, printed through the print routine
 // to PDF and read back: each line's figures are its own in the currency, worked as the currency
-// invoice works them, and the totals under them and the payable what the document states.
+// invoice works them, and the totals under them and the payable what the document states. A
+// goods receipt stored alike, with a freight spread onto its lines afterwards: its lines and
+// totals what the receipt itself states.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,71 @@ TEST_F(StoredCustomerDocPrint, CurrencyLinesPrintTheDocumentsOwnFigures) {
             EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
         EXPECT_NE(text.find("1 116.79"), std::string::npos) << text;
     }
+}
+
+
+// By hand: 7 A001 at 123.45 less 3 % is invoiced at 119.75 (the entry rounds the forint price
+// to the receipt's two decimals): 838.25 net at 27 %, 226.33 VAT (226.3275 unrounded), 1 064.58;
+// 3 A002 at 333.33 at 5 %: 999.99 net, 50.00 VAT (49.9995), 1 049.99. The receipt states 1 838.24
+// net, 276.33 VAT, 2 114.57 gross. The freight of 2 000 spread onto the lines afterwards raises
+// their stock price, not the supplier's invoice: it prints in the "Ebből" block alone. The lines'
+// VAT in whole forints (226, 50) and the totals of the unrounded VAT (276) or of the prices with
+// the freight (3 838) would be figures the receipt does not state.
+TEST_F(StoredCustomerDocPrint, AReceiptPrintsItsOwnLineFiguresAndTheirSums) {
+    test::StoredDocuments docs(td);
+    const std::string number =
+        docs.store({.type = "BBK", .customer = "S000001"},
+                   {{.article = "A001", .quantity = 7, .price = 123.45, .discount = 3},
+                    {.article = "A002", .quantity = 3, .price = 333.33, .vatPercent = 5}});
+    ASSERT_FALSE(number.empty());
+    const std::string date = test::FirstValue(
+        td, "SELECT TELJKELT FROM FORGFEJ WHERE TIPUS = 'BBK' AND BIZONYLAT = :b", {{"b", number}});
+    ASSERT_EQ(test::SpreadReceiptCost(td, "BBK", number, date, "SZK", "2000"), "");
+    ASSERT_NE(test::FirstValue(td,
+                               "SELECT SUM(PLUSKTG) FROM FORGSOR WHERE TIPUS = 'BBK' AND "
+                               "BIZONYLAT = :b",
+                               {{"b", number}}),
+              "0");
+    // What the receipt itself states.
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "BBK", number, 1);
+    EXPECT_NEAR(amounts.net, 1838.24, 0.001);
+    EXPECT_NEAR(amounts.vat, 276.33, 0.001);
+
+    const std::string text = printedText("BBK", number, "Tqrbevet");
+    ASSERT_FALSE(text.empty());
+    for (const char* figures :
+         {"119.75 27", "838.25 226.33 1 064.58", "333.33 5", "999.99 50 1 049.99",
+          "Mind összesen: 1 838.24 276.33 2 114.57", "Szállítási költség 2 000 540 2 540"})
+        EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+}
+
+
+// A payment request in euros at 392.4567 stored through the entry store (as above, without
+// the freight): its lines print the request's own currency figures, 1.386 EUR x 400 = 554.40
+// at 5 % (27.72), not the net price rounded first (1.39 x 400 = 556.00, 27.80).
+TEST_F(StoredCustomerDocPrint, ACurrencyRequestPrintsItsOwnLineFigures) {
+    test::StoredDocuments docs(td);
+    const test::EntryHeader header{
+        .type = "EBJ",
+        .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
+        .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }};
+    const std::string number = docs.store(
+        header, {{.article = "A001", .quantity = 400, .price = 1.04},
+                 {.article = "K001",
+                  .quantity = 400,
+                  .price = 1.54,
+                  .warehouse = "3",
+                  .discount = 10}});
+    ASSERT_FALSE(number.empty());
+    const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBJ", number, 1);
+    EXPECT_NEAR(amounts.netCurrency, 970.40, 0.001);
+    EXPECT_NEAR(amounts.vatCurrency, 140.04, 0.001);
+
+    const std::string text = printedText("EBJ", number, "Tqrdijbeker2");
+    ASSERT_FALSE(text.empty());
+    for (const char* figures : {"1.04 1.04 27% 1.32", "416.00 112.32 528.32", "1.54 1.39 5% 1.46",
+                                "554.40 27.72 582.12", "970.40 140.04 1 110.44"})
+        EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The payment requests and the deposit invoice on the demo company: titles by the request's
-// kind, totals of the printed amounts, a currency document's amounts divided by its rate, the
+// kind, totals of the printed amounts, a currency document's own amounts in the currency, the
 // SWIFT row and IBAN of a currency account, the payables and words, the deposit's payment
 // rounding, VAT line and storno sign, its closing text file, the signature picture, the print
 // counter of a print and of a preview, and the print routine reaching the three layouts.
@@ -68,7 +68,7 @@ TEST_F(RequestLayouts, ForintRequestPaysItsRoundedGrossTotal) {
     invoice({.type = "EBJ", .number = "J000001"},
             {{.quantity = 1, .netPrice = 800.32, .vatRate = 0.25},
              {.quantity = 1, .netPrice = 1600.24, .vatRate = 0.25}},
-            {{"KEREKINPUT", 2}, {"BRUTTO", 3001.0}});
+            {{"KEREKINPUT", 2}, {"KEREKNETTO", 2}, {"BRUTTO", 3001.0}});
     const report::PreparedReport pages = layout<Tqrdijbeker>("EBJ", "J000001").prepare();
     EXPECT_EQ(textOf(pages, "qrl_cim"), "DÍJBEKÉRŐ előleghez");
     EXPECT_EQ(textsOf(pages, "qrl_bruttoert"), (Strings{"1 000.40", "2 000.30"}));
@@ -130,11 +130,12 @@ TEST_F(RequestLayouts, CurrencyAccountPrintsSwiftAndIban) {
     EXPECT_EQ(textOf(pages, "qrl_devizanem"), "Devizanem");
     EXPECT_EQ(textOf(pages, "qrdb_devizanem"), "EUR");
     EXPECT_EQ(textOf(pages, "qrdb_arfolyam"), "400");
-    // The lines in the currency at the input decimals, the payable their printed net and VAT.
-    EXPECT_EQ(textOf(pages, "qrl_nettoert"), "20.00");
+    // The lines in the currency at the input decimals as the document counts them (2 x 10.004
+    // = 20.008, 20.01; its VAT 5.40), the payable their printed net and VAT.
+    EXPECT_EQ(textOf(pages, "qrl_nettoert"), "20.01");
     EXPECT_EQ(textOf(pages, "qrl_afaert"), "5.40");
-    EXPECT_EQ(textOf(pages, "qrl_aruertek"), "25.4");
-    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), core::AmountToWords(3, 25.4) + " EUR");
+    EXPECT_EQ(textOf(pages, "qrl_aruertek"), "25.41");
+    EXPECT_EQ(textOf(pages, "qrl_aruertekbetu"), core::AmountToWords(3, 25.41) + " EUR");
     EXPECT_EQ(textOf(pages, "qrl_brutto"), "25.4");
 
     // A forint account shows its number and the company's fax, only when there is one.
@@ -150,10 +151,12 @@ TEST_F(RequestLayouts, CurrencyAccountPrintsSwiftAndIban) {
     EXPECT_EQ(textOf(withFax, "qrdb_fax"), "06-1-234-5678");
 }
 
-TEST_F(RequestLayouts, ForintLayoutDividesACurrencyDocumentByItsRate) {
+// A currency document reaching the forint layout prints its own currency figures (its list
+// prices in the currency), not its forints divided by the rate.
+TEST_F(RequestLayouts, ForintLayoutPrintsACurrencyDocumentsOwnFigures) {
     invoice({.type = "EBJ", .number = "J000031"},
-            {{.quantity = 2, .netPrice = 4000, .vatRate = 0.25},
-             {.quantity = 1, .netPrice = 2000, .vatRate = 0.25}},
+            {{.quantity = 2, .netPrice = 4000, .inputPrice = 10, .vatRate = 0.25},
+             {.quantity = 1, .netPrice = 2000, .inputPrice = 5, .vatRate = 0.25}},
             {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", 400.0}, {"KEREKINPUT", 2}, {"BRUTTO", 31.25}});
     const report::PreparedReport pages = layout<Tqrdijbeker>("EBJ", "J000031").prepare();
     EXPECT_EQ(textsOf(pages, "qrl_nettoarcell"), (Strings{"10.00", "5.00"}));

@@ -1,5 +1,5 @@
 // The payment request and deposit rules without a database: the title by the request's kind,
-// a currency request's line amounts divided by the rate as printed, the payables, the words
+// the deposit invoice's line amounts read back as printed, the payables, the words
 // and their currency, the fax or SWIFT row, the bank account shown and the deposit's VAT line.
 
 #include <gtest/gtest.h>
@@ -26,23 +26,18 @@ TEST(DijbekerRules, TitleByMovementCodeOrType) {
         EXPECT_EQ(RequestTitlesOf(c.movement, c.type), c.expected) << c.movement << c.type;
 }
 
-TEST(DijbekerRules, LineAmountsDividedByTheRateAsPrinted) {
+TEST(DijbekerRules, LineAmountsReadBackAsPrinted) {
     struct Case {
         double value;
-        const char* currency;
-        double rate;
         const char* text;
         double read;
     };
-    const Case cases[] = {
-        {8000, "EUR", 400, "20.00", 20},           {1000.456, "EUR", 1, "1 000.46", 1000.46},
-        {1000.456, "EUR", 0, "1 000.46", 1000.46}, {1000.456, "HUF", 400, "1 000.46", 1000.46},
-        {1001, "EUR", 400, "2.50", 2.5},           {1004, "FT", 400, "2.51", 2.51},
-    };
+    const Case cases[] = {{8000, "8 000.00", 8000}, {1000.456, "1 000.46", 1000.46},
+                          {2.504, "2.50", 2.5}};
     for (const Case& c : cases) {
-        const PrintedAmount cell = RequestLineAmount(c.value, "##,###,##0.00", c.currency, c.rate);
-        EXPECT_EQ(cell.text, c.text) << c.value << c.currency;
-        EXPECT_DOUBLE_EQ(cell.value, c.read) << c.value << c.currency;
+        const PrintedAmount cell = RequestLineAmount(c.value, "##,###,##0.00");
+        EXPECT_EQ(cell.text, c.text) << c.value;
+        EXPECT_DOUBLE_EQ(cell.value, c.read) << c.value;
     }
 }
 

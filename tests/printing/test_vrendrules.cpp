@@ -1,5 +1,5 @@
 // The customer order's, quote's and consignment contract's rules without drawing: the
-// discount cells of their lines, the ship-to text and when it prints, the currency formatter,
+// discount cells of their lines, the ship-to text and when it prints, the currency amount mask,
 // and the order's block under the totals with end-value items, a cash discount and the grand
 // total.
 
@@ -51,8 +51,6 @@ TEST_F(CustomerDocRules, DiscountCells) {
 
 TEST_F(CustomerDocRules, ShipToTextAndCurrencyAmounts) {
     EXPECT_EQ(ShipToText("2000", "Szentendre", "Fő tér 1."), "2000 Szentendre\r\nFő tér 1.");
-    EXPECT_EQ(CurrencyAmountText("4 000", 400), "10");
-    EXPECT_EQ(CurrencyAmountText("1 234 567", 400), "3 086.42");
     EXPECT_EQ(QuoteAmountMask(true), "###,###.##");
     EXPECT_EQ(QuoteAmountMask(false), "##,###,###");
     EXPECT_TRUE(EsetiShowsBaseNumber("VBB", "N"));

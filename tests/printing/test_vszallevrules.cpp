@@ -25,9 +25,6 @@ TEST_F(DeliveryNoteAmounts, CurrencyAndRate) {
         EXPECT_FALSE(IsDeliveryNoteCurrency(code)) << code;
     EXPECT_EQ(DeliveryNoteRate(0), 1);
     EXPECT_EQ(DeliveryNoteRate(400), 400);
-    EXPECT_EQ(InCurrencyText("4 000", 400, twoDecimals), "10.00");
-    EXPECT_EQ(InCurrencyText("8 000", 400, twoDecimals), "20.00");
-    EXPECT_EQ(InCurrencyText("1 234 567", 1, whole), "1 234 567");
 }
 
 TEST(DeliveryNoteLines, PaymentAndBaseNumber) {

@@ -1,5 +1,5 @@
 // The recount of warehouse quantities, the recompute of one article and the transfer times,
-// on a fresh demo database.
+// on a fresh demo database; the log file the stock check leaves for others to read.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 
 #include "core/stockservices.h"
 #include "documents/dat2.h"
+#include "filesizelimit.h"
 #include "platform/db/statement.h"
 #include "stock/keszgen.h"
+#include "stock/keszgenrun.h"
 #include "stock/stockregistration.h"
 #include "stock/transfertimes.h"
 #include "stockfixture.h"
@@ -240,6 +242,36 @@ TEST_F(RecomputeTest, ReceiverWithTheSendersTimeMovesOneSecondLater) {
                   std::vector<std::string>{c.sent})
             << c.name;
     }
+}
+
+
+// The stock check's log is read by other users: one that cannot be written whole (a file-size
+// limit reached midway, as a full disk would stop it) fails and leaves no log cut short, where
+// it would pass for the whole run; an earlier log of the name stays as it was.
+TEST(KeszgenLogTest, ALogThatCannotBeWrittenWholeIsNotLeftCutShort) {
+    TempDir dir;
+    const std::vector<std::string> log = {"Kezdődött:2026.12.15 10:00:00",
+                                          "A001 01 készlet: 12 érték: 12 345.50",
+                                          "Befejeződött:2026.12.15 10:00:05"};
+    const std::filesystem::path fresh = dir / "KESZGEN202612151000.TXT";
+    const std::filesystem::path earlier = dir / "KESZGEN202612150900.TXT";
+    {
+        std::ofstream(earlier, std::ios::binary) << "korábbi napló\r\n";
+    }
+    {
+        FileSizeLimit limit(16);
+        EXPECT_THROW(stock::SaveKeszgenLog(fresh, log), std::runtime_error);
+        EXPECT_THROW(stock::SaveKeszgenLog(earlier, log), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::ifstream in(earlier, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "korábbi napló\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    stock::SaveKeszgenLog(fresh, log);
+    std::ifstream whole(fresh, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(whole), {}),
+              log[0] + "\r\n" + log[1] + "\r\n" + log[2] + "\r\n");
 }
 
 }  // namespace

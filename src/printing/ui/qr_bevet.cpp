@@ -111,11 +111,13 @@ void Tqrbevet::buildLines() {
     auto& list =
         rightAligned(detail.addDataField("qrdb_inputar", {kList, 2, kListW, 14}, "INPUTAR"));
     list.mask = "#,###,###.##";
-    auto& net = rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
+    // The supplier's own prices: the later cost spread onto a line is none of his invoice.
+    auto& net =
+        rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "SZAMLAAR"));
     net.mask = "##,###,###.##";
     rightAligned(detail.addDataField("qrdb_afakulcs", {kVat, 2, kVatW, 14}, "AFAKULCS"));
     auto& gross = rightAligned(detail.addExpression("qre_bruttoar", {kGross, 2, kGrossW, 14},
-                                                    "NETTOAR * (1 + AFASZORZO)"));
+                                                    "SZAMLAAR * (1 + AFASZORZO)"));
     gross.mask = "#,###,###";
 
     qrdb_szkod = &detail.addDataField("qrdb_szkod", {kCodeQrBevet, 16, kCodeWQrBevet, 14}, "SZKOD");
@@ -127,22 +129,23 @@ void Tqrbevet::buildLines() {
     auto& discount =
         rightAligned(detail.addDataField("qrdb_engedmeny", {kList, 16, kListW, 14}, "ENGEDMENY"));
     discount.mask = "##.##";
-    // The net prints first: its printed figure is what the VAT line and the totals add up.
-    auto& netValue = rightAligned(
-        detail.addExpression("qre_nettoertek", {kNet, 16, kNetW, 14}, "NETTOAR * MENNYISEG"));
-    netValue.mask = kReceiptLineValueMask;
-    netValue.onPrint = [this](report::TextElement&, std::string& text) { Values.netPrinted(text); };
-    auto& vat = rightAligned(detail.addExpression("qre_afaertek", {kVat, 16, kVatW, 14},
-                                                  "NETTOAR * AFASZORZO * MENNYISEG"));
-    vat.mask = "#,###,##0";
-    vat.onPrint = [this](report::TextElement&, std::string&) {
-        Values.vatPrinted(number(q_forgsor, "NETTOAR"), number(q_forgsor, "AFASZORZO"),
-                          number(q_forgsor, "MENNYISEG"));
+    // The net prints first: it works out the line's figures the VAT and the gross print and
+    // the totals add up.
+    auto& netValue =
+        rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, ""));
+    netValue.onPrint = [this](report::TextElement&, std::string& text) {
+        text = Values.linePrinted(number(q_forgsor, "MENNYISEG"), number(q_forgsor, "SZAMLAAR"),
+                                  number(q_forgsor, "AFASZORZO"),
+                                  static_cast<int>(number(q_forgfej, "KEREKNETTO")));
+    };
+    auto& vat = rightAligned(detail.addLabel("qre_afaertek", {kVat, 16, kVatW, 14}, ""));
+    vat.onPrint = [this](report::TextElement&, std::string& text) {
+        text = ReceiptValueText(Values.lineVat);
     };
     auto& grossValue =
         rightAligned(detail.addLabel("qrl_sorbrutto", {kGross, 16, kGrossW, 14}, ""));
     grossValue.onPrint = [this](report::TextElement&, std::string& text) {
-        text = text::formatFloat(kReceiptLineValueMask, Values.lineGross);
+        text = ReceiptValueText(Values.lineGross);
     };
     priced_ = {&list, &discount, &net, &netValue, &vat, &gross, &grossValue};
 }
@@ -155,7 +158,7 @@ void Tqrbevet::buildTotals() {
     const auto total = [&totals](const char* name, double left, double width, double& sum) {
         fitted(rightAligned(totals.addLabel(name, {left, 4, width, 16}, ""))).onPrint =
             [&sum](report::TextElement&, std::string& text) {
-                text = text::formatFloat(kReceiptTotalMask, sum);
+                text = ReceiptValueText(sum);
             };
     };
     total("qrl_sumnetto", kNet - 20, kNetW + 20, Values.netTotal);

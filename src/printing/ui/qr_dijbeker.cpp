@@ -14,19 +14,7 @@ void Tqrdijbeker::openLines() {
 }
 
 CurrencyAdvanceLayout::LineValues Tqrdijbeker::currentLine() const {
-    const ForintLineValues v =
-        ForintLineOf(RowNumber(q_forgsor, "NETTOAR"), RowNumber(q_forgsor, "AFASZORZO"),
-                     RowNumber(q_forgsor, "MENNYISEG"));
-    const std::string mask = lineMask();
-    const std::string currency = headerText("DEVIZANEM");
-    const double rate = headerNumber("ARFOLYAM");
-    auto printed = [&](double x) { return RequestLineAmount(x, mask, currency, rate).value; };
-    return {RowNumber(q_forgsor, "INPUTAR"),
-            printed(v.netPrice),
-            printed(v.grossPrice),
-            printed(v.net),
-            printed(v.vat),
-            printed(v.gross)};
+    return documentLine();
 }
 
 std::string Tqrdijbeker::payableText(double printedNet, double printedVat,

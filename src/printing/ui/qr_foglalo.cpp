@@ -62,7 +62,7 @@ CurrencyAdvanceLayout::LineValues Tqrfoglalo::currentLine() const {
     const ForintLineValues v =
         ForintLineOf(RowNumber(q_forgsor, "NETTOAR"), RowNumber(q_forgsor, "AFASZORZO"),
                      RowNumber(q_forgsor, "MENNYISEG"));
-    auto printed = [](double x) { return RequestLineAmount(x, kLineMask, "HUF", 1).value; };
+    auto printed = [](double x) { return RequestLineAmount(x, kLineMask).value; };
     return {RowNumber(q_forgsor, "INPUTAR"),
             printed(v.netPrice),
             printed(v.grossPrice),
