@@ -17,8 +17,7 @@ std::vector<std::string> ReceiptHeaderSql(const DocKey& key) {
 }
 
 std::vector<std::string> ReceiptLinesSql(const DocKey& key, bool withSupplierCode) {
-    return {"SELECT FORGSOR.*, FORGSOR.NETTOAR - COALESCE(FORGSOR.PLUSKTG, 0) SZAMLAAR,",
-            "  ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
+    return {"SELECT FORGSOR.*, ARU.NEV, ARU.NEV2, ARU.M_EGYSEG, ARU.KSHNEV, ARU.KSHKOD,",
             std::string("  ARU.GYARIKOD, ARU.RAKFOHELY, ARU.RAKHELY") +
                 (withSupplierCode ? ", ARU.SZKOD" : ""),
             LinesWithArticles(),
@@ -58,10 +57,10 @@ void ReceiptValues::startLine() {
     lineNet = lineVat = lineGross = 0;
 }
 
-std::string ReceiptValues::linePrinted(double quantity, double invoicedPrice, double vatRate,
+std::string ReceiptValues::linePrinted(double quantity, double netPrice, double vatRate,
                                        int decimals) {
     const core::LineAmounts amounts =
-        core::ForintLineAmounts(quantity, invoicedPrice, vatRate, decimals);
+        core::ForintLineAmounts(quantity, netPrice, vatRate, decimals);
     const std::string net = ReceiptValueText(amounts.net);
     lineNet = core::ParseNumber(net);
     lineVat = core::ParseNumber(ReceiptValueText(amounts.vat));

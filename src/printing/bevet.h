@@ -17,9 +17,7 @@ namespace zerib::printing {
 // The header with the supplier's mailing address (an inner join: no supplier row, no header).
 std::vector<std::string> ReceiptHeaderSql(const DocKey& key);
 // The lines with their articles' names, unit, customs and warehouse-place columns, in line
-// order; withSupplierCode adds ARU.SZKOD. SZAMLAAR is the line's net price as the supplier
-// invoiced it: NETTOAR less the later cost spread onto it (PLUSKTG), which is none of his
-// invoice.
+// order; withSupplierCode adds ARU.SZKOD.
 std::vector<std::string> ReceiptLinesSql(const DocKey& key, bool withSupplierCode = true);
 // The end-value items with their forint value (FORINT) and cost name.
 std::vector<std::string> ReceiptEndValueItemsSql(const DocKey& key);
@@ -49,19 +47,19 @@ SupplierCodeColumn SupplierCodeColumnOf(std::string_view edition);
 inline constexpr const char* kReceiptLineValueMask = "##,###,###.##";
 inline constexpr const char* kReceiptTotalMask = "##,###,###";
 
-// The running values of the receipt. A line's net and VAT are the ones its document counts
-// (core::ForintLineAmounts of its quantity and invoiced net price at the header's forint
-// decimals KEREKNETTO, as the header, the VAT lists and the ledger count them), each as printed
-// with the line mask and read back; its gross is their sum. The totals add up the printed
-// figures, so each is the sum of the figures above it and the document's own net, VAT and gross.
-// A line whose values are hidden does not print and so adds nothing.
+// The running values of the receipt. A line's net and VAT are worked from its quantity and its
+// net price as stored (the later costs spread onto it included) by the rule every line of a
+// document follows (core::ForintLineAmounts at the header's forint decimals KEREKNETTO), each
+// as printed with the line mask and read back; its gross is their sum. The totals add up the
+// printed figures, so each is the sum of the figures above it. A line whose values are hidden
+// does not print and so adds nothing.
 struct ReceiptValues {
     double lineNet = 0, lineVat = 0, lineGross = 0;
     double netTotal = 0, vatTotal = 0, grossTotal = 0;
 
     void startLine();
     // Works out and adds the line; its net as printed.
-    std::string linePrinted(double quantity, double invoicedPrice, double vatRate, int decimals);
+    std::string linePrinted(double quantity, double netPrice, double vatRate, int decimals);
 };
 // A figure of the receipt's lines and totals as printed.
 std::string ReceiptValueText(double value);

@@ -110,12 +110,13 @@ TEST_F(StoredCustomerDocPrint, CurrencyLinesPrintTheDocumentsOwnFigures) {
 
 
 // By hand: 7 A001 at 123.45 less 3 % is invoiced at 119.75 (the entry rounds the forint price
-// to the receipt's two decimals): 838.25 net at 27 %, 226.33 VAT (226.3275 unrounded), 1 064.58;
-// 3 A002 at 333.33 at 5 %: 999.99 net, 50.00 VAT (49.9995), 1 049.99. The receipt states 1 838.24
-// net, 276.33 VAT, 2 114.57 gross. The freight of 2 000 spread onto the lines afterwards raises
-// their stock price, not the supplier's invoice: it prints in the "Ebből" block alone. The lines'
-// VAT in whole forints (226, 50) and the totals of the unrounded VAT (276) or of the prices with
-// the freight (3 838) would be figures the receipt does not state.
+// to the receipt's two decimals), 3 A002 at 333.33: the receipt states 1 838.24 net, 276.33 VAT.
+// The freight of 2 000 spread onto the lines afterwards raises their stock prices to 250.04 and
+// 695.99 (per unit, at two decimals), and the receipt prints its lines at those prices with the
+// freight named under "Ebből": 1 750.28 net at 27 %, 472.58 VAT (472.5756), 2 222.86; 2 087.97
+// at 5 %, 104.40 VAT (104.3985), 2 192.37; the totals are the sums of those printed figures. A
+// line VAT in whole forints (473) beside totals of the unrounded VAT, or totals in whole forints
+// (4 415) under lines adding up to 4 415.23, would not add up on the page.
 TEST_F(StoredCustomerDocPrint, AReceiptPrintsItsOwnLineFiguresAndTheirSums) {
     test::StoredDocuments docs(td);
     const std::string number =
@@ -139,8 +140,8 @@ TEST_F(StoredCustomerDocPrint, AReceiptPrintsItsOwnLineFiguresAndTheirSums) {
     const std::string text = printedText("BBK", number, "Tqrbevet");
     ASSERT_FALSE(text.empty());
     for (const char* figures :
-         {"119.75 27", "838.25 226.33 1 064.58", "333.33 5", "999.99 50 1 049.99",
-          "Mind összesen: 1 838.24 276.33 2 114.57", "Szállítási költség 2 000 540 2 540"})
+         {"250.04 27", "1 750.28 472.58 2 222.86", "695.99 5", "2 087.97 104.4 2 192.37",
+          "Mind összesen: 3 838.25 576.98 4 415.23", "Szállítási költség 2 000 540 2 540"})
         EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
 }
 

@@ -111,13 +111,14 @@ void Tqrbevet::buildLines() {
     auto& list =
         rightAligned(detail.addDataField("qrdb_inputar", {kList, 2, kListW, 14}, "INPUTAR"));
     list.mask = "#,###,###.##";
-    // The supplier's own prices: the later cost spread onto a line is none of his invoice.
+    // The lines are valued at their stock price, the later costs spread onto them included:
+    // the "Ebből" block under the totals names those costs.
     auto& net =
-        rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "SZAMLAAR"));
+        rightAligned(detail.addDataField("qrdb_nettoar", {kNet, 2, kNetW, 14}, "NETTOAR"));
     net.mask = "##,###,###.##";
     rightAligned(detail.addDataField("qrdb_afakulcs", {kVat, 2, kVatW, 14}, "AFAKULCS"));
     auto& gross = rightAligned(detail.addExpression("qre_bruttoar", {kGross, 2, kGrossW, 14},
-                                                    "SZAMLAAR * (1 + AFASZORZO)"));
+                                                    "NETTOAR * (1 + AFASZORZO)"));
     gross.mask = "#,###,###";
 
     qrdb_szkod = &detail.addDataField("qrdb_szkod", {kCodeQrBevet, 16, kCodeWQrBevet, 14}, "SZKOD");
@@ -134,7 +135,7 @@ void Tqrbevet::buildLines() {
     auto& netValue =
         rightAligned(detail.addLabel("qre_nettoertek", {kNet, 16, kNetW, 14}, ""));
     netValue.onPrint = [this](report::TextElement&, std::string& text) {
-        text = Values.linePrinted(number(q_forgsor, "MENNYISEG"), number(q_forgsor, "SZAMLAAR"),
+        text = Values.linePrinted(number(q_forgsor, "MENNYISEG"), number(q_forgsor, "NETTOAR"),
                                   number(q_forgsor, "AFASZORZO"),
                                   static_cast<int>(number(q_forgfej, "KEREKNETTO")));
     };
