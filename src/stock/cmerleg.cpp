@@ -69,6 +69,15 @@ constexpr const char* kBookColumns[] = {
     "NYITOMENNY", "NYITOERT", "ZAROMENNY", "ZAROERT", "ATLAGAR",    "ELABE",   "TULELAD",
     "BESZMENNY",  "BESZERT",  "ELADMENNY", "ELADERT", "EGYEBMENNY", "EGYEBERT"};
 
+// The average cost of rows summed together (several warehouses, months or articles): what the
+// goods on the shelf are worth over their quantity, the rows below or at zero holding none of
+// them; with no row holding stock, the mean of the rows' averages (a single row's own).
+std::string summedAverage(const std::string& prefix = {}) {
+    const std::string held = "Case When " + prefix + "ZAROMENNY > 0 Then " + prefix;
+    return "Coalesce(Sum(" + held + "ZAROERT End) / Sum(" + held + "ZAROMENNY End), Sum(" + prefix +
+           "ATLAGAR) / Count(*))";
+}
+
 std::string orderClause(const BookListColumns& cols, const char* fallback) {
     return " Order By " + (cols.order.empty() ? std::string(fallback) : joined(cols.order));
 }
@@ -252,7 +261,13 @@ BookListColumns ListColumnsFor(const BookStockRequest& r, bool hasMainGroups) {
 
 BookListStatement MonthlyListStatement(const BookStockState& state, const BookListColumns& cols) {
     std::string sums;
-    for (const char* c : kBookColumns) sums += std::string(", Sum(") + c + ") As " + c;
+    for (const char* c : kBookColumns)
+        sums += std::string(", ") +
+                (std::string(c) == "ATLAGAR" ? summedAverage() : std::string("Sum(") + c + ")") +
+                " As " + c;
+    // The oversold quantity of each row at its own average: a sum of several warehouses'
+    // rows is not worth their summed quantity at any one average.
+    sums += ", Sum(TULELAD * ATLAGAR) As TULELADERT";
     return {"Select " + joined(cols.select) + sums + " From " + state.table + " Group By " +
                 joined(cols.select) + orderClause(cols, "ARUKOD"),
             {}};
@@ -294,7 +309,7 @@ BookListStatement ExportStatement(const BookStockState& state, const BookStockRe
     for (const char* c : {"EGYEBERT", "ZAROERT", "NYITOMENNY", "BESZMENNY", "ELADMENNY",
                           "EGYEBMENNY", "ZAROMENNY", "TULELAD"})
         sql += std::string(", Sum(X.") + c + ") As " + c;
-    sql += ", Sum(X.ATLAGAR) / Count(*) As ATLAGAR From " + source + " X";
+    sql += ", " + summedAverage("X.") + " As ATLAGAR From " + source + " X";
     if (has("CSOPORT")) sql += " Left Join SZ_AFOCSOP M On M.KOD = X.CSOPORT";
     sql += " Group By " + joined(cols.select, "X.");
     sql += " Order By " + (cols.order.empty() ? std::string("X.ARUKOD") : joined(cols.order, "X."));

@@ -109,14 +109,16 @@ struct BookListStatement {
     std::string sql;
     std::vector<std::pair<std::string, db::Value>> params;
 };
-// The monthly list: the book columns summed per select list over the work table.
+// The monthly list: the book columns summed per select list over the work table, the average
+// that of the goods the summed rows hold, and their oversold quantities at each row's own
+// average (TULELADERT).
 BookListStatement MonthlyListStatement(const BookStockState& state, const BookListColumns& cols);
 // The period list: the work table's rows of stock-kept articles.
 BookListStatement PeriodListStatement(const BookStockState& state, const BookListColumns& cols);
 // The current list: KESZLET of stock-kept articles with the filters.
 BookListStatement CurrentListStatement(const BookStockFilter& filter, const BookListColumns& cols);
 // "Tárolás táblába": the sums per select-list key over the work table (fromWorkTable) or over
-// KESZLET, with the margin and the plain mean of the averages.
+// KESZLET, with the margin and the average of the goods the summed rows hold.
 BookListStatement ExportStatement(const BookStockState& state, const BookStockRequest& request,
                                   bool fromWorkTable, const BookListColumns& cols);
 

@@ -479,5 +479,43 @@ TEST_F(BookStockListTest, FiltersAndTheirCaption) {
     }
 }
 
+// Rows summed over warehouses (an article's, by the article order) state the average of the
+// goods they hold and their oversold quantities at each warehouse's own average, whichever
+// list sums them. A001: 40 at 3 000 in warehouse 1 and 1.5 more at 5 333.33 (41.5 worth
+// 127 999.995); 5 at 3 000 in warehouse 3, of which 8 are sold: 3 oversold at 3 000, nothing on
+// the shelf there. The goods held average 127 999.995 / 41.5, not the sum or the mean of the
+// two warehouses' averages; the oversold 3 are worth 9 000.
+TEST_F(BookStockListTest, SummedWarehousesAverageTheGoodsTheyHold) {
+    receive("02.03", {{"A001", 1.5, 5333.33, "1"}});
+    sell("02.10", {{"A001", 8, 4000, "3"}});
+    ASSERT_NEAR(row("A001", "3")->at("TULELAD"), 3, 1e-9);
+    const double average = 127999.995 / 41.5;
+    const auto summedRow = [this](const stock::BookListStatement& statement) {
+        db::Query list(td.db1);
+        list.SQL().SetText(statement.sql);
+        for (const auto& [name, value] : statement.params) list.ParamByName(name).SetValue(value);
+        list.Open();
+        EXPECT_TRUE(list.Locate("ARUKOD", std::string("A001")));
+        EXPECT_NEAR(list.FieldByName("ZAROMENNY").AsFloat(), 38.5, 1e-9);
+        return std::make_pair(
+            list.FieldByName("ATLAGAR").AsFloat(),
+            list.FindField("TULELADERT") ? list.FieldByName("TULELADERT").AsFloat() : -1.0);
+    };
+
+    stock::BookStockRequest monthly = period("02.01", "02.28", true);
+    compute(monthly);
+    const auto [monthAverage, oversoldValue] =
+        summedRow(stock::MonthlyListStatement(state, stock::ListColumnsFor(monthly, true)));
+    EXPECT_NEAR(monthAverage, average, 1e-6);
+    EXPECT_NEAR(oversoldValue, 9000, 1e-6);
+
+    stock::BookStockRequest whole = period("02.01", "02.28");
+    compute(whole);
+    const stock::BookListColumns cols = stock::ListColumnsFor(whole, true);
+    EXPECT_NEAR(summedRow(stock::ExportStatement(state, whole, true, cols)).first, average, 1e-6);
+    whole.current = true;
+    EXPECT_NEAR(summedRow(stock::ExportStatement(state, whole, false, cols)).first, average, 1e-6);
+}
+
 }  // namespace
 }  // namespace zerib::test

@@ -252,6 +252,26 @@ TEST_F(BookStockListFormTest, MonthlyListPrintsTheMonths) {
     EXPECT_EQ(textsOf(form.PeriodLayout().prepare(), "d_1_3"), Lines{"45"});
 }
 
+// By months over both warehouses an article's row prints the average of the goods it holds and
+// its oversold quantity at each warehouse's own average: in April warehouse 1 holds 46 of A001
+// and warehouse 3 sells 8 of its 5 at 3 000, the 3 oversold there waiting at 3 000, so the
+// cost of sales expected is 15 000 + 9 000, whatever warehouse 1's average.
+TEST_F(BookStockListFormTest, MonthlyRowsOverWarehousesPrintTheirOwnAverages) {
+    StoredDocuments stored(td);
+    stored.store({.type = "EBN", .date = day("04.20")}, {{"A001", 8, 4000, "3"}});
+    const double held = row("A001", "1")->at("ATLAGAR");
+    ASSERT_NEAR(row("A001", "1")->at("ZAROMENNY"), 46, 1e-9);
+    stock::Tcmerleghavifm& form = openFromMainMenu();
+    choosePeriod(form, "04.01", "04.30", true);
+    setText(form, "E_ARUKODTOL", "A001");
+    setText(form, "E_ARUKODIG", "A001");
+    toScreen(form);
+    const report::PreparedReport pages = form.MonthlyLayout().prepare();
+    EXPECT_EQ(textsOf(pages, "d_atlag"), Lines{report::formatNumber(held, "###,##0.00")});
+    EXPECT_EQ(textsOf(pages, "d_1_6"), Lines{report::formatNumber(15000, "###,###,###")});
+    EXPECT_EQ(textsOf(pages, "d_2_6"), Lines{report::formatNumber(24000, "###,###,##0")});
+}
+
 // The warehouse order summed per warehouse: group headings and totals, no rows.
 TEST_F(BookStockListFormTest, GroupOrderPrintsGroupTotals) {
     stock::Tcmerleghavifm& form = openFromMainMenu();
@@ -263,8 +283,8 @@ TEST_F(BookStockListFormTest, GroupOrderPrintsGroupTotals) {
     EXPECT_TRUE(textsOf(pages, "d_kod").empty());
 }
 
-// "Tárolás táblába" hands the sums per key to the export: the margin and the plain mean of the
-// averages.
+// "Tárolás táblába" hands the sums per key to the export: the margin and the average of the
+// goods the summed rows hold, their closing value over their closing quantity.
 TEST_F(BookStockListFormTest, StoreHandsTheSumsToTheExport) {
     std::vector<std::map<std::string, double>> exported;
     core::DataExportServicesInstallation services(
@@ -288,8 +308,8 @@ TEST_F(BookStockListFormTest, StoreHandsTheSumsToTheExport) {
     const auto& first = exported[0];
     EXPECT_EQ(first.at("ARRESTOMEG"), first.at("ELADERT") - first.at("ELABE"));
     EXPECT_GT(first.at("ELADERT"), 0);
-    // Warehouse 3 holds A001 at 3000 and K001 at 2500.
-    EXPECT_EQ(exported[1].at("ATLAGAR"), (3000.0 + 2500.0) / 2);
+    // Warehouse 3 holds 5 A001 at 3000 and 15 K001 at 2500.
+    EXPECT_NEAR(exported[1].at("ATLAGAR"), (5 * 3000.0 + 15 * 2500.0) / 20, 1e-9);
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ BookFigures FiguresOfRow(const report::DataSource& rows) {
     const bool stockKept =
         !rows.hasField("KESZLETES") || rows.value("KESZLETES").asString().starts_with("I");
     if (stockKept) {
-        f.oversoldValue = printedValue(f.oversold * f.average);
+        // Rows summed over warehouses bring their oversold quantities at each one's average.
+        f.oversoldValue = printedValue(rows.hasField("TULELADERT") ? number(rows, "TULELADERT")
+                                                                   : f.oversold * f.average);
         f.margin = f.sellValue - f.cost;
         f.expectedCost = f.cost + f.oversoldValue;
     }
