@@ -102,8 +102,20 @@ bool rewriteTaxNumber(const std::string& file, const std::string& N) {
 
 std::optional<FoundInvoice> FindInvoiceByNumber(core::Td& td, std::string_view invoiceNumber) {
     const auto rows = readRows(td, kInvoiceByNumberSql, {{"szamlaszam", db::Value(invoiceNumber)}});
-    if (rows.size() != 1) return std::nullopt;
-    const NavRow& row = rows.front();
+    if (rows.empty()) return std::nullopt;
+    // The versions of one invoice share its printed number: the invoice is its version in force
+    // (else its latest). Two documents under one number are no answer.
+    const NavRow* chosen = &rows.front();
+    for (const NavRow& row : rows) {
+        if (row.trimmed("TIPUS") != chosen->trimmed("TIPUS") ||
+            row.trimmed("BIZONYLAT") != chosen->trimmed("BIZONYLAT"))
+            return std::nullopt;
+        const bool inForce = row.trimmed("AKTIV") == "I",
+                   chosenInForce = chosen->trimmed("AKTIV") == "I";
+        if (inForce != chosenInForce ? inForce : row.num("VERZIO") > chosen->num("VERZIO"))
+            chosen = &row;
+    }
+    const NavRow& row = *chosen;
     return FoundInvoice{row.trimmed("TIPUS"), row.trimmed("BIZONYLAT"),
                         static_cast<int>(row.num("VERZIO")), row.trimmed("UGYFELKOD"),
                         row.trimmed("UGYFELADO")};
