@@ -251,4 +251,19 @@ std::string NavTestAccessCode() {
     return value ? std::string(value) : std::string(kDefaultTestAccessCode);
 }
 
+int MoveWorkFilesIntoExchange(core::Td& td, const std::string& workFolder,
+                              const std::string& exchangeFolder) {
+    std::vector<std::string> moved;
+    const int count = MoveWorkFolderFiles(workFolder, exchangeFolder, &moved);
+    for (const std::string& name : moved) {
+        // A technical annulment reports nothing of the invoice itself.
+        if (name.rfind("ANNUL_", 0) == 0) continue;
+        const auto facts = ReadDataFile(exchangeFolder + name);
+        if (!facts || facts->invoiceNumber.empty()) continue;
+        if (const auto found = FindInvoiceByNumber(td, facts->invoiceNumber))
+            SettleOnlineReportPending(td, found->type, found->number, found->version);
+    }
+    return count;
+}
+
 }  // namespace zerib::taxreporting

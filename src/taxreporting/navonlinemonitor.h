@@ -83,6 +83,12 @@ struct UnfiledInvoice {
 };
 std::vector<UnfiledInvoice> UnfiledInvoices(core::Td& td);
 
+// Moves the data files left in the work folder into the exchange folder (MoveWorkFolderFiles);
+// the invoice of each file moved is handed to the sender service then, and its record of a
+// file still to report is settled. The number of files moved.
+int MoveWorkFilesIntoExchange(core::Td& td, const std::string& workFolder,
+                              const std::string& exchangeFolder);
+
 // The access code of the monitor's test panel: ZERIB_NAVTESZTKOD of the environment, else the
 // installation's default.
 std::string NavTestAccessCode();
