@@ -146,7 +146,8 @@ bool HoldsOnlineDataFiles(const std::string& folder) {
     return false;
 }
 
-int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder) {
+int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder,
+                        std::vector<std::string>* movedNames) {
     const fs::path work = workFolder.empty() ? fs::path(".") : text::utf8Path(workFolder);
     std::error_code ec;
     // Copying a folder's files onto themselves and deleting the source would lose them.
@@ -159,8 +160,10 @@ int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchan
         // The sender service takes a data file up the moment it has its name there: it is
         // copied whole or not at all.
         if (text::CopyWholeFile(entry.path(), text::utf8Path(exchangeFolder + name), fileError) &&
-            fs::remove(entry.path(), fileError))
+            fs::remove(entry.path(), fileError)) {
             ++moved;
+            if (movedNames != nullptr) movedNames->push_back(name);
+        }
     }
     return moved;
 }

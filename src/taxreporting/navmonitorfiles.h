@@ -38,8 +38,9 @@ bool HoldsOnlineDataFiles(const std::string& folder);
 
 // Moves the data files of the work folder into the exchange folder root (copied whole over a
 // file of the name, then deleted); a file that fails stays. Nothing when both name the same folder.
-// The number of files moved.
-int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder);
+// The number of files moved; the names of those moved added to movedNames when given.
+int MoveWorkFolderFiles(const std::string& workFolder, const std::string& exchangeFolder,
+                        std::vector<std::string>* movedNames = nullptr);
 
 // The lines of a text file as they are (UTF-8), without their line ends; none when missing.
 std::vector<std::string> ReadLines(const std::string& file);

@@ -102,8 +102,20 @@ bool rewriteTaxNumber(const std::string& file, const std::string& N) {
 
 std::optional<FoundInvoice> FindInvoiceByNumber(core::Td& td, std::string_view invoiceNumber) {
     const auto rows = readRows(td, kInvoiceByNumberSql, {{"szamlaszam", db::Value(invoiceNumber)}});
-    if (rows.size() != 1) return std::nullopt;
-    const NavRow& row = rows.front();
+    if (rows.empty()) return std::nullopt;
+    // The versions of one invoice share its printed number: the invoice is its version in force
+    // (else its latest). Two documents under one number are no answer.
+    const NavRow* chosen = &rows.front();
+    for (const NavRow& row : rows) {
+        if (row.trimmed("TIPUS") != chosen->trimmed("TIPUS") ||
+            row.trimmed("BIZONYLAT") != chosen->trimmed("BIZONYLAT"))
+            return std::nullopt;
+        const bool inForce = row.trimmed("AKTIV") == "I",
+                   chosenInForce = chosen->trimmed("AKTIV") == "I";
+        if (inForce != chosenInForce ? inForce : row.num("VERZIO") > chosen->num("VERZIO"))
+            chosen = &row;
+    }
+    const NavRow& row = *chosen;
     return FoundInvoice{row.trimmed("TIPUS"), row.trimmed("BIZONYLAT"),
                         static_cast<int>(row.num("VERZIO")), row.trimmed("UGYFELKOD"),
                         row.trimmed("UGYFELADO")};
@@ -237,6 +249,21 @@ std::vector<UnfiledInvoice> UnfiledInvoices(core::Td& td) {
 std::string NavTestAccessCode() {
     const char* value = std::getenv("ZERIB_NAVTESZTKOD");
     return value ? std::string(value) : std::string(kDefaultTestAccessCode);
+}
+
+int MoveWorkFilesIntoExchange(core::Td& td, const std::string& workFolder,
+                              const std::string& exchangeFolder) {
+    std::vector<std::string> moved;
+    const int count = MoveWorkFolderFiles(workFolder, exchangeFolder, &moved);
+    for (const std::string& name : moved) {
+        // A technical annulment reports nothing of the invoice itself.
+        if (name.rfind("ANNUL_", 0) == 0) continue;
+        const auto facts = ReadDataFile(exchangeFolder + name);
+        if (!facts || facts->invoiceNumber.empty()) continue;
+        if (const auto found = FindInvoiceByNumber(td, facts->invoiceNumber))
+            SettleOnlineReportPending(td, found->type, found->number, found->version);
+    }
+    return count;
 }
 
 }  // namespace zerib::taxreporting

@@ -26,7 +26,7 @@ inline constexpr const char* kTestFileEvent = "TESZT";
 // The invoice headers a printed number may belong to: every version of an invoice-like type
 // ("E" or "V") that is booked or carries VAT.
 inline constexpr const char* kInvoiceByNumberSql =
-    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, F.UGYFELKOD, F.UGYFELADO FROM FORGFEJ F"
+    "SELECT F.TIPUS, F.BIZONYLAT, F.VERZIO, F.AKTIV, F.UGYFELKOD, F.UGYFELADO FROM FORGFEJ F"
     " JOIN SZ_BIZTIP T ON T.KOD = F.TIPUS"
     " WHERE (F.TIPUS STARTING WITH 'E' OR F.TIPUS STARTING WITH 'V')"
     " AND (T.KONYVELNI = 'I' OR T.AFAS = 'I') AND F.SZAMLASZAM = :szamlaszam";
@@ -39,7 +39,7 @@ inline constexpr const char* kUnfiledInvoicesSql =
     "SELECT DISTINCT TIPUS, BIZONYLAT, VERZIO, SZAMLASZAM FROM NAVNAPLO"
     " WHERE ESEMENY = :esemeny AND RENDEZVE = 'N' ORDER BY SZAMLASZAM, TIPUS, BIZONYLAT, VERZIO";
 
-// The one stored invoice of a printed number.
+// The one stored invoice of a printed number, at its version in force.
 struct FoundInvoice {
     std::string type;
     std::string number;
@@ -82,6 +82,12 @@ struct UnfiledInvoice {
     std::string invoiceNumber;
 };
 std::vector<UnfiledInvoice> UnfiledInvoices(core::Td& td);
+
+// Moves the data files left in the work folder into the exchange folder (MoveWorkFolderFiles);
+// the invoice of each file moved is handed to the sender service then, and its record of a
+// file still to report is settled. The number of files moved.
+int MoveWorkFilesIntoExchange(core::Td& td, const std::string& workFolder,
+                              const std::string& exchangeFolder);
 
 // The access code of the monitor's test panel: ZERIB_NAVTESZTKOD of the environment, else the
 // installation's default.

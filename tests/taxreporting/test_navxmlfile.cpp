@@ -8,6 +8,8 @@
 #include "core/dat.h"
 #include "navxmlfixture.h"
 #include "platform/db/errors.h"
+#include "taxreporting/navnaplo.h"
+#include "taxreporting/navonlinemonitor.h"
 #include "taxreporting/navxml.h"
 #include "xsdvalidate.h"
 
@@ -123,6 +125,26 @@ TEST_F(NavXmlFile, TheFileIsPlacedByTheFoldersThatCanBeWritten) {
               0u)
         << messages.back();
     EXPECT_EQ(pendingRows("EBN", "W3"), 1);
+}
+
+// A file left in the work folder while the exchange folder could not be written is handed to
+// the sender service when the monitor moves it there: from then on the invoice is no longer
+// counted among those stored without their file, which would have it reported again by hand.
+TEST_F(NavXmlFile, AnInvoiceWhoseFileIsMovedOutOfTheWorkFolderIsNoLongerPending) {
+    test::setReportingSettings(td, "2020.01.01", test::unwritableFolder(dir).string());
+    insertDoc({"EBN", "W1"});
+    write("EBN", "W1", "CREATE");
+    ASSERT_TRUE(fs::exists(work / "CREATE_W1.XML"));
+    ASSERT_EQ(pendingRows("EBN", "W1"), 1);
+
+    test::setReportingSettings(td, "2020.01.01", exchange.string());
+    EXPECT_EQ(taxreporting::MoveWorkFilesIntoExchange(td, test::folderText(work),
+                                                      test::folderText(exchange)),
+              1);
+    EXPECT_TRUE(fs::exists(exchange / "CREATE_W1.XML"));
+    EXPECT_FALSE(fs::exists(work / "CREATE_W1.XML"));
+    EXPECT_EQ(pendingRows("EBN", "W1"), 0);
+    EXPECT_EQ(taxreporting::CountUnreportedInvoices(td), 0);
 }
 
 }  // namespace

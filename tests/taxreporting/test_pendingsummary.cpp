@@ -15,6 +15,7 @@
 #include "storedhistory.h"
 #include "taxreporting/navnaplo.h"
 #include "taxreporting/navonline.h"
+#include "taxreporting/navonlinemonitor.h"
 #include "taxreporting/taxreportingregistration.h"
 
 using namespace zerib;
@@ -123,6 +124,36 @@ TEST_F(PendingJournal, InvoicesStoredWithoutTheirFileAreCountedUntilTheFileIsWri
               "XML fájl nélkül tárolt 1 db. számla\r");
     taxreporting::SettleOnlineReportPending(td, "EBN", h.janAlfa, 1);
     EXPECT_EQ(taxreporting::PendingSummary(td, core::TodayText()), "");
+}
+
+// The monitor finds an invoice by the number its data file prints. An invoice stored again as
+// its second version (febAlfa) is one invoice under that number: its version in force is the
+// one written again and named in the journal, not "no such invoice".
+TEST_F(PendingJournal, TheMonitorFindsAnInvoiceOfTwoVersionsAtItsVersionInForce) {
+    const test::StoredHistory& h = history;
+    const auto printed = [this](const std::string& number) {
+        return column(
+                   "SELECT FIRST 1 SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBN' AND BIZONYLAT = '" +
+                   number + "'")
+            .front();
+    };
+    struct Case {
+        std::string number;
+        int version;
+    };
+    for (const Case& c : {Case{h.febAlfa, 2}, Case{h.janAlfa, 1}}) {
+        SCOPED_TRACE(c.number);
+        const auto found = taxreporting::FindInvoiceByNumber(td, printed(c.number));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->type, "EBN");
+        EXPECT_EQ(found->number, c.number);
+        EXPECT_EQ(found->version, c.version);
+    }
+    EXPECT_FALSE(taxreporting::FindInvoiceByNumber(td, "NINCS-ILYEN").has_value());
+
+    taxreporting::RecordMonitorDecision(td, "UJRAKULD", printed(h.febAlfa), "CREATE");
+    EXPECT_EQ(column("SELECT TIPUS || '|' || BIZONYLAT || '|' || VERZIO FROM NAVNAPLO"),
+              std::vector<std::string>{"EBN|" + h.febAlfa + "|2"});
 }
 
 TEST_F(PendingSummary, RegistrationPutsTheDataFileWriterInPlace) {

@@ -187,7 +187,7 @@ void Tnavonlinefm::RefreshLists() {
     const bool configured = !ExchangeFolder.empty();
     int Status = 0;
     if (configured && HoldsOnlineDataFiles(td_.WorkPath) && CheckOnlineInvoiceFolders(td_, Status))
-        MoveWorkFolderFiles(td_.WorkPath, ExchangeFolder);
+        MoveWorkFilesIntoExchange(td_, td_.WorkPath, ExchangeFolder);
     for (int i = 0; i < kUnfiledRow; ++i)
         fillList(rows_[i].counter, rows_[i].list,
                  configured ? InvoiceNames(ExchangeFolder + ListFolder(static_cast<MonitorList>(i)))
