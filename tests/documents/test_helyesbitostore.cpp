@@ -328,6 +328,32 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
     EXPECT_EQ(column("select FAKTOR from FORGVEG where BIZONYLAT = '26KN501'"), Rows{"1"});
 }
 
+// A forint correction whose handling cost comes to a fraction (2.5 % of 750 is 18.75): the cost
+// item, the header's net and gross in the document's currency and in forints, and the VAT
+// breakdown all count the cost in the whole forints the lines are stated in.
+TEST_F(CorrectionStoreTest, AFractionalHandlingCostCountsAlikeInTheHeaderAndItsItem) {
+    start("26KN001");
+    correct(110, "3");
+    edits = {{"TELJKELT", "2026.11.02"}, {"KEZKOLTSEG", "2.5"}};
+    const CorrectionTotals shown = ComputeCorrectionTotals(td, st, form().header);
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    Td2 d2(td);
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("EBN", "26KN501", net, vat, rates, 0);
+    EXPECT_EQ(net, 769);
+    EXPECT_EQ(column("select cast(FTERTEK as numeric(9, 2)) from FORGVEG where BIZONYLAT = "
+                     "'26KN501'"),
+              Rows{"19"});
+    EXPECT_EQ(header("26KN501",
+                     "cast(NETTOERT as numeric(9, 2)) || ' ' || cast(NETTOFT as numeric(9, 2)) "
+                     "|| ' ' || cast(BRUTTOERT as numeric(9, 2)) || ' ' || cast(BRUTTOFT as "
+                     "numeric(9, 2))"),
+              "769.00 769.00 977.00 977.00");
+    EXPECT_EQ(shown.netto, net);
+    EXPECT_EQ(shown.brutto, net + vat);
+}
+
 // A euro invoice raised with 10 % handling cost: the cost item is in euro and in forints at the
 // rate (it was stored as forints of its euro amount), and the header's forints are what its
 // lines and item add up to as every tax list reads them, not its euro amounts at the rate.
