@@ -380,6 +380,26 @@ TEST_F(CorrectionStoreTest, AEuroCorrectionsHeaderStatesTheForintsOfItsLinesAndC
     EXPECT_NEAR(std::stod(header("26KN501", "BRUTTOFT")), a.gross(), 0.001);
 }
 
+// An article added to a euro correction at a four-decimal rate takes its list price in euros at
+// the correction's rate (3900 forints are 9.98 euros at 390.6135), as the entry prices a line of
+// a euro invoice, and its net price in forints follows at that rate; not the forint list price
+// taken for euros.
+TEST_F(CorrectionStoreTest, AnArticleAddedToAEuroCorrectionIsPricedInEuros) {
+    invoice("26KN005", 0);
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 390.6135 where BIZONYLAT = '26KN005'");
+    start("26KN005");
+    ASSERT_TRUE(core::CodeExists(td, "A001", "ARU", "KOD", false));
+    CorrectionLineEdits edits;
+    FillArticleDefaults(td, st, q(), edits, td.q_szotvan, {}, nullptr);
+    EXPECT_EQ(edits.INPUTAR, "9.98");
+    const LinePrices priced = CorrectionLinePrices(st, edits);
+    EXPECT_NEAR(
+        priced.NETTOAR,
+        core::RoundDecimals(st.HufDecimals,
+                            390.6135 * 9.98 * (1 - core::ParseNumber(edits.ENGEDMENY) / 100)),
+        1e-9);
+}
+
 // A correction of the correction names the chain's first invoice, marks only the corrected
 // version's lines, and without lines carries zero amounts.
 TEST_F(CorrectionStoreTest, TheChainKeepsItsFirstInvoiceAndTheMarksTheirVersion) {
