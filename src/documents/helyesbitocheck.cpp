@@ -125,6 +125,9 @@ void FillArticleDefaults(core::Td& td, CorrectionState& st, CorrectionQueries& q
     r.Date = st.OrigFulfilment;
     r.SalesFlag = st.type.VEVOI;
     r.HeaderWarehouse = st.HeaderWarehouse;
+    // In the correction's currency at its rate, as the entry prices a line of its invoice.
+    r.Currency = st.Currency;
+    r.Rate = st.Rate;
     double list = LookupPrice(td, q.prices, customer, r);
     st.LinePartnerCode = ListingPartnerCode(q.prices);
     double discount = 0, amount = 0;

@@ -109,7 +109,8 @@ CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st) {
     // The forint sums at the header's decimals, those its lines were stored and its VAT
     // breakdown is printed with.
     const EntryKey key{st.orig.OrigDocTypeCode, st.DraftNumber, 1};
-    sums.lines = ReadEntryLineSums(td, key, st.DocDecimals, ReadHeaderForintDecimals(td, key));
+    sums.forintDecimals = ReadHeaderForintDecimals(td, key);
+    sums.lines = ReadEntryLineSums(td, key, st.DocDecimals, sums.forintDecimals);
     return sums;
 }
 
@@ -120,6 +121,10 @@ CorrectionAmounts ComputeCorrectionAmounts(const CorrectionSums& sums, double pe
         a.CostNet = core::RoundDecimals(
             2, static_cast<double>(core::RoundHalfAway(sums.NETTODEV * 100)) / 100 * percent / 100);
         a.CostVat = static_cast<double>(core::RoundHalfAway(sums.AFADEV * percent / 100));
+        // A forint correction's cost is stated in the forints of its lines: its item, the
+        // header and the VAT breakdown then count one amount, not a fraction beside its
+        // rounding.
+        if (!foreignCurrency) a.CostNet = core::RoundDecimals(sums.forintDecimals, a.CostNet);
     }
     // The factor follows the lines, not the result: a cost of 100 % brings a lowering
     // correction to 0 and must still count against it.

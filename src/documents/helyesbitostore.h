@@ -62,6 +62,7 @@ HandlingCostVat HandlingCostVatOf(core::Td& td, const std::string& afas,
 struct CorrectionSums {
     double NETTODEV = 0, AFADEV = 0, BRUTTO = 0;
     EntryLineSums lines;
+    int forintDecimals = 0;  // the header's KEREKNETTO, the lines' forints are stated in
 };
 CorrectionSums ReadCorrectionSums(core::Td& td, const CorrectionState& st);
 

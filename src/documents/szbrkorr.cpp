@@ -5,6 +5,7 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/financeservices.h"
+#include "core/menujog.h"
 #include "core/stornolinks.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -90,6 +91,8 @@ std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
 std::string StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice,
                             const std::string& GrossValue, const std::string& Payable,
                             const std::string& Currency) {
+    if (!core::FormMenuRights(td, kCorrectionMenuForm).Granted(kCorrectionMenuItem))
+        return kCorrectionNoRightText;
     db::Transaction unit(td.db1);
     // Another desk may have paid or cancelled the invoice since it was chosen: its marks are
     // read again under the lock a storno and a payment's mark take, and decide.

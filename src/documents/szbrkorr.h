@@ -63,11 +63,18 @@ std::string CorrectionAmountText(const std::string& Currency, double Amount);
 std::string CorrectionRefusal(core::Td& td, const CorrectedInvoice& Invoice,
                               const std::string& Currency);
 
+// The main menu item that opens the correction: its right is the right to store one.
+inline constexpr const char* kCorrectionMenuForm = "zeribmainfm";
+inline constexpr const char* kCorrectionMenuItem = "Szmlartkkorrekcija1";
+inline constexpr const char* kCorrectionNoRightText =
+    "Önnek nincs joga a számla értékét módosítani.";
+
 // Writes the amounts (texts as typed; empty counts as 0) and the currency into the chosen
 // version of the invoice and sets its payment state through the open-balance routine, in one
 // transaction. The invoice's payment and storno marks are read again under its headers' lock
 // inside it: an invoice paid or cancelled since it was chosen is left as it is and the refusal
-// returned (CorrectionRefusal's message); empty once stored.
+// returned (CorrectionRefusal's message); empty once stored. A user without the right of the
+// menu item (read here, whoever is logged in now) gets kCorrectionNoRightText, nothing written.
 std::string StoreCorrection(core::Td& td, const CorrectedInvoice& Invoice,
                             const std::string& GrossValue, const std::string& Payable,
                             const std::string& Currency);

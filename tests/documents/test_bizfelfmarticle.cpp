@@ -171,6 +171,28 @@ TEST_F(ArticleLookupTest, ManyPickedArticlesAppendALineEachButTheInactiveOne) {
     });
 }
 
+// Articles picked at once on a euro invoice at a four-decimal rate with a document discount of
+// 10 % are priced as a line filled from its article: the list price in euros (3900 and 750
+// forints are 9.75 and 1.87 euros), the net price less the discount at the rate in whole
+// forints.
+TEST_F(ArticleLookupTest, BulkLinesOnACurrencyInvoiceArePricedInItsCurrencyLessTheDiscount) {
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        if (form.q_forgfej.State() == db::DatasetState::Browse) form.q_forgfej.Edit();
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.q_forgfej.FieldByName("ENGEDSZAZ2").SetAsFloat(10);
+        form.ExchangeRateExit();
+        pickMany({"A001", "B001"});
+        ui::runGuarded([&] { form.tobbtetelClick(); });
+        EXPECT_EQ(lines(form,
+                        "ARUKOD || ' ' || cast(INPUTAR as decimal(9,2)) || ' ' || "
+                        "cast(ENGEDMENY as integer) || ' ' || cast(ENGERT as "
+                        "decimal(9,2)) || ' ' || cast(NETTOAR as decimal(9,2))"),
+                  (Lines{"A001 9.75 0 0.00 3511.00", "B001 1.87 0 0.00 673.00"}))
+            << testing::PrintToString(messages);
+    });
+}
+
 TEST_F(ArticleLookupTest, ADocumentWithoutVatMarkedFGetsFAOnEveryBulkLine) {
     openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
         form.q_forgfej.FieldByName("AFAS").SetAsString("F");

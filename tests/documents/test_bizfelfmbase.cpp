@@ -295,3 +295,58 @@ TEST_F(BaseDocOpeningTest, NotesOfTwoCurrenciesAreRefusedBeforeAnyIsTaken) {
         EXPECT_EQ(Lines{onHand("A001")}, stock);
     }
 }
+
+// A base line priced again is priced as a line filled from its article: its list price in the
+// document's currency at its rate (3900 forints are 9.75 euros at 400.1234), its discount
+// percent giving the unit's amount of the new list price, and its net price in forints at the
+// rate. A euro line without a list price is priced again though its prices are kept; a forint
+// note of another price column, its prices not kept, takes the invoice's column.
+TEST_F(BaseDocOpeningTest, ABaseLinePricedAgainTakesItsListPriceAndDiscountInTheDocumentsCurrency) {
+    struct Case {
+        const char* name;
+        const char* currency;
+        double rate;
+        const char* column;
+        double listPrice, discountAmount;
+        Lines priced;  // INPUTAR ENGEDMENY ENGERT NETTOAR
+    };
+    for (const Case& c : {
+             Case{"euro line without a price",
+                  "EUR",
+                  400.1234,
+                  "ELADAR",
+                  0,
+                  0,
+                  {"9.75 20 1.95 3121.00"}},
+             Case{"forint note of another column",
+                  "HUF",
+                  1,
+                  "ELADARK",
+                  4350,
+                  870,
+                  {"3900.00 20 780.00 3120.00"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        exec("delete from FORGSOR where TIPUS = 'EBS'");
+        exec("delete from FORGFEJ where TIPUS = 'EBS'");
+        header("EBS", "SZP");
+        exec(std::string("update FORGFEJ set DEVIZANEM = '") + c.currency + "', ARFOLYAM = " +
+             std::to_string(c.rate) + ", DEFAULT_AR = '" + c.column + "' where BIZONYLAT = 'SZP'");
+        line("EBS", "SZP", 1, 10, "A001", 2, c.listPrice);
+        exec("update FORGSOR set ENGEDMENY = 20, ENGERT = " + std::to_string(c.discountAmount) +
+             " where BIZONYLAT = 'SZP'");
+        // The day's rate, which the header takes at its completion date.
+        exec("update or insert into ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) values ('EUR', '" +
+             core::TodayText() + "', 400.1234) matching (DEVIZANEM, MIKORTOL)");
+        // Another price column: the prices are not kept.
+        answers = {1};
+        openFrom("EBN", "VNAGYKER", "EBS", "SZP", [&](Tbizfelfm& form) {
+            EXPECT_EQ(column("select cast(INPUTAR as decimal(9,2)) || ' ' || cast(ENGEDMENY as "
+                             "integer) || ' ' || cast(ENGERT as decimal(9,2)) || ' ' || "
+                             "cast(NETTOAR as decimal(9,2)) from FORGSOR where BIZONYLAT = '" +
+                             form.TempDocNumber + "'"),
+                      c.priced)
+                << told();
+        });
+    }
+}

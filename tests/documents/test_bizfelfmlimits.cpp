@@ -264,3 +264,31 @@ TEST_F(LineLimitsTest, TheProductQuantityOfTheHeaderMustBeFree) {
         EXPECT_EQ(messages.size(), 3u);
     });
 }
+
+// A euro invoice priced at the average cost at a four-decimal rate: the line's warehouse changed
+// gives the list price that warehouse's average cost in euros, as the line filled from its
+// article took the first one's (3000 and 3200 forints are 7.50 and 8.00 euros), not its forints
+// taken for euros.
+TEST_F(LineLimitsTest, AnotherWarehousesAverageCostIsTakenInTheDocumentsCurrency) {
+    exec("update SZ_ACSOP1 set MINARRES = -100");
+    exec("update SZ_RAKTAR set TELEPHELY = null where KOD = '3'");
+    exec(
+        "update or insert into KESZLET (ARUKOD, RAKTAR, RAKTARON, ATLAGAR) values ('A001', '3', "
+        "5, 3200) matching (ARUKOD, RAKTAR)");
+    openEntry("EBN", "VNAGYKER", [&](Tbizfelfm& form) {
+        if (form.q_forgfej.State() == db::DatasetState::Browse) form.q_forgfej.Edit();
+        form.q_forgfej.FieldByName("DEVIZANEM").SetAsString("EUR");
+        form.q_forgfej.FieldByName("ARFOLYAM").SetAsFloat(400.1234);
+        form.ExchangeRateExit();
+        form.q_forgfej.FieldByName("DEFAULT_AR").SetAsString("ATLAGAR");
+        form.UjtetelClick(nullptr);
+        type(form, "A001", 1);
+        ok(form);
+        ASSERT_TRUE(posted(form)) << testing::PrintToString(messages);
+        EXPECT_NEAR(form.q_forgsor.FieldByName("INPUTAR").AsFloat(), 7.50, 1e-9);
+        form.ModositasClick();
+        ui::findControl<QLineEdit>(&form, "dbe_raktarsor")->setText("3");
+        EXPECT_TRUE(form.ValidateLineWarehouse(Tbizfelfm::WarehouseSender::Edit));
+        EXPECT_NEAR(form.q_forgsor.FieldByName("INPUTAR").AsFloat(), 8.00, 1e-9);
+    });
+}

@@ -328,6 +328,32 @@ TEST_F(CorrectionStoreTest, ARaisingCorrectionWithHandlingCostAgreesWithItsVatBr
     EXPECT_EQ(column("select FAKTOR from FORGVEG where BIZONYLAT = '26KN501'"), Rows{"1"});
 }
 
+// A forint correction whose handling cost comes to a fraction (2.5 % of 750 is 18.75): the cost
+// item, the header's net and gross in the document's currency and in forints, and the VAT
+// breakdown all count the cost in the whole forints the lines are stated in.
+TEST_F(CorrectionStoreTest, AFractionalHandlingCostCountsAlikeInTheHeaderAndItsItem) {
+    start("26KN001");
+    correct(110, "3");
+    edits = {{"TELJKELT", "2026.11.02"}, {"KEZKOLTSEG", "2.5"}};
+    const CorrectionTotals shown = ComputeCorrectionTotals(td, st, form().header);
+    ASSERT_TRUE(store()) << testing::PrintToString(messages);
+    Td2 d2(td);
+    double net = 0, vat = 0;
+    TAFAtomb rates;
+    d2.VatBreakdown("EBN", "26KN501", net, vat, rates, 0);
+    EXPECT_EQ(net, 769);
+    EXPECT_EQ(column("select cast(FTERTEK as numeric(9, 2)) from FORGVEG where BIZONYLAT = "
+                     "'26KN501'"),
+              Rows{"19"});
+    EXPECT_EQ(header("26KN501",
+                     "cast(NETTOERT as numeric(9, 2)) || ' ' || cast(NETTOFT as numeric(9, 2)) "
+                     "|| ' ' || cast(BRUTTOERT as numeric(9, 2)) || ' ' || cast(BRUTTOFT as "
+                     "numeric(9, 2))"),
+              "769.00 769.00 977.00 977.00");
+    EXPECT_EQ(shown.netto, net);
+    EXPECT_EQ(shown.brutto, net + vat);
+}
+
 // A euro invoice raised with 10 % handling cost: the cost item is in euro and in forints at the
 // rate (it was stored as forints of its euro amount), and the header's forints are what its
 // lines and item add up to as every tax list reads them, not its euro amounts at the rate.
@@ -352,6 +378,26 @@ TEST_F(CorrectionStoreTest, AEuroCorrectionsHeaderStatesTheForintsOfItsLinesAndC
     EXPECT_GT(a.rates.at(0).itemsNet, 0);
     EXPECT_NEAR(std::stod(header("26KN501", "NETTOFT")), a.net, 0.001);
     EXPECT_NEAR(std::stod(header("26KN501", "BRUTTOFT")), a.gross(), 0.001);
+}
+
+// An article added to a euro correction at a four-decimal rate takes its list price in euros at
+// the correction's rate (3900 forints are 9.98 euros at 390.6135), as the entry prices a line of
+// a euro invoice, and its net price in forints follows at that rate; not the forint list price
+// taken for euros.
+TEST_F(CorrectionStoreTest, AnArticleAddedToAEuroCorrectionIsPricedInEuros) {
+    invoice("26KN005", 0);
+    exec("update FORGFEJ set DEVIZANEM = 'EUR', ARFOLYAM = 390.6135 where BIZONYLAT = '26KN005'");
+    start("26KN005");
+    ASSERT_TRUE(core::CodeExists(td, "A001", "ARU", "KOD", false));
+    CorrectionLineEdits edits;
+    FillArticleDefaults(td, st, q(), edits, td.q_szotvan, {}, nullptr);
+    EXPECT_EQ(edits.INPUTAR, "9.98");
+    const LinePrices priced = CorrectionLinePrices(st, edits);
+    EXPECT_NEAR(
+        priced.NETTOAR,
+        core::RoundDecimals(st.HufDecimals,
+                            390.6135 * 9.98 * (1 - core::ParseNumber(edits.ENGEDMENY) / 100)),
+        1e-9);
 }
 
 // A correction of the correction names the chain's first invoice, marks only the corrected

@@ -9,6 +9,7 @@
 #include "core/apphooks.h"
 #include "core/usermessage.h"
 #include "documents/szbrkorr.h"
+#include "platform/db/statement.h"
 #include "storedhistory.h"
 #include "testdb.h"
 
@@ -66,6 +67,33 @@ TEST_F(InvoiceValueStoreTest, AnInvoiceCancelledSinceItWasChosenKeepsItsValues) 
     EXPECT_EQ(documents::StoreCorrection(td, other, "5000.5", "5000", "HUF"), "");
     EXPECT_EQ(amounts(open), "500050 500000");
     EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+// The right of the menu item that opens the correction is read where the values are written:
+// a user who lost it (or another who logged in since the form was opened) stores nothing and is
+// told why; one who holds it stores the values.
+TEST_F(InvoiceValueStoreTest, OnlyAUserWithTheMenuItemsRightStoresACorrection) {
+    StoredDocuments docs(td);
+    EntryHeader header;
+    header.date = td.WorkingYear + ".03.02";
+    const std::string number = docs.store(header, {{"A001", 2, 1234.5}});
+    const documents::CorrectedInvoice chosen{"EBN", number, 1, "", "N"};
+    const std::string before = amounts(number);
+    // The item's row as the rights editor leaves it (the editor is a form of its own): the
+    // item granted to the letter "K" only.
+    db::Statement right(td.db1,
+                        "insert into MENUK (FORM, MENUITEM, MEGNEVEZES, JOGOSULT) values (:f, :i, "
+                        "'Számla érték korrekciója', 'K')");
+    right.setParam("f", std::string(documents::kCorrectionMenuForm));
+    right.setParam("i", std::string(documents::kCorrectionMenuItem));
+    right.execute();
+    td.UserRights = "B";
+    EXPECT_EQ(documents::StoreCorrection(td, chosen, "5000", "5000", "HUF"),
+              documents::kCorrectionNoRightText);
+    EXPECT_EQ(amounts(number), before);
+    td.UserRights = "K";
+    EXPECT_EQ(documents::StoreCorrection(td, chosen, "5000", "5000", "HUF"), "");
+    EXPECT_EQ(amounts(number), "500000 500000");
 }
 
 }  // namespace

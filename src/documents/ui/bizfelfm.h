@@ -170,6 +170,10 @@ class Tbizfelfm : public ui::Form, public core::ModeFields, public EntryState, p
                        const std::string& Date, const std::string& SalesFlag,
                        const std::string& HeaderWarehouse, const std::string& Currency,
                        double Rate);
+    // The article's list price in the document's currency at its rate, as a line filled from
+    // its article gets it: every path that prices a line from the master data asks this.
+    double DocumentListPrice(const std::string& PriceColumn, const std::string& ArticleCode,
+                             const std::string& LineWarehouse, const std::string& Date);
     // Fills the current line from its article; sender is the edit or button the article
     // was chosen with (others, as the form itself, skip the copy of the article's columns).
     void FillLineFromArticle(QObject* sender);

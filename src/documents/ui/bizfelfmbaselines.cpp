@@ -112,27 +112,37 @@ void Tbizfelfm::copyBaseLine(const DocKey& base, double quantity, bool keepPrice
     const std::string vatCode =
         known ? bizfelfields::field(td_.q_szotvan, "AFAKULCS") : std::string();
     const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
+    if (bizfelfields::number(q_forgfej, "ARFOLYAM") == 0)
+        bizfelfields::setValue(q_forgfej, "ARFOLYAM", 1.0);
     double listPrice = bizfelfields::number(from, "INPUTAR");
-    if ((listPrice < 0.001 || !keepPrices) && DocTypeCode.rfind("MB", 0) != 0)
+    // Priced again, the line is priced as a line filled from its article: the list price in
+    // the document's currency at its rate, and the base's discount percent giving its unit's
+    // amount and its net price as the line's own post gives them.
+    const bool repriced = (listPrice < 0.001 || !keepPrices) && DocTypeCode.rfind("MB", 0) != 0;
+    if (repriced)
         listPrice =
-            LookupPrice(DocTypeCode, PriceColumn, article, bizfelfields::field(from, "RAKTAR"),
-                        date, type_.VEVOI, bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
+            DocumentListPrice(PriceColumn, article, bizfelfields::field(from, "RAKTAR"), date);
     listPrice = core::RoundForDocType(td_, bizfelfields::field(q_forgfej, "DEVIZANEM"), DocTypeCode,
                                       listPrice);
     bizfelfields::setValue(line, "INPUTAR", listPrice);
-    if (bizfelfields::number(q_forgfej, "ARFOLYAM") == 0)
-        bizfelfields::setValue(q_forgfej, "ARFOLYAM", 1.0);
-    CopiedPrice price;
-    price.listPrice = listPrice;
-    price.discountPct = bizfelfields::number(line, "ENGEDMENY");
-    price.docDiscountPct = bizfelfields::number(q_forgfej, "ENGEDSZAZ2");
-    price.rate = bizfelfields::number(q_forgfej, "ARFOLYAM");
-    price.baseRate = baseRate_;
-    price.keepPrices = keepPrices;
-    price.defaultCurrency = typeCurrency_;
-    price.baseCurrency = BaseCurrency;
-    price.decimals = static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO"));
-    bizfelfields::setValue(line, "NETTOAR", CopiedNetPrice(price));
+    if (repriced) {
+        LinePrices prices = ReadLinePrices(line);
+        PriceLine(prices, headerPricing(), false);
+        bizfelfields::setValue(line, "ENGERT", prices.ENGERT);
+        bizfelfields::setValue(line, "NETTOAR", prices.NETTOAR);
+    } else {
+        CopiedPrice price;
+        price.listPrice = listPrice;
+        price.discountPct = bizfelfields::number(line, "ENGEDMENY");
+        price.docDiscountPct = bizfelfields::number(q_forgfej, "ENGEDSZAZ2");
+        price.rate = bizfelfields::number(q_forgfej, "ARFOLYAM");
+        price.baseRate = baseRate_;
+        price.keepPrices = keepPrices;
+        price.defaultCurrency = typeCurrency_;
+        price.baseCurrency = BaseCurrency;
+        price.decimals = static_cast<int>(bizfelfields::number(q_forgfej, "KEREKNETTO"));
+        bizfelfields::setValue(line, "NETTOAR", CopiedNetPrice(price));
+    }
     for (const char* name : {"ATLAGAR", "KTSGKOD", "KTSGHELY", "NEV", "NEV2", "ARUNEV", "RAKTARNEV",
                              "GYARIKOD", "EAN", "ENGEDMENY2", "NETTOAR2"})
         bizfelfields::copy(line, from, name);

@@ -86,26 +86,27 @@ void Tbizfelfm::appendLines(const std::function<void()>& append) {
 // The price, discount and VAT of a bulk line whose article and quantity are set.
 void Tbizfelfm::fillBulkLine(const std::string& article, const std::string& priceColumn) {
     const std::string date = bizfelfields::field(q_forgfej, "TELJKELT");
-    const double price =
-        priceColumn.empty()
-            ? 0.0
-            : LookupPrice(DocTypeCode, priceColumn, article,
-                          bizfelfields::field(q_forgsor, "RAKTAR"), date, type_.VEVOI,
-                          bizfelfields::field(q_forgfej, "RAKTAR"), "HUF", 1);
+    // The list price in the document's currency at its rate, the customer's discount of a sale
+    // column, and the unit's discount and net price as the line's own post gives them.
+    const double price = priceColumn.empty()
+                             ? 0.0
+                             : DocumentListPrice(priceColumn, article,
+                                                 bizfelfields::field(q_forgsor, "RAKTAR"), date);
     setNumber(q_forgsor, "INPUTAR", price);
-    setNumber(q_forgsor, "NETTOAR", price);
+    double discount = 0;
     if (priceColumn == "ELADAR" || priceColumn == "ELADARK") {
         double bonus1 = 0, bonus2 = 0, bonus3 = 0;
-        double discount = core::CustomerDiscount(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"),
-                                                 article, bonus1, bonus2, bonus3);
+        discount = core::CustomerDiscount(td_, bizfelfields::field(q_forgfej, "UGYFELKOD"), article,
+                                          bonus1, bonus2, bonus3);
         if (discount == 0) discount = CustomerDiscountPct;
-        setNumber(q_forgsor, "ENGEDMENY", discount);
-        setNumber(q_forgsor, "ENGERT",
-                  static_cast<double>(core::RoundHalfAway(price * discount / 100)));
-    } else {
-        setNumber(q_forgsor, "ENGEDMENY", 0);
-        setNumber(q_forgsor, "ENGERT", 0);
     }
+    setNumber(q_forgsor, "ENGEDMENY", discount);
+    LinePrices prices = ReadLinePrices(q_forgsor);
+    PriceLine(prices, headerPricing(), false);
+    setNumber(q_forgsor, "INPUTAR", prices.INPUTAR);
+    setNumber(q_forgsor, "ENGEDMENY", prices.ENGEDMENY);
+    setNumber(q_forgsor, "ENGERT", prices.ENGERT);
+    setNumber(q_forgsor, "NETTOAR", prices.NETTOAR);
     const std::string vatMode = bizfelfields::field(q_forgfej, "AFAS");
     std::string code = vatMode == "F" ? "FA" : "NA";
     double rate = 0;

@@ -70,13 +70,10 @@ void Tbizfelfm::copyChosenLinePrice(const Talapbizfm& choice, bool reprice) {
     if (reprice) {
         // Priced again as a line filled from its article: the list price in the document's
         // currency at its rate, the net price as the line's own post gives it.
-        bizfelfields::setValue(
-            line, "INPUTAR",
-            LookupPrice(DocTypeCode, PriceColumn, bizfelfields::field(line, "ARUKOD"),
-                        bizfelfields::field(line, "RAKTAR"),
-                        bizfelfields::field(q_forgfej, "TELJKELT"), type_.VEVOI,
-                        bizfelfields::field(q_forgfej, "RAKTAR"), currency,
-                        bizfelfields::number(q_forgfej, "ARFOLYAM")));
+        bizfelfields::setValue(line, "INPUTAR",
+                               DocumentListPrice(PriceColumn, bizfelfields::field(line, "ARUKOD"),
+                                                 bizfelfields::field(line, "RAKTAR"),
+                                                 bizfelfields::field(q_forgfej, "TELJKELT")));
         if (td_.CegValue("KOD") != "DROVIK") ApplyLineDiscount(core::TodayText());
         bizfelfields::setValue(line, "INPUTAR", rounded(bizfelfields::number(line, "INPUTAR")));
         LinePrices prices = ReadLinePrices(line);

@@ -309,9 +309,9 @@ bool Tbizfelfm::ValidateLineWarehouse(WarehouseSender sender) {
         if (sender != WarehouseSender::Grid && q_rkeszlet.Active())
             q_rkeszlet.Locate("RAKTAR", code);
         if (PriceColumn == "ATLAGAR") {
-            q_forgsor.FieldByName("INPUTAR").SetAsFloat(LookupPrice(
-                DocTypeCode, "ATLAGAR", text(q_forgsor, "ARUKOD"), code,
-                text(q_forgfej, "TELJKELT"), type_.VEVOI, text(q_forgfej, "RAKTAR"), "HUF", 1));
+            // The average cost of the warehouse taken, in the document's currency at its rate.
+            q_forgsor.FieldByName("INPUTAR").SetAsFloat(DocumentListPrice(
+                "ATLAGAR", text(q_forgsor, "ARUKOD"), code, text(q_forgfej, "TELJKELT")));
             q_forgsor.FieldByName("ATLAGAR").SetAsFloat(LookedUpAverageCost(priceQueries));
         }
         q_forgsor.FieldByName("RAKTAR").SetAsString(code);

@@ -50,6 +50,13 @@ double Tbizfelfm::LookupPrice(const std::string& DocType, const std::string& Pri
     return documents::LookupPrice(td_, priceQueries, priceCustomer(), request);
 }
 
+double Tbizfelfm::DocumentListPrice(const std::string& PriceColumn, const std::string& ArticleCode,
+                                    const std::string& LineWarehouse, const std::string& Date) {
+    return LookupPrice(DocTypeCode, PriceColumn, ArticleCode, LineWarehouse, Date, type_.VEVOI,
+                       textOf(q_forgfej, "RAKTAR"), textOf(q_forgfej, "DEVIZANEM"),
+                       number(q_forgfej, "ARFOLYAM"));
+}
+
 PriceCustomer Tbizfelfm::priceCustomer() const {
     return {CustomerGroup, CustomerGroup2, CustomerPriceFactor};
 }
@@ -93,9 +100,8 @@ void Tbizfelfm::FillLineFromArticle(QObject* sender) {
     }
     const std::string date =
         line.State() == db::DatasetState::Insert ? priceDate() : textOf(q_forgfej, "TELJKELT");
-    const double price = LookupPrice(
-        DocTypeCode, PriceColumn, textOf(line, "ARUKOD"), textOf(line, "RAKTAR"), date, type_.VEVOI,
-        textOf(q_forgfej, "RAKTAR"), textOf(q_forgfej, "DEVIZANEM"), number(q_forgfej, "ARFOLYAM"));
+    const double price =
+        DocumentListPrice(PriceColumn, textOf(line, "ARUKOD"), textOf(line, "RAKTAR"), date);
     if (PriceColumn != "ATLAGAR") {
         const bool listed = CustomerGroup != "AKÁRKI" && ListingFound(priceQueries);
         if (listed)
@@ -219,14 +225,12 @@ void Tbizfelfm::repriceLines(const std::function<void()>& reprice) {
 void Tbizfelfm::RepriceAllLines() {
     const std::string date = priceDate();
     const std::string currency = textOf(q_forgfej, "DEVIZANEM");
-    const double rate = number(q_forgfej, "ARFOLYAM");
     // Each line's list price in the document's currency at its rate, as a line filled from its
     // article gets it, and priced as its own post prices it.
     repriceLines([&] {
         db::Dataset& line = q_forgsor;
-        double price = LookupPrice(DocTypeCode, PriceColumn, textOf(line, "ARUKOD"),
-                                   textOf(line, "RAKTAR"), textOf(q_forgfej, "TELJKELT"),
-                                   type_.VEVOI, textOf(q_forgfej, "RAKTAR"), currency, rate);
+        double price = DocumentListPrice(PriceColumn, textOf(line, "ARUKOD"),
+                                         textOf(line, "RAKTAR"), textOf(q_forgfej, "TELJKELT"));
         price = core::RoundForDocType(td_, currency, DocTypeCode, price);
         line.FieldByName("INPUTAR").SetAsFloat(price);
         ApplyLineDiscount(date);
