@@ -31,6 +31,9 @@ inline constexpr std::string_view kOffsetDocReceivable = "KE+";
 inline constexpr std::string_view kOffsetDocPayable = "KE-";
 // FTIPUS of the payment that empties a cash desk at its closing.
 inline constexpr std::string_view kClosingPaymentType = "XPK";
+// An item's exchange rate as its entry shows it: the four decimals a rate is kept with, so that
+// an item stored again keeps the rate it was stored with.
+inline constexpr const char* kItemRateMask = "###0.####";
 
 // Cancel marks (STORNOJEL): only valid items count in a document's open balance.
 inline constexpr std::string_view kValidItem = "N";

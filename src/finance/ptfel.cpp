@@ -276,7 +276,7 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
     e.Szoveg = line.Szoveg;
     e.Cimzett = line.Cimzett;
     e.DeskAmount = text::formatFloat(kLineAmountMask, line.Pertek);
-    e.Rate = text::formatFloat(kRateMask, line.Arfolyam);
+    e.Rate = text::formatFloat(kItemRateMask, line.Arfolyam);
     e.DocCurrency = line.Devizanem;
     // The row keeps the desk's currency; a conversion shows in its rate.
     e.Conversion = text::trim(line.Devizanem) != text::trim(desk.Devizanem) ||

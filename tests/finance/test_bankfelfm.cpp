@@ -20,6 +20,7 @@
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
+#include "platform/text/floatformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
 #include "storedhistory.h"
@@ -403,6 +404,62 @@ TEST_F(BankFormTest, ACurrencyInvoiceIsShownAndDiscountedInItsCurrency) {
                      number + "'"),
               std::vector<std::string>{"100 27"});
     EXPECT_EQ(marks("EBD", number).substr(0, 1), "T");
+}
+
+// A euro invoice of 127 EUR at 392.4567 (a rate of four decimals) paid by a receipt of 100 EUR,
+// 39 246 forints on the forint account, entered at that rate; the item then taken back into the
+// entry from the search page and stored again with only its remark changed. The entry shows the
+// rate it was stored with, and the item keeps it: the rate, the amounts and what stays open on
+// the invoice are as the first store left them (a rate shown to three decimals would be stored
+// again as 392.457).
+TEST_F(BankFormTest, AnItemStoredAgainKeepsItsFourDecimalRate) {
+    test::EntryStore entry(td);
+    entry.begin("EBD");
+    entry.set("DEVIZANEM", "EUR");
+    entry.header.FieldByName("ARFOLYAM").SetAsFloat(392.4567);
+    entry.line("A001", 4, 25, 392.4567);
+    const std::string number = entry.store(392.4567).key.bizonylat;
+    const std::string invoice =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
+               "'")
+            .at(0);
+    const std::string rate = text::formatFloat("0.0000", 392.4567);
+
+    Tbankfelfm& form = open();
+    form.b_uj->click();
+    form.rb_bevetel->click();
+    form.cbx_sz_biztip->setCurrentIndex(form.cbx_sz_biztip->findText("EBD", Qt::MatchStartsWith));
+    emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
+    form.e_szamlaszam->setText(ui::qs(invoice));
+    form.e_szamlaszam->setFocus();
+    form.e_teljkelt->setFocus();
+    form.e_teljkelt->setText("2026.03.10");
+    form.e_ertek->setText("100");
+    form.e_arfolyam->setText(ui::qs(rate));
+    form.e_pertek->setText("39246");
+    form.b_tarol->click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const std::string item =
+        "SELECT CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' || "
+        "CAST(ARFOLYAM * 10000 AS INTEGER) FROM PENZUGY WHERE FBIZONYLAT = '" +
+        number + "'";
+    ASSERT_EQ(column(item), std::vector<std::string>{"100 39246 3924567"});
+    const double open = P.OpenBalance("EBD", number, false, false);
+    EXPECT_NEAR(open, 27, 0.005);
+
+    form.pages->setCurrentIndex(1);
+    form.b_keres->click();
+    ASSERT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
+    form.b_aktmod->click();
+    EXPECT_EQ(text(form.l_state), "módosítás");
+    EXPECT_EQ(text(form.e_arfolyam), rate);
+    form.e_szoveg->setText("banki jóváírás");
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column(item), std::vector<std::string>{"100 39246 3924567"});
+    EXPECT_NEAR(P.OpenBalance("EBD", number, false, false), open, 0.005);
+    EXPECT_EQ(column("SELECT SZOVEG FROM PENZUGY WHERE FBIZONYLAT = '" + number + "'"),
+              std::vector<std::string>{"banki jóváírás"});
 }
 
 // The first showing checks that finance items can hold every document number.
