@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kSummaryMask = "###,###,###,##0";
 constexpr const char* kLineAmountMask = "###########0.###";
-constexpr const char* kRateMask = "###0.###";
 constexpr const char* kProposalMask = "##########.###";
 constexpr const char* kPaidMask = "#########0.###";
 constexpr const char* kGrowthMask = "#######.##";
@@ -344,7 +343,7 @@ Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const C
     // The bank entry's rule: a document of another foreign currency goes through the forint.
     const HolderRate rate = RateIntoHolder(td, DocCurrency, desk.Devizanem, date);
     Conversion c;
-    c.Rate = text::formatFloat(kRateMask, rate.Rate);
+    c.Rate = text::formatFloat(kItemRateMask, rate.Rate);
     // A text that is no amount gets no desk amount: the check refuses it.
     if (!text::trim(Ertek).empty() && core::AmountTextRefusal(Ertek).empty())
         if (const auto amount = rate.HolderAmount(desk.Devizanem, core::ParseAmount(Ertek)))

@@ -79,6 +79,31 @@ class BankFormTest : public test::FinanceFixture {
     void addReceipt(const char* number, double amount) {
         payBank("EBN", sale, amount, core::TodayText(), number);
     }
+    // A euro invoice of 127 EUR (100 EUR net) at the rate, stored by the entry store.
+    std::string euroInvoice(double rate) {
+        test::EntryStore entry(td);
+        entry.begin("EBD");
+        entry.set("DEVIZANEM", "EUR");
+        entry.header.FieldByName("ARFOLYAM").SetAsFloat(rate);
+        entry.line("A001", 4, 25, rate);
+        return entry.store(rate).key.bizonylat;
+    }
+    // A receipt on 2026.03.10 against that euro invoice, chosen by its invoice number.
+    void enterEuroReceipt(Tbankfelfm& form, const std::string& number) {
+        const std::string invoice =
+            column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
+                   "'")
+                .at(0);
+        form.b_uj->click();
+        form.rb_bevetel->click();
+        form.cbx_sz_biztip->setCurrentIndex(
+            form.cbx_sz_biztip->findText("EBD", Qt::MatchStartsWith));
+        emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
+        form.e_szamlaszam->setText(ui::qs(invoice));
+        form.e_szamlaszam->setFocus();
+        form.e_teljkelt->setFocus();
+        form.e_teljkelt->setText("2026.03.10");
+    }
     // A receipt against the invoice, typed as the user does.
     void enterReceipt(Tbankfelfm& form, const std::string& amount) {
         form.b_uj->click();
@@ -406,6 +431,29 @@ TEST_F(BankFormTest, ACurrencyInvoiceIsShownAndDiscountedInItsCurrency) {
     EXPECT_EQ(marks("EBD", number).substr(0, 1), "T");
 }
 
+// The rate table's rate of four decimals is proposed as it is, and the item is stored at the rate
+// its forint amount was converted at: a receipt of 100 EUR against a euro invoice of 127 EUR,
+// 392.4567 on the value date, is 39 246 forints at 392.4567. The rate table is master data typed
+// in through the code tables, which no routine of these tests writes.
+TEST_F(BankFormTest, TheProposedRateKeepsItsFourDecimals) {
+    exec(
+        "INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.03.01', "
+        "392.4567)");
+    const std::string number = euroInvoice(392.4567);
+    Tbankfelfm& form = open();
+    enterEuroReceipt(form, number);
+    form.e_ertek->setText("100");
+    form.e_szoveg->setFocus();  // leaving the value date converts the amount
+    EXPECT_EQ(text(form.e_arfolyam), text::formatFloat("0.0000", 392.4567));
+    EXPECT_EQ(text(form.e_pertek), "39246");
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column("SELECT CAST(PERTEK AS INTEGER) || ' ' || CAST(ARFOLYAM * 10000 AS INTEGER) "
+                     "FROM PENZUGY WHERE FBIZONYLAT = '" +
+                     number + "'"),
+              std::vector<std::string>{"39246 3924567"});
+}
+
 // A euro invoice of 127 EUR at 392.4567 (a rate of four decimals) paid by a receipt of 100 EUR,
 // 39 246 forints on the forint account, entered at that rate; the item then taken back into the
 // entry from the search page and stored again with only its remark changed. The entry shows the
@@ -413,27 +461,11 @@ TEST_F(BankFormTest, ACurrencyInvoiceIsShownAndDiscountedInItsCurrency) {
 // the invoice are as the first store left them (a rate shown to three decimals would be stored
 // again as 392.457).
 TEST_F(BankFormTest, AnItemStoredAgainKeepsItsFourDecimalRate) {
-    test::EntryStore entry(td);
-    entry.begin("EBD");
-    entry.set("DEVIZANEM", "EUR");
-    entry.header.FieldByName("ARFOLYAM").SetAsFloat(392.4567);
-    entry.line("A001", 4, 25, 392.4567);
-    const std::string number = entry.store(392.4567).key.bizonylat;
-    const std::string invoice =
-        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
-               "'")
-            .at(0);
+    const std::string number = euroInvoice(392.4567);
     const std::string rate = text::formatFloat("0.0000", 392.4567);
 
     Tbankfelfm& form = open();
-    form.b_uj->click();
-    form.rb_bevetel->click();
-    form.cbx_sz_biztip->setCurrentIndex(form.cbx_sz_biztip->findText("EBD", Qt::MatchStartsWith));
-    emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
-    form.e_szamlaszam->setText(ui::qs(invoice));
-    form.e_szamlaszam->setFocus();
-    form.e_teljkelt->setFocus();
-    form.e_teljkelt->setText("2026.03.10");
+    enterEuroReceipt(form, number);
     form.e_ertek->setText("100");
     form.e_arfolyam->setText(ui::qs(rate));
     form.e_pertek->setText("39246");
