@@ -284,7 +284,7 @@ LoadedBankItem BankItemFromRow(const db::Dataset& row) {
     e.Devizanem = text("DEVIZANEM");
     e.Ertek = amount("ERTEK", "###########0.###");
     e.PErtek = amount("PERTEK", "###########0.###");
-    e.Arfolyam = amount("ARFOLYAM", "###0.###");
+    e.Arfolyam = amount("ARFOLYAM", kItemRateMask);
     e.Sconto = l.ScontoValue > 0;
     e.Szoveg = text("SZOVEG");
     e.UgyfelKod = text("UGYFELKOD");

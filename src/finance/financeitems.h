@@ -31,6 +31,10 @@ inline constexpr std::string_view kOffsetDocReceivable = "KE+";
 inline constexpr std::string_view kOffsetDocPayable = "KE-";
 // FTIPUS of the payment that empties a cash desk at its closing.
 inline constexpr std::string_view kClosingPaymentType = "XPK";
+// An item's exchange rate as its entry shows it, proposed or stored: the four decimals a rate is
+// kept with, so that an item is stored at the rate its amounts were converted at and keeps it
+// when it is stored again.
+inline constexpr const char* kItemRateMask = "###0.####";
 
 // Cancel marks (STORNOJEL): only valid items count in a document's open balance.
 inline constexpr std::string_view kValidItem = "N";

@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kSummaryMask = "###,###,###,##0";
 constexpr const char* kLineAmountMask = "###########0.###";
-constexpr const char* kRateMask = "###0.###";
 constexpr const char* kProposalMask = "##########.###";
 constexpr const char* kPaidMask = "#########0.###";
 constexpr const char* kGrowthMask = "#######.##";
@@ -276,7 +275,7 @@ CashEntry LoadCashEntry(core::Td& td, const CashLine& line, const CashDesk& desk
     e.Szoveg = line.Szoveg;
     e.Cimzett = line.Cimzett;
     e.DeskAmount = text::formatFloat(kLineAmountMask, line.Pertek);
-    e.Rate = text::formatFloat(kRateMask, line.Arfolyam);
+    e.Rate = text::formatFloat(kItemRateMask, line.Arfolyam);
     e.DocCurrency = line.Devizanem;
     // The row keeps the desk's currency; a conversion shows in its rate.
     e.Conversion = text::trim(line.Devizanem) != text::trim(desk.Devizanem) ||
@@ -344,7 +343,7 @@ Conversion ConvertCashAmount(core::Td& td, std::string_view DocCurrency, const C
     // The bank entry's rule: a document of another foreign currency goes through the forint.
     const HolderRate rate = RateIntoHolder(td, DocCurrency, desk.Devizanem, date);
     Conversion c;
-    c.Rate = text::formatFloat(kRateMask, rate.Rate);
+    c.Rate = text::formatFloat(kItemRateMask, rate.Rate);
     // A text that is no amount gets no desk amount: the check refuses it.
     if (!text::trim(Ertek).empty() && core::AmountTextRefusal(Ertek).empty())
         if (const auto amount = rate.HolderAmount(desk.Devizanem, core::ParseAmount(Ertek)))

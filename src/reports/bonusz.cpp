@@ -1,6 +1,7 @@
 #include "reports/bonusz.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +38,11 @@ constexpr const char* kGroupOrder = "ugyfelnev, ugyfelkod, acsopnev, acsopkod";
 
 std::string whole(double value) {
     return text::formatFloat("0", value);
+}
+
+// A figure as the letter and the layout print it, read back: whole forints.
+double printedWhole(double value) {
+    return std::strtod(whole(value).c_str(), nullptr);
 }
 
 std::string amountsLine(const std::string& label, double value, double b1, double b2, double b3) {
@@ -175,23 +181,40 @@ BonuszResult BonuszRun::settle(const BonuszSettings& s, const std::string& from,
     db::Statement(td_.db1, "delete from " + table_->Name()).execute();
     fill(s, from, to, out);
 
-    db::Statement totals(td_.db1,
-                         "select ugyfelkod, ugyfelnev, max(ugyfelemail), sum(ertek), "
-                         "sum(bonuszert1), sum(bonuszert2), sum(bonuszert3) from " +
-                             table_->Name() +
-                             " group by ugyfelkod, ugyfelnev order by ugyfelnev, ugyfelkod");
-    totals.open();
-    while (totals.fetch()) {
+    db::Statement customers(td_.db1, "select ugyfelkod, ugyfelnev, max(ugyfelemail) from " +
+                                         table_->Name() +
+                                         " group by ugyfelkod, ugyfelnev order by ugyfelnev, "
+                                         "ugyfelkod");
+    customers.open();
+    while (customers.fetch()) {
         BonuszCustomer c;
-        c.Code = totals.value(0).asString();
-        c.Name = totals.value(1).asString();
-        c.Email = totals.value(2).asString();
-        c.Value = totals.value(3).asDouble();
-        c.Bonus1 = totals.value(4).asDouble();
-        c.Bonus2 = totals.value(5).asDouble();
-        c.Bonus3 = totals.value(6).asDouble();
-        c.Total = static_cast<std::int64_t>(core::RoundDecimals(0, c.Bonus1 + c.Bonus2 + c.Bonus3));
+        c.Code = customers.value(0).asString();
+        c.Name = customers.value(1).asString();
+        c.Email = customers.value(2).asString();
         out.Customers.push_back(std::move(c));
+    }
+    customers.close();
+
+    // The letter prints each group's figures to the forint; its totals are the sums of those
+    // figures and the bonus settled is the total it states.
+    db::Statement groups(td_.db1, "select " + std::string(kGroupColumns) + " from " +
+                                      table_->Name() + " where ugyfelkod = :ugyfelkod group by " +
+                                      kGroupBy + " order by " + kGroupOrder);
+    for (BonuszCustomer& c : out.Customers) {
+        groups.setParam("ugyfelkod", c.Code);
+        groups.open();
+        while (groups.fetch()) {
+            const BonuszGroup& g = c.Groups.emplace_back(
+                BonuszGroup{groups.value(3).asString(), groups.value(4).asString(),
+                            groups.value(5).asDouble(), groups.value(6).asDouble(),
+                            groups.value(7).asDouble(), groups.value(8).asDouble()});
+            c.Value += printedWhole(g.Value);
+            c.Bonus1 += printedWhole(g.Bonus1);
+            c.Bonus2 += printedWhole(g.Bonus2);
+            c.Bonus3 += printedWhole(g.Bonus3);
+        }
+        groups.close();
+        c.Total = static_cast<std::int64_t>(c.Bonus1 + c.Bonus2 + c.Bonus3);
     }
 
     db::Statement reset(td_.db1, std::string(kBonusz_u_reset) +
@@ -200,19 +223,9 @@ BonuszResult BonuszRun::settle(const BonuszSettings& s, const std::string& from,
     if (!s.Customer.empty()) reset.setParam("ugyfelkod", s.Customer);
     reset.execute();
 
-    db::Statement groups(td_.db1, "select " + std::string(kGroupColumns) + " from " +
-                                      table_->Name() + " where ugyfelkod = :ugyfelkod group by " +
-                                      kGroupBy + " order by " + kGroupOrder);
     for (BonuszCustomer& c : out.Customers) {
         if (BeforeOffset) BeforeOffset(c);
         offset(s.Month, c);
-        groups.setParam("ugyfelkod", c.Code);
-        groups.open();
-        while (groups.fetch())
-            c.Groups.push_back({groups.value(3).asString(), groups.value(4).asString(),
-                                groups.value(5).asDouble(), groups.value(6).asDouble(),
-                                groups.value(7).asDouble(), groups.value(8).asDouble()});
-        groups.close();
     }
     run.commit();
     return out;

@@ -10,10 +10,10 @@
 #include "core/worktable.h"
 
 // The monthly turnover bonus: each customer's sales of a month valued by article group, the
-// customer's three bonus rates per group applied, the rounded bonus offset against the
-// customer's open invoices by due date (FORGFEJ.SCONTO and BONUSZHO), each taking no more than
-// finance's open balance of it less its credit notes and returns, one letter file per
-// customer and the row set of the letters' layout.
+// customer's three bonus rates per group applied, the bonus as the letter prints it (each
+// group's bonuses to the forint, added) offset against the customer's open invoices by due date
+// (FORGFEJ.SCONTO and BONUSZHO), each taking no more than finance's open balance of it less its
+// credit notes and returns, one letter file per customer and the row set of the letters' layout.
 namespace zerib::core {
 class Td;
 }
@@ -103,8 +103,9 @@ struct BonuszOffset {
 
 struct BonuszCustomer {
     std::string Code, Name, Email;
+    // The sums of the groups' figures as the letter prints them (whole forints).
     double Value = 0, Bonus1 = 0, Bonus2 = 0, Bonus3 = 0;
-    std::int64_t Total = 0;  // the rounded bonus
+    std::int64_t Total = 0;  // the bonus settled: Bonus1 + Bonus2 + Bonus3
     std::vector<BonuszGroup> Groups;
     std::vector<BonuszOffset> Offsets;
     std::string LetterFile;

@@ -20,6 +20,7 @@
 #include "finance/ui/pbegyenlegfm.h"
 #include "financefixture.h"
 #include "masterdata/ui/ugyfeltorzsfm.h"
+#include "platform/text/floatformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qtext.h"
 #include "storedhistory.h"
@@ -77,6 +78,31 @@ class BankFormTest : public test::FinanceFixture {
     // A receipt of today against the invoice, stored by the bank entry under that number.
     void addReceipt(const char* number, double amount) {
         payBank("EBN", sale, amount, core::TodayText(), number);
+    }
+    // A euro invoice of 127 EUR (100 EUR net) at the rate, stored by the entry store.
+    std::string euroInvoice(double rate) {
+        test::EntryStore entry(td);
+        entry.begin("EBD");
+        entry.set("DEVIZANEM", "EUR");
+        entry.header.FieldByName("ARFOLYAM").SetAsFloat(rate);
+        entry.line("A001", 4, 25, rate);
+        return entry.store(rate).key.bizonylat;
+    }
+    // A receipt on 2026.03.10 against that euro invoice, chosen by its invoice number.
+    void enterEuroReceipt(Tbankfelfm& form, const std::string& number) {
+        const std::string invoice =
+            column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
+                   "'")
+                .at(0);
+        form.b_uj->click();
+        form.rb_bevetel->click();
+        form.cbx_sz_biztip->setCurrentIndex(
+            form.cbx_sz_biztip->findText("EBD", Qt::MatchStartsWith));
+        emit form.cbx_sz_biztip->activated(form.cbx_sz_biztip->currentIndex());
+        form.e_szamlaszam->setText(ui::qs(invoice));
+        form.e_szamlaszam->setFocus();
+        form.e_teljkelt->setFocus();
+        form.e_teljkelt->setText("2026.03.10");
     }
     // A receipt against the invoice, typed as the user does.
     void enterReceipt(Tbankfelfm& form, const std::string& amount) {
@@ -403,6 +429,69 @@ TEST_F(BankFormTest, ACurrencyInvoiceIsShownAndDiscountedInItsCurrency) {
                      number + "'"),
               std::vector<std::string>{"100 27"});
     EXPECT_EQ(marks("EBD", number).substr(0, 1), "T");
+}
+
+// The rate table's rate of four decimals is proposed as it is, and the item is stored at the rate
+// its forint amount was converted at: a receipt of 100 EUR against a euro invoice of 127 EUR,
+// 392.4567 on the value date, is 39 246 forints at 392.4567. The rate table is master data typed
+// in through the code tables, which no routine of these tests writes.
+TEST_F(BankFormTest, TheProposedRateKeepsItsFourDecimals) {
+    exec(
+        "INSERT INTO ARFOLYAM (DEVIZANEM, MIKORTOL, FTERTEK) VALUES ('EUR', '2026.03.01', "
+        "392.4567)");
+    const std::string number = euroInvoice(392.4567);
+    Tbankfelfm& form = open();
+    enterEuroReceipt(form, number);
+    form.e_ertek->setText("100");
+    form.e_szoveg->setFocus();  // leaving the value date converts the amount
+    EXPECT_EQ(text(form.e_arfolyam), text::formatFloat("0.0000", 392.4567));
+    EXPECT_EQ(text(form.e_pertek), "39246");
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column("SELECT CAST(PERTEK AS INTEGER) || ' ' || CAST(ARFOLYAM * 10000 AS INTEGER) "
+                     "FROM PENZUGY WHERE FBIZONYLAT = '" +
+                     number + "'"),
+              std::vector<std::string>{"39246 3924567"});
+}
+
+// A euro invoice of 127 EUR at 392.4567 (a rate of four decimals) paid by a receipt of 100 EUR,
+// 39 246 forints on the forint account, entered at that rate; the item then taken back into the
+// entry from the search page and stored again with only its remark changed. The entry shows the
+// rate it was stored with, and the item keeps it: the rate, the amounts and what stays open on
+// the invoice are as the first store left them (a rate shown to three decimals would be stored
+// again as 392.457).
+TEST_F(BankFormTest, AnItemStoredAgainKeepsItsFourDecimalRate) {
+    const std::string number = euroInvoice(392.4567);
+    const std::string rate = text::formatFloat("0.0000", 392.4567);
+
+    Tbankfelfm& form = open();
+    enterEuroReceipt(form, number);
+    form.e_ertek->setText("100");
+    form.e_arfolyam->setText(ui::qs(rate));
+    form.e_pertek->setText("39246");
+    form.b_tarol->click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const std::string item =
+        "SELECT CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' || "
+        "CAST(ARFOLYAM * 10000 AS INTEGER) FROM PENZUGY WHERE FBIZONYLAT = '" +
+        number + "'";
+    ASSERT_EQ(column(item), std::vector<std::string>{"100 39246 3924567"});
+    const double open = P.OpenBalance("EBD", number, false, false);
+    EXPECT_NEAR(open, 27, 0.005);
+
+    form.pages->setCurrentIndex(1);
+    form.b_keres->click();
+    ASSERT_EQ(text(form.l_kerdb), "1 db. tételt találtunk.");
+    form.b_aktmod->click();
+    EXPECT_EQ(text(form.l_state), "módosítás");
+    EXPECT_EQ(text(form.e_arfolyam), rate);
+    form.e_szoveg->setText("banki jóváírás");
+    form.b_tarol->click();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column(item), std::vector<std::string>{"100 39246 3924567"});
+    EXPECT_NEAR(P.OpenBalance("EBD", number, false, false), open, 0.005);
+    EXPECT_EQ(column("SELECT SZOVEG FROM PENZUGY WHERE FBIZONYLAT = '" + number + "'"),
+              std::vector<std::string>{"banki jóváírás"});
 }
 
 // The first showing checks that finance items can hold every document number.

@@ -165,6 +165,8 @@ TEST_F(CashEntryTest, AForintDeskHoldsWholeForintsOfAEuroPayment) {
     // 100.01 euros are 40 016.34 forints.
     const finance::Conversion c = finance::ConvertCashAmount(td, "EUR", desk, "100.01", today);
     EXPECT_EQ(c.DeskAmount, "40016");
+    // The rate proposed is the one the amount was converted at, and the line stores it.
+    EXPECT_EQ(c.Rate, "400.1234");
     const finance::CashDay before = finance::ReadCashDay(td, desk, today);
     const std::string euros =
         storeDocument({.gross = 100.01, .currency = "EUR", .rate = 400.1234});
@@ -176,9 +178,10 @@ TEST_F(CashEntryTest, AForintDeskHoldsWholeForintsOfAEuroPayment) {
     pay.DeskAmount = "40016.341";
     pay.Rate = c.Rate;
     const finance::CashLineKey key = store(pay);
-    EXPECT_EQ(column("SELECT CAST(PERTEK * 1000 AS INTEGER) FROM PENZUGY WHERE PBIZONYLAT = '" +
+    EXPECT_EQ(column("SELECT CAST(PERTEK * 1000 AS INTEGER) || ' ' || CAST(ARFOLYAM * 10000 AS "
+                     "INTEGER) FROM PENZUGY WHERE PBIZONYLAT = '" +
                      key.Pbizonylat + "'"),
-              std::vector<std::string>{"40016000"});
+              std::vector<std::string>{"40016000 4001234"});
     EXPECT_DOUBLE_EQ(finance::ReadCashDay(td, desk, today).Receipts - before.Receipts, 40016);
     EXPECT_EQ(state(euros), "T");
 }

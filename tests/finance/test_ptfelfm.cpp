@@ -19,10 +19,12 @@
 #include "finance/ui/qrppegyenleg.h"
 #include "financefixture.h"
 #include "platform/report/preview.h"
+#include "platform/text/floatformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/qtext.h"
 #include "printing/voucherprint.h"
+#include "storedhistory.h"
 #include "tempdir.h"
 #include "uitest.h"
 
@@ -209,6 +211,53 @@ TEST_F(CashEntryFormTest, StornoSearchChangeAndPrint) {
     EXPECT_EQ(list.Desk, "1");
     EXPECT_EQ(list.StartDate, core::TodayText());
     EXPECT_EQ(list.q_penzugy.RecordCount(), 2);
+}
+
+// A euro invoice of 127 EUR at 392.4567 (a rate of four decimals) paid in at the forint desk,
+// 100 EUR as 39 246 forints at that rate; the voucher then taken back into the entry from the
+// search page and stored again with only its text changed. The entry shows the rate it was
+// stored with, and the line keeps it: the rate, the amounts and what stays open on the invoice
+// are as the first store left them (a rate shown to three decimals would be stored again as
+// 392.457).
+TEST_F(CashEntryFormTest, AVoucherStoredAgainKeepsItsFourDecimalRate) {
+    test::EntryStore entry(td);
+    entry.begin("EBD");
+    entry.set("DEVIZANEM", "EUR");
+    entry.header.FieldByName("ARFOLYAM").SetAsFloat(392.4567);
+    entry.line("A001", 4, 25, 392.4567);
+    const std::string number = entry.store(392.4567).key.bizonylat;
+    const std::string invoice =
+        column("SELECT SZAMLASZAM FROM FORGFEJ WHERE TIPUS = 'EBD' AND BIZONYLAT = '" + number +
+               "'")
+            .at(0);
+    const std::string rate = text::formatFloat("0.0000", 392.4567);
+
+    Tptfelfm& form = open();
+    enter(form, true, "EBD", invoice, "100");
+    form.e_arfolyam->setText(ui::qs(rate));
+    form.e_pertek->setText("39246");
+    form.b_tarolClick();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const std::string line =
+        "SELECT CAST(ERTEK AS INTEGER) || ' ' || CAST(PERTEK AS INTEGER) || ' ' || "
+        "CAST(ARFOLYAM * 10000 AS INTEGER) FROM PENZUGY WHERE FBIZONYLAT = '" +
+        number + "'";
+    ASSERT_EQ(column(line), std::vector<std::string>{"100 39246 3924567"});
+    const double open = P.OpenBalance("EBD", number, false, false);
+    EXPECT_NEAR(open, 27, 0.005);
+
+    form.pc_lapok->setCurrentIndex(1);
+    form.b_keresClick();
+    ASSERT_EQ(form.q_penzugyker.RecordCount(), 1);
+    form.b_aktmodClick();
+    EXPECT_EQ(text(form.e_arfolyam), rate);
+    form.e_szoveg->setText("befizetés");
+    form.b_tarolClick();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(column(line), std::vector<std::string>{"100 39246 3924567"});
+    EXPECT_NEAR(P.OpenBalance("EBD", number, false, false), open, 0.005);
+    EXPECT_EQ(column("SELECT SZOVEG FROM PENZUGY WHERE FBIZONYLAT = '" + number + "'"),
+              std::vector<std::string>{"befizetés"});
 }
 
 TEST_F(CashEntryFormTest, NoDeskNoEntry) {

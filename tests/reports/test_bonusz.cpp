@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/altproc.h"
 #include "core/evzaras.h"
 #include "core/stockservices.h"
+#include "platform/text/codepage.h"
 #include "stock/stockregistration.h"
 #include "test_bonuszfixture.h"
 
@@ -69,6 +71,49 @@ TEST_F(BonuszTest, WorkedExampleCountsActiveVersionsAndKeepsAnotherMonthsOffset)
     EXPECT_EQ(column("SELECT ACSOPNEV || ' ' || CAST(BON1 + BON2 + BON3 AS INTEGER) FROM (" +
                      select + ")"),
               (Texts{"Csavarok 500", "Szerszámok 200"}));
+}
+
+// Figures finer than the letter prints: the customer's March sales are 0.4 x 2 501 of XA
+// (group A at 1.04, 1.04 and 0 %) and 0.4 x 2 501 of XB (group B at 0, 1.04 and 1.04 %), so
+// each group's value is 1 000.40 and each of its bonuses at 1.04 % 10.40416. The letter prints
+// them to the forint (1 000; 10, 10, 0; 0, 10, 10); its totals are the sums of those figures
+// (2 000; 10, 20, 10), the bonus it states is 40, and 40 is what is settled: the open invoice
+// (gross 1 270) takes 40 and what finance asks of the customer falls by 40. The unrounded sums
+// would print 2 001 and 21 and settle 42.
+TEST_F(BonuszTest, TheLetterAddsAndSettlesTheFiguresItPrints) {
+    customer("V003", "Cézár Kft");
+    rates("V003", "A", 1.04, 1.04, 0);
+    rates("V003", "B", 0, 1.04, 1.04);
+    sale("V003", {{"XA", 0.4, 2501}, {"XB", 0.4, 2501}});
+    const std::string invoice = open("V003", 1000, "2026.03.20");
+    const double owedBefore = owed("V003");
+    const BonuszResult result = run("V003");
+    ASSERT_EQ(result.Customers.size(), 1u);
+    const BonuszCustomer& c = result.Customers[0];
+    ASSERT_EQ(c.Groups.size(), 2u);
+    EXPECT_NEAR(c.Groups[0].Bonus1, 10.40416, 1e-6);
+    EXPECT_EQ(c.Total, 40);
+
+    std::vector<std::string> lines;
+    {
+        const std::string text = text::toUtf8(fileBytes(c.LetterFile), text::CodePage::Windows1250);
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 18u);
+    const auto amounts = [](const std::string& label, const char* v, const char* b1, const char* b2,
+                            const char* b3) {
+        return core::PadRight(label, ' ', 30) + core::PadLeft(v, ' ', 25) +
+               core::PadLeft(b1, ' ', 25) + core::PadLeft(b2, ' ', 20) + core::PadLeft(b3, ' ', 20);
+    };
+    EXPECT_EQ(lines[8], amounts("Csavarok", "1000", "10", "10", "0"));
+    EXPECT_EQ(lines[9], amounts("Szerszámok", "1000", "0", "10", "10"));
+    EXPECT_EQ(lines[11], amounts("Összesen :", "2000", "10", "20", "10"));
+    EXPECT_EQ(lines[12], "Elszámolt bónuszok mindösszesen:    40");
+    EXPECT_EQ(lines.back(), BonuszOffsetLine({invoice, 1270, 40}));
+    EXPECT_EQ(offsets("V003"), Texts{invoice + "/1 40 2026.03"});
+    EXPECT_NEAR(owedBefore - owed("V003"), 40, 0.005);
 }
 
 // The bonus of each case's own customer comes from rate 2 (or the rates given) on one sale of

@@ -15,15 +15,16 @@
 #include "../finance/previewcatcher.h"
 #include "core/ui/formcatalog.h"
 #include "pdftext.h"
+#include "platform/report/format.h"
 #include "platform/report/pdfexport.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/qtext.h"
 #include "reports/ui/bonuszfm.h"
 #include "reports/ui/qr_bonusz.h"
+#include "reporttexts.h"
 #include "scripteddialogs.h"
 #include "test_bonuszfixture.h"
 #include "uitest.h"
-#include "reporttexts.h"
 
 namespace zerib::reports {
 namespace {
@@ -91,6 +92,38 @@ TEST_F(BonuszFormTest, PreviewShowsOneCustomerAPageWithTheOffsetsStored) {
     EXPECT_NE(text.find('\f'), std::string::npos);
     EXPECT_LT(text.find('\f'), second);
     EXPECT_NE(text.find(betaInvoice), std::string::npos);
+}
+
+// A customer whose figures are finer than the layout prints (see the letter's test of the same
+// figures): each group's value 1 000.40 and bonuses 10.40416 print to the forint, and the
+// footer's sums are the sums of those lines, its settled bonus the 40 the letter states and the
+// offset line shows.
+TEST_F(BonuszFormTest, TheFooterAddsTheFiguresItsLinesPrint) {
+    customer("V003", "Cézár Kft");
+    rates("V003", "A", 1.04, 1.04, 0);
+    rates("V003", "B", 0, 1.04, 1.04);
+    sale("V003", {{"XA", 0.4, 2501}, {"XB", 0.4, 2501}});
+    const std::string invoice = open("V003", 1000, "2026.03.20");
+    TBonuszFm& f = form();
+    f.e_hova->setText(ui::qs(folder.path().string()));
+    test::PreviewCatcher catcher;
+    f.B_MEGNEZ->click();
+    ASSERT_EQ(catcher.shown.size(), 1u);
+    const report::PreparedReport& pages = catcher.shown[0];
+    ASSERT_EQ(pages.pages.size(), 3u);
+    const report::PreparedPage& page = pages.pages[2];
+    ASSERT_EQ(pageTexts(page, "qrdb_ugyfelnev"), Texts{"Cézár Kft"});
+    const auto printed = [](double v) { return report::formatNumber(v, "###,###,###,##0"); };
+    EXPECT_EQ(pageTexts(page, "qrdb_ertek"), (Texts{printed(1000), printed(1000)}));
+    EXPECT_EQ(pageTexts(page, "qrdb_bon2"), (Texts{"10", "10"}));
+    EXPECT_EQ(pageTexts(page, "qre_ertek"), Texts{printed(2000)});
+    EXPECT_EQ(pageTexts(page, "qre_bon1"), Texts{"10"});
+    EXPECT_EQ(pageTexts(page, "qre_bon2"), Texts{"20"});
+    EXPECT_EQ(pageTexts(page, "qre_bon3"), Texts{"10"});
+    EXPECT_EQ(pageTexts(page, "qre_mindosszesen"), Texts{"40"});
+    const Texts memo = pageTexts(page, "m_kompenzacio");
+    ASSERT_EQ(memo.size(), 4u);
+    EXPECT_EQ(memo[3], BonuszOffsetLine({invoice, 1270, 40}));
 }
 
 TEST_F(BonuszFormTest, FolderPickMissingFolderAndNothingToPrint) {

@@ -732,7 +732,11 @@ std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& r) {
     std::map<std::string, double> value;
     for (const auto& [k, v] : perDocumentArticle)
         if (v > 0) value[customerOf[k]] += v;
+    // The letter prints each group's bonuses to the forint, a half up; the bonus settled is the
+    // sum of the figures printed. A figure within a fillér of a half forint may round either
+    // way: its customer's total is then not compared.
     std::map<std::string, double> bonus;
+    std::set<std::string> nearHalf;
     for (const BonusRates& b : kBonusRates) {
         const std::string k = std::string(b.customer) + " " + b.group;
         if (!value.count(k)) continue;
@@ -740,12 +744,11 @@ std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& r) {
         for (int i = 0; i < 3; ++i) {
             const double amount = value[k] * b.rate[i] / 100;
             want[k + " bonus " + std::to_string(i + 1)] = amount;
-            bonus[b.customer] += amount;
+            bonus[b.customer] += std::floor(amount + 0.5 + 1e-9);
+            if (std::abs(amount - std::floor(amount) - 0.5) < 0.01) nearHalf.insert(b.customer);
         }
     }
-    // The total rounded to the forint, a half up.
-    for (const auto& [customer, amount] : bonus)
-        want[customer + " total"] = std::floor(amount + 0.5 + 1e-9);
+    for (const auto& [customer, amount] : bonus) want[customer + " total"] = amount;
     // A document of the month the model does not follow (a sale stored at another desk, an
     // invoice of a reservation): its customer's figures are unknown. Every version is read, as
     // the bonus counts an invoice a year-end closing retired (paid in full, no longer in force).
@@ -765,13 +768,8 @@ std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& r) {
         for (auto it = s->begin(); it != s->end();)
             it = unknown.count(it->first.substr(0, it->first.find(' '))) ? s->erase(it)
                                                                           : std::next(it);
-    // A total within a fillér of a half forint may round either way.
-    for (auto it = want.begin(); it != want.end(); ++it)
-        if (it->first.size() > 6 && it->first.substr(it->first.size() - 5) == "total") {
-            const std::string customer = it->first.substr(0, it->first.find(' '));
-            const double raw = bonus[customer];
-            if (std::abs(raw - std::floor(raw) - 0.5) < 0.01) got[it->first] = it->second;
-        }
+    for (const std::string& customer : nearHalf)
+        if (want.count(customer + " total")) got[customer + " total"] = want[customer + " total"];
     compare(broken, "the monthly bonus = the model (" + month + ")", got, want, 0.01);
     return broken;
 }

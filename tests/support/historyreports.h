@@ -46,8 +46,9 @@ std::vector<Broken> ReportsOverTheHistory(const ReportReach& reach);
 
 // The monthly turnover bonus of the month the history sold most in, settled by the program: per
 // customer and article group the month's sales and the three bonuses at the customer's rates,
-// and his rounded total, against the model. The settlement offsets the bonus against open
-// invoices (it writes their cash discount): run it after every other promise.
+// and the total his letter states (its group bonuses each to the forint, added), against the
+// model. The settlement offsets the bonus against open invoices (it writes their cash
+// discount): run it after every other promise.
 std::vector<Broken> MonthlyBonusOverTheHistory(const ReportReach& reach);
 
 }  // namespace zerib::test::history

@@ -11,6 +11,7 @@
 #include "core/ui/docroutinesui.h"
 #include "core/ui/formcatalog.h"
 #include "core/usermessage.h"
+#include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "finance/ui/bankfelfm.h"
 #include "finance/ui/szamlavalasztfm.h"
@@ -190,7 +191,7 @@ void Tbankfelfm::RecalcBankAmount() {
     const BankConversion c =
         finance::RecalcBankAmount(td_, ui::utf8(l_devizanem->text()), account_.Devizanem,
                                   ui::utf8(e_teljkelt->text()), amount);
-    e_arfolyam->setText(ui::qs(text::formatFloat("####.###", c.Rate)));
+    e_arfolyam->setText(ui::qs(text::formatFloat(kItemRateMask, c.Rate)));
     e_pertek->setText(
         c.AccountAmount ? ui::qs(text::formatFloat("##########.###", *c.AccountAmount)) : "");
 }

@@ -61,20 +61,22 @@ Tqr_bonusz::Tqr_bonusz(core::Td& td)
     report::Band& footer = group.addFooter("GroupFooterBand1", 40);
     footer.frame.top = true;
     footer.font().bold = true;
+    // Each group's figures added as they print (to the forint): the totals are the sums of the
+    // lines above them, and the bonus settled the sum of the three printed bonus totals.
     footer.addLabel("qrl_osszesen", {0, 3, 185, kRow}, "Összesen:");
     for (const Column& c : kColumns) {
         report::ExpressionField& sum =
             footer.addExpression(std::string("qre_") + (c.name + 5), {c.left, 3, c.width, kRow},
                                  std::string("SUM(") + c.field + ")");
         sum.align = report::Align::Right;
-        sum.mask = kMask;
+        sum.mask = sum.rowMask = kMask;
         sum.resetAfterPrint = true;
     }
     footer.addLabel("qrl_mindosszesen", {0, 22, 280, kRow}, "Elszámolt bonuszok mindösszesen:");
-    report::ExpressionField& all =
-        footer.addExpression("qre_mindosszesen", {285, 22, 100, kRow}, "SUM(BON1 + BON2 + BON3)");
+    report::ExpressionField& all = footer.addExpression("qre_mindosszesen", {285, 22, 100, kRow},
+                                                        "SUM(BON1) + SUM(BON2) + SUM(BON3)");
     all.align = report::Align::Right;
-    all.mask = kMask;
+    all.mask = all.rowMask = kMask;
     all.resetAfterPrint = true;
 
     report::Band& offsets = footer.addChild("ChildBand2", 60);
