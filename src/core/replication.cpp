@@ -31,6 +31,11 @@ constexpr const char* replication_i_resend =
     "F.TIPUS AND "
     "Q.KULCSERT2 = F.BIZONYLAT AND Q.KULCSERT3 = CAST(F.VERZIO AS VARCHAR(10)))";
 
+// Changes of the table queued for the next send and not sent yet.
+constexpr const char* replication_q_waiting =
+    "SELECT FIRST 1 1 FROM TEXPORT WHERE TIPUS = 'T' AND TABLANEV = :TABLANEV AND (KULDID IS "
+    "NULL OR KULDID = '')";
+
 bool isTextField(const db::Field& field) {
     return Td::FieldTypeName(field.DataType()) == "VARCHAR";
 }
@@ -141,13 +146,27 @@ std::string codeChangeRefusedAtTarget(Td& td, std::string_view tableName, std::s
     return {};
 }
 
+// Whether earlier changes of the table wait in the queue: they reach the target with the next
+// send, after whatever is written there now, so a later change of the same row written now
+// would be overwritten there by the older one. Later changes queue behind them instead.
+bool changesWaiting(Td& td, std::string_view tableName) {
+    if (!td.TableExists("TEXPORT")) return false;
+    db::Statement waiting(td.db1, replication_q_waiting);
+    waiting.setParam("TABLANEV", db::Value(tableName));
+    waiting.open();
+    const bool found = waiting.fetch();
+    waiting.close();
+    return found;
+}
+
 // Writes the row into the target (removes it for a deletion); false when the target cannot be
-// reached or refuses it. A code the target's rows still name is neither deleted nor given another
-// code there: the change waits in the queue, and the site that reads it from the export is told
-// why it is not applied.
+// reached or refuses it, or when earlier changes of the table still wait in the queue. A code the
+// target's rows still name is neither deleted nor given another code there: the change waits in
+// the queue, and the site that reads it from the export is told why it is not applied.
 bool writeToTarget(Td& td, std::string_view tableName, std::string_view command,
                    const db::Dataset& dataSet, const std::vector<std::string>& keyValues) {
     try {
+        if (changesWaiting(td, tableName)) return false;
         prepareTarget(td);
         if (!td.ttorzs.isConnected()) td.ttorzs.connect();
         if (!codeChangeRefusedAtTarget(td, tableName, command, dataSet, keyValues).empty())

@@ -34,6 +34,10 @@ class Td;
 // error handler (ReportException) and its error file. Nothing is raised to the caller, whose
 // row is already stored.
 //
+// While earlier changes of the table wait in TEXPORT unsent, a change is queued behind them
+// rather than written to the target: the next send would otherwise carry the older change there
+// after the newer one.
+//
 // Call it after the row is committed. The target has a connection of its own and cannot
 // take part in a transaction of the own database, so a row sent from inside one could reach
 // the other sites and then be rolled back here. While a db::Transaction is active on td.db1

@@ -18,6 +18,7 @@
 #include "core/lockwait.h"
 #include "core/sqlname.h"
 #include "core/stockposting.h"
+#include "core/tableaccess.h"
 #include "exchange/adatkuldes.h"
 #include "exchange/receivedyear.h"
 #include "platform/db/connection.h"
@@ -1042,6 +1043,22 @@ UnitOutcome applyUnit(core::Td& td, LineRunner& runner, ReceivedDocumentYears& y
     return UnitOutcome::Applied;
 }
 
+// A received change writes this site's rows as the user's own edit of them would: why the
+// user may not run the file, empty when he may. Every table it writes needs the user's write
+// right there, every table it deletes from his delete right, each read where the row is written.
+std::string rightsRefusal(core::Td& td, const std::vector<ScriptLine>& lines) {
+    std::set<std::pair<std::string, bool>> asked;  // table, deletes
+    for (const ScriptLine& line : lines) {
+        if (!line.command) continue;
+        const bool deletes = line.command->kind == ScriptCommand::Kind::Delete;
+        if (!asked.emplace(line.command->table, deletes).second) continue;
+        std::string refusal = deletes ? core::TableDeleteRefusal(td, line.command->table)
+                                      : core::TableWriteRefusal(td, line.command->table);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
+}
+
 // The statement lines of a file as its sender closed them. A file that opens with the opening
 // line is whole only when its last line is the closing line and counts the lines between them;
 // otherwise nothing, with the reason in `why`. A file without the opening line was written by
@@ -1173,6 +1190,12 @@ TorzsimportResult ImportChangeScript(core::Td& td, std::string_view fileName, te
         }
         classify(line);
         lines.push_back(std::move(line));
+    }
+    // A file is left whole for a user who may make all of its changes: a part of it read
+    // would leave the rest to overtake it.
+    if (const std::string refusal = rightsRefusal(td, lines); !refusal.empty()) {
+        result.refused = refusal + "\nA(z) " + file + " fájlból semmi nem került beolvasásra.";
+        return result;
     }
     const std::string badName = file + TorzsimportBadSuffix;
     std::string rejected;

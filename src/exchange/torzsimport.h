@@ -35,6 +35,11 @@ class Td;
 // send it names is the one this site holds the version with) and a document's rows come only
 // with their header; anything else is refused with its reason.
 //
+// A received change writes this site's rows as the user's own edit of them would: a file that
+// writes a table the user may not change, or deletes from one he may not delete from (the
+// table's rights in the catalogue TABLAK), is refused whole before anything of it runs, and
+// stays to be read by a user who may.
+//
 // A received file is data, not a program: a line runs only when it is one of the statements
 // the sending side writes (update-or-insert, update and delete on a replicated master table,
 // insert or update-or-insert of a document header, insert of a line, end-value item, long text

@@ -319,6 +319,45 @@ TEST_F(ReplicationTest, InsideATransactionTheChangeIsQueuedWithTheCallersRows) {
     EXPECT_TRUE(reports.empty());
 }
 
+// A change queued while the target was away reaches it with the next send, after anything written
+// there meanwhile: a later change of the table written straight to the target would be overwritten
+// there by the older one. While the table's changes wait unsent, later ones queue behind them;
+// other tables still go straight on, and once the queue is sent the table does again.
+TEST_F(ReplicationTest, ALaterChangeQueuesBehindTheTablesWaitingChanges) {
+    const std::string customer = std::string(kCustomer) + "'V000001'";
+    loseTarget();
+    exec("UPDATE UGYFEL SET NEV = 'Alfa Kft.' WHERE KOD = 'V000001'");
+    stored(customer);
+    replicate("UGYFEL", "U", {"V000001"});
+    reachTarget();
+    exec("UPDATE UGYFEL SET NEV = 'Alfa Zrt.' WHERE KOD = 'V000001'");
+    stored(customer);
+    replicate("UGYFEL", "U", {"V000001"});
+
+    std::vector<Row> rows = queued();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("MEZOERT2").asString(), "Alfa Kft.");
+    EXPECT_EQ(rows[1].at("MEZOERT2").asString(), "Alfa Zrt.");
+    EXPECT_TRUE(atTarget("SELECT KOD FROM UGYFEL").empty());
+
+    exec("UPDATE SZ_ADO SET NEV = 'Huszonhét' WHERE KOD = '27'");
+    stored("SELECT KOD, NEV, ERTEK FROM SZ_ADO WHERE KOD = '27'");
+    replicate("SZ_ADO", "U", {"27"});
+    rows = atTarget("SELECT NEV FROM SZ_ADO WHERE KOD = '27'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("NEV").asString(), "Huszonhét");
+
+    exec("UPDATE TEXPORT SET KULDID = '26K0001'");
+    exec("UPDATE UGYFEL SET NEV = 'Alfa Nyrt.' WHERE KOD = 'V000001'");
+    stored(customer);
+    replicate("UGYFEL", "U", {"V000001"});
+    rows = atTarget("SELECT NEV FROM UGYFEL");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("NEV").asString(), "Alfa Nyrt.");
+    EXPECT_EQ(queued().size(), 2u);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(ReplicationTest, TheTargetFollowsTheSettingsInForce) {
     td.DatabasePassword = "masikjelszo";
     reachTarget();

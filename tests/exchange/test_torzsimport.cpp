@@ -326,6 +326,47 @@ TEST_F(TorzsimportTest, OnlyAWholeKeyNamesTheRowAChangeReaches) {
               rowsOf(untouched.db1, "SELECT COUNT(*) FROM AR").at(0).at(0).asInteger());
 }
 
+// A received change writes this site's tables as the user's own edit would. A user who may not
+// change (or delete from) a table the file writes reads nothing of the file, not even the lines
+// he could write: it stays whole for a user who may, and reads in full then.
+TEST_F(TorzsimportTest, AFileIsReadOnlyByAUserWithTheRightsOfAllItsChanges) {
+    const struct {
+        const char* line;
+        const char* title;  // the table the refusal names
+    } cases[] = {
+        {"update or insert into SZ_ADO (KOD,NEV,ERTEK) Values ('27','Általános kulcs',0.25);",
+         "ÁFA kódok"},
+        {"Update SZ_ADO Set ERTEK = 0.25 where KOD = '27';", "ÁFA kódok"},
+        {"Delete from SZ_JELLEG where KOD = 'Q';", "Áru jellegek"},
+    };
+    const std::string agreed = "update or insert into UGYFEL (KOD,NEV) Values ('V000001','Új');";
+    const std::string name = column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'").at(0);
+    const auto state = [&] {
+        return fingerprint() + column("SELECT ERTEK FROM SZ_ADO WHERE KOD = '27'").at(0) + "|" +
+               column("SELECT COUNT(*) FROM EXPORT2LOG").at(0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = file("EXPORT.SQL", {agreed, c.line});
+        td.UserRights = "E";
+        const std::string before = state();
+        const exchange::TorzsimportResult refused = receive(path);
+        EXPECT_FALSE(refused.ran);
+        EXPECT_NE(refused.refused.find(c.title), std::string::npos) << refused.refused;
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(fs::exists(path + ".BAD"));
+
+        td.UserRights = "EW";
+        const exchange::TorzsimportResult read = receive(path);
+        EXPECT_TRUE(read.ran);
+        EXPECT_EQ(read.rejected, 0);
+        EXPECT_EQ(column("SELECT NEV FROM UGYFEL WHERE KOD = 'V000001'"),
+                  std::vector<std::string>{"Új"});
+        exec("UPDATE UGYFEL SET NEV = '" + name + "' WHERE KOD = 'V000001'");
+        exec("UPDATE SZ_ADO SET ERTEK = 0.27 WHERE KOD = '27'");
+    }
+}
+
 // The tables a site's other queue writers fill are received once the configuration file names
 // them under FOGADTABLAK (any case, blanks around the names); the master tables always are.
 TEST_F(TorzsimportTest, TheConfigurationNamesTheFurtherReceivedTables) {
