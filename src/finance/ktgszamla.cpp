@@ -6,6 +6,7 @@
 #include "core/codetables.h"
 #include "core/dat.h"
 #include "core/docroutines.h"
+#include "finance/financeitems.h"
 #include "finance/pdat.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -197,7 +198,7 @@ KtgStoredHeader ReadKtgStoredHeader(const db::Dataset& row) {
         return f ? f->AsFloat() : 0.0;
     };
     s.Arfolyam = number("ARFOLYAM");
-    s.Header.Arfolyam = text::formatFloat("####.###", s.Arfolyam);
+    s.Header.Arfolyam = text::formatFloat(kItemRateMask, s.Arfolyam);
     s.Nettoert = number("NETTOERT");
     s.Nettoft = number("NETTOFT");
     s.Bruttoert = number("BRUTTOERT");

@@ -555,6 +555,35 @@ TEST_F(KtgOwedTest, AForeignInvoicesForintHeaderIsTheSumOfItsLines) {
     EXPECT_NEAR(q.FieldByName("AFA").AsFloat(), 18840.79, 0.001);
 }
 
+// A euro invoice at 392.4567 loaded from the search list and stored again keeps its rate and its
+// forint figures: 3 x 10.33 EUR = 3 x 4 054.0777 = 12 162.23 Ft. Cut to 392.457 on loading, it
+// was stored again at that rate, 12 162.24 Ft.
+TEST_F(KtgOwedTest, AnInvoiceStoredAgainKeepsItsFourDecimalRate) {
+    KtgWork work = newWork(392.4567);
+    addLine(work, 3, 10.33);
+    KtgHeader h = valid();
+    h.Devizanem = "EUR";
+    h.Arfolyam = "392.4567";
+    const std::string n = store(work, h);
+    ASSERT_DOUBLE_EQ(amount(n, "NETTOFT"), 12162.23);
+
+    db::Query row(td.db1);
+    row.SQL().Assign({"SELECT * FROM FORGFEJ WHERE TIPUS = 'KSZ' AND BIZONYLAT = '" + n + "'"});
+    row.Open();
+    const KtgStoredHeader stored = ReadKtgStoredHeader(row);
+    EXPECT_EQ(stored.Header.Arfolyam, "392.4567");
+
+    KtgWork change = newWork(core::ParseNumber(stored.Header.Arfolyam));
+    CopyKtgInvoiceLines(td, change, n, 2);
+    KtgInvoice inv = invoice(change, stored.Header);
+    inv.Mode = core::EditMode::Modify;
+    inv.LoadedNumber = n;
+    inv.LoadedSorszam = 1;
+    ASSERT_TRUE(StoreKtgInvoice(td, inv));
+    EXPECT_DOUBLE_EQ(amount(n, "ARFOLYAM"), 392.4567);
+    EXPECT_DOUBLE_EQ(amount(n, "NETTOFT"), 12162.23);
+}
+
 // A change of what is owed sets the payment state in the same store, and keeps the day the
 // invoice was recorded: 147 with 127 paid, changed to 127, is settled.
 TEST_F(KtgOwedTest, AChangeSetsThePaymentStateAndKeepsTheRecordingDate) {
