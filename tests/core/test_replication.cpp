@@ -380,7 +380,8 @@ TEST_F(ReplicationTest, TheTargetFollowsTheSettingsInForce) {
 // The target is another site's database: an article kind its articles still name is neither
 // deleted there nor given another code (they would drop out of its stock lists). The change waits
 // in the queue instead, and the site told of it when it reads the send; a kind nothing there
-// names is deleted at once.
+// names is deleted at once (the first change here: a later one of the table queues behind those
+// already waiting).
 TEST_F(ReplicationTest, ACodeTheTargetsRowsNameStaysThereAndTheChangeIsQueued) {
     reachTarget();
     {
@@ -397,10 +398,10 @@ TEST_F(ReplicationTest, ACodeTheTargetsRowsNameStaysThereAndTheChangeIsQueued) {
             db::Statement(*other, sql).execute();
     }
     constexpr const char* kKind = "SELECT KOD, NEV, KESZLETES FROM SZ_JELLEG WHERE KOD = ";
-    stored(std::string(kKind) + "'G'");
-    replicate("SZ_JELLEG", "D", {"G"});
     stored(std::string(kKind) + "'S'");
     replicate("SZ_JELLEG", "D", {"S"});
+    stored(std::string(kKind) + "'G'");
+    replicate("SZ_JELLEG", "D", {"G"});
     exec("UPDATE SZ_JELLEG SET KOD = 'Q' WHERE KOD = 'P'");
     stored(std::string(kKind) + "'Q'");
     replicate("SZ_JELLEG", "U", {"P"});
