@@ -61,11 +61,6 @@ void LockArticleStockRows(Td& td, const std::string& article) {
                      [&](db::Statement& rows) { rows.setParam("arukod", article); });
 }
 
-std::string LineCostSql(std::string_view Alias) {
-    const std::string a(Alias);
-    return "Coalesce(" + a + ".NETTOAR2, " + a + ".ATLAGAR)";
-}
-
 StockPostingType ReadStockPostingType(Td& td, std::string_view DocType) {
     StockPostingType t;
     db::Statement q(td.db1, kPostingType);

@@ -12,13 +12,6 @@ namespace zerib::core {
 
 class Td;
 
-// The unit cost at which a document line moved the book stock, as its posting recorded it
-// (NETTOAR2): a sale's the average it left at, a customer return's the cost its goods had left
-// at. Not the line's ATLAGAR, the average after it, which a return moves. A line no posting
-// reached yet states its ATLAGAR. For the lines of stock-kept articles only: a service's line
-// records its own price there. Alias: the FORGSOR table's in the statement.
-std::string LineCostSql(std::string_view Alias);
-
 // What a document type does to the book stock: the flags and the paired type of its
 // SZ_BIZTIP row, each text as stored ("I", "N", or empty when the column is NULL).
 struct StockPostingType {

@@ -3,7 +3,6 @@
 #include "core/dat.h"
 #include "core/docentry.h"
 #include "core/sqlinparams.h"
-#include "core/stockposting.h"
 #include "platform/db/statement.h"
 #include "platform/text/utf8.h"
 
@@ -76,8 +75,7 @@ StockListStatement ElabeStatement(const ElabeFilter& f, const std::string& sales
     s.Lines = {"Select FORGFEJ.UGYFELKOD,FORGFEJ.UGYFELNEV, FORGFEJ.TIPUS, FORGFEJ.BIZONYLAT,",
                "FORGSOR.ARUNEV, FORGSOR.ARUNEV2,",
                "FORGSOR.ARUKOD, FORGSOR.NETTOAR, FORGSOR.MENNYISEG * -SZ_BIZTIP.RKESZLET "
-               "MENNYISEG, " +
-                   core::LineCostSql("FORGSOR") + " ATLAGAR",
+               "MENNYISEG, FORGSOR.ATLAGAR",
                "FROM SZ_BIZTIP, FORGFEJ, FORGSOR, ARU, SZ_JELLEG",
                "WHERE SZ_BIZTIP.KOD = FORGFEJ.TIPUS AND FORGFEJ.TIPUS = FORGSOR.TIPUS",
                "AND FORGFEJ.BIZONYLAT = FORGSOR.BIZONYLAT",

@@ -215,32 +215,6 @@ TEST_F(ElabeTest, OrderTitleAndSortedRows) {
     EXPECT_EQ(ElabeTitle(ElabeByArticle), "Eladott áru beszerzési értéke cikkenként");
 }
 
-// A customer return costs what its goods left at, as the book takes it off the cost of goods
-// sold, though a receipt between moved the average: Gamma Bolt's 2 A002 left at 19 000 on
-// 5 February; 10 more came in at 25 000 on 20 February (16 at 22 750); Gamma's 2 come back
-// on 20 March at 19 000, after which the average is 22 333.33. The list's cost of the period
-// is what the book's cost of goods sold moved by.
-TEST_F(ElabeTest, AReturnCostsWhatItsGoodsLeftAt) {
-    test::StoredDocuments stored(td);
-    stored.store({.type = "BBK", .customer = "S000001", .date = date("02.20")},
-                 {{"A002", 10, 25000}});
-    const auto bookCost = [this] {
-        db::Statement s(td.db1, "SELECT ELABE FROM KESZLET WHERE ARUKOD = 'A002' AND RAKTAR = '1'");
-        s.open();
-        EXPECT_TRUE(s.fetch());
-        const double cost = s.value(0).asDouble();
-        s.close();
-        return cost;
-    };
-    const double before = bookCost();
-    const std::string back = stored.returnAll("EBN", gammaBolt, date("03.20"));
-    ElabeFilter march = byDocument();
-    march.DateFrom = date("03.20");
-    march.DateTo = date("03.20");
-    march.ArticleFrom = march.ArticleTo = "A002";
-    EXPECT_EQ(rows(march), Texts{row(back, "A002", -2, -49400, -38000, "VBN")});
-    EXPECT_NEAR(bookCost() - before, -38000, 1e-6);
-}
-
 }  // namespace
 }  // namespace zerib::reports
+
