@@ -42,11 +42,6 @@ PrintedAmount RequestLineAmount(double forintValue, std::string_view mask) {
     return cell;
 }
 
-ForintLineValues ForintLineOf(double netPrice, double vatFactor, double quantity) {
-    return {netPrice, netPrice * (1 + vatFactor), netPrice * quantity,
-            netPrice * vatFactor * quantity, netPrice * (1 + vatFactor) * quantity};
-}
-
 std::string RequestAmountMask(std::string_view currency) {
     return IsForintDocument(currency) ? kForintAmountMask : kCurrencyAmountMask;
 }

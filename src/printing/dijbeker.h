@@ -36,13 +36,6 @@ struct PrintedAmount {
 // what the cells show.
 PrintedAmount RequestLineAmount(double forintValue, std::string_view mask);
 
-// The line values from the stored forint net unit price: the gross unit price and the net,
-// VAT and gross values.
-struct ForintLineValues {
-    double netPrice = 0, grossPrice = 0, net = 0, vat = 0, gross = 0;
-};
-ForintLineValues ForintLineOf(double netPrice, double vatFactor, double quantity);
-
 // The mask of the payable and the amount requested: two optional decimals in a currency,
 // whole units in forints.
 std::string RequestAmountMask(std::string_view currency);

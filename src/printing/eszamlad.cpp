@@ -17,29 +17,7 @@ namespace {
 
 constexpr const char* kVatLineMask = "###,###,###.###";
 
-std::string rounded(const std::string& expression) {
-    return "ROUND(" + expression + ", CAST(:kerek AS INTEGER))";
-}
-
 }  // namespace
-
-std::vector<std::string> EszamladLinesSql() {
-    const std::string input = rounded("F.INPUTAR");
-    const std::string net = rounded(input + " * (100 - COALESCE(F.ENGEDMENY, 0)) / 100");
-    const std::string vat = rounded(net + " * F.MENNYISEG * F.AFASZORZO");
-    return {"SELECT F.ARUKOD, F.ARUNEV, F.ARUNEV2, F.MENNYISEG, F.ENGEDMENY, F.AFAKULCS,",
-            "  F.RAKTAR, A.M_EGYSEG, A.KSHNEV, A.KSHKOD,",
-            "  CAST(" + input + " AS DOUBLE PRECISION) INPUTAR,",
-            "  CAST(" + net + " AS DOUBLE PRECISION) NETTOAR,",
-            "  CAST(" + net + " * F.MENNYISEG AS DOUBLE PRECISION) NETTOERT,",
-            "  CAST(" + vat + " AS DOUBLE PRECISION) AFAERT,",
-            "  CAST(" + net + " * F.MENNYISEG + " + vat + " AS DOUBLE PRECISION) BRUTTOERT,",
-            "  CAST(" + net + " + " + rounded(net + " * F.AFASZORZO") +
-                " AS DOUBLE PRECISION) BRUTTOAR",
-            LinesWithArticles("F", "A"),
-            LinesWithArticlesWhere(DocKey{}, "F", "A"),
-            "ORDER BY F.TETELSOR"};
-}
 
 std::string AdvanceSignOf(std::string_view stornoMark) {
     return stornoMark == "S" ? "-" : "";

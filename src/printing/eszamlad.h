@@ -12,15 +12,10 @@ class Td;
 }
 
 // The rules the advance layouts in a currency and the advance refunds share, apart from
-// drawing: their statements, the amount sign, the copy marking by variant, the texts under
+// drawing: the amount sign, the copy marking by variant, the texts under
 // the summary, the amounts read back from their printed texts, the words and the VAT line
 // of an advance in a currency.
 namespace zerib::printing {
-
-// ---- statements (the version in force of :tipus, :bizonylat)
-// The lines of an advance invoice in a currency, their prices and values rounded by the
-// database to :kerek decimals (the header's KEREKINPUT).
-std::vector<std::string> EszamladLinesSql();
 
 // The amount sign of an advance invoice: "-" on its storno only.
 std::string AdvanceSignOf(std::string_view stornoMark);

@@ -3,13 +3,15 @@
 // to PDF and read back: each line's figures are its own in the currency, worked as the currency
 // invoice works them, and the totals under them and the payable what the document states. A
 // goods receipt stored alike, with a freight spread onto its lines afterwards: its lines and
-// totals what the receipt itself states.
+// totals what the receipt itself states. A payment request and an advance invoice in euros and
+// a deposit in forints: their lines what the document states of them.
 
 #include <gtest/gtest.h>
 
 #include <QPrinter>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/dat.h"
@@ -46,6 +48,26 @@ class StoredCustomerDocPrint : public test::LayoutFixture {
         if (form.PrintDocument(type, number, false, 1) != 1) return {};
         return test::squeezed(test::pdfText(pdf));
     }
+    // 400 A001 at 1.04 EUR and 400 K001 at 1.54 EUR less 10 % (from warehouse 3) on a document
+    // of the type in euros at 392.4567 for V000001, with the header's further columns given and
+    // what the user records in the entry besides, stored through the entry store: its number.
+    std::string storeEuroGoods(test::StoredDocuments& docs, const std::string& type,
+                               std::vector<std::pair<std::string, std::string>> columns = {},
+                               std::function<void(test::EntryStore&)> inEntry = {}) {
+        columns.insert(columns.begin(), {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}});
+        const test::EntryHeader header{
+            .type = type, .columns = std::move(columns), .inEntry = [&](test::EntryStore& entry) {
+                entry.pickCustomer("V000001");
+                if (inEntry) inEntry(entry);
+            }};
+        return docs.store(
+            header, {{.article = "A001", .quantity = 400, .price = 1.04},
+                     {.article = "K001",
+                      .quantity = 400,
+                      .price = 1.54,
+                      .warehouse = "3",
+                      .discount = 10}});
+    }
     // BRUTTO of the stored version 1.
     double payable(const std::string& type, const std::string& number) {
         db::Statement s(td.db1,
@@ -79,20 +101,10 @@ TEST_F(StoredCustomerDocPrint, CurrencyLinesPrintTheDocumentsOwnFigures) {
     test::StoredDocuments docs(td);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const test::EntryHeader header{
-            .type = c.type,
-            .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
-            .inEntry = [this](test::EntryStore& entry) {
-                entry.pickCustomer("V000001");
+        const std::string number =
+            storeEuroGoods(docs, c.type, {}, [this](test::EntryStore& entry) {
                 test::StoreEndValueItem(td, entry, "SZK", "+", "5");
-            }};
-        const std::string number = docs.store(
-            header, {{.article = "A001", .quantity = 400, .price = 1.04},
-                     {.article = "K001",
-                      .quantity = 400,
-                      .price = 1.54,
-                      .warehouse = "3",
-                      .discount = 10}});
+            });
         ASSERT_FALSE(number.empty());
         // What the document itself states: its amounts in the currency and what it asks.
         const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, c.type, number, 1);
@@ -151,17 +163,7 @@ TEST_F(StoredCustomerDocPrint, AReceiptPrintsItsOwnLineFiguresAndTheirSums) {
 // at 5 % (27.72), not the net price rounded first (1.39 x 400 = 556.00, 27.80).
 TEST_F(StoredCustomerDocPrint, ACurrencyRequestPrintsItsOwnLineFigures) {
     test::StoredDocuments docs(td);
-    const test::EntryHeader header{
-        .type = "EBJ",
-        .columns = {{"DEVIZANEM", "EUR"}, {"ARFOLYAM", "392.4567"}},
-        .inEntry = [](test::EntryStore& entry) { entry.pickCustomer("V000001"); }};
-    const std::string number = docs.store(
-        header, {{.article = "A001", .quantity = 400, .price = 1.04},
-                 {.article = "K001",
-                  .quantity = 400,
-                  .price = 1.54,
-                  .warehouse = "3",
-                  .discount = 10}});
+    const std::string number = storeEuroGoods(docs, "EBJ");
     ASSERT_FALSE(number.empty());
     const core::DocumentAmounts amounts = core::ReadDocumentAmounts(td, "EBJ", number, 1);
     EXPECT_NEAR(amounts.netCurrency, 970.40, 0.001);
@@ -171,6 +173,58 @@ TEST_F(StoredCustomerDocPrint, ACurrencyRequestPrintsItsOwnLineFigures) {
     ASSERT_FALSE(text.empty());
     for (const char* figures : {"1.04 1.04 27% 1.32", "416.00 112.32 528.32", "1.54 1.39 5% 1.46",
                                 "554.40 27.72 582.12", "970.40 140.04 1 110.44"})
+        EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+}
+
+
+// An advance invoice in euros at 392.4567 stored through the entry store with the lines above,
+// without and with a header discount of 5 %: its lines print the advance's own currency
+// figures, the net price after both discounts times the quantity (1.386 x 400 = 554.40 at 5 %,
+// 27.72), never the net price rounded first (1.39 x 400 = 556.00, 27.80) nor without the
+// header's discount; the column sums are the sums of the printed lines. With 5 % off the
+// header: 0.988 x 400 = 395.20 at 27 % (106.70), 1.3167 x 400 = 526.68 at 5 % (26.33).
+TEST_F(StoredCustomerDocPrint, ACurrencyAdvancePrintsItsOwnLineFigures) {
+    struct Case {
+        const char* headerDiscount;
+        std::vector<std::string> figures;  // as they stand in the printed text
+    };
+    const Case cases[] = {
+        {"0", {"416.00 112.32 528.32", "554.40 27.72 582.12", "970.40 140.04 1 110.44"}},
+        {"5", {"395.20 106.70 501.90", "526.68 26.33 553.01", "921.88 133.03 1 054.91"}},
+    };
+    test::StoredDocuments docs(td);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headerDiscount);
+        const std::string number =
+            storeEuroGoods(docs, "EBE", {{"ENGEDSZAZ2", c.headerDiscount}});
+        ASSERT_FALSE(number.empty());
+        const std::string text = printedText("EBE", number, "Tqreszamlad");
+        ASSERT_FALSE(text.empty());
+        for (const std::string& figures : c.figures)
+            EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
+    }
+}
+
+// A deposit in forints stored through the entry store, at whole forints as the entry prices
+// it: 7 A001 at 123 (861) at 27 %, 3 A002 at 333 (999) at 5 %. Each line prints the VAT the
+// deposit states of it, its net's VAT rounded to the deposit's forint decimals (232, 50), not
+// the net price times the rate times the quantity unrounded (232.47, 49.95); the sums under
+// them add up the printed lines.
+TEST_F(StoredCustomerDocPrint, ADepositPrintsItsLinesStoredVat) {
+    test::StoredDocuments docs(td);
+    const std::string number =
+        docs.store({.type = "EBG", .customer = "V000001"},
+                   {{.article = "A001", .quantity = 7, .price = 123.45},
+                    {.article = "A002", .quantity = 3, .price = 333.33, .vatPercent = 5}});
+    ASSERT_FALSE(number.empty());
+    ASSERT_EQ(test::FirstValue(td,
+                               "SELECT KEREKNETTO FROM FORGFEJ WHERE TIPUS = 'EBG' AND "
+                               "BIZONYLAT = :b",
+                               {{"b", number}}),
+              "0");
+    const std::string text = printedText("EBG", number, "Tqrfoglalo");
+    ASSERT_FALSE(text.empty());
+    for (const char* figures : {"861 232 1 093", "999 50 1 049", "Összesen 1 860 282 2 142"})
         EXPECT_NE(text.find(figures), std::string::npos) << figures << "\n" << text;
 }
 

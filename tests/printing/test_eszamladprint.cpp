@@ -1,5 +1,5 @@
 // The advance invoice in a currency and the two advance refund layouts on the demo company:
-// line values as the database rounds them, storno marks and signs, the VAT lines, the copy
+// line values as the advance states them, storno marks and signs, the VAT lines, the copy
 // marking over several prints, the print counter of a print and of a preview, the version
 // in force, and the print routine sending each document to its layout.
 
@@ -34,14 +34,15 @@ bool contains(const Strings& lines, const std::string& line) {
 
 class AdvanceLayouts : public test::SzamlaFixture {
   protected:
-    // An advance in euro of 3 at 12.3456 (12.35 at two input decimals) and 20 % VAT.
+    // An advance in euro of 3 at 12.35 (a price typed as 12.3456, as the line entry stores it
+    // at two input decimals) and 20 % VAT.
     void euroAdvance(const test::DocHeader& header, Columns columns = {}) {
         columns.try_emplace("DEVIZANEM", "EUR");
         columns.try_emplace("KEREKINPUT", 2);
         columns.try_emplace("ARFOLYAM", 400.0);
         columns.try_emplace("AFAS", "I");
         columns.try_emplace("BRUTTO", 44.46);
-        invoice(header, {{.quantity = 3, .inputPrice = 12.3456, .vatRate = 0.2}}, columns);
+        invoice(header, {{.quantity = 3, .inputPrice = 12.35, .vatRate = 0.2}}, columns);
     }
     // A forint refund of 12 700 of the advance invoice E000001.
     void forintRefund(const test::DocHeader& header, Columns columns = {}) {

@@ -9,7 +9,6 @@
 #include "platform/text/utf8.h"
 #include "printing/dijbeker.h"
 #include "printing/ui/layoutparts.h"
-#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
@@ -130,21 +129,6 @@ void DijbekerLayout::loadSignature() {
 
 std::string DijbekerLayout::lineMask() const {
     return core::NumberFormatMask(15, static_cast<int>(headerNumber("KEREKINPUT")), true, true);
-}
-
-CurrencyAdvanceLayout::LineValues DijbekerLayout::documentLine() const {
-    const AmountPrinting printing{
-        .currency = IsDeliveryNoteCurrency(headerText("DEVIZANEM")),
-        .rate = DeliveryNoteRate(headerNumber("ARFOLYAM")),
-        .decimals = static_cast<int>(headerNumber("KEREKINPUT")),
-        .mask = lineMask()};
-    const double price = PrintedNetPrice(q_forgsor, headerNumber("ENGEDSZAZ2"), printing);
-    const double vatRate = RowNumber(q_forgsor, "AFASZORZO");
-    const PrintedAmounts amounts =
-        LineAmountsOf(RowNumber(q_forgsor, "MENNYISEG"), price, vatRate,
-                      static_cast<int>(headerNumber("KEREKNETTO")), printing);
-    return {RowNumber(q_forgsor, "INPUTAR"), price, price * (1 + vatRate),
-            amounts.net, amounts.vat, amounts.gross};
 }
 
 void DijbekerLayout::titleBeforePrint() {

@@ -46,12 +46,6 @@ class DijbekerLayout : public RequestLayout {
     virtual std::string payableText(double printedNet, double printedVat,
                                     double printedGross) const = 0;
     std::string lineMask() const override;
-    // The current line's values as the request states them (lines of FORGSOR.*): its net price
-    // by PrintedNetPrice and its amounts by LineAmountsOf, in the currency for a currency
-    // request (IsDeliveryNoteCurrency: its own currency figures, never forints divided by the
-    // rate), else in forints at the header's forint decimals; at the request's decimals
-    // (KEREKINPUT).
-    LineValues documentLine() const;
     void summaryBeforePrint() override;
     void titleBeforePrint() override;
 

@@ -2,22 +2,21 @@
 
 #include "core/amounts.h"
 #include "core/dat.h"
+#include "printing/eszamla.h"
 
 namespace zerib::printing {
 
 Tqreszamlad::Tqreszamlad(core::Td& td_)
     : CurrencyAdvanceLayout(td_, ClassName, {.exchangeRateMask = "###,###.###"}, {}) {
-    q_forgsor.SQL().Assign(EszamladLinesSql());
+    q_forgsor.SQL().Assign(EszamlaLinesSql());
 }
 
 void Tqreszamlad::openLines() {
-    openByDocKey(q_forgsor, {"kerek"}, {static_cast<int>(headerNumber("KEREKINPUT"))});
+    openByDocKey(q_forgsor);
 }
 
 CurrencyAdvanceLayout::LineValues Tqreszamlad::currentLine() const {
-    return {RowNumber(q_forgsor, "INPUTAR"),  RowNumber(q_forgsor, "NETTOAR"),
-            RowNumber(q_forgsor, "BRUTTOAR"), RowNumber(q_forgsor, "NETTOERT"),
-            RowNumber(q_forgsor, "AFAERT"),   RowNumber(q_forgsor, "BRUTTOERT")};
+    return documentLine();
 }
 
 std::string Tqreszamlad::lineMask() const {

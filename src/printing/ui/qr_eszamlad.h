@@ -4,9 +4,11 @@
 
 namespace zerib::printing {
 
-// The advance invoice in a currency (EBE, EUE, EEE): its lines with prices and values
-// rounded by the database to the document's input decimals, the goods total and the advance
-// paid with their words, and the advance's VAT line in the currency and in forints.
+// The advance invoice in a currency (EBE, EUE, EEE): its lines at the figures the advance
+// states (documentLine: the net price in the currency after the line's and the header's
+// discount, the amounts of the quantity at it, at the document's input decimals), the goods
+// total and the advance paid with their words, and the advance's VAT line in the currency and
+// in forints.
 class Tqreszamlad : public CurrencyAdvanceLayout {
   public:
     static constexpr const char* ClassName = "Tqreszamlad";

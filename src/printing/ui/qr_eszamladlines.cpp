@@ -8,6 +8,7 @@
 #include "platform/text/floatformat.h"
 #include "printing/eszamla.h"
 #include "printing/ui/layoutparts.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
@@ -192,6 +193,21 @@ void CurrencyAdvanceLayout::SummaryBand1BeforePrint() {
     for (const core::RateAmounts& r : amountsPerRate())
         vatText += CurrencyAdvanceRateText(Sign, currency, r);
     LabelOf(*this, "qrl_afaszoveg").caption = vatText;
+}
+
+CurrencyAdvanceLayout::LineValues CurrencyAdvanceLayout::documentLine() const {
+    const AmountPrinting printing{
+        .currency = IsDeliveryNoteCurrency(headerText("DEVIZANEM")),
+        .rate = DeliveryNoteRate(headerNumber("ARFOLYAM")),
+        .decimals = static_cast<int>(headerNumber("KEREKINPUT")),
+        .mask = lineMask()};
+    const double price = PrintedNetPrice(q_forgsor, headerNumber("ENGEDSZAZ2"), printing);
+    const double vatRate = RowNumber(q_forgsor, "AFASZORZO");
+    const PrintedAmounts amounts =
+        LineAmountsOf(RowNumber(q_forgsor, "MENNYISEG"), price, vatRate,
+                      static_cast<int>(headerNumber("KEREKNETTO")), printing);
+    return {RowNumber(q_forgsor, "INPUTAR"), price, price * (1 + vatRate),
+            amounts.net, amounts.vat, amounts.gross};
 }
 
 std::vector<core::RateAmounts> CurrencyAdvanceLayout::amountsPerRate() const {

@@ -42,6 +42,12 @@ class CurrencyAdvanceLayout : public AdvanceLayout {
     virtual bool showsDiscountColumns() const = 0;
     // The amount sign of the run.
     virtual std::string signOf(std::string_view stornoMark) const = 0;
+    // The current line's values as the document states them (lines of FORGSOR.*): its net
+    // price by PrintedNetPrice and its amounts by LineAmountsOf, in the currency for a currency
+    // document (IsDeliveryNoteCurrency: its own currency figures, never forints divided by the
+    // rate), else in forints at the header's forint decimals; at the document's decimals
+    // (KEREKINPUT), in the line mask.
+    LineValues documentLine() const;
     // The stored document's amounts per rate (core::ReadDocumentAmounts, signed): what the VAT
     // line states and a refund's lines are valued at.
     std::vector<core::RateAmounts> amountsPerRate() const;

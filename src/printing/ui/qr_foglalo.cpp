@@ -9,12 +9,14 @@
 #include "printing/eszamla.h"
 #include "printing/foglalo.h"
 #include "printing/ui/layoutparts.h"
+#include "printing/vszallev.h"
 
 namespace zerib::printing {
 
 namespace {
 
 constexpr const char* kLineMask = "##,###,###.##";
+constexpr int kLineDecimals = 2;  // kLineMask's
 constexpr const char* kSumMask = "##,###,###";
 constexpr const char* kDepositMask = "##,###,##0";
 
@@ -59,16 +61,17 @@ void Tqrfoglalo::openLines() {
 }
 
 CurrencyAdvanceLayout::LineValues Tqrfoglalo::currentLine() const {
-    const ForintLineValues v =
-        ForintLineOf(RowNumber(q_forgsor, "NETTOAR"), RowNumber(q_forgsor, "AFASZORZO"),
-                     RowNumber(q_forgsor, "MENNYISEG"));
+    // The goods in forints whatever the deposit's currency: each line's net and VAT as it is
+    // stored, at the deposit's forint decimals, then at the mask's.
+    const AmountPrinting printing{.decimals = kLineDecimals, .mask = kLineMask};
+    const double price = RowNumber(q_forgsor, "NETTOAR");
+    const double vatRate = RowNumber(q_forgsor, "AFASZORZO");
+    const PrintedAmounts v =
+        LineAmountsOf(RowNumber(q_forgsor, "MENNYISEG"), price, vatRate,
+                      static_cast<int>(headerNumber("KEREKNETTO")), printing);
     auto printed = [](double x) { return RequestLineAmount(x, kLineMask).value; };
-    return {RowNumber(q_forgsor, "INPUTAR"),
-            printed(v.netPrice),
-            printed(v.grossPrice),
-            printed(v.net),
-            printed(v.vat),
-            printed(v.gross)};
+    return {RowNumber(q_forgsor, "INPUTAR"), printed(price), printed(price * (1 + vatRate)),
+            v.net, v.vat, v.gross};
 }
 
 std::string Tqrfoglalo::lineMask() const {
