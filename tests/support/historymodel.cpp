@@ -547,6 +547,14 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         case Act::SupplierDesk:
         case Act::SupplierBank: {
             ModelDocument* d = target();
+            // The euro desk takes in what a document owed to the company is paid, and pays out
+            // what one the company owes is paid back.
+            if (e.act == Act::EuroDesk) {
+                if (d && d->known)
+                    euroDeskCash_[index] = d->direction * made.amount;
+                else
+                    euroDeskKnown_ = false;
+            }
             if (!d) return;
             const double discount = pay(*d, made.amount, e.discount);
             payments_[index] = {{made.targetKey, made.amount, discount}};
@@ -610,6 +618,7 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         }
         case Act::PaymentStorno: {
             // The whole voucher is cancelled: every line gives back what it settled.
+            euroDeskCash_.erase(e.target);
             const auto p = payments_.find(e.target);
             if (p == payments_.end()) return;
             settleAgain(p->second, -1);
@@ -674,6 +683,12 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
         case Act::RefundByBank: {
             // What the company owes paid out: taken off what is open in its own sign.
             ModelDocument* d = target();
+            if (e.act == Act::RefundAtDesk) {
+                if (!d)
+                    euroDeskKnown_ = false;
+                else if (d->currency == "EUR")
+                    euroDeskCash_[index] = -std::fabs(made.amount);
+            }
             if (!d) return;
             pay(*d, made.amount, false);
             payments_[index] = {{made.targetKey, made.amount, 0}};

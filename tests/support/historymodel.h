@@ -136,6 +136,16 @@ class HistoryModel {
         return d;
     }
 
+    // The euros the history took in at the euro desk less what it paid out there, as typed
+    // (what cancelled vouchers moved left out); empty where a voucher settled a document the
+    // model does not follow, whose side the model cannot tell.
+    std::optional<double> euroDeskCash() const {
+        if (!euroDeskKnown_) return std::nullopt;
+        double sum = 0;
+        for (const auto& [event, amount] : euroDeskCash_) sum += amount;
+        return sum;
+    }
+
   private:
     void applyEvent(const Event& e, int index, const Made& made);
     ModelDocument& add(ModelDocument d);
@@ -155,6 +165,9 @@ class HistoryModel {
     // The bank receipts whose item was cancelled, by the receipt's event: what a restore of
     // the item settles again.
     std::map<int, std::vector<ModelPayment>> restorable_;
+    // What each euro-desk voucher moved, by its event: taken in positive, paid out negative.
+    std::map<int, double> euroDeskCash_;
+    bool euroDeskKnown_ = true;
 };
 
 }  // namespace zerib::test::history

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -4975,9 +4976,19 @@ class Checker {
                 tolerance);
         compare(broken, "the bank's proposal = the open amount" + suffix, banked, wantPicked,
                 tolerance);
-        compare(broken, "the desk's paid so far = the picker's" + suffix, paidAtDesk, paidPicked,
+        // What was paid of a document the model follows is what it asks (a cancelled one
+        // nothing) less what is open of it, both in its own direction (the picker's figure where
+        // the model does not follow it).
+        Sums wantPaid;
+        for (const auto& [k, v] : paidPicked) {
+            const ModelDocument* m = r_.model->find(typeOf.at(k), k.substr(k.find(' ') + 1));
+            wantPaid[k] = m && m->known ? (m->cancelled ? 0 : m->brutto) - m->open : v;
+        }
+        compare(broken, "the picker's paid so far = the model" + suffix, paidPicked, wantPaid,
                 tolerance);
-        compare(broken, "the bank's paid so far = the picker's" + suffix, paidAtBank, paidPicked,
+        compare(broken, "the desk's paid so far = the model" + suffix, paidAtDesk, wantPaid,
+                tolerance);
+        compare(broken, "the bank's paid so far = the model" + suffix, paidAtBank, wantPaid,
                 tolerance);
     }
 
@@ -5100,6 +5111,12 @@ class Checker {
         for (const auto& [k, v] : closing) want[k] = settled;
         compare(broken, "the euro desk's closing = what its vouchers settled", closing, want,
                 0.005);
+        // And what the history typed at the desk, where the model can tell each voucher's side.
+        if (const std::optional<double> typed = r_.model->euroDeskCash()) {
+            for (auto& [k, v] : want) v = *typed;
+            compare(broken, "the euro desk's closing = what the history paid at it", closing,
+                    want, 0.005);
+        }
     }
 
     // 5. The FIFO lists sell what the book sells; the book-stock lists of the year (whole and
@@ -5345,6 +5362,98 @@ class Checker {
         compare(broken, "the period-split sales' months sum to its year", byMonth, year, 0.5);
         compare(broken, "the period-split sales' quarters sum to its year", byQuarter, year, 0.5);
         compare(broken, "the period-split sales' weeks sum to its year", byWeek, year, 0.5);
+        periodSalesByModel(run, filter.SalesTypes);
+    }
+
+    // Each customer's sales of each month, quarter and week in the period-split sales = what
+    // the model's documents of the counted types sold in it: per line the quantity at the
+    // forints net of its discount, dated by the fulfilment date the history typed (the stored
+    // one where the program dates the document). A document the model does not follow (made of
+    // a reservation) counts with its stored lines.
+    void periodSalesByModel(reports::EveseladasRun& run, const std::string& salesTypes) {
+        std::set<std::string> counted;
+        for (std::size_t start = 0; start < salesTypes.size();) {
+            const std::size_t comma = std::min(salesTypes.find(',', start), salesTypes.size());
+            counted.insert(text::trim(salesTypes.substr(start, comma - start)));
+            start = comma + 1;
+        }
+        Sums got, want;
+        db::Query q(td.db1);
+        q.SQL().Assign({"select * from " + run.WorkTable()});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string name = text::trim(q.FieldByName("UGYFELNEV").AsString());
+            for (int m = 1; m <= 12; ++m) {
+                const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
+                got[name + " month " + mm] += q.FieldByName("HONAP" + mm).AsFloat();
+            }
+            for (int quarter = 1; quarter <= 4; ++quarter)
+                got[name + " quarter " + std::to_string(quarter)] +=
+                    q.FieldByName("NEGYEDEV" + std::to_string(quarter)).AsFloat();
+            for (int w = 1; w <= reports::kPeriodWeeks; ++w)
+                got[name + " week " + std::to_string(w)] +=
+                    q.FieldByName("HET" + std::to_string(w)).AsFloat();
+        }
+        q.Close();
+        for (const ActiveDoc& d : docs) {
+            if (!counted.count(d.type)) continue;
+            const bool followed = d.model && d.model->known;
+            if (followed ? d.model->cancelled || d.model->storno : d.storno != "N") continue;
+            db::Statement h(td.db1,
+                            "select UGYFELNEV, TELJKELT, RKESZLET from FORGFEJ where TIPUS = :t "
+                            "and BIZONYLAT = :b and VERZIO = :v");
+            h.setParam("t", d.type);
+            h.setParam("b", d.number);
+            h.setParam("v", d.version);
+            h.open();
+            if (!h.fetch()) continue;
+            const std::string name = text::trim(h.value(0).asString());
+            const std::string date = followed && !d.model->date.empty()
+                                         ? r_.year + "." + d.model->date
+                                         : h.value(1).asString().substr(0, 10);
+            const double sign = -h.value(2).asDouble();
+            h.close();
+            double value = 0;
+            if (followed) {
+                for (const ModelLine& l : d.model->lines) value += l.quantity * l.netPrice;
+            } else {
+                db::Statement s(td.db1,
+                                "select MENNYISEG, NETTOAR from FORGSOR where TIPUS = :t and "
+                                "BIZONYLAT = :b and VERZIO = :v");
+                s.setParam("t", d.type);
+                s.setParam("b", d.number);
+                s.setParam("v", d.version);
+                s.open();
+                while (s.fetch()) value += s.value(0).asDouble() * s.value(1).asDouble();
+                s.close();
+            }
+            if (date.substr(0, 4) != r_.year) continue;
+            // Weeks run Monday to Sunday, the first from the 1st of January; a 54th adds to its
+            // month and quarter only.
+            const int month = std::stoi(date.substr(5, 2)), day = std::stoi(date.substr(8, 2));
+            const std::chrono::year y{std::stoi(date.substr(0, 4))};
+            const std::chrono::sys_days jan1{y / std::chrono::January / 1};
+            const int sinceJan1 =
+                (std::chrono::sys_days{y / std::chrono::month{static_cast<unsigned>(month)} /
+                                       std::chrono::day{static_cast<unsigned>(day)}} -
+                 jan1)
+                    .count();
+            const int week =
+                (sinceJan1 + static_cast<int>(std::chrono::weekday{jan1}.iso_encoding()) - 1) / 7 +
+                1;
+            const std::string mm = date.substr(5, 2);
+            want[name + " month " + mm] += sign * value;
+            want[name + " quarter " + std::to_string((month - 1) / 3 + 1)] += sign * value;
+            if (week <= reports::kPeriodWeeks)
+                want[name + " week " + std::to_string(week)] += sign * value;
+        }
+        const auto nonZero = [](Sums s) {
+            for (auto it = s.begin(); it != s.end();)
+                it = std::abs(it->second) < 0.005 ? s.erase(it) : std::next(it);
+            return s;
+        };
+        compare(broken, "the period-split sales per customer and period = the model",
+                nonZero(got), nonZero(want), 0.5);
     }
 
     // 3. A document and its storno leave the FIFO lists as if neither existed, and a cancelled
@@ -5994,6 +6103,17 @@ class Checker {
         }
         compare(broken, "the order list states an order's remainder", nonZero(listed), want,
                 0.0005);
+        // What the paths are held to, worked from the stored lines of the orders and of what
+        // was made of them, is the order model's, worked from the quantities the history typed.
+        {
+            Sums typed;
+            for (const auto& [source, o] : r_.orderModel.sources())
+                if (ours(source))
+                    for (const OrderLine& l : o.lines)
+                        typed[source + " " + l.article + " " + l.warehouse] += l.left;
+            compare(broken, "an order's remainder = the order model's", want, nonZero(typed),
+                    0.0005);
+        }
 
         Sums offered;
         for (const auto& [source, sums] : expected) {
