@@ -1171,6 +1171,23 @@ const std::vector<FixedCase>& fixedCases() {
           offsetting({.date = "11.05", .target = 0}),
           bankRestore({.date = "11.28", .target = 1})},
          -1},
+        // The balance document an offsetting left, paid in part by a bank receipt that let the
+        // rest go as a cash discount, the receipt cancelled and restored: it lets the rest go
+        // again. A balance document has no lines to sign what it asks; it asks what it states.
+        {"a restored bank receipt of a balance document lets its rest go again",
+         {sale({.date = "02.04",
+                .partner = "V000003",
+                .lines = {{"B001", 3.5, 601.3, 27, 5},
+                          {"A001", 2.5, 4599.75, 27, 15},
+                          {"S001", 3.5, 1713.26, 27}},
+                .agent = "TK",
+                .agentRate = 7.25}),
+          giveBack({.date = "02.04", .target = 0, .share = 0.5}),
+          offsetting({.date = "03.03", .target = 1}),
+          bankReceipt({.date = "06.03", .target = 2, .share = 0.4, .discount = true}),
+          bankStorno({.date = "10.04", .target = 3}),
+          bankRestore({.date = "12.14", .target = 3})},
+         -1},
     };
     return cases;
 }

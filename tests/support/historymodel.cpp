@@ -711,7 +711,10 @@ void HistoryModel::applyEvent(const Event& e, int index, const Made& made) {
                 }
                 d.moneyPaid += paid.amount;
                 d.open -= paid.amount;
-                paid.discount = d.open * d.grossSigned() > 0 ? d.open : 0;
+                // What the document asks signs what is owed of it: a balance document has no
+                // lines, and asks what it states.
+                const double asked = d.balance ? d.payable : d.grossSigned();
+                paid.discount = d.open * asked > 0 ? d.open : 0;
                 d.open -= paid.discount;
             }
             payments_[e.target] = p->second;
